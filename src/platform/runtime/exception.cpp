@@ -1,0 +1,135 @@
+#include "platform/runtime/exception.h"
+
+namespace Platform {
+
+Exception::Exception(std::string message, ExceptionPtr inner)
+    : message_(std::move(message)), inner_(std::move(inner)) {}
+
+ExceptionPtr Exception::GetBaseException(const ExceptionPtr& self) const {
+    ExceptionPtr current = self;
+    while (current && current->InnerException()) {
+        if (Is<AggregateException>(current)) {
+            return current->GetBaseException(current);
+        }
+        current = current->InnerException();
+    }
+    return current;
+}
+
+std::string Exception::ToString() const {
+    std::string text = TypeName();
+    if (!message_.empty()) {
+        text += ": " + message_;
+    }
+    if (inner_) {
+        text += " ---> " + inner_->ToString() + "\n   --- End of inner exception stack trace ---";
+    }
+    if (!stackTrace_.empty()) {
+        text += "\n" + stackTrace_;
+    }
+    return text;
+}
+
+namespace {
+
+// Foreign errors (std::bad_alloc, std::out_of_range ...) keep their text under the general kind.
+class ForeignException : public Exception {
+public:
+    using Exception::Exception;
+    ExceptionPtr Clone() const override { return std::make_shared<ForeignException>(*this); }
+    [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace
+
+ExceptionPtr CaptureException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return e.Clone();
+    } catch (const std::exception& e) {
+        return std::make_shared<ForeignException>(e.what());
+    } catch (...) {
+        return std::make_shared<ForeignException>("Unknown error");
+    }
+}
+
+ExceptionPtr CaptureCurrentException() { return CaptureException(std::current_exception()); }
+
+ArgumentNamedException::ArgumentNamedException(std::string message, std::string paramName,
+                                               ExceptionPtr inner)
+    : ArgumentException(paramName.empty() ? message : message + " (Parameter '" + paramName + "')",
+                        std::move(inner)),
+      paramName_(std::move(paramName)) {}
+
+ArgumentNullException::ArgumentNullException(std::string paramName, std::string message)
+    : ArgumentNamedException(std::move(message), std::move(paramName)) {}
+
+ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, std::string actualValue,
+                                                         std::string message)
+    : ArgumentNamedException(
+          actualValue.empty() ? std::move(message)
+                              : std::move(message) + "\nActual value was " + actualValue + ".",
+          std::move(paramName)),
+      actualValue_(std::move(actualValue)) {}
+
+OperationCanceledException::OperationCanceledException(std::string message, ExceptionPtr inner)
+    : SystemException(std::move(message), std::move(inner)) {}
+
+std::string AggregateException::BuildMessage(const std::string& prefix,
+                                             const std::vector<ExceptionPtr>& inner) {
+    std::string text = prefix;
+    for (const auto& e : inner) {
+        text += " (" + (e ? e->Message() : std::string()) + ")";
+    }
+    return text;
+}
+
+AggregateException::AggregateException(std::vector<ExceptionPtr> inner)
+    : AggregateException("One or more errors occurred.", std::move(inner)) {}
+
+AggregateException::AggregateException(std::string message, std::vector<ExceptionPtr> inner)
+    : Exception(BuildMessage(message, inner), inner.empty() ? nullptr : inner.front()),
+      inner_(std::move(inner)) {}
+
+std::shared_ptr<AggregateException> AggregateException::Flatten() const {
+    std::vector<ExceptionPtr> flat;
+    // Depth-first, preserving order: expand aggregates in place.
+    auto expand = [&flat](const AggregateException& aggregate, auto& self) -> void {
+        for (const auto& e : aggregate.InnerExceptions()) {
+            if (auto nested = As<AggregateException>(e)) {
+                self(*nested, self);
+            } else {
+                flat.push_back(e);
+            }
+        }
+    };
+    expand(*this, expand);
+    return std::make_shared<AggregateException>(std::move(flat));
+}
+
+ExceptionPtr AggregateException::GetBaseException(const ExceptionPtr& self) const {
+    // .NET: the base of an aggregate is the base of its single inner error chain, else itself.
+    ExceptionPtr current = self;
+    while (auto aggregate = As<AggregateException>(current)) {
+        if (aggregate->InnerExceptions().size() != 1) {
+            return current;
+        }
+        current = aggregate->InnerExceptions().front();
+    }
+    return current ? current->Exception::GetBaseException(current) : current;
+}
+
+std::string AggregateException::ToString() const {
+    std::string text = TypeName() + ": " + Message();
+    if (!StackTrace().empty()) {
+        text += "\n" + StackTrace();
+    }
+    for (size_t i = 0; i < inner_.size(); ++i) {
+        text += "\n ---> (Inner Exception #" + std::to_string(i) + ") " +
+                (inner_[i] ? inner_[i]->ToString() : std::string()) + "<---\n";
+    }
+    return text;
+}
+
+}  // namespace Platform

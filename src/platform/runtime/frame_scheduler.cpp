@@ -1,0 +1,90 @@
+#include "platform/runtime/frame_scheduler.h"
+
+#include <algorithm>
+
+#include "platform/runtime/cancellation.h"
+
+namespace Platform {
+
+namespace {
+
+FrameScheduler*& InstalledScheduler() {
+    static FrameScheduler* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+FrameScheduler::FrameScheduler(Clock& clock) : clock_(clock) {}
+
+FrameScheduler::~FrameScheduler() {
+    // Waiters that will never see another frame are torn down, not leaked.
+    detail::DestroyAbandoned(std::exchange(next_, {}));
+}
+
+void FrameScheduler::RunFrame() {
+    ++frameCount_;
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& action : posted) {
+        action();
+    }
+
+    running_.swap(next_);
+    detail::ResumeAll(running_);
+    running_.clear();
+
+    // A callback may remove itself or add others while the list is walked.
+    const size_t count = callbacks_.size();
+    for (size_t i = 0; i < count && i < callbacks_.size(); ++i) {
+        auto callback = callbacks_[i].callback;
+        callback();
+    }
+}
+
+void FrameScheduler::Post(std::function<void()> action) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(action));
+}
+
+FrameScheduler::CallbackId FrameScheduler::AddFrameCallback(std::function<void()> callback) {
+    const CallbackId id = nextCallbackId_++;
+    callbacks_.push_back({id, std::move(callback)});
+    return id;
+}
+
+void FrameScheduler::RemoveFrameCallback(CallbackId id) {
+    std::erase_if(callbacks_, [id](const Callback& c) { return c.id == id; });
+}
+
+FrameScheduler& FrameScheduler::Current() {
+    if (FrameScheduler* scheduler = InstalledScheduler()) {
+        return *scheduler;
+    }
+    throw InvalidOperationException("No frame scheduler is running on this thread.");
+}
+
+bool FrameScheduler::HasCurrent() { return InstalledScheduler() != nullptr; }
+
+FrameScheduler::Scope::Scope(FrameScheduler& scheduler)
+    : previous_(InstalledScheduler()), clockScope_(scheduler.GetClock()) {
+    InstalledScheduler() = &scheduler;
+}
+
+FrameScheduler::Scope::~Scope() { InstalledScheduler() = previous_; }
+
+Task<> Delay(TimeSpan delay, CancellationToken ct) {
+    ct.ThrowIfCancellationRequested();
+    const TimeSpan deadline = Clock::Current().Monotonic() + delay;
+    while (Clock::Current().Monotonic() < deadline) {
+        co_await NextFrame();
+        ct.ThrowIfCancellationRequested();
+    }
+}
+
+Task<> Delay(TimeSpan delay) { return Delay(delay, CancellationToken::None()); }
+
+}  // namespace Platform

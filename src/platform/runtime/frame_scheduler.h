@@ -1,0 +1,89 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/task.h"
+
+namespace Platform {
+
+class CancellationToken;
+
+// Runs one frame per RunFrame() on the main thread: first what other threads posted, then the
+// continuations queued for this frame (the frame yield), then the per-frame callbacks. Whatever is
+// queued during a frame runs in the next one.
+class FrameScheduler {
+public:
+    explicit FrameScheduler(Clock& clock);
+    ~FrameScheduler();
+    FrameScheduler(const FrameScheduler&) = delete;
+    FrameScheduler& operator=(const FrameScheduler&) = delete;
+
+    void RunFrame();
+
+    Clock& GetClock() const { return clock_; }
+    // Number of frames run so far.
+    uint64_t FrameCount() const { return frameCount_; }
+    // Coroutines waiting for the next frame.
+    size_t PendingCount() const { return next_.size(); }
+
+    // Resumes the coroutine in the next frame.
+    void Enqueue(std::coroutine_handle<> handle) { next_.push_back(handle); }
+    // Safe from any thread; runs on the main thread at the start of the next frame.
+    void Post(std::function<void()> action);
+
+    using CallbackId = uint64_t;
+    // Runs every frame after the continuations, in registration order, until removed.
+    CallbackId AddFrameCallback(std::function<void()> callback);
+    void RemoveFrameCallback(CallbackId id);
+
+    // The scheduler installed by the innermost Scope; throws when there is none.
+    static FrameScheduler& Current();
+    static bool HasCurrent();
+
+    // Installs the scheduler, and its clock, for the code that runs inside the scope.
+    class Scope {
+    public:
+        explicit Scope(FrameScheduler& scheduler);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        FrameScheduler* previous_;
+        Clock::Scope clockScope_;
+    };
+
+private:
+    Clock& clock_;
+    uint64_t frameCount_ = 0;
+    std::vector<std::coroutine_handle<>> next_;
+    std::vector<std::coroutine_handle<>> running_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
+    struct Callback {
+        CallbackId id;
+        std::function<void()> callback;
+    };
+    std::vector<Callback> callbacks_;
+    CallbackId nextCallbackId_ = 1;
+};
+
+// The frame yield: always suspends, and resumes in the next frame of the current scheduler.
+struct NextFrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { FrameScheduler::Current().Enqueue(handle); }
+    void await_resume() const noexcept {}
+};
+inline NextFrameAwaiter NextFrame() { return {}; }
+
+// Finishes at the first frame at which the current clock has passed `delay`; ends cancelled at the
+// first frame after `ct` is cancelled (or at once when it already is).
+Task<> Delay(TimeSpan delay, CancellationToken ct);
+Task<> Delay(TimeSpan delay);
+
+}  // namespace Platform

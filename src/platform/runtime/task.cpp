@@ -1,0 +1,101 @@
+#include "platform/runtime/task.h"
+
+namespace Platform {
+
+namespace detail {
+
+void DestroyAbandoned(std::vector<std::coroutine_handle<>> handles) {
+    // Destroying a frame can abandon further tasks whose waiters land here again; the outermost call
+    // drains them in a loop instead of recursing.
+    static thread_local std::vector<std::coroutine_handle<>>* pending = nullptr;
+    if (pending) {
+        pending->insert(pending->end(), handles.begin(), handles.end());
+        return;
+    }
+    std::vector<std::coroutine_handle<>> queue = std::move(handles);
+    pending = &queue;
+    while (!queue.empty()) {
+        std::coroutine_handle<> handle = queue.back();
+        queue.pop_back();
+        handle.destroy();
+    }
+    pending = nullptr;
+}
+
+namespace {
+
+struct Trampoline {
+    std::vector<std::coroutine_handle<>> ready;
+    size_t next = 0;
+    bool running = false;
+};
+
+thread_local Trampoline trampoline;
+
+void Drain() {
+    trampoline.running = true;
+    while (trampoline.next < trampoline.ready.size()) {
+        std::coroutine_handle<> handle = trampoline.ready[trampoline.next++];
+        handle.resume();
+    }
+    trampoline.ready.clear();
+    trampoline.next = 0;
+    trampoline.running = false;
+}
+
+}  // namespace
+
+void Resume(std::coroutine_handle<> handle) {
+    trampoline.ready.push_back(handle);
+    if (!trampoline.running) {
+        Drain();
+    }
+}
+
+void ResumeAll(const std::vector<std::coroutine_handle<>>& handles) {
+    trampoline.ready.insert(trampoline.ready.end(), handles.begin(), handles.end());
+    if (!trampoline.running) {
+        Drain();
+    }
+}
+
+void TaskStateBase::ThrowForAwait() const {
+    if (status_ == TaskStatus::Faulted) {
+        const auto& inner = fault_->InnerExceptions();
+        if (!inner.empty() && inner.front()) {
+            inner.front()->Throw();
+        }
+        fault_->Throw();
+    }
+    if (status_ == TaskStatus::Canceled) {
+        cancellation_->Throw();
+    }
+    throw InvalidOperationException("The task has not completed.");
+}
+
+void TaskStateBase::ThrowForResult() const {
+    if (status_ == TaskStatus::Faulted) {
+        fault_->Throw();
+    }
+    if (status_ == TaskStatus::Canceled) {
+        throw AggregateException({std::make_shared<TaskCanceledException>()});
+    }
+    throw InvalidOperationException("The task has not completed.");
+}
+
+std::vector<std::coroutine_handle<>> TaskStateBase::CompleteWithError(ExceptionPtr error) {
+    if (Is<OperationCanceledException>(error)) {
+        return MarkCanceled(std::move(error));
+    }
+    return MarkFaulted(std::make_shared<AggregateException>(std::vector<ExceptionPtr>{std::move(error)}));
+}
+
+}  // namespace detail
+
+Task<> CompletedTask() {
+    TaskCompletionSource<> source;
+    source.TrySetResult();
+    return source.GetTask();
+}
+
+}  // namespace Platform
