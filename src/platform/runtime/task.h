@@ -304,4 +304,21 @@ Task<std::decay_t<T>> FromResult(T&& value) {
 
 Task<> CompletedTask();
 
+// A read-only view of any task's state, for operations over lists of tasks of mixed result types.
+class UntypedTask {
+public:
+    template <typename T>
+    UntypedTask(const Task<T>& task) : state_(task.State()) {}  // NOLINT: converts like a base class
+
+    TaskStatus Status() const { return state_->Status(); }
+    bool IsCompleted() const { return state_->IsCompleted(); }
+    bool IsFaulted() const { return state_->IsFaulted(); }
+    bool IsCanceled() const { return state_->IsCanceled(); }
+    bool IsCompletedSuccessfully() const { return state_->IsCompletedSuccessfully(); }
+    std::shared_ptr<const AggregateException> Exception() const { return state_->Fault(); }
+
+private:
+    std::shared_ptr<detail::TaskStateBase> state_;
+};
+
 }  // namespace Platform
