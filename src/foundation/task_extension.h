@@ -46,7 +46,7 @@ Platform::Task<T> WithCancel(Platform::Task<T> task, Platform::CancellationToken
 template <typename TOriginal, typename Mapper>
 auto ToMappedTask(Platform::Task<TOriginal> originalTask, Platform::CancellationToken ct, Mapper mapper)
     -> Platform::Task<std::invoke_result_t<Mapper, const TOriginal&>> {
-    TOriginal value = co_await WithCancel(originalTask, ct, "ToMappedTask");
+    TOriginal value = co_await WithCancel(originalTask, ct, Platform::String("ToMappedTask"));
     co_return mapper(value);
 }
 

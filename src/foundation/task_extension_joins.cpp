@@ -50,8 +50,10 @@ Task<> WhenAll(CancellationToken ct, std::vector<UntypedTask> tasks) {
 }
 
 Task<bool> AndParallel(Task<bool> task, Task<bool> otherTask, CancellationToken ct) {
-    std::vector<bool> results =
-        co_await WithCancel(WhenAll<bool>(ct, std::vector<Task<bool>>{task, otherTask}), ct, "AndParallel");
+    // Built outside the co_await: g++ 12 miscompiles an initializer list inside one.
+    std::vector<Task<bool>> both{task, otherTask};
+    Task<std::vector<bool>> joined = WhenAll<bool>(ct, std::move(both));
+    std::vector<bool> results = co_await WithCancel(joined, ct, Platform::String("AndParallel"));
     co_return results[0] && results[1];
 }
 

@@ -107,8 +107,6 @@ TEST_F(TaskExtensionTest, WithCancelFlatteningRules) {
     EXPECT_EQ(flat->InnerExceptions()[0]->Message(), "a");
     EXPECT_EQ(flat->InnerExceptions()[1]->Message(), "b");
     // Without a result: the task's own aggregate, nesting included.
-    auto untyped = Watch(TE::WithCancel(FaultWith<void>(nested), CancellationToken::None()));
-    (void)untyped;
     auto plain = Watch([](Task<> t) -> Task<int> {
         co_await TE::WithCancel(t, CancellationToken::None());
         co_return 0;
