@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/runtime/clock.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/task.h"
 
@@ -14,7 +15,8 @@ Platform::Task<> Boot() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    Platform::CommandLine::Set(argc, argv);
     Platform::SystemClock clock;
     Platform::FrameScheduler scheduler(clock);
     Platform::FrameScheduler::Scope scope(scheduler);
