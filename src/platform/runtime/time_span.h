@@ -1,7 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <compare>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace Platform {
 
@@ -17,6 +21,12 @@ struct TimeSpan {
 
     constexpr TimeSpan() = default;
     constexpr explicit TimeSpan(int64_t ticks) : Ticks(ticks) {}
+    // Component constructors throw ArgumentOutOfRangeException when the total leaves the range.
+    TimeSpan(int hours, int minutes, int seconds);
+    TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0);
+
+    static constexpr TimeSpan MaxValue() { return TimeSpan(std::numeric_limits<int64_t>::max()); }
+    static constexpr TimeSpan MinValue() { return TimeSpan(std::numeric_limits<int64_t>::min()); }
 
     static constexpr TimeSpan FromTicks(int64_t ticks) { return TimeSpan(ticks); }
     static TimeSpan FromMilliseconds(double ms);
@@ -38,12 +48,49 @@ struct TimeSpan {
     constexpr int Seconds() const { return static_cast<int>((Ticks / TicksPerSecond) % 60); }
     constexpr int Milliseconds() const { return static_cast<int>((Ticks / TicksPerMillisecond) % 1000); }
 
-    constexpr TimeSpan operator-() const { return TimeSpan(-Ticks); }
-    constexpr TimeSpan operator+(TimeSpan other) const { return TimeSpan(Ticks + other.Ticks); }
-    constexpr TimeSpan operator-(TimeSpan other) const { return TimeSpan(Ticks - other.Ticks); }
-    constexpr TimeSpan& operator+=(TimeSpan other) { Ticks += other.Ticks; return *this; }
-    constexpr TimeSpan& operator-=(TimeSpan other) { Ticks -= other.Ticks; return *this; }
+    // The absolute value; OverflowException for MinValue, whose magnitude has no TimeSpan.
+    TimeSpan Duration() const { return Ticks < 0 ? -*this : *this; }
+    TimeSpan Negate() const { return -*this; }
+
+    // Arithmetic throws OverflowException instead of wrapping.
+    constexpr TimeSpan operator-() const {
+        if (Ticks == std::numeric_limits<int64_t>::min()) {
+            ThrowOverflow("Negating the minimum value of a twos complement number is invalid.");
+        }
+        return TimeSpan(-Ticks);
+    }
+    constexpr TimeSpan operator+(TimeSpan other) const {
+        int64_t sum = 0;
+        if (__builtin_add_overflow(Ticks, other.Ticks, &sum)) {
+            ThrowOverflow("TimeSpan overflowed because the duration is too long.");
+        }
+        return TimeSpan(sum);
+    }
+    constexpr TimeSpan operator-(TimeSpan other) const {
+        int64_t difference = 0;
+        if (__builtin_sub_overflow(Ticks, other.Ticks, &difference)) {
+            ThrowOverflow("TimeSpan overflowed because the duration is too long.");
+        }
+        return TimeSpan(difference);
+    }
+    constexpr TimeSpan& operator+=(TimeSpan other) { return *this = *this + other; }
+    constexpr TimeSpan& operator-=(TimeSpan other) { return *this = *this - other; }
     constexpr auto operator<=>(const TimeSpan&) const = default;
+
+    // The constant ("c") form "[-][d.]hh:mm:ss[.fffffff]", the fraction only when there is one.
+    std::string ToString() const;
+    // "c", "t", "T" (all the constant form), "g", "G", or a custom format of d..dddddddd, h, hh, m, mm,
+    // s, ss, f..fffffff, F..FFFFFFF with \-escaped or quoted literals; FormatException otherwise.
+    std::string ToString(std::string_view format) const;
+
+    // Reads "[-]d", "[-][d.]hh:mm[:ss[.fffffff]]" and "[-]d:hh:mm:ss[.fffffff]". Parse throws
+    // FormatException for malformed text and OverflowException for a component out of range.
+    static TimeSpan Parse(std::string_view text);
+    static std::optional<TimeSpan> TryParse(std::string_view text);
+    static bool TryParse(std::string_view text, TimeSpan& result);
+
+private:
+    [[noreturn]] static void ThrowOverflow(const char* message);
 };
 
 }  // namespace Platform
