@@ -37,7 +37,7 @@ Platform::TimeSpan FromSecondsToTimeSpan(double seconds);
 // The simple name of the run-time type of `callingObject`, ":" and `caller` (GameView:Show).
 template <typename T>
 std::string GetCallerFullName(const T& callingObject, const std::string& caller) {
-    return Detail::SimpleTypeName(typeid(callingObject)) + ":" + caller;
+    return Shared::Detail::SimpleTypeName(typeid(callingObject)) + ":" + caller;
 }
 
 }  // namespace Korvel::Shared::SharedExtensions
