@@ -1,0 +1,57 @@
+#include "platform/engine/rect_transform.h"
+
+#include "platform/engine/scene_object.h"
+
+namespace Platform {
+
+Rect RectTransform::ParentRect() const {
+    const SceneObject* parent = GetSceneObject().Parent();
+    if (parent == nullptr) {
+        return {};
+    }
+    const auto* rectParent = dynamic_cast<const RectTransform*>(&parent->GetTransform());
+    return rectParent != nullptr ? rectParent->GetRect() : Rect();
+}
+
+Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
+    const Vector2 anchor = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
+    return parentRect.Min() + Vector2::Scale(parentRect.Size(), anchor);
+}
+
+Rect RectTransform::GetRect() const {
+    const Rect parentRect = ParentRect();
+    const Vector2 size = Vector2::Scale(parentRect.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    return Rect(-Vector2::Scale(pivot_, size), size);
+}
+
+Vector3 RectTransform::LocalPosition() const {
+    const Vector2 xy = AnchorReference(ParentRect()) + anchoredPosition_;
+    return {xy.x, xy.y, localZ_};
+}
+
+void RectTransform::SetLocalPosition(Vector3 position) {
+    anchoredPosition_ = position.XY() - AnchorReference(ParentRect());
+    localZ_ = position.z;
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+    const Vector2 delta = value - OffsetMin();
+    sizeDelta_ -= delta;
+    anchoredPosition_ += Vector2::Scale(delta, Vector2::One() - pivot_);
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+    const Vector2 delta = value - OffsetMax();
+    sizeDelta_ += delta;
+    anchoredPosition_ += Vector2::Scale(delta, pivot_);
+}
+
+void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
+    const Rect rect = GetRect();
+    corners[0] = TransformPoint({rect.XMin(), rect.YMin(), 0});
+    corners[1] = TransformPoint({rect.XMin(), rect.YMax(), 0});
+    corners[2] = TransformPoint({rect.XMax(), rect.YMax(), 0});
+    corners[3] = TransformPoint({rect.XMax(), rect.YMin(), 0});
+}
+
+}  // namespace Platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/engine/transform.h"
+#include "platform/runtime/rect.h"
+
+namespace Platform {
+
+// A UI transform: its rectangle follows from the parent's rectangle through anchors, pivot, size
+// delta and anchored position, as the engine computes it. A parent that is no rect transform
+// (a root canvas) counts as a zero rectangle at its origin.
+class RectTransform final : public Transform {
+public:
+    RectTransform() = default;
+    RectTransform(const RectTransform&) = default;
+
+    std::shared_ptr<Component> Clone() const override { return std::make_shared<RectTransform>(*this); }
+    std::string TypeName() const override { return "RectTransform"; }
+
+    Vector2 AnchorMin() const { return anchorMin_; }
+    void SetAnchorMin(Vector2 value) { anchorMin_ = value; }
+    Vector2 AnchorMax() const { return anchorMax_; }
+    void SetAnchorMax(Vector2 value) { anchorMax_ = value; }
+    Vector2 Pivot() const { return pivot_; }
+    void SetPivot(Vector2 value) { pivot_ = value; }
+    Vector2 SizeDelta() const { return sizeDelta_; }
+    void SetSizeDelta(Vector2 value) { sizeDelta_ = value; }
+    Vector2 AnchoredPosition() const { return anchoredPosition_; }
+    void SetAnchoredPosition(Vector2 value) { anchoredPosition_ = value; }
+    // Lower-left and upper-right corners relative to the anchors.
+    Vector2 OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+    void SetOffsetMin(Vector2 value);
+    Vector2 OffsetMax() const { return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_); }
+    void SetOffsetMax(Vector2 value);
+
+    // The rectangle in this transform's own local space (origin at the pivot).
+    Rect GetRect() const;
+    // The local position follows the anchors; its z is kept as set.
+    Vector3 LocalPosition() const override;
+    void SetLocalPosition(Vector3 position) override;
+    // The four world corners: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vector3 corners[4]) const;
+
+private:
+    Rect ParentRect() const;
+    Vector2 AnchorReference(const Rect& parentRect) const;
+
+    Vector2 anchorMin_{0.5f, 0.5f};
+    Vector2 anchorMax_{0.5f, 0.5f};
+    Vector2 pivot_{0.5f, 0.5f};
+    Vector2 sizeDelta_{100, 100};
+    Vector2 anchoredPosition_{};
+    float localZ_ = 0;
+};
+
+}  // namespace Platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/runtime/quaternion.h"
+#include "platform/runtime/vector.h"
+
+namespace Platform {
+
+// Placement of a scene object relative to its parent, and the object's place in the hierarchy.
+class Transform : public ComponentOf<Transform, Component> {
+public:
+    Transform() = default;
+    Transform(const Transform&) = default;
+
+    virtual Vector3 LocalPosition() const { return localPosition_; }
+    virtual void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+
+    // World space.
+    Vector3 Position() const;
+    void SetPosition(Vector3 position);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
+    Vector3 LossyScale() const;
+
+    // Local point to world point, and back.
+    Vector3 TransformPoint(Vector3 point) const;
+    Vector3 InverseTransformPoint(Vector3 point) const;
+
+    // Hierarchy.
+    Ref<Transform> Parent() const;
+    // Moves the object under `parent` (the scene root when null) as the last child.
+    // `worldPositionStays` keeps the world position, rotation and scale; otherwise the local ones.
+    void SetParent(Ref<Transform> parent, bool worldPositionStays = true);
+    int ChildCount() const;
+    // Throws ArgumentOutOfRangeException outside 0..ChildCount-1.
+    Ref<Transform> GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // A descendant by name or by a "child/grandchild" path; null when none.
+    Ref<Transform> Find(const std::string& path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+
+private:
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_ = Vector3::One();
+};
+
+}  // namespace Platform
