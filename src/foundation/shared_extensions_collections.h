@@ -11,11 +11,13 @@
 #include "foundation/identifiable_access.h"
 #include "platform/runtime/enumerable.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/array.h"
 #include "platform/runtime/nullable.h"
 #include "platform/runtime/random.h"
 
-// The array and sequence half of SharedExtensions. Arrays are Platform::List (nullable); sequences
-// are any range, and the lazy results are Platform::Enumerable over a copy of the source.
+// The array and sequence half of SharedExtensions. Arrays are Platform::Array (nullable; readers also
+// take a Platform::List); sequences are any range, and the lazy results are Platform::Enumerable
+// over a copy of the source.
 namespace Korvel::Shared::SharedExtensions {
 
 namespace Detail {
@@ -82,16 +84,16 @@ bool Contains(const Platform::List<TModel>& array, const TModel& newItem) {
 
 // A new array: the old elements in order and `newItem` last (a null array gives one element).
 template <typename TModel>
-Platform::List<TModel> Add(const Platform::List<TModel>& array, TModel newItem) {
+Platform::Array<TModel> Add(const Platform::List<TModel>& array, TModel newItem) {
     std::vector<TModel> elements = array.Vector();
     elements.push_back(std::move(newItem));
-    return Platform::List<TModel>(std::move(elements));
+    return Platform::Array<TModel>(std::move(elements));
 }
 
 // Overwrites, in `array`, the first element with the same Id and returns `array` itself; a null
 // array throws NullReferenceException.
 template <typename TModel>
-Platform::List<TModel>& Replace(Platform::List<TModel>& array, const TModel& replacement) {
+Platform::Array<TModel>& Replace(Platform::Array<TModel>& array, const TModel& replacement) {
     if (array.IsNull()) {
         throw Platform::NullReferenceException();
     }
@@ -107,7 +109,7 @@ Platform::List<TModel>& Replace(Platform::List<TModel>& array, const TModel& rep
 // Overwrites the first element with the same Id in `array` and returns the array; without one,
 // returns Add(array, replacement) and leaves `array` as it was. A null array stays null.
 template <typename TModel>
-Platform::List<TModel> AddOrReplace(Platform::List<TModel>& array, const TModel& replacement) {
+Platform::Array<TModel> AddOrReplace(Platform::Array<TModel>& array, const TModel& replacement) {
     if (array.IsNull()) {
         return array;
     }
@@ -121,8 +123,8 @@ Platform::List<TModel> AddOrReplace(Platform::List<TModel>& array, const TModel&
 }
 
 template <typename TModel>
-Platform::List<TModel> ElementToArray(TModel element) {
-    return Platform::List<TModel>({std::move(element)});
+Platform::Array<TModel> ElementToArray(TModel element) {
+    return Platform::Array<TModel>({std::move(element)});
 }
 
 // Runs `action` on each element in order; an error stops the walk.

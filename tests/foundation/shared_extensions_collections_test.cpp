@@ -13,6 +13,7 @@
 
 using namespace Korvel::Shared;
 using Platform::List;
+using Platform::Array;
 using Platform::String;
 
 namespace {
@@ -28,19 +29,19 @@ struct Singleton {
     int Value = 0;
 };
 
-List<Item> ThreeItems() { return List<Item>({{"a", 1}, {"b", 2}, {"a", 3}}); }
+Array<Item> ThreeItems() { return Array<Item>({{"a", 1}, {"b", 2}, {"a", 3}}); }
 
 }  // namespace
 
 TEST(SharedExtensions, GetWithIdFindsTheFirstMatchAndThrowsWithoutOne) {
-    const List<Item> items = ThreeItems();
+    const Array<Item> items = ThreeItems();
     EXPECT_EQ(SharedExtensions::GetWithId(items, String("a")).Value, 1);
     EXPECT_THROW(SharedExtensions::GetWithId(items, String("A")), Platform::InvalidOperationException);
-    EXPECT_THROW(SharedExtensions::GetWithId(List<Item>(), String("a")), Platform::InvalidOperationException);
+    EXPECT_THROW(SharedExtensions::GetWithId(Array<Item>(), String("a")), Platform::InvalidOperationException);
 }
 
 TEST(SharedExtensions, IdsCompareExactlyWithNullEqualToNullOnly) {
-    const List<Item> items({{nullptr, 1}, {"", 2}});
+    const Array<Item> items({{nullptr, 1}, {"", 2}});
     Item found;
     EXPECT_TRUE(SharedExtensions::TryGetModel(items, String(nullptr), found));
     EXPECT_EQ(found.Value, 1);
@@ -48,64 +49,70 @@ TEST(SharedExtensions, IdsCompareExactlyWithNullEqualToNullOnly) {
     EXPECT_EQ(found.Value, 2);
     EXPECT_FALSE(SharedExtensions::TryGetModel(items, String("x"), found));
     EXPECT_EQ(found, Item{});
-    EXPECT_FALSE(SharedExtensions::TryGetModel(List<Item>(nullptr), String(nullptr), found));
+    EXPECT_FALSE(SharedExtensions::TryGetModel(Array<Item>(nullptr), String(nullptr), found));
 }
 
 TEST(SharedExtensions, ContainsComparesIds) {
     EXPECT_TRUE(SharedExtensions::Contains(ThreeItems(), Item{"b", 99}));
     EXPECT_FALSE(SharedExtensions::Contains(ThreeItems(), Item{"c", 2}));
-    EXPECT_FALSE(SharedExtensions::Contains(List<Item>(nullptr), Item{"a", 1}));
+    EXPECT_FALSE(SharedExtensions::Contains(Array<Item>(nullptr), Item{"a", 1}));
 }
 
 TEST(SharedExtensions, AddReturnsANewLongerArray) {
-    const List<Item> single = SharedExtensions::Add(List<Item>(nullptr), Item{"x", 1});
-    EXPECT_EQ(single, List<Item>({{"x", 1}}));
+    const Array<Item> single = SharedExtensions::Add(Array<Item>(nullptr), Item{"x", 1});
+    EXPECT_EQ(single, Array<Item>({{"x", 1}}));
 
-    const List<Item> original = ThreeItems();
-    const List<Item> longer = SharedExtensions::Add(original, Item{"a", 4});
+    const Array<Item> original = ThreeItems();
+    const Array<Item> longer = SharedExtensions::Add(original, Item{"a", 4});
     EXPECT_EQ(original.size(), 3u);
     ASSERT_EQ(longer.size(), 4u);
     EXPECT_EQ(longer[3], (Item{"a", 4}));
 }
 
 TEST(SharedExtensions, ReplaceOverwritesOnlyTheFirstMatchInPlace) {
-    List<Item> items = ThreeItems();
-    List<Item>& result = SharedExtensions::Replace(items, Item{"a", 10});
+    Array<Item> items = ThreeItems();
+    Array<Item>& result = SharedExtensions::Replace(items, Item{"a", 10});
     EXPECT_EQ(&result, &items);
-    EXPECT_EQ(items, List<Item>({{"a", 10}, {"b", 2}, {"a", 3}}));
+    EXPECT_EQ(items, Array<Item>({{"a", 10}, {"b", 2}, {"a", 3}}));
 
     SharedExtensions::Replace(items, Item{"zz", 0});
-    EXPECT_EQ(items, List<Item>({{"a", 10}, {"b", 2}, {"a", 3}}));
+    EXPECT_EQ(items, Array<Item>({{"a", 10}, {"b", 2}, {"a", 3}}));
 
-    List<Item> none(nullptr);
+    Array<Item> none(nullptr);
     EXPECT_THROW(SharedExtensions::Replace(none, Item{"a", 1}), Platform::NullReferenceException);
 }
 
 TEST(SharedExtensions, AddOrReplaceOverwritesInPlaceOrAppendsToACopy) {
-    List<Item> items = ThreeItems();
-    EXPECT_EQ(SharedExtensions::AddOrReplace(items, Item{"b", 20}), List<Item>({{"a", 1}, {"b", 20}, {"a", 3}}));
+    Array<Item> items = ThreeItems();
+    EXPECT_EQ(SharedExtensions::AddOrReplace(items, Item{"b", 20}), Array<Item>({{"a", 1}, {"b", 20}, {"a", 3}}));
     EXPECT_EQ(items[1].Value, 20);
 
-    const List<Item> longer = SharedExtensions::AddOrReplace(items, Item{"c", 5});
+    const Array<Item> longer = SharedExtensions::AddOrReplace(items, Item{"c", 5});
     EXPECT_EQ(longer.size(), 4u);
     EXPECT_EQ(longer[3], (Item{"c", 5}));
     EXPECT_EQ(items.size(), 3u);
 
-    List<Item> none(nullptr);
+    Array<Item> none(nullptr);
     EXPECT_TRUE(SharedExtensions::AddOrReplace(none, Item{"c", 5}).IsNull());
 }
 
 TEST(SharedExtensions, IdsAreReadThroughGettersAndPointers) {
-    const List<Singleton> singletons({Singleton{1}});
+    const Array<Singleton> singletons({Singleton{1}});
     EXPECT_EQ(SharedExtensions::GetWithId(singletons, String("Singleton")).Value, 1);
 
-    const List<std::shared_ptr<Item>> pointers({nullptr, std::make_shared<Item>(Item{"a", 1})});
+    const Array<std::shared_ptr<Item>> pointers({nullptr, std::make_shared<Item>(Item{"a", 1})});
     EXPECT_THROW(SharedExtensions::Contains(pointers, std::make_shared<Item>(Item{"a", 2})),
                  Platform::NullReferenceException);
 }
 
+TEST(SharedExtensions, ReadersAcceptListsToo) {
+    const List<Item> list({{"a", 1}});
+    EXPECT_TRUE(SharedExtensions::Contains(list, Item{"a", 0}));
+    EXPECT_EQ(SharedExtensions::Add(list, Item{"b", 2}).size(), 2u);
+}
+
 TEST(SharedExtensions, ElementToArrayHoldsTheElement) {
-    EXPECT_EQ(SharedExtensions::ElementToArray(Item{"a", 1}), List<Item>({{"a", 1}}));
+    EXPECT_EQ(SharedExtensions::ElementToArray(Item{"a", 1}), Array<Item>({{"a", 1}}));
 }
 
 TEST(EnumerableExtension, TryGetWithIdOnValueRecords) {
