@@ -1,7 +1,8 @@
 #include "platform/engine/scene.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "platform/engine/engine_log.h"
 
 #include "platform/engine/transform.h"
 
@@ -20,9 +21,9 @@ void Guarded(Component& component, const char* callback, F&& action) {
     try {
         action();
     } catch (const Exception& error) {
-        std::cerr << component.TypeName() << "." << callback << " threw: " << error.ToString() << "\n";
+        EngineLog::Error(component.TypeName() + "." + callback + " threw: " + error.ToString());
     } catch (const std::exception& error) {
-        std::cerr << component.TypeName() << "." << callback << " threw: " << error.what() << "\n";
+        EngineLog::Error(component.TypeName() + "." + callback + " threw: " + error.what());
     }
 }
 
