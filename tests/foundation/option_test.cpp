@@ -7,9 +7,13 @@
 #include <string>
 
 #include "foundation/option_extensions.h"
+#include "platform/runtime/array.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/guid.h"
 #include "platform/runtime/nullable.h"
+#include "platform/runtime/object_value.h"
 #include "platform/runtime/time_span.h"
+#include "platform/runtime/vector.h"
 #include "support/capturing_logger.h"
 
 using Korvel::Shared::Option;
@@ -86,6 +90,14 @@ TEST(Option, PresenceFollowsDotNetDefaultEquality) {
         row("null pointer", std::shared_ptr<int>(), false),
         row("nullable holding 0", std::optional<int>(0), true),
         row("enum 1", Rarity::Rare, true),
+        row("empty guid", Platform::Guid::Empty(), false),
+        row("new guid", Platform::Guid::NewGuid(), true),
+        row("null array", Platform::Array<int>(), false),
+        row("empty array", Platform::Array<int>::Empty(), true),
+        row("null object", Platform::ObjectValue(), false),
+        row("object holding 0", Platform::ObjectValue(0), true),
+        row("zero vector", Platform::Vector2(), false),
+        row("vector (0, 1)", Platform::Vector2(0.0f, 1.0f), true),
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.present, c.expectedPresent) << c.what;
