@@ -1,0 +1,176 @@
+#include "platform/engine/preference_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/engine_log.h"
+#include "platform/runtime/exception.h"
+
+namespace Platform {
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileName)
+    : path_(std::move(folder) / std::move(fileName)) {
+    Load();
+}
+
+void PreferenceStore::Load() {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error)) {
+        return;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        MoveAside("it could not be opened");
+        return;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    in.close();
+    nlohmann::ordered_json document;
+    try {
+        document = nlohmann::ordered_json::parse(buffer.str());
+    } catch (const nlohmann::json::exception& parseError) {
+        MoveAside(parseError.what());
+        return;
+    }
+    if (!document.is_object()) {
+        MoveAside("it does not hold an object");
+        return;
+    }
+    std::map<std::string, std::variant<std::string, int>> loaded;
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) {
+            loaded[key] = value.get<std::string>();
+        } else if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                   value.get<int64_t>() <= std::numeric_limits<int>::max()) {
+            loaded[key] = static_cast<int>(value.get<int64_t>());
+        } else {
+            MoveAside("the value of \"" + key + "\" is neither a string nor an int");
+            return;
+        }
+    }
+    values_ = std::move(loaded);
+}
+
+bool PreferenceStore::MoveAside(const std::string& reason) {
+    std::error_code error;
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = path_;
+        aside += ".unreadable-" + std::to_string(n);
+        if (!std::filesystem::exists(aside, error)) {
+            break;
+        }
+    }
+    std::filesystem::rename(path_, aside, error);
+    if (error) {
+        // Left where it is: Save will still not overwrite it silently, it reports instead.
+        EngineLog::Error("Preference file " + path_.string() + " could not be read (" + reason +
+                         ") and could not be moved aside: " + error.message() + ". Starting with empty preferences.");
+        unreadableInPlace_ = true;
+        return false;
+    }
+    unreadableInPlace_ = false;
+    EngineLog::Error("Preference file " + path_.string() + " could not be read (" + reason + "); moved it to " +
+                     aside.string() + ". Starting with empty preferences.");
+    return true;
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<std::string>(found->second)) {
+        return defaultValue;
+    }
+    return std::get<std::string>(found->second);
+}
+
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
+    const auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<int>(found->second)) {
+        return defaultValue;
+    }
+    return std::get<int>(found->second);
+}
+
+void PreferenceStore::SetString(const std::string& key, std::string value) { values_[key] = std::move(value); }
+void PreferenceStore::SetInt(const std::string& key, int value) { values_[key] = value; }
+bool PreferenceStore::HasKey(const std::string& key) const { return values_.contains(key); }
+void PreferenceStore::DeleteKey(const std::string& key) { values_.erase(key); }
+void PreferenceStore::DeleteAll() { values_.clear(); }
+
+bool PreferenceStore::Save() {
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : values_) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            document[key] = *text;
+        } else {
+            document[key] = std::get<int>(value);
+        }
+    }
+    const std::string text = document.dump(2);
+    if (unreadableInPlace_ && !MoveAside("it was unreadable when the store started")) {
+        return false;
+    }
+
+    std::error_code error;
+    std::filesystem::create_directories(path_.parent_path(), error);
+    std::filesystem::path temporary = path_;
+    temporary += ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        EngineLog::Error("Could not save preferences to " + temporary.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!written) {
+        EngineLog::Error("Could not save preferences to " + temporary.string() + ": " + std::strerror(savedErrno));
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    if (beforeRename_) {
+        beforeRename_();
+    }
+    std::filesystem::rename(temporary, path_, error);
+    if (error) {
+        EngineLog::Error("Could not save preferences to " + path_.string() + ": " + error.message());
+        return false;
+    }
+    // Make the rename itself durable.
+    const int dirFd = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    ++saveCount_;
+    return true;
+}
+
+}  // namespace Platform

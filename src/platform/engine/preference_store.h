@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace Platform {
+
+// The key-value preference store: string and int values kept in memory, written to one file in the
+// persistent data folder only by Save. Saving is atomic (temporary file, flush, rename), so an
+// interrupted save leaves the previous file whole. A file that cannot be read is moved aside under
+// a new name, reported on the engine log, and the store starts empty.
+class PreferenceStore {
+public:
+    static constexpr const char* DefaultFileName = "preferences.json";
+
+    explicit PreferenceStore(std::filesystem::path folder, std::string fileName = DefaultFileName);
+
+    // The value, or `defaultValue` when the key is absent or holds the other kind.
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    void SetString(const std::string& key, std::string value);
+    void SetInt(const std::string& key, int value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes every value to disk; false (with an Error line) when the file cannot be written, in
+    // which case the previous file is untouched.
+    bool Save();
+
+    const std::filesystem::path& FilePath() const { return path_; }
+    // Number of successful saves, for tests that check when the store reaches the disk.
+    int SaveCount() const { return saveCount_; }
+
+    // Test seam: runs after the temporary file is written and before the rename; throwing from it
+    // stands for a crash at that point.
+    void SetBeforeRenameHookForTesting(std::function<void()> hook) { beforeRename_ = std::move(hook); }
+
+private:
+    void Load();
+    bool MoveAside(const std::string& reason);
+
+    std::filesystem::path path_;
+    std::map<std::string, std::variant<std::string, int>> values_;
+    int saveCount_ = 0;
+    // An unreadable file that could not be moved aside: never overwritten.
+    bool unreadableInPlace_ = false;
+    std::function<void()> beforeRename_;
+};
+
+}  // namespace Platform
