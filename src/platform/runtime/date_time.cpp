@@ -17,9 +17,9 @@ constexpr int64_t TicksPerSecond = TimeSpan::TicksPerSecond;
 // Days from 0001-01-01 to 1970-01-01.
 constexpr int64_t UnixEpochDays = 719'162;
 
-constexpr std::array<const char*, 12> MonthNames = {"January", "February", "March",     "April",
-                                                    "May",     "June",     "July",      "August",
-                                                    "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                    "May",       "June",     "July",     "August",
+                                                    "September", "October",  "November", "December"};
 constexpr std::array<const char*, 7> DayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                  "Thursday", "Friday", "Saturday"};
 
@@ -57,7 +57,9 @@ Civil CivilFromDays(int64_t days) {
             static_cast<int>(day)};
 }
 
-Civil CivilOf(int64_t ticks) { return CivilFromDays(FloorDiv(ticks, TicksPerDay)); }
+Civil CivilOf(int64_t ticks) {
+    return CivilFromDays(FloorDiv(ticks, TicksPerDay));
+}
 
 bool ValidDate(int year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
@@ -90,7 +92,8 @@ struct ZoneOffset {
 // The process zone's offset at a UTC instant. tzset() first so a changed TZ takes effect.
 ZoneOffset OffsetAtUtc(int64_t utcTicks) {
     tzset();
-    const std::time_t instant = static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TicksPerSecond));
+    const std::time_t instant =
+        static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::UnixEpochTicks, TicksPerSecond));
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) {
         return {0, false};
@@ -135,7 +138,9 @@ void AppendOffset(std::string& out, int64_t offsetSeconds, int width) {
     }
 }
 
-[[noreturn]] void ThrowBadFormat() { throw FormatException("Input string was not in a correct format."); }
+[[noreturn]] void ThrowBadFormat() {
+    throw FormatException("Input string was not in a correct format.");
+}
 
 std::string FormatCustom(const DateTime& value, std::string_view format) {
     const Civil civil = CivilOf(value.Ticks);
@@ -180,10 +185,18 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
                     out += run == 3 ? name.substr(0, 3) : name;
                 }
                 break;
-            case 'H': AppendDigits(out, value.Hour(), digits); break;
-            case 'h': AppendDigits(out, value.Hour() % 12 == 0 ? 12 : value.Hour() % 12, digits); break;
-            case 'm': AppendDigits(out, value.Minute(), digits); break;
-            case 's': AppendDigits(out, value.Second(), digits); break;
+            case 'H':
+                AppendDigits(out, value.Hour(), digits);
+                break;
+            case 'h':
+                AppendDigits(out, value.Hour() % 12 == 0 ? 12 : value.Hour() % 12, digits);
+                break;
+            case 'm':
+                AppendDigits(out, value.Minute(), digits);
+                break;
+            case 's':
+                AppendDigits(out, value.Second(), digits);
+                break;
             case 'f':
             case 'F': {
                 if (run > 7) {
@@ -244,7 +257,9 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
                 out += format[i + 1];
                 run = 2;
                 break;
-            default: out.append(run, letter); break;
+            default:
+                out.append(run, letter);
+                break;
         }
         i += run;
     }
@@ -253,26 +268,41 @@ std::string FormatCustom(const DateTime& value, std::string_view format) {
 
 std::string_view StandardPattern(char format) {
     switch (format) {
-        case 'd': return "MM/dd/yyyy";
-        case 'D': return "dddd, dd MMMM yyyy";
-        case 'f': return "dddd, dd MMMM yyyy HH:mm";
+        case 'd':
+            return "MM/dd/yyyy";
+        case 'D':
+            return "dddd, dd MMMM yyyy";
+        case 'f':
+            return "dddd, dd MMMM yyyy HH:mm";
         case 'F':
-        case 'U': return "dddd, dd MMMM yyyy HH:mm:ss";
-        case 'g': return "MM/dd/yyyy HH:mm";
-        case 'G': return "MM/dd/yyyy HH:mm:ss";
+        case 'U':
+            return "dddd, dd MMMM yyyy HH:mm:ss";
+        case 'g':
+            return "MM/dd/yyyy HH:mm";
+        case 'G':
+            return "MM/dd/yyyy HH:mm:ss";
         case 'm':
-        case 'M': return "MMMM dd";
+        case 'M':
+            return "MMMM dd";
         case 'o':
-        case 'O': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+        case 'O':
+            return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
         case 'r':
-        case 'R': return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
-        case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-        case 't': return "HH:mm";
-        case 'T': return "HH:mm:ss";
-        case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+        case 'R':
+            return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+        case 's':
+            return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+        case 't':
+            return "HH:mm";
+        case 'T':
+            return "HH:mm:ss";
+        case 'u':
+            return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
         case 'y':
-        case 'Y': return "yyyy MMMM";
-        default: ThrowBadFormat();
+        case 'Y':
+            return "yyyy MMMM";
+        default:
+            ThrowBadFormat();
     }
 }
 
@@ -439,21 +469,32 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
     : DateTime(year, month, day, hour, minute, second, 0, kind) {}
 
-DateTime DateTime::Now() { return UtcNow().ToLocalTime(); }
+DateTime DateTime::Now() {
+    return UtcNow().ToLocalTime();
+}
 
-bool DateTime::IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool DateTime::IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DateTime::DaysInMonth(int year, int month) {
     if (month < 1 || month > 12) {
-        throw ArgumentOutOfRangeException("month", std::to_string(month), "Month must be between one and twelve.");
+        throw ArgumentOutOfRangeException("month", std::to_string(month),
+                                          "Month must be between one and twelve.");
     }
     constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-int DateTime::Year() const { return CivilOf(Ticks).year; }
-int DateTime::Month() const { return CivilOf(Ticks).month; }
-int DateTime::Day() const { return CivilOf(Ticks).day; }
+int DateTime::Year() const {
+    return CivilOf(Ticks).year;
+}
+int DateTime::Month() const {
+    return CivilOf(Ticks).month;
+}
+int DateTime::Day() const {
+    return CivilOf(Ticks).day;
+}
 int DateTime::DayOfYear() const {
     return static_cast<int>(FloorDiv(Ticks, TicksPerDay) - DaysFromCivil(Year(), 1, 1) + 1);
 }
@@ -491,12 +532,18 @@ DateTime AddUnits(const DateTime& value, double amount, int64_t ticksPerUnit) {
 DateTime DateTime::AddMilliseconds(double milliseconds) const {
     return AddUnits(*this, milliseconds, TimeSpan::TicksPerMillisecond);
 }
-DateTime DateTime::AddSeconds(double seconds) const { return AddUnits(*this, seconds, TicksPerSecond); }
+DateTime DateTime::AddSeconds(double seconds) const {
+    return AddUnits(*this, seconds, TicksPerSecond);
+}
 DateTime DateTime::AddMinutes(double minutes) const {
     return AddUnits(*this, minutes, TimeSpan::TicksPerMinute);
 }
-DateTime DateTime::AddHours(double hours) const { return AddUnits(*this, hours, TimeSpan::TicksPerHour); }
-DateTime DateTime::AddDays(double days) const { return AddUnits(*this, days, TicksPerDay); }
+DateTime DateTime::AddHours(double hours) const {
+    return AddUnits(*this, hours, TimeSpan::TicksPerHour);
+}
+DateTime DateTime::AddDays(double days) const {
+    return AddUnits(*this, days, TicksPerDay);
+}
 
 DateTime DateTime::AddMonths(int months) const {
     if (months < -120'000 || months > 120'000) {
@@ -547,8 +594,9 @@ DateTime DateTime::FromUnixTimeSeconds(int64_t seconds) {
     constexpr int64_t minSeconds = -UnixEpochTicks / TicksPerSecond;
     constexpr int64_t maxSeconds = (MaxTicks - UnixEpochTicks) / TicksPerSecond;
     if (seconds < minSeconds || seconds > maxSeconds) {
-        throw ArgumentOutOfRangeException("seconds", std::to_string(seconds),
-                                          "Valid values are between -62135596800 and 253402300799, inclusive.");
+        throw ArgumentOutOfRangeException(
+            "seconds", std::to_string(seconds),
+            "Valid values are between -62135596800 and 253402300799, inclusive.");
     }
     return DateTime(UnixEpochTicks + seconds * TicksPerSecond, DateTimeKind::Utc);
 }
@@ -572,7 +620,9 @@ int64_t DateTime::ToUnixTimeMilliseconds() const {
     return FloorDiv(ToUniversalTime().Ticks - UnixEpochTicks, TimeSpan::TicksPerMillisecond);
 }
 
-std::string DateTime::ToString() const { return FormatCustom(*this, StandardPattern('G')); }
+std::string DateTime::ToString() const {
+    return FormatCustom(*this, StandardPattern('G'));
+}
 
 std::string DateTime::ToString(std::string_view format) const {
     if (format.empty()) {

@@ -24,8 +24,8 @@ struct DateTime {
     constexpr explicit DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
         : Ticks(ticks), Kind(kind) {}
     // Throws ArgumentOutOfRangeException for a component outside its range or a day not in the month.
-    DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-             int millisecond = 0, DateTimeKind kind = DateTimeKind::Unspecified);
+    DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+             DateTimeKind kind = DateTimeKind::Unspecified);
     DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind);
 
     // Ticks from 0001-01-01 to 1970-01-01.

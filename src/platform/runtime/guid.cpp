@@ -10,8 +10,7 @@ namespace Platform {
 namespace {
 
 // Text position i (0..15, in text order) holds this byte of the .NET layout.
-constexpr std::array<std::size_t, 16> TextToLayout = {3, 2, 1, 0, 5, 4, 7, 6,
-                                                      8, 9, 10, 11, 12, 13, 14, 15};
+constexpr std::array<std::size_t, 16> TextToLayout = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -117,11 +116,13 @@ Guid::Bytes Guid::TextOrder() const {
     return ordered;
 }
 
-std::string Guid::ToString() const { return ToString("D"); }
+std::string Guid::ToString() const {
+    return ToString("D");
+}
 
 std::string Guid::ToString(std::string_view format) const {
-    const bool dashed = format.empty() || format == "D" || format == "d" || format == "B" ||
-                        format == "b" || format == "P" || format == "p";
+    const bool dashed = format.empty() || format == "D" || format == "d" || format == "B" || format == "b" ||
+                        format == "P" || format == "p";
     if (!dashed && format != "N" && format != "n") {
         throw FormatException(
             "Format string can be only \"D\", \"d\", \"N\", \"n\", \"P\", \"p\", \"B\" or \"b\".");

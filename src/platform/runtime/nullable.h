@@ -120,9 +120,7 @@ public:
         items_.clear();
     }
 
-    friend bool operator==(const List& a, const List& b)
-        requires std::equality_comparable<T>
-    {
+    friend bool operator==(const List& a, const List& b) requires std::equality_comparable<T> {
         return a.null_ == b.null_ && a.items_ == b.items_;
     }
 

@@ -35,8 +35,7 @@ struct Parts {
 
 Parts PartsOf(int64_t ticks) {
     // Unsigned magnitude, so that MinValue has one too.
-    const uint64_t magnitude =
-        ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
+    const uint64_t magnitude = ticks < 0 ? 0 - static_cast<uint64_t>(ticks) : static_cast<uint64_t>(ticks);
     constexpr auto perSecond = static_cast<uint64_t>(TimeSpan::TicksPerSecond);
     return {ticks < 0,
             magnitude / static_cast<uint64_t>(TimeSpan::TicksPerDay),
@@ -66,7 +65,9 @@ std::string Fraction(uint64_t fraction, std::size_t digits, bool trimZeros) {
     return text;
 }
 
-[[noreturn]] void ThrowBadFormat() { throw FormatException("Input string was not in a correct format."); }
+[[noreturn]] void ThrowBadFormat() {
+    throw FormatException("Input string was not in a correct format.");
+}
 
 std::string Constant(TimeSpan value) {
     const Parts p = PartsOf(value.Ticks);
@@ -161,7 +162,8 @@ std::string Custom(TimeSpan value, std::string_view format) {
                 out += format[i + 1];
                 run = 2;
                 break;
-            default: ThrowBadFormat();
+            default:
+                ThrowBadFormat();
         }
         i += run;
     }
@@ -295,14 +297,19 @@ TimeSpan FromParts(int64_t days, int64_t hours, int64_t minutes, int64_t seconds
 
 }  // namespace
 
-TimeSpan::TimeSpan(int hours, int minutes, int seconds) : TimeSpan(FromParts(0, hours, minutes, seconds, 0)) {}
+TimeSpan::TimeSpan(int hours, int minutes, int seconds)
+    : TimeSpan(FromParts(0, hours, minutes, seconds, 0)) {}
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds)
     : TimeSpan(FromParts(days, hours, minutes, seconds, milliseconds)) {}
 
-void TimeSpan::ThrowOverflow(const char* message) { throw OverflowException(message); }
+void TimeSpan::ThrowOverflow(const char* message) {
+    throw OverflowException(message);
+}
 
-std::string TimeSpan::ToString() const { return Constant(*this); }
+std::string TimeSpan::ToString() const {
+    return Constant(*this);
+}
 
 std::string TimeSpan::ToString(std::string_view format) const {
     if (format.empty() || format == "c" || format == "t" || format == "T") {
@@ -333,20 +340,32 @@ bool TimeSpan::TryParse(std::string_view text, TimeSpan& result) {
 TimeSpan TimeSpan::Parse(std::string_view text) {
     TimeSpan result;
     switch (ParseSpan(text, result)) {
-        case ParseError::None: return result;
+        case ParseError::None:
+            return result;
         case ParseError::Overflow:
             throw OverflowException(
                 "The TimeSpan could not be parsed because at least one of the numeric components is out "
                 "of range or contains too many digits.");
-        case ParseError::Format: break;
+        case ParseError::Format:
+            break;
     }
     throw FormatException("String '" + std::string(text) + "' was not recognized as a valid TimeSpan.");
 }
 
-TimeSpan TimeSpan::FromMilliseconds(double ms) { return Interval(ms, TicksPerMillisecond); }
-TimeSpan TimeSpan::FromSeconds(double seconds) { return Interval(seconds, TicksPerSecond); }
-TimeSpan TimeSpan::FromMinutes(double minutes) { return Interval(minutes, TicksPerMinute); }
-TimeSpan TimeSpan::FromHours(double hours) { return Interval(hours, TicksPerHour); }
-TimeSpan TimeSpan::FromDays(double days) { return Interval(days, TicksPerDay); }
+TimeSpan TimeSpan::FromMilliseconds(double ms) {
+    return Interval(ms, TicksPerMillisecond);
+}
+TimeSpan TimeSpan::FromSeconds(double seconds) {
+    return Interval(seconds, TicksPerSecond);
+}
+TimeSpan TimeSpan::FromMinutes(double minutes) {
+    return Interval(minutes, TicksPerMinute);
+}
+TimeSpan TimeSpan::FromHours(double hours) {
+    return Interval(hours, TicksPerHour);
+}
+TimeSpan TimeSpan::FromDays(double days) {
+    return Interval(days, TicksPerDay);
+}
 
 }  // namespace Platform

@@ -199,10 +199,14 @@ TEST_F(DateTimeZoned, ConvertsBetweenUtcAndTheProcessZone) {
         DateTime utc;
     };
     const Case cases[] = {
-        {DateTime(2024, 1, 15, 7, 0, 0, DateTimeKind::Local), DateTime(2024, 1, 15, 12, 0, 0, DateTimeKind::Utc)},
-        {DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local), DateTime(2024, 7, 4, 16, 0, 0, DateTimeKind::Utc)},
-        {DateTime(2024, 3, 10, 3, 0, 0, DateTimeKind::Local), DateTime(2024, 3, 10, 7, 0, 0, DateTimeKind::Utc)},
-        {DateTime(2024, 11, 2, 23, 0, 0, DateTimeKind::Local), DateTime(2024, 11, 3, 3, 0, 0, DateTimeKind::Utc)},
+        {DateTime(2024, 1, 15, 7, 0, 0, DateTimeKind::Local),
+         DateTime(2024, 1, 15, 12, 0, 0, DateTimeKind::Utc)},
+        {DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local),
+         DateTime(2024, 7, 4, 16, 0, 0, DateTimeKind::Utc)},
+        {DateTime(2024, 3, 10, 3, 0, 0, DateTimeKind::Local),
+         DateTime(2024, 3, 10, 7, 0, 0, DateTimeKind::Utc)},
+        {DateTime(2024, 11, 2, 23, 0, 0, DateTimeKind::Local),
+         DateTime(2024, 11, 3, 3, 0, 0, DateTimeKind::Utc)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.local.ToString("o"));
@@ -222,14 +226,17 @@ TEST_F(DateTimeZoned, ConvertsBetweenUtcAndTheProcessZone) {
     EXPECT_EQ(DateTime(2024, 3, 10, 2, 30, 0, DateTimeKind::Local).ToUniversalTime(),
               DateTime(2024, 3, 10, 7, 30, 0));
     // Conversions clamp instead of leaving the range.
-    EXPECT_EQ(DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Utc).ToLocalTime(), DateTime::MinValue());
+    EXPECT_EQ(DateTime::SpecifyKind(DateTime::MinValue(), DateTimeKind::Utc).ToLocalTime(),
+              DateTime::MinValue());
     EXPECT_EQ(DateTime::SpecifyKind(DateTime::MaxValue(), DateTimeKind::Local).ToUniversalTime(),
               DateTime::MaxValue());
     EXPECT_EQ(DateTime(2024, 1, 1).ToUniversalTime().Kind, DateTimeKind::Utc);
 
     UseZone("UTC");
-    EXPECT_EQ(DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local).ToString("o"), "2024-07-04T12:00:00.0000000+00:00");
-    EXPECT_EQ(DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local).ToUniversalTime(), DateTime(2024, 7, 4, 12, 0, 0));
+    EXPECT_EQ(DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local).ToString("o"),
+              "2024-07-04T12:00:00.0000000+00:00");
+    EXPECT_EQ(DateTime(2024, 7, 4, 12, 0, 0, DateTimeKind::Local).ToUniversalTime(),
+              DateTime(2024, 7, 4, 12, 0, 0));
 }
 
 TEST_F(DateTimeZoned, UnixEpochConversions) {
@@ -273,9 +280,9 @@ TEST_F(DateTimeZoned, ParsesRoundTripAndInvariantForms) {
         EXPECT_EQ(parsed, c.value) << c.text << " gave " << parsed.ToString("o");
         EXPECT_EQ(parsed.Kind, c.kind) << c.text;
     }
-    for (const char* bad : {"", "abc", "2023-02-29", "2024-13-01", "2024-02-29T24:00:00", "2024-02-29T13:05:60",
-                            "2024-02-29T13:05:09+15:00", "2024-02-29T13:05:09.", "2024-2-29", "13/01/2024",
-                            "2024-02-29T13:05:09Zjunk"}) {
+    for (const char* bad : {"", "abc", "2023-02-29", "2024-13-01", "2024-02-29T24:00:00",
+                            "2024-02-29T13:05:60", "2024-02-29T13:05:09+15:00", "2024-02-29T13:05:09.",
+                            "2024-2-29", "13/01/2024", "2024-02-29T13:05:09Zjunk"}) {
         EXPECT_FALSE(DateTime::TryParse(bad).has_value()) << bad;
         EXPECT_THROW(DateTime::Parse(bad), FormatException) << bad;
     }
@@ -297,6 +304,7 @@ TEST_F(DateTimeZoned, RoundTripFormKeepsValueAndKind) {
         const DateTime parsed = DateTime::Parse(value.ToString("o"));
         EXPECT_EQ(parsed, value) << value.ToString("o");
         EXPECT_EQ(parsed.Kind, value.Kind) << value.ToString("o");
-        EXPECT_EQ(DateTime::Parse(value.ToString()), value.AddTicks(-(value.Ticks % TimeSpan::TicksPerSecond)));
+        EXPECT_EQ(DateTime::Parse(value.ToString()),
+                  value.AddTicks(-(value.Ticks % TimeSpan::TicksPerSecond)));
     }
 }

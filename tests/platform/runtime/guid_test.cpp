@@ -34,10 +34,8 @@ TEST(Guid, TextFormsReadAndWrite) {
         const char* text;
     };
     const Case cases[] = {
-        {"D", "00112233-4455-6677-8899-aabbccddeeff"},
-        {"", "00112233-4455-6677-8899-aabbccddeeff"},
-        {"N", "00112233445566778899aabbccddeeff"},
-        {"B", "{00112233-4455-6677-8899-aabbccddeeff}"},
+        {"D", "00112233-4455-6677-8899-aabbccddeeff"},   {"", "00112233-4455-6677-8899-aabbccddeeff"},
+        {"N", "00112233445566778899aabbccddeeff"},       {"B", "{00112233-4455-6677-8899-aabbccddeeff}"},
         {"P", "(00112233-4455-6677-8899-aabbccddeeff)"},
     };
     for (const auto& c : cases) {
@@ -52,10 +50,10 @@ TEST(Guid, TextFormsReadAndWrite) {
 }
 
 TEST(Guid, RejectsMalformedText) {
-    for (const char* bad : {"", "00112233-4455-6677-8899-aabbccddeef", "00112233-4455-6677-8899-aabbccddeeffa",
-                            "00112233+4455-6677-8899-aabbccddeeff", "0011223-34455-6677-8899-aabbccddeeff",
-                            "g0112233-4455-6677-8899-aabbccddeeff", "{00112233-4455-6677-8899-aabbccddeeff)",
-                            "{00112233445566778899aabbccddeeff}"}) {
+    for (const char* bad : {"", "00112233-4455-6677-8899-aabbccddeef",
+                            "00112233-4455-6677-8899-aabbccddeeffa", "00112233+4455-6677-8899-aabbccddeeff",
+                            "0011223-34455-6677-8899-aabbccddeeff", "g0112233-4455-6677-8899-aabbccddeeff",
+                            "{00112233-4455-6677-8899-aabbccddeeff)", "{00112233445566778899aabbccddeeff}"}) {
         EXPECT_FALSE(Guid::TryParse(bad).has_value()) << bad;
         EXPECT_THROW(Guid::Parse(bad), FormatException) << bad;
     }
@@ -89,5 +87,6 @@ TEST(Guid, OrdersByTextNotByStoredBytes) {
     EXPECT_LT(Guid::Empty(), small);
     const std::set<Guid> ordered{largest, small, large};
     EXPECT_EQ(*ordered.begin(), small);
-    EXPECT_EQ(std::hash<Guid>{}(small), std::hash<Guid>{}(Guid::Parse("00000001-0000-0000-0000-000000000000")));
+    EXPECT_EQ(std::hash<Guid>{}(small),
+              std::hash<Guid>{}(Guid::Parse("00000001-0000-0000-0000-000000000000")));
 }

@@ -75,7 +75,8 @@ TEST(TimeSpan, CustomFormats) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.ToString(c.format), c.text) << c.format;
     }
-    for (const char* bad : {"hh:mm:ss", "\"at\" hh", "x", "h", "hhh", "ddddddddd", "ffffffff", "'open", "hh\\", "%"}) {
+    for (const char* bad :
+         {"hh:mm:ss", "\"at\" hh", "x", "h", "hhh", "ddddddddd", "ffffffff", "'open", "hh\\", "%"}) {
         EXPECT_THROW(span.ToString(bad), FormatException) << bad;
     }
 }
@@ -99,8 +100,8 @@ TEST(TimeSpan, ParsesTheConstantAndGeneralForms) {
     for (const auto& c : cases) {
         EXPECT_EQ(TimeSpan::Parse(c.text).Ticks, c.ticks) << c.text;
     }
-    for (const char* bad : {"", "-", "abc", "1.", "1.02", "00:00:01.", "1.02:03:04:05", "01:02x", "01::02",
-                            "02:03.5"}) {
+    for (const char* bad :
+         {"", "-", "abc", "1.", "1.02", "00:00:01.", "1.02:03:04:05", "01:02x", "01::02", "02:03.5"}) {
         EXPECT_FALSE(TimeSpan::TryParse(bad).has_value()) << bad;
         EXPECT_THROW(TimeSpan::Parse(bad), FormatException) << bad;
     }
