@@ -489,15 +489,16 @@ std::string FormatFloating(double value, std::string_view format, bool single) {
     const bool shortest =
         format.empty() || (standard && (spec.letter == 'R' || spec.letter == 'r' ||
                                         ((spec.letter == 'G' || spec.letter == 'g') && spec.precision <= 0)));
+    // The shortest form stays fixed while the decimal point is within the round-trip digit count.
     if (shortest) {
-        return FormatNumber(ShortestNumber(value, single), format, false, single ? 7 : 15);
+        return FormatNumber(ShortestNumber(value, single), format, false, single ? 9 : 17);
     }
     Number exact = ExactNumber(value);
     if (!standard) {
         // Custom formats see the value at 15 significant digits (7 for single precision), as in .NET.
         RoundNumber(exact, single ? 7 : 15);
     }
-    return FormatNumber(std::move(exact), format, false, single ? 7 : 15);
+    return FormatNumber(std::move(exact), format, false, single ? 9 : 17);
 }
 
 std::string FormatComposite(std::string_view format, std::span<const FormatArgument> arguments) {

@@ -61,7 +61,7 @@ requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string
     }
 }
 
-// Floating point: by default the shortest text that reads back exactly (1.5, 1, 1E+15, "NaN",
+// Floating point: by default the shortest text that reads back exactly (1.5, 1, 1E+17, "NaN",
 // "Infinity"); G[n], R, F[n], N[n], E[n], P[n] and the custom forms, rounding half away from zero.
 template <std::floating_point T>
 std::string FormatValue(T value, std::string_view format) {
@@ -132,6 +132,15 @@ std::string Format(std::string_view format, const Args&... args) {
             {static_cast<const void*>(std::addressof(args)), &detail::AppendErased<Args>}...};
         return detail::FormatComposite(format, arguments);
     }
+}
+
+// The same with a nullable format text; a null format is an error, as in C#.
+template <typename S, typename... Args>
+requires std::same_as<S, String> std::string Format(const S& format, const Args&... args) {
+    if (format.IsNull()) {
+        throw ArgumentNullException("format");
+    }
+    return Format(std::string_view(format.Value()), args...);
 }
 
 }  // namespace Platform

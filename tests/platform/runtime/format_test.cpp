@@ -38,6 +38,9 @@ TEST(Format, CompositePlaceholdersEscapesAndAlignment) {
     EXPECT_EQ(Format("[{0,3}]", "é"), "[  é]");
     EXPECT_EQ(Format("[{0 , -3 }]", 1), "[1  ]");
     EXPECT_EQ(Format("no placeholders"), "no placeholders");
+    EXPECT_EQ(Format(std::string("{0}!"), 1), "1!");
+    EXPECT_EQ(Format(String("{0}?"), 1), "1?");
+    EXPECT_THROW(Format(String(), 1), ArgumentNullException);
 }
 
 TEST(Format, MalformedTextAndMissingArgumentsThrow) {
@@ -103,7 +106,10 @@ TEST(Format, FloatingPointSpecifiers) {
         {0.1 + 0.2, "{0}", "0.30000000000000004"},
         {1.0 / 3.0, "{0}", "0.3333333333333333"},
         {1e14, "{0}", "100000000000000"},
-        {1e15, "{0}", "1E+15"},
+        {1e15, "{0}", "1000000000000000"},
+        {1e16, "{0}", "10000000000000000"},
+        {1e17, "{0}", "1E+17"},
+        {-60.0, "{0}", "-60"},
         {123456789012345678.0, "{0}", "1.2345678901234568E+17"},
         {0.0001, "{0}", "0.0001"},
         {0.00001, "{0}", "1E-05"},
@@ -147,7 +153,8 @@ TEST(Format, FloatingPointSpecifiers) {
     }
     EXPECT_EQ(Format("{0}", 0.1f), "0.1");
     EXPECT_EQ(Format("{0}", 1234567.0f), "1234567");
-    EXPECT_EQ(Format("{0}", 1e7f), "1E+07");
+    EXPECT_EQ(Format("{0}", 1e8f), "100000000");
+    EXPECT_EQ(Format("{0}", 1e9f), "1E+09");
     EXPECT_EQ(Format("{0}", 3.4028235e38f), "3.4028235E+38");
     EXPECT_THROW(Format("{0:D}", 1.5), FormatException);
     EXPECT_THROW(Format("{0:X}", 1.5), FormatException);
