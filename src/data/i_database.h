@@ -1,0 +1,294 @@
+#pragma once
+
+#include <memory>
+#include <ranges>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "data/event_wrapper.h"
+#include "data/i_transaction.h"
+#include "data/model_contracts.h"
+#include "platform/runtime/cancellation.h"
+#include "platform/runtime/enumerable.h"
+#include "platform/runtime/task.h"
+
+namespace Korvel::Shared {
+
+namespace Detail {
+// A completed task without a result; shared, since a finished task never changes.
+const Platform::Task<>& Done();
+
+template <typename T>
+std::shared_ptr<IEventWrapper> MakeWrapper(std::shared_ptr<IKorvelLogger> logger) {
+    return std::make_shared<Services::EventWrapper<T>>(std::move(logger));
+}
+
+template <typename T>
+concept Record = std::is_base_of_v<IModel, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
+}  // namespace Detail
+
+// The model database as tasks: writes, deletions and task-returning reads. Every task returned by
+// the in-memory database is complete. Single-record forms throw at the call; bulk forms and
+// UpsertDTO return a failed task instead.
+class IAsynchronousDatabase {
+public:
+    virtual ~IAsynchronousDatabase() = default;
+
+    // A new empty transaction bound to this database.
+    virtual std::shared_ptr<ITransaction> BeginTransaction() = 0;
+
+    // Writes one record into the table of its run-time type; `operation` names it in errors.
+    virtual Platform::Task<> UpsertModel(const IModel& model, const char* operation, Platform::CancellationToken ct,
+                                         const Platform::String& caller) = 0;
+    // Deletes one record; `payload` (typed deletes by id) replaces the removed record in the event.
+    virtual Platform::Task<bool> DeleteModel(const DeletedModel& reference, const IModel* payload,
+                                             const char* operation, Platform::CancellationToken ct,
+                                             const Platform::String& caller) = 0;
+
+    virtual Platform::Task<Platform::Enumerable<ModelBox>> GetAllUnsafe(ModelType type, Platform::CancellationToken ct,
+                                                                        Platform::String caller) = 0;
+    virtual Platform::Task<ModelBox> GetUnsafeOrDefault(ModelType type, Platform::String id,
+                                                        Platform::CancellationToken ct, Platform::String caller) = 0;
+    Platform::Task<> UpsertUnsafe(const IModel& model, Platform::CancellationToken ct, const Platform::String& caller) {
+        return UpsertModel(model, "UpsertUnsafe", std::move(ct), caller);
+    }
+    // Every record in order, whatever the token says; an absent sequence does nothing.
+    virtual Platform::Task<> UpsertUnsafe(Platform::Enumerable<ModelBox> models, Platform::CancellationToken ct,
+                                          Platform::String caller) = 0;
+    // Applies an envelope in one transaction: non-stackables written, stackables added to the
+    // stored counts, deletions applied.
+    virtual Platform::Task<> UpsertDTO(const IDataTransferObject& dto, Platform::CancellationToken ct,
+                                       Platform::String caller) = 0;
+    // True once the sequence was walked to its end; a cancelled token stops after the next deletion.
+    virtual Platform::Task<bool> DeleteUnsafe(Platform::Enumerable<DeletedModel> deletedModels,
+                                              Platform::CancellationToken ct, Platform::String caller) = 0;
+    Platform::Task<bool> DeleteUnsafe(const DeletedModel& deletedModel, Platform::CancellationToken ct,
+                                      const Platform::String& caller) {
+        return DeleteModel(deletedModel, nullptr, "DeleteUnsafe", std::move(ct), caller);
+    }
+    // Removes every table at once; no events; subscriptions stay.
+    virtual Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) = 0;
+
+    // Typed forms (T a record type).
+    template <Detail::Record T>
+    Platform::Task<T> GetOrDefault(const Platform::String& id, Platform::CancellationToken ct,
+                                   const Platform::String& caller);
+    template <Detail::Record T>
+    Platform::Task<Platform::Enumerable<T>> GetAll(Platform::CancellationToken ct, const Platform::String& caller);
+
+    template <Detail::Record T>
+    Platform::Task<> Upsert(const T& model, Platform::CancellationToken ct, const Platform::String& caller) {
+        return UpsertModel(model, "Upsert", std::move(ct), caller);
+    }
+    // Each record in order; after each one a cancelled token ends the task as cancelled.
+    template <std::ranges::input_range R>
+        requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
+    Platform::Task<> Upsert(const R& models, Platform::CancellationToken ct, const Platform::String& caller) {
+        for (const auto& model : models) {
+            try {
+                UpsertModel(model, "Upsert", ct, caller);
+            } catch (...) {
+                return Platform::Task<>::FromException(Platform::CaptureCurrentException());
+            }
+            if (ct.IsCancellationRequested()) {
+                return Platform::Task<>::FromCanceled();
+            }
+        }
+        return Detail::Done();
+    }
+
+    template <Detail::Record T>
+    Platform::Task<bool> Delete(const Platform::String& id, Platform::CancellationToken ct,
+                                const Platform::String& caller) {
+        const T payload{};
+        return DeleteModel(DeletedModel(TypeOf<T>(), id), &payload, "Delete", std::move(ct), caller);
+    }
+    template <Detail::Record T>
+    Platform::Task<bool> Delete(const T& identifiable, Platform::CancellationToken ct, const Platform::String& caller) {
+        (void)caller;
+        return Delete<T>(identifiable.Id(), std::move(ct), "Delete");
+    }
+    // The records' references deleted in order; events carry the removed records.
+    template <std::ranges::input_range R>
+        requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
+    Platform::Task<bool> Delete(const R& models, Platform::CancellationToken ct, const Platform::String& caller) {
+        std::vector<DeletedModel> references;
+        for (const auto& model : models) {
+            references.emplace_back(model.GetModelType(), model.Id());
+        }
+        return DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(std::move(references)), std::move(ct), caller);
+    }
+    template <Detail::Record T>
+    Platform::Task<bool> DeleteIds(const Platform::List<Platform::String>& modelIds, Platform::CancellationToken ct,
+                                   const Platform::String& caller) {
+        if (modelIds.IsNull()) {
+            return DeleteUnsafe(Platform::Enumerable<DeletedModel>(
+                                    []() -> Platform::Generator<DeletedModel> {
+                                        throw Platform::ArgumentNullException("source");
+                                        co_return;
+                                    }),
+                                std::move(ct), caller);
+        }
+        std::vector<DeletedModel> references;
+        for (const auto& id : modelIds) {
+            references.emplace_back(TypeOf<T>(), id);
+        }
+        return DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(std::move(references)), std::move(ct), caller);
+    }
+
+protected:
+    friend class ISynchronousDatabase;
+};
+
+// The model database seen synchronously: reads, subscriptions, dump and clone.
+class ISynchronousDatabase : public virtual IAsynchronousDatabase {
+public:
+    // The stored record of that type and id, or null; valid until the next write. Empty ids and
+    // missing records throw the wrapped errors of `operation` when `required`.
+    virtual const IModel* FindStored(ModelType type, const Platform::String& id, bool required, const char* operation,
+                                     const Platform::String& caller) = 0;
+    virtual bool ContainsModel(ModelType type, const Platform::String& id) = 0;
+    // Every record of every table: tables in creation order, records in table order (live).
+    virtual Platform::Enumerable<ModelBox> GetAll(Platform::String caller) = 0;
+    // The records of the table of exactly `type`, or of every table whose records are `type` (live).
+    virtual Platform::Enumerable<ModelBox> GetTableUnsafe(ModelType type, bool exactTable) = 0;
+    virtual ModelBox GetUnsafeSingleton(ModelType type, const Platform::String& caller) = 0;
+    virtual ModelBox GetUnsafeOrDefault(ModelType type, const Platform::String& id, const Platform::String& caller) = 0;
+    using IAsynchronousDatabase::GetUnsafeOrDefault;
+    // A new, independent database with the same records and no subscribers.
+    virtual std::shared_ptr<ISynchronousDatabase> Clone() = 0;
+    // Every table as JSON with type names on one line.
+    virtual std::string GetStateJson() = 0;
+    // The change-event registry of a record type, created on first use.
+    virtual std::shared_ptr<IEventWrapper> GetEventWrapper(
+        ModelType type, std::shared_ptr<IEventWrapper> (*factory)(std::shared_ptr<IKorvelLogger>)) = 0;
+
+    template <Detail::Record T>
+    T GetOrDefault(const Platform::String& id, const Platform::String& caller) {
+        const IModel* stored = FindStored(TypeOf<T>(), id, false, "GetOrDefault", caller);
+        return stored == nullptr ? T{} : dynamic_cast<const T&>(*stored);
+    }
+    using IAsynchronousDatabase::GetOrDefault;
+    template <Detail::Record T>
+    T GetSingletonOrDefault(const Platform::String& caller) {
+        (void)caller;
+        return GetOrDefault<T>(Platform::String(TypeOf<T>()->SimpleName()), "GetSingletonOrDefault");
+    }
+    template <typename TInterface>
+    Platform::Enumerable<Boxed<TInterface>> GetAllOfInterface(const Platform::String& caller) {
+        (void)caller;
+        Platform::Enumerable<ModelBox> all = GetAll("GetAllOfInterface");
+        return Platform::Enumerable<Boxed<TInterface>>([all]() -> Platform::Generator<Boxed<TInterface>> {
+            for (ModelBox& model : all) {
+                if (dynamic_cast<const TInterface*>(&model.Model()) != nullptr) {
+                    co_yield Boxed<TInterface>::FromModel(model.Model().CloneModel());
+                }
+            }
+        });
+    }
+    // The first record of GetAllOfInterface with that id; InvalidOperationException when none.
+    template <typename TInterface>
+    Boxed<TInterface> GetInterfaceInstanceUnsafe(const Platform::String& id, const Platform::String& caller);
+    template <Detail::Record T>
+    T GetSingleton(const Platform::String& caller) {
+        return Get<T>(Platform::String(TypeOf<T>()->SimpleName()), caller);
+    }
+    template <Detail::Record T>
+    T Get(const Platform::String& id, const Platform::String& caller) {
+        return dynamic_cast<const T&>(*FindStored(TypeOf<T>(), id, true, "Get", caller));
+    }
+    template <Detail::Record T>
+    T Get(const T& identifiable, const Platform::String& caller) {
+        return Get<T>(identifiable.Id(), caller);
+    }
+    template <Detail::Record T>
+    Platform::Enumerable<T> GetAll(const Platform::String& caller) {
+        (void)caller;
+        Platform::Enumerable<ModelBox> table = GetTableUnsafe(TypeOf<T>(), true);
+        return Platform::Enumerable<T>([table]() -> Platform::Generator<T> {
+            for (ModelBox& model : table) {
+                co_yield dynamic_cast<const T&>(model.Model());
+            }
+        });
+    }
+    using IAsynchronousDatabase::GetAll;
+    template <Detail::Record T>
+    bool Contains(const Platform::String& id) {
+        return ContainsModel(TypeOf<T>(), id);
+    }
+    bool Contains(const DeletedModel& deletedModel) { return ContainsModel(deletedModel.Type, deletedModel.Id()); }
+    bool Contains(const IModel& model) { return ContainsModel(model.GetModelType(), model.Id()); }
+    template <Detail::Record T>
+    bool ContainsSingleton() {
+        return Contains<T>(Platform::String(TypeOf<T>()->SimpleName()));
+    }
+    // True for an absent or empty sequence; stops at the first miss.
+    template <typename R>
+    bool ContainsAll(const R& models) {
+        if constexpr (requires { models.IsNull(); }) {
+            if (models.IsNull()) {
+                return true;
+            }
+        }
+        for (const auto& model : models) {
+            if constexpr (requires { model.Model(); }) {
+                if (!Contains(model.Model())) {
+                    return false;
+                }
+            } else if (!Contains(static_cast<const IModel&>(model))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Changes of table T that pass the predicate, delivered inside the write.
+    template <Detail::Record T>
+    std::shared_ptr<ISubscription> Subscribe(DatabaseListener<T> listener, DatabasePredicate<T> predicate,
+                                             Platform::CancellationToken ct) {
+        return Wrapper<T>().CreateSubscription(std::move(listener), std::move(predicate), std::move(ct));
+    }
+    // Inserts and updates of the record with that id; its deletion is never delivered.
+    template <Detail::Record T>
+    std::shared_ptr<ISubscription> Subscribe(const Platform::String& id, DatabaseListener<T> listener,
+                                             Platform::CancellationToken ct) {
+        return Wrapper<T>().CreateSubscription(id, std::move(listener), std::move(ct));
+    }
+
+    template <Detail::Record T>
+    Services::EventWrapper<T>& Wrapper() {
+        return static_cast<Services::EventWrapper<T>&>(*GetEventWrapper(TypeOf<T>(), &Detail::MakeWrapper<T>));
+    }
+};
+
+template <Detail::Record T>
+Platform::Task<T> IAsynchronousDatabase::GetOrDefault(const Platform::String& id, Platform::CancellationToken ct,
+                                                      const Platform::String& caller) {
+    (void)ct;
+    return Platform::FromResult(dynamic_cast<ISynchronousDatabase&>(*this).GetOrDefault<T>(id, caller));
+}
+
+template <Detail::Record T>
+Platform::Task<Platform::Enumerable<T>> IAsynchronousDatabase::GetAll(Platform::CancellationToken ct,
+                                                                     const Platform::String& caller) {
+    (void)ct;
+    return Platform::FromResult(dynamic_cast<ISynchronousDatabase&>(*this).GetAll<T>(caller));
+}
+
+template <typename TInterface>
+Boxed<TInterface> ISynchronousDatabase::GetInterfaceInstanceUnsafe(const Platform::String& id,
+                                                                   const Platform::String& caller) {
+    (void)caller;
+    for (Boxed<TInterface>& model : GetAllOfInterface<TInterface>("GetInterfaceInstanceUnsafe")) {
+        if (model.Model().Id() == id) {
+            return model;
+        }
+    }
+    throw Platform::GeneralException("GetInterfaceInstanceUnsafe called by " + caller.Value() +
+                                     " failed with an exception: " +
+                                     Platform::InvalidOperationException("Sequence contains no matching element")
+                                         .ToString());
+}
+
+}  // namespace Korvel::Shared

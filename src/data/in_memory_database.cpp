@@ -1,0 +1,338 @@
+#include "data/in_memory_database.h"
+
+#include "data/default_transaction.h"
+#include "data/stackable_model.h"
+#include "foundation/task_extension.h"
+
+namespace Korvel::Shared::Detail {
+
+const Platform::Task<>& Done() {
+    static const Platform::Task<> done = Platform::CompletedTask();
+    return done;
+}
+
+}  // namespace Korvel::Shared::Detail
+
+namespace Korvel::Services {
+
+using Shared::DatabaseActionType;
+using Shared::DeletedModel;
+using Shared::IModel;
+using Shared::ModelBox;
+using Shared::ModelType;
+
+namespace {
+
+const Platform::Task<bool>& Answer(bool value) {
+    static const Platform::Task<bool> yes = Platform::FromResult(true);
+    static const Platform::Task<bool> no = Platform::FromResult(false);
+    return value ? yes : no;
+}
+
+// A change seen through a record the caller keeps alive; wrappers copy it before any listener runs.
+class ChangeView final : public Shared::IDatabaseAction<> {
+public:
+    ChangeView(Type type, const Platform::String& id, const IModel& model) : type_(type), id_(id), model_(model) {}
+    Type ActionType() const override { return type_; }
+    const Platform::String& Id() const override { return id_; }
+    const IModel& UnsafeModel() const override { return model_; }
+
+private:
+    Type type_;
+    const Platform::String& id_;
+    const IModel& model_;
+};
+
+[[noreturn]] void RethrowWrapped(const char* operation, const Platform::String& caller) {
+    ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
+}
+
+}  // namespace
+
+void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+                               const Platform::Exception& error) {
+    throw Platform::GeneralException(std::string(operation) + " called by " + caller.Value() +
+                                     " failed with an exception: " + error.ToString());
+}
+
+InMemoryDatabase::InMemoryDatabase(std::shared_ptr<Shared::IKorvelLogger> logger)
+    : state_(std::make_shared<State>()), logger_(std::move(logger)) {}
+
+std::shared_ptr<Shared::ITransaction> InMemoryDatabase::BeginTransaction() {
+    return std::make_shared<DefaultTransaction>(shared_from_this());
+}
+
+InMemoryDatabase::Table& InMemoryDatabase::TableOf(ModelType type) {
+    if (type == nullptr) {
+        throw Platform::ArgumentNullException("key");
+    }
+    auto [slot, inserted] = state_->StateDictionary.FindOrInsert(type);
+    if (inserted) {
+        *slot = std::make_shared<Table>();
+        (*slot)->Type = type;
+    }
+    return **slot;
+}
+
+void InMemoryDatabase::Deliver(ModelType type, const Shared::IDatabaseAction<>& change) {
+    auto found = state_->EventDictionary.find(type);
+    if (found == state_->EventDictionary.end()) {
+        return;  // nobody ever subscribed to this type
+    }
+    // Held for the delivery: a listener may write, and the map may grow under us.
+    const std::shared_ptr<Shared::IEventWrapper> wrapper = found->second;
+    wrapper->InvokeUnsafe(change);
+}
+
+Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* operation,
+                                               Platform::CancellationToken ct, const Platform::String& caller) {
+    (void)ct;
+    try {
+        const ModelType type = model.GetModelType();
+        Platform::String id = model.Id();
+        if (id.IsNullOrEmpty()) {
+            throw Platform::ArgumentException(type->QualifiedName() + " had null id");
+        }
+        Table& table = TableOf(type);
+        auto [slot, inserted] = table.Records.FindOrInsert(id);
+        if (!inserted && !slot->IsNull() && slot->Type() == type) {
+            const_cast<IModel&>(slot->Model()).AssignModel(model);
+        } else {
+            *slot = ModelBox::CopyOf(model);
+        }
+        const IModel& stored = slot->Model();
+        Deliver(type, ChangeView(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id, stored));
+    } catch (...) {
+        RethrowWrapped(operation, caller);
+    }
+    return Shared::Detail::Done();
+}
+
+Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference, const IModel* payload,
+                                                   const char* operation, Platform::CancellationToken ct,
+                                                   const Platform::String& caller) {
+    (void)ct;
+    try {
+        Table& table = TableOf(reference.Type);
+        const Platform::String id = reference.Id();
+        if (id.IsNull()) {
+            throw Platform::ArgumentNullException("key");
+        }
+        std::optional<ModelBox> removed = table.Records.Remove(id);
+        if (!removed) {
+            return Answer(false);
+        }
+        if (payload != nullptr) {
+            Deliver(reference.Type, ChangeView(DatabaseActionType::Delete, id, *payload));
+        } else {
+            Deliver(removed->Type(), ChangeView(DatabaseActionType::Delete, removed->Model().Id(), removed->Model()));
+        }
+    } catch (...) {
+        RethrowWrapped(operation, caller);
+    }
+    return Answer(true);
+}
+
+Platform::Task<> InMemoryDatabase::UpsertUnsafe(Platform::Enumerable<ModelBox> models, Platform::CancellationToken ct,
+                                                Platform::String caller) {
+    try {
+        try {
+            for (ModelBox& model : models) {
+                UpsertModel(model.Model(), "UpsertUnsafe", ct, "UpsertUnsafe");
+            }
+        } catch (...) {
+            RethrowWrapped("UpsertUnsafe", caller);
+        }
+    } catch (...) {
+        return Platform::Task<>::FromException(Platform::CaptureCurrentException());
+    }
+    return Shared::Detail::Done();
+}
+
+Platform::Task<bool> InMemoryDatabase::DeleteUnsafe(Platform::Enumerable<DeletedModel> deletedModels,
+                                                    Platform::CancellationToken ct, Platform::String caller) {
+    try {
+        try {
+            for (DeletedModel& deletedModel : deletedModels) {
+                DeleteModel(deletedModel, nullptr, "DeleteUnsafe", ct, "DeleteUnsafe");
+                ct.ThrowIfCancellationRequested();
+            }
+        } catch (...) {
+            RethrowWrapped("DeleteUnsafe", caller);
+        }
+    } catch (...) {
+        return Platform::Task<bool>::FromException(Platform::CaptureCurrentException());
+    }
+    return Answer(true);
+}
+
+Platform::Task<bool> InMemoryDatabase::DeleteAll(Platform::CancellationToken ct, Platform::String caller) {
+    (void)ct;
+    (void)caller;
+    state_->StateDictionary.Clear();
+    return Answer(true);
+}
+
+namespace {
+
+// Commits and then releases the transaction, also when the commit fails.
+Platform::Task<> CommitAndRelease(std::shared_ptr<Shared::ITransaction> transaction, Platform::CancellationToken ct) {
+    struct Release {
+        std::shared_ptr<Shared::ITransaction> transaction;
+        ~Release() { transaction->Dispose(); }
+    } release{transaction};
+    co_await Shared::TaskExtension::WithCancel(transaction->Commit(ct, "UpsertDTO"), ct);
+}
+
+}  // namespace
+
+Platform::Task<> InMemoryDatabase::UpsertDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
+                                             Platform::String caller) {
+    std::shared_ptr<Shared::ITransaction> transaction = BeginTransaction();
+    try {
+        transaction->UpsertUnsafe(dto.GetNonStackableModels(), caller);
+        // Two amounts of one record in the envelope add up; each stacked only onto the stored count
+        // alone would lose all but the last.
+        for (const auto& merged : Shared::StackableExtensions::StackOrAddAccumulated(*this, dto.GetStackableModels())) {
+            transaction->UpsertUnsafe(merged.Model(), caller);
+        }
+        transaction->DeleteUnsafe(dto.GetDeletedModels(), caller);
+    } catch (...) {
+        transaction->Dispose();
+        return Platform::Task<>::FromException(Platform::CaptureCurrentException());
+    }
+    return CommitAndRelease(std::move(transaction), std::move(ct));
+}
+
+Platform::Task<Platform::Enumerable<ModelBox>> InMemoryDatabase::GetAllUnsafe(ModelType type,
+                                                                              Platform::CancellationToken ct,
+                                                                              Platform::String caller) {
+    (void)ct;
+    return Platform::FromResult(GetAllUnsafe(type, caller));
+}
+
+Platform::Task<ModelBox> InMemoryDatabase::GetUnsafeOrDefault(ModelType type, Platform::String id,
+                                                              Platform::CancellationToken ct, Platform::String caller) {
+    (void)ct;
+    return Platform::FromResult(GetUnsafeOrDefault(type, id, caller));
+}
+
+const IModel* InMemoryDatabase::FindStored(ModelType type, const Platform::String& id, bool required,
+                                           const char* operation, const Platform::String& caller) {
+    try {
+        if (required && id.IsNullOrEmpty()) {
+            throw Platform::ArgumentException("Cannot get from database with an empty key");
+        }
+        if (id.IsNull()) {
+            throw Platform::ArgumentNullException("key");
+        }
+        const ModelBox* found = TableOf(type).Records.Find(id);
+        if (found == nullptr) {
+            if (required) {
+                throw Platform::GeneralException("Unable to find " + type->QualifiedName() + " with id " + id.Value());
+            }
+            return nullptr;
+        }
+        return &found->Model();
+    } catch (...) {
+        RethrowWrapped(operation, caller);
+    }
+}
+
+bool InMemoryDatabase::ContainsModel(ModelType type, const Platform::String& id) {
+    if (id.IsNull()) {
+        throw Platform::ArgumentNullException("key");
+    }
+    return TableOf(type).Records.Contains(id);
+}
+
+namespace {
+
+// A live walk of one table: it fails, as .NET does, when the table changes under it.
+Platform::Generator<ModelBox> WalkTable(std::shared_ptr<InMemoryDatabase::Table> table) {
+    const auto& records = table->Records;
+    const uint64_t version = records.Version();
+    for (std::size_t slot = 0; slot < records.SlotCount(); ++slot) {
+        records.CheckVersion(version);
+        const auto& entry = records.Slot(slot);
+        if (entry.key) {
+            co_yield entry.value;
+        }
+    }
+    records.CheckVersion(version);
+}
+
+}  // namespace
+
+Platform::Enumerable<ModelBox> InMemoryDatabase::GetAll(Platform::String caller) {
+    (void)caller;
+    std::shared_ptr<State> state = state_;
+    return Platform::Enumerable<ModelBox>([state]() -> Platform::Generator<ModelBox> {
+        const auto& tables = state->StateDictionary;
+        const uint64_t version = tables.Version();
+        for (std::size_t slot = 0; slot < tables.SlotCount(); ++slot) {
+            tables.CheckVersion(version);
+            const auto& entry = tables.Slot(slot);
+            if (!entry.key) {
+                continue;
+            }
+            Platform::Generator<ModelBox> walk = WalkTable(entry.value);
+            while (walk.MoveNext()) {
+                co_yield std::move(walk.Current());
+            }
+        }
+        tables.CheckVersion(version);
+    });
+}
+
+Platform::Enumerable<ModelBox> InMemoryDatabase::GetTableUnsafe(ModelType type, bool exactTable) {
+    if (!exactTable) {
+        return GetAllUnsafe(type, Platform::String("GetAllUnsafe"));
+    }
+    TableOf(type);
+    std::shared_ptr<Table> table = *state_->StateDictionary.Find(type);
+    return Platform::Enumerable<ModelBox>([table]() { return WalkTable(table); });
+}
+
+Platform::Enumerable<ModelBox> InMemoryDatabase::GetAllUnsafe(ModelType type, const Platform::String& caller) {
+    Platform::Enumerable<ModelBox> all = GetAll(caller);
+    return Platform::Enumerable<ModelBox>([all, type]() -> Platform::Generator<ModelBox> {
+        for (ModelBox& model : all) {
+            if (type->IsInstance(model.Model())) {
+                co_yield std::move(model);
+            }
+        }
+    });
+}
+
+ModelBox InMemoryDatabase::GetUnsafeSingleton(ModelType type, const Platform::String& caller) {
+    const IModel* stored = FindStored(type, Platform::String(type->SimpleName()), false, "GetUnsafeSingleton", caller);
+    return stored == nullptr ? ModelBox() : ModelBox::CopyOf(*stored);
+}
+
+ModelBox InMemoryDatabase::GetUnsafeOrDefault(ModelType type, const Platform::String& id,
+                                              const Platform::String& caller) {
+    const IModel* stored = FindStored(type, id, false, "GetUnsafeOrDefault", caller);
+    return stored == nullptr ? ModelBox() : ModelBox::CopyOf(*stored);
+}
+
+std::shared_ptr<Shared::ISynchronousDatabase> InMemoryDatabase::Clone() {
+    auto clone = std::make_shared<InMemoryDatabase>(logger_);
+    state_->StateDictionary.ForEach([&](ModelType type, const std::shared_ptr<Table>& table) {
+        Table& copy = clone->TableOf(type);
+        table->Records.ForEach(
+            [&](const Platform::String& id, const ModelBox& record) { *copy.Records.FindOrInsert(id).first = record; });
+    });
+    return clone;
+}
+
+std::shared_ptr<Shared::IEventWrapper> InMemoryDatabase::GetEventWrapper(
+    ModelType type, std::shared_ptr<Shared::IEventWrapper> (*factory)(std::shared_ptr<Shared::IKorvelLogger>)) {
+    auto [it, inserted] = state_->EventDictionary.try_emplace(type);
+    if (inserted) {
+        it->second = factory(logger_);
+    }
+    return it->second;
+}
+
+}  // namespace Korvel::Services

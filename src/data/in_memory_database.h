@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "data/i_database.h"
+#include "data/ordered_table.h"
+#include "foundation/i_korvel_logger.h"
+
+namespace Korvel::Services {
+
+// The single source of truth of the running game: one table per record type, keyed by Id. It keeps
+// its own copy of every record and hands out copies; every task it returns is already complete;
+// change events are delivered inside the write, depth first when a listener writes again.
+class InMemoryDatabase final : public Shared::ISynchronousDatabase,
+                               public std::enable_shared_from_this<InMemoryDatabase> {
+public:
+    template <typename T>
+    using EventWrapper = Services::EventWrapper<T>;
+
+    struct Table {
+        Shared::ModelType Type = nullptr;
+        Shared::OrderedTable<Platform::String, Shared::ModelBox> Records;
+    };
+    struct State {
+        Shared::OrderedTable<Shared::ModelType, std::shared_ptr<Table>> StateDictionary;
+        std::unordered_map<Shared::ModelType, std::shared_ptr<Shared::IEventWrapper>> EventDictionary;
+    };
+
+    explicit InMemoryDatabase(std::shared_ptr<Shared::IKorvelLogger> logger);
+
+    std::shared_ptr<Shared::ITransaction> BeginTransaction() override;
+
+    Platform::Task<> UpsertModel(const Shared::IModel& model, const char* operation, Platform::CancellationToken ct,
+                                 const Platform::String& caller) override;
+    Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
+                                     const char* operation, Platform::CancellationToken ct,
+                                     const Platform::String& caller) override;
+    using IAsynchronousDatabase::UpsertUnsafe;
+    Platform::Task<> UpsertUnsafe(Platform::Enumerable<Shared::ModelBox> models, Platform::CancellationToken ct,
+                                  Platform::String caller) override;
+    Platform::Task<> UpsertDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
+                               Platform::String caller) override;
+    using IAsynchronousDatabase::DeleteUnsafe;
+    Platform::Task<bool> DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel> deletedModels,
+                                      Platform::CancellationToken ct, Platform::String caller) override;
+    Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) override;
+    Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllUnsafe(Shared::ModelType type,
+                                                                        Platform::CancellationToken ct,
+                                                                        Platform::String caller) override;
+    Platform::Task<Shared::ModelBox> GetUnsafeOrDefault(Shared::ModelType type, Platform::String id,
+                                                        Platform::CancellationToken ct,
+                                                        Platform::String caller) override;
+
+    const Shared::IModel* FindStored(Shared::ModelType type, const Platform::String& id, bool required,
+                                     const char* operation, const Platform::String& caller) override;
+    bool ContainsModel(Shared::ModelType type, const Platform::String& id) override;
+    Platform::Enumerable<Shared::ModelBox> GetAll(Platform::String caller) override;
+    using ISynchronousDatabase::GetAll;
+    Platform::Enumerable<Shared::ModelBox> GetTableUnsafe(Shared::ModelType type, bool exactTable) override;
+    // The records of every table that are instances of `type` (a record type, contract or base).
+    Platform::Enumerable<Shared::ModelBox> GetAllUnsafe(Shared::ModelType type, const Platform::String& caller);
+    Shared::ModelBox GetUnsafeSingleton(Shared::ModelType type, const Platform::String& caller) override;
+    Shared::ModelBox GetUnsafeOrDefault(Shared::ModelType type, const Platform::String& id,
+                                        const Platform::String& caller) override;
+    std::shared_ptr<Shared::ISynchronousDatabase> Clone() override;
+    std::string GetStateJson() override;
+    std::shared_ptr<Shared::IEventWrapper> GetEventWrapper(
+        Shared::ModelType type,
+        std::shared_ptr<Shared::IEventWrapper> (*factory)(std::shared_ptr<Shared::IKorvelLogger>)) override;
+
+    template <Shared::Detail::Record T>
+    Platform::Task<T> GetAsync(const Platform::String& id, Platform::CancellationToken ct,
+                               const Platform::String& caller) {
+        (void)ct;
+        return Platform::FromResult(Get<T>(id, caller));
+    }
+
+    // The tables in creation order, for the dump and tests.
+    const State& GetState() const { return *state_; }
+    const std::shared_ptr<Shared::IKorvelLogger>& Logger() const { return logger_; }
+
+private:
+    Table& TableOf(Shared::ModelType type);
+    void Deliver(Shared::ModelType type, const Shared::IDatabaseAction<>& change);
+
+    std::shared_ptr<State> state_;
+    std::shared_ptr<Shared::IKorvelLogger> logger_;
+};
+
+// "{operation} called by {caller} failed with an exception: {full text of the error}".
+[[noreturn]] void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+                                            const Platform::Exception& error);
+
+}  // namespace Korvel::Services

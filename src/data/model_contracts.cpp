@@ -1,0 +1,57 @@
+#include "data/model_contracts.h"
+
+#include "data/model_extensions.h"
+
+namespace Korvel::Shared {
+
+Platform::String IGameDataModel::CreateCompositeKey(const Platform::String& configurationId,
+                                                    const Platform::String& id) {
+    return configurationId + ConfigurationSeparator + id;
+}
+
+bool IGameDataModel::TryGetConfigurationId(const Platform::String& key, Platform::String& configurationId) {
+    const std::size_t separator = key.Value().find(ConfigurationSeparator);
+    if (key.IsNull() || separator == std::string::npos) {
+        configurationId = nullptr;
+        return false;
+    }
+    configurationId = Platform::String(key.Value().substr(0, separator));
+    return true;
+}
+
+Shared::SemanticVersion IVersionedModel::CalculateModelVersion(int32_t modelVersion, int32_t timesModelTypeHasChanged) {
+    Shared::SemanticVersion version;
+    version.Major = timesModelTypeHasChanged == 0 ? 0 : timesModelTypeHasChanged + 1;
+    version.Minor = modelVersion == 0 ? 0 : modelVersion - 1;
+    version.Patch = 0;
+    return version;
+}
+
+void MigrationExtensions::HandleMigrations(std::vector<ModelBox>& filteredModels,
+                                           std::vector<Boxed<IVersionedModel>>& migratedModels) {
+    for (std::size_t index = filteredModels.size(); index-- > 0;) {
+        const auto* versioned = dynamic_cast<const IVersionedModel*>(&filteredModels[index].Model());
+        if (versioned == nullptr) {
+            continue;
+        }
+        MigratedModel result = versioned->Migrate(false);
+        if (result.HasBeenMigrated) {
+            filteredModels.erase(filteredModels.begin() + static_cast<std::ptrdiff_t>(index));
+            migratedModels.push_back(std::move(result.Model));
+        }
+    }
+}
+
+}  // namespace Korvel::Shared
+
+namespace Korvel::Models {
+
+Platform::String ModelExtensions::CreateCompositeId(const Platform::String& id, const Platform::String& parentId) {
+    return parentId + Shared::IGameDataModel::ConfigurationSeparator + id;
+}
+
+bool ModelExtensions::RequiresUpdateToVersion(const Shared::SemanticVersion& semanticVersion, int32_t runningNumber) {
+    return semanticVersion.IsLowerThan(Shared::IVersionedModel::CalculateModelVersion(runningNumber, 0));
+}
+
+}  // namespace Korvel::Models
