@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exception.h"
@@ -94,6 +95,9 @@ void AppendArgument(std::string& out, const T& value, std::string_view format) {
         if (value) {
             AppendArgument(out, *value, format);
         }
+    } else if constexpr (std::same_as<T, std::vector<bool>::reference>) {
+        // An element of a List<bool> read through its non-const index.
+        out += FormatValue(static_cast<bool>(value), format);
     } else if constexpr (requires { FormatValue(value, format); }) {
         out += FormatValue(value, format);
     } else if constexpr (requires { AsText(value.ToString(format)); }) {

@@ -167,6 +167,8 @@ TEST(Format, TextBoolAndNullArguments) {
     EXPECT_EQ(Format("[{0}][{1}][{2}]", String(), String(""), String("s")), "[][][s]");
     EXPECT_EQ(Format("[{0}]", nullText), "[]");
     EXPECT_EQ(Format("[{0,3}]", String()), "[   ]");
+    List<bool> flags{true, false};
+    EXPECT_EQ(Format("{0}{1}", flags[0], flags[1]), "TrueFalse");
 }
 
 TEST(Format, RuntimeValueTypes) {
