@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/runtime/exception.h"
+#include "platform/runtime/format.h"
 
 namespace Korvel::Shared::SharedExtensions {
 namespace {
@@ -112,6 +113,8 @@ int32_t Round(double val) {
     }
     return static_cast<int32_t>(rounded);
 }
+
+Platform::String ToRoundedString(double val) { return Platform::String(Platform::FormatValue(val, "F0")); }
 
 int64_t ToEpochMilliseconds(Platform::DateTime dateTime) {
     const Platform::DateTime utc = dateTime.Kind == Platform::DateTimeKind::Utc ? dateTime : dateTime.ToUniversalTime();

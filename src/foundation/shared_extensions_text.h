@@ -29,6 +29,9 @@ Platform::Enumerable<Platform::String> SplitInParts(Platform::String str, int pa
 // smallest 32-bit integer, which is what the C# conversion yields on the devices.
 int32_t Round(double val);
 
+// Fixed point without decimals ("F0"), invariant culture.
+Platform::String ToRoundedString(double val);
+
 // Whole milliseconds since 1970-01-01 UTC; Local and Unspecified values are device-local time.
 int64_t ToEpochMilliseconds(Platform::DateTime dateTime);
 Platform::TimeSpan FromMillisecondsToTimeSpan(double milliseconds);
@@ -37,6 +40,11 @@ Platform::TimeSpan FromSecondsToTimeSpan(double seconds);
 // The simple name of the run-time type of `callingObject`, ":" and `caller` (GameView:Show).
 template <typename T>
 std::string GetCallerFullName(const T& callingObject, const std::string& caller) {
+    if constexpr (Platform::RegisteredType<T>) {
+        if (typeid(callingObject) == typeid(T)) {
+            return Shared::Detail::SimpleTypeName<T>() + ":" + caller;
+        }
+    }
     return Shared::Detail::SimpleTypeName(typeid(callingObject)) + ":" + caller;
 }
 

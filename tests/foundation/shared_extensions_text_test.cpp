@@ -125,6 +125,12 @@ TEST(SharedExtensions, RoundGivesTheSmallestIntegerWhereTheConversionHasNoAnswer
     }
 }
 
+TEST(SharedExtensions, ToRoundedStringHasNoDecimals) {
+    EXPECT_EQ(SharedExtensions::ToRoundedString(1234.4), String("1234"));
+    EXPECT_EQ(SharedExtensions::ToRoundedString(2.5), String("3"));
+    EXPECT_EQ(SharedExtensions::ToRoundedString(0.0), String("0"));
+}
+
 TEST(SharedExtensions, ToEpochMillisecondsByKind) {
     const Platform::DateTime utc(1970, 1, 1, 0, 0, 1, 500, Platform::DateTimeKind::Utc);
     EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(utc), 1500);
@@ -147,4 +153,16 @@ TEST(SharedExtensions, GetCallerFullNameUsesTheRunTimeSimpleName) {
     EXPECT_EQ(SharedExtensions::GetCallerFullName(GameView{}, "Show"), "GameView:Show");
     EXPECT_EQ(SharedExtensions::GetCallerFullName(asBase, "Show"), "QmGameView:Show");
     EXPECT_EQ(SharedExtensions::GetCallerFullName(Foo<int>{}, "Load"), "Foo`1:Load");
+}
+
+namespace CallerTest {
+struct CppName {
+    bool operator==(const CppName&) const = default;
+};
+}  // namespace CallerTest
+
+KORVEL_TYPE(CallerTest::CppName, "Korvel.HelperTests.RegisteredName", "Korvel.Shared") {}
+
+TEST(SharedExtensions, GetCallerFullNamePrefersTheRegisteredName) {
+    EXPECT_EQ(SharedExtensions::GetCallerFullName(CallerTest::CppName{}, "Run"), "RegisteredName:Run");
 }
