@@ -17,7 +17,9 @@
 #include "foundation/simple_type_name.h"
 #include "platform/runtime/enumerable.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/type_registry.h"
 
 // The sequence half of SharedExtensions whose answers follow the presence rule: default results
 // are dropped and first-match searches answer with an Option.
@@ -28,14 +30,16 @@ namespace Detail {
 template <typename R>
 using SequenceElement = std::remove_cvref_t<std::ranges::range_value_t<R>>;
 
-// The element's own text conversion: ToString(), a stream output, a number; else its type name,
-// as object.ToString does.
+// The element's own text conversion (invariant culture); a registered record without one gives its
+// full type name, as object.ToString does.
 template <typename T>
 std::string ElementText(const T& element) {
-    if constexpr (requires { { element.ToString() } -> std::convertible_to<std::string>; }) {
+    if constexpr (requires { Platform::FormatValue(element, ""); }) {
+        return Platform::FormatValue(element, "");
+    } else if constexpr (requires { { element.ToString() } -> std::convertible_to<std::string>; }) {
         return element.ToString();
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return element ? "True" : "False";
+    } else if constexpr (Platform::RegisteredType<T>) {
+        return Platform::TypeOf<T>().FullName();
     } else if constexpr (requires(std::ostream& out) { out << element; }) {
         std::ostringstream out;
         out << element;

@@ -34,6 +34,10 @@ std::shared_ptr<IKorvelLogger> AsLogger(const std::shared_ptr<Testing::Capturing
 
 }  // namespace
 
+KORVEL_TYPE(Record, "Korvel.HelperTests.Record", "Korvel.Shared") {
+    type.Field("Id", &Self::Id).Field("Count", &Self::Count);
+}
+
 TEST(SharedExtensions, SelectWhereNotDefaultDropsDefaultResults) {
     const std::vector<int> source = {1, 2, 3};
     auto selected = SharedExtensions::SelectWhereNotDefault(source, [](int v) { return v == 2 ? 5 : 0; });
@@ -72,6 +76,17 @@ TEST(SharedExtensions, TrySelectDropsFailingElementsAndLogsEachWalk) {
 
     selected.ToList();
     EXPECT_EQ(logger->Entries().size(), 2u);
+}
+
+TEST(SharedExtensions, TrySelectNamesAFailingRecordByItsTypeName) {
+    auto logger = std::make_shared<Testing::CapturingLogger>();
+    const std::vector<Record> records = {{"a", 1}};
+    auto selected = SharedExtensions::TrySelect(
+        records, [](const Record&) -> int { throw Platform::InvalidOperationException("x"); }, Option(AsLogger(logger)));
+    EXPECT_TRUE(selected.ToList().empty());
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_EQ(logger->Entries()[0].Message.Value().rfind("Failed to select element Korvel.HelperTests.Record, Exception: ", 0), 0u)
+        << logger->Entries()[0].Message;
 }
 
 TEST(SharedExtensions, TrySelectWithoutALoggerLogsNothing) {
