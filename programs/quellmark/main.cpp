@@ -1,5 +1,5 @@
-#include <cstdio>
-
+#include "foundation/korvel_logger.h"
+#include "foundation/korvel_logger_extensions.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -7,10 +7,13 @@
 
 namespace {
 
-Platform::Task<> Boot() {
-    std::fprintf(stderr, "[Boot]: frame scheduler running\n");
+namespace Log = Korvel::Services::KorvelLoggerExtensions;
+
+Platform::Task<> Boot(std::shared_ptr<Korvel::Services::Engine::KorvelLogger> logger) {
+    Log::LogMessageBlue(logger, "Frame scheduler running", "Boot");
     co_await Platform::Delay(Platform::TimeSpan::FromMilliseconds(50));
-    std::fprintf(stderr, "[Boot]: done\n");
+    Log::LogMessageGreen(logger, "Booted after " + std::to_string(Platform::FrameScheduler::Current().FrameCount()) +
+                                     " frames", "Boot");
 }
 
 }  // namespace
@@ -20,9 +23,14 @@ int main(int argc, char** argv) {
     Platform::SystemClock clock;
     Platform::FrameScheduler scheduler(clock);
     Platform::FrameScheduler::Scope scope(scheduler);
-    Platform::Task<> boot = Boot();
+    auto logger = Korvel::Services::Engine::KorvelLogger::Create();
+    Platform::Task<> boot = Boot(logger);
     while (!boot.IsCompleted()) {
         scheduler.RunFrame();
     }
-    return boot.IsFaulted() ? 1 : 0;
+    if (boot.IsFaulted()) {
+        Log::LogError(logger, boot.Exception()->ToString(), "main");
+        return 1;
+    }
+    return 0;
 }
