@@ -190,7 +190,7 @@ TEST_F(TaskExtensionRetries, WithExceptionCatchingTurnsErrorsIntoLines) {
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_EQ(logger->Entries()[0].Caller, "WithExceptionCatching");
     EXPECT_EQ(logger->Entries()[0].Level, LoggingLevel::Error);
-    EXPECT_EQ(logger->Entries()[0].Message.rfind("Caller: Sync failed a task - Exception: "
+    EXPECT_EQ(logger->Entries()[0].Message.Value().rfind("Caller: Sync failed a task - Exception: "
                                                  "System.InvalidOperationException: boom",
                                                  0),
               0u);
@@ -219,5 +219,5 @@ TEST_F(TaskExtensionRetries, WithExceptionCatchingWithATokenTurnsCancellationInt
     ASSERT_TRUE(caught.IsCompletedSuccessfully());
     EXPECT_EQ(caught.Result(), 0);
     ASSERT_EQ(logger->Entries().size(), 1u);
-    EXPECT_NE(logger->Entries()[0].Message.find("System.OperationCanceledException"), std::string::npos);
+    EXPECT_NE(logger->Entries()[0].Message.Value().find("System.OperationCanceledException"), std::string::npos);
 }
