@@ -102,7 +102,7 @@ public:
     Platform::Task<bool> Delete(const Platform::String& id, Platform::CancellationToken ct,
                                 const Platform::String& caller) {
         const T payload{};
-        return DeleteModel(DeletedModel(TypeOf<T>(), id), &payload, "Delete", std::move(ct), caller);
+        return DeleteModel(DeletedModel(ModelTypeOf<T>(), id), &payload, "Delete", std::move(ct), caller);
     }
     template <Detail::Record T>
     Platform::Task<bool> Delete(const T& identifiable, Platform::CancellationToken ct, const Platform::String& caller) {
@@ -132,7 +132,7 @@ public:
         }
         std::vector<DeletedModel> references;
         for (const auto& id : modelIds) {
-            references.emplace_back(TypeOf<T>(), id);
+            references.emplace_back(ModelTypeOf<T>(), id);
         }
         return DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(std::move(references)), std::move(ct), caller);
     }
@@ -166,14 +166,14 @@ public:
 
     template <Detail::Record T>
     T GetOrDefault(const Platform::String& id, const Platform::String& caller) {
-        const IModel* stored = FindStored(TypeOf<T>(), id, false, "GetOrDefault", caller);
+        const IModel* stored = FindStored(ModelTypeOf<T>(), id, false, "GetOrDefault", caller);
         return stored == nullptr ? T{} : dynamic_cast<const T&>(*stored);
     }
     using IAsynchronousDatabase::GetOrDefault;
     template <Detail::Record T>
     T GetSingletonOrDefault(const Platform::String& caller) {
         (void)caller;
-        return GetOrDefault<T>(Platform::String(TypeOf<T>()->SimpleName()), "GetSingletonOrDefault");
+        return GetOrDefault<T>(Platform::String(ModelTypeOf<T>()->Name()), "GetSingletonOrDefault");
     }
     template <typename TInterface>
     Platform::Enumerable<Boxed<TInterface>> GetAllOfInterface(const Platform::String& caller) {
@@ -182,7 +182,7 @@ public:
         return Platform::Enumerable<Boxed<TInterface>>([all]() -> Platform::Generator<Boxed<TInterface>> {
             for (ModelBox& model : all) {
                 if (dynamic_cast<const TInterface*>(&model.Model()) != nullptr) {
-                    co_yield Boxed<TInterface>::FromModel(model.Model().CloneModel());
+                    co_yield Boxed<TInterface>::CopyOf(model.Model());
                 }
             }
         });
@@ -192,11 +192,11 @@ public:
     Boxed<TInterface> GetInterfaceInstanceUnsafe(const Platform::String& id, const Platform::String& caller);
     template <Detail::Record T>
     T GetSingleton(const Platform::String& caller) {
-        return Get<T>(Platform::String(TypeOf<T>()->SimpleName()), caller);
+        return Get<T>(Platform::String(ModelTypeOf<T>()->Name()), caller);
     }
     template <Detail::Record T>
     T Get(const Platform::String& id, const Platform::String& caller) {
-        return dynamic_cast<const T&>(*FindStored(TypeOf<T>(), id, true, "Get", caller));
+        return dynamic_cast<const T&>(*FindStored(ModelTypeOf<T>(), id, true, "Get", caller));
     }
     template <Detail::Record T>
     T Get(const T& identifiable, const Platform::String& caller) {
@@ -205,7 +205,7 @@ public:
     template <Detail::Record T>
     Platform::Enumerable<T> GetAll(const Platform::String& caller) {
         (void)caller;
-        Platform::Enumerable<ModelBox> table = GetTableUnsafe(TypeOf<T>(), true);
+        Platform::Enumerable<ModelBox> table = GetTableUnsafe(ModelTypeOf<T>(), true);
         return Platform::Enumerable<T>([table]() -> Platform::Generator<T> {
             for (ModelBox& model : table) {
                 co_yield dynamic_cast<const T&>(model.Model());
@@ -215,13 +215,13 @@ public:
     using IAsynchronousDatabase::GetAll;
     template <Detail::Record T>
     bool Contains(const Platform::String& id) {
-        return ContainsModel(TypeOf<T>(), id);
+        return ContainsModel(ModelTypeOf<T>(), id);
     }
     bool Contains(const DeletedModel& deletedModel) { return ContainsModel(deletedModel.Type, deletedModel.Id()); }
     bool Contains(const IModel& model) { return ContainsModel(model.GetModelType(), model.Id()); }
     template <Detail::Record T>
     bool ContainsSingleton() {
-        return Contains<T>(Platform::String(TypeOf<T>()->SimpleName()));
+        return Contains<T>(Platform::String(ModelTypeOf<T>()->Name()));
     }
     // True for an absent or empty sequence; stops at the first miss.
     template <typename R>
@@ -258,7 +258,7 @@ public:
 
     template <Detail::Record T>
     Services::EventWrapper<T>& Wrapper() {
-        return static_cast<Services::EventWrapper<T>&>(*GetEventWrapper(TypeOf<T>(), &Detail::MakeWrapper<T>));
+        return static_cast<Services::EventWrapper<T>&>(*GetEventWrapper(ModelTypeOf<T>(), &Detail::MakeWrapper<T>));
     }
 };
 

@@ -91,7 +91,7 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
         const ModelType type = model.GetModelType();
         Platform::String id = model.Id();
         if (id.IsNullOrEmpty()) {
-            throw Platform::ArgumentException(type->QualifiedName() + " had null id");
+            throw Platform::ArgumentException(type->FullName() + " had null id");
         }
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
@@ -229,7 +229,7 @@ const IModel* InMemoryDatabase::FindStored(ModelType type, const Platform::Strin
         const ModelBox* found = TableOf(type).Records.Find(id);
         if (found == nullptr) {
             if (required) {
-                throw Platform::GeneralException("Unable to find " + type->QualifiedName() + " with id " + id.Value());
+                throw Platform::GeneralException("Unable to find " + type->FullName() + " with id " + id.Value());
             }
             return nullptr;
         }
@@ -298,7 +298,7 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetAllUnsafe(ModelType type, co
     Platform::Enumerable<ModelBox> all = GetAll(caller);
     return Platform::Enumerable<ModelBox>([all, type]() -> Platform::Generator<ModelBox> {
         for (ModelBox& model : all) {
-            if (type->IsInstance(model.Model())) {
+            if (Shared::IsInstanceOf(model->GetModelType(), type)) {
                 co_yield std::move(model);
             }
         }
@@ -306,7 +306,7 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetAllUnsafe(ModelType type, co
 }
 
 ModelBox InMemoryDatabase::GetUnsafeSingleton(ModelType type, const Platform::String& caller) {
-    const IModel* stored = FindStored(type, Platform::String(type->SimpleName()), false, "GetUnsafeSingleton", caller);
+    const IModel* stored = FindStored(type, Platform::String(type->Name()), false, "GetUnsafeSingleton", caller);
     return stored == nullptr ? ModelBox() : ModelBox::CopyOf(*stored);
 }
 

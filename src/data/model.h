@@ -8,6 +8,7 @@
 #include "data/semantic_version.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/nullable.h"
+#include "platform/runtime/object_value.h"
 
 namespace Korvel::Shared {
 
@@ -45,7 +46,7 @@ public:
 template <typename Self>
 class ModelValue : public virtual IModel {
 public:
-    ModelType GetModelType() const override { return TypeOf<Self>(); }
+    ModelType GetModelType() const override { return ModelTypeOf<Self>(); }
     std::unique_ptr<IModel> CloneModel() const override {
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
@@ -65,100 +66,88 @@ public:
     bool operator==(const ModelValue&) const = default;
 };
 
-// An owned copy of a record seen through contract I (IModel unless told otherwise), or nothing.
-// Copies are deep: the C# reference to a boxed value record, without its sharing.
+// An owned copy of a record seen through contract I (IModel unless told otherwise), or nothing:
+// the runtime's object reference (ObjectValue) to a registered record, deep-copied, with typed
+// access to the record. JSON with type names writes it with the record's own "$type".
 template <typename I = IModel>
-class Boxed {
+class Boxed : public Platform::ObjectOf<I> {
 public:
     Boxed() = default;
     Boxed(std::nullptr_t) {}
     template <typename T>
         requires(std::is_base_of_v<I, T> && std::is_base_of_v<IModel, T> && !std::is_abstract_v<T>)
     Boxed(T value)  // NOLINT(google-explicit-constructor): boxing converts like C#
-    {
-        auto owned = std::make_unique<T>(std::move(value));
-        view_ = owned.get();
-        model_ = std::move(owned);
-    }
-    // Takes an owned record; fails with InvalidCastException when it is not an I.
-    static Boxed FromModel(std::unique_ptr<IModel> model) {
-        Boxed box;
-        if (model != nullptr) {
-            box.view_ = dynamic_cast<I*>(model.get());
-            if (box.view_ == nullptr) {
-                throw Platform::InvalidCastException();
-            }
-            box.model_ = std::move(model);
+        : Platform::ObjectOf<I>(std::move(value)) {}
+    // InvalidCastException when the value holds no I.
+    explicit Boxed(Platform::ObjectValue value) : Platform::ObjectOf<I>(std::move(value)) {
+        if (!this->IsNull()) {
+            Get();
         }
-        return box;
     }
-    static Boxed CopyOf(const IModel& model) { return FromModel(model.CloneModel()); }
-    // Seen through another contract; fails with InvalidCastException when the record is not a J.
+    // A copy of a record; InvalidCastException when it is not an I.
+    static Boxed CopyOf(const IModel& model) {
+        const ModelType type = model.GetModelType();
+        return Boxed(Platform::ObjectValue::CopyOf(*type, dynamic_cast<const void*>(&model)));
+    }
+    // Seen through another contract; InvalidCastException when the record is not a J.
     template <typename J>
     Boxed<J> As() const {
-        return model_ ? Boxed<J>::CopyOf(*model_) : Boxed<J>();
-    }
-
-    Boxed(const Boxed& other) {
-        if (other.model_) {
-            *this = CopyOf(*other.model_);
-        }
+        return this->IsNull() ? Boxed<J>() : Boxed<J>::CopyOf(Model());
     }
     template <typename J>
         requires(!std::is_same_v<I, J> && std::is_base_of_v<I, J>)
     Boxed(const Boxed<J>& other)  // NOLINT(google-explicit-constructor): a wider contract
-        : Boxed(other.IsNull() ? Boxed() : CopyOf(other.Model())) {}
-    Boxed(Boxed&&) noexcept = default;
-    Boxed& operator=(const Boxed& other) {
-        if (this != &other) {
-            Boxed copy(other);
-            *this = std::move(copy);
-        }
-        return *this;
-    }
-    Boxed& operator=(Boxed&&) noexcept = default;
+        : Platform::ObjectOf<I>(static_cast<const Platform::ObjectValue&>(other)) {}
 
-    bool IsNull() const { return model_ == nullptr; }
-    explicit operator bool() const { return model_ != nullptr; }
     // The record; NullReferenceException for nothing.
     I& Get() const {
-        if (view_ == nullptr) {
+        if (this->IsNull()) {
             throw Platform::NullReferenceException();
         }
-        return *view_;
+        IModel& model = Detail::ModelOf(*this->Type(), const_cast<void*>(this->Data()));
+        if constexpr (std::is_same_v<I, IModel>) {
+            return model;
+        } else {
+            I* view = dynamic_cast<I*>(&model);
+            if (view == nullptr) {
+                throw Platform::InvalidCastException();
+            }
+            return *view;
+        }
     }
     I* operator->() const { return &Get(); }
     I& operator*() const { return Get(); }
     const IModel& Model() const {
-        Get();
-        return *model_;
+        if (this->IsNull()) {
+            throw Platform::NullReferenceException();
+        }
+        return Detail::ModelOf(*this->Type(), const_cast<void*>(this->Data()));
     }
-    ModelType Type() const { return Model().GetModelType(); }
     // The record as its own type T (a copy); InvalidCastException when it is another type.
     template <typename T>
     T Unbox() const {
-        const T* typed = dynamic_cast<const T*>(&Model());
-        if (typed == nullptr) {
-            throw Platform::InvalidCastException();
-        }
-        return *typed;
+        return this->template As<T>();
     }
-
-    // Equal when both are nothing or both hold equal records of one type.
-    friend bool operator==(const Boxed& a, const Boxed& b) {
-        if (a.IsNull() || b.IsNull()) {
-            return a.IsNull() == b.IsNull();
-        }
-        return a.model_->ModelEquals(*b.model_);
-    }
-
-private:
-    template <typename>
-    friend class Boxed;
-    std::unique_ptr<IModel> model_;
-    I* view_ = nullptr;
 };
 
 using ModelBox = Boxed<IModel>;
 
 }  // namespace Korvel::Shared
+
+template <typename I>
+struct Platform::TypeDescriptor<Korvel::Shared::Boxed<I>> {
+    static void Build(TypeInfo& info) {
+        const TypeInfo& expected = TypeOf<I>();
+        TypeBuilder<Korvel::Shared::Boxed<I>>(info, TypeKind::Object, expected.FullName(), expected.Library())
+            .SetObject(Detail::MakeObjectOps<Korvel::Shared::Boxed<I>>(&TypeOf<I>))
+            .NotIndexed();
+    }
+};
+
+KORVEL_TYPE(Korvel::Shared::SemanticVersion, "Korvel.Shared.SemanticVersion", "Korvel.Shared") {
+    type.Field("Major", &Self::Major).Field("Minor", &Self::Minor).Field("Patch", &Self::Patch);
+}
+KORVEL_INTERFACE(Korvel::Shared::IIdentifiable, "Korvel.Shared.IIdentifiable", "Korvel.Shared") {}
+KORVEL_INTERFACE(Korvel::Shared::IModel, "Korvel.Shared.IModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IIdentifiable>();
+}

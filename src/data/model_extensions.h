@@ -16,7 +16,7 @@ inline Shared::DeletedModel ToDeletedModel(const Shared::IModel& model) {
 }
 template <typename T>
 Shared::DeletedModel ToDeletedModel(const Platform::String& id) {
-    return Shared::DeletedModel(Shared::TypeOf<T>(), id);
+    return Shared::DeletedModel(Shared::ModelTypeOf<T>(), id);
 }
 
 template <typename R>

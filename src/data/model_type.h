@@ -1,54 +1,43 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <memory>
 #include <string>
-#include <type_traits>
-#include <typeindex>
-#include <typeinfo>
+
+#include "platform/runtime/type_registry.h"
 
 namespace Korvel::Shared {
 
 class IModel;
 
-// The run-time handle of a record type or record contract: compared and hashed by identity, named,
-// and able to tell whether a record is an instance of it. One descriptor exists per C++ type.
-class ModelTypeInfo {
-public:
-    using InstanceTest = bool (*)(const IModel&);
+// The run-time handle of a record type or contract: its registry entry. Compared and hashed by
+// identity; named by the registry (Name for singleton ids, FullName in errors, TypeName in dumps).
+using ModelType = const Platform::TypeInfo*;
 
-    ModelTypeInfo(const std::type_info& type, InstanceTest isInstance) : type_(type), isInstance_(isInstance) {}
-
-    const std::type_info& CppType() const { return type_; }
-    // The type's name without namespace or enclosing type ("TimeModel"): singleton ids.
-    const std::string& SimpleName() const;
-    // Namespace and type, nested types after "+" ("Korvel.Models.TimeModel"): error texts.
-    const std::string& QualifiedName() const;
-    // The qualified name with its library ("Korvel.Models.TimeModel, Korvel.Models"): the dump.
-    std::string AssemblyQualifiedName() const;
-
-    bool IsInstance(const IModel& model) const { return isInstance_(model); }
-
-private:
-    void ResolveNames() const;
-
-    const std::type_info& type_;
-    InstanceTest isInstance_;
-    mutable std::string simpleName_;
-    mutable std::string qualifiedName_;
-    mutable std::string library_;
-    mutable bool resolved_ = false;
-};
-
-using ModelType = const ModelTypeInfo*;
-
-// The descriptor of T (a record type or a record contract).
 template <typename T>
-ModelType TypeOf() {
-    static const ModelTypeInfo info(typeid(T),
-                                    [](const IModel& model) { return dynamic_cast<const T*>(&model) != nullptr; });
-    return &info;
+ModelType ModelTypeOf() {
+    return &Platform::TypeOf<T>();
 }
 
+// Whether a record of type `recordType` is an instance of `type` (itself, a contract or a base).
+inline bool IsInstanceOf(ModelType recordType, ModelType type) { return recordType->IsAssignableTo(*type); }
+
+namespace Detail {
+using ModelCast = IModel* (*)(void*);
+// Remembers how to view a registered record as IModel, by its "$type" text.
+bool RegisterModelCast(std::string typeName, ModelCast cast);
+// The IModel inside a registered record object; InvalidCastException for non-records.
+IModel& ModelOf(const Platform::TypeInfo& type, void* object);
+}  // namespace Detail
+
 }  // namespace Korvel::Shared
+
+// Registers a record type: KORVEL_TYPE, plus what the database needs to see it as IModel. The
+// record must derive from Korvel::Shared::ModelValue<Type>. At global scope, followed by the
+// description in braces.
+#define KORVEL_MODEL(Type, FullNameText, LibraryText)                                               \
+    namespace {                                                                                     \
+    [[maybe_unused]] const bool KORVEL_DETAIL_CONCAT(korvelModelCast, __COUNTER__) =                \
+        ::Korvel::Shared::Detail::RegisterModelCast(                                                \
+            std::string(FullNameText) + ", " + LibraryText,                                         \
+            [](void* object) -> ::Korvel::Shared::IModel* { return static_cast<Type*>(object); });  \
+    }                                                                                               \
+    KORVEL_TYPE(Type, FullNameText, LibraryText)

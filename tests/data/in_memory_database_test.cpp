@@ -20,7 +20,7 @@ using Korvel::Shared::DatabaseActionType;
 using Korvel::Shared::DeletedModel;
 using Korvel::Shared::IDatabaseAction;
 using Korvel::Shared::ModelBox;
-using Korvel::Shared::TypeOf;
+using Korvel::Shared::ModelTypeOf;
 using Platform::CancellationToken;
 
 struct Seen {
@@ -105,7 +105,7 @@ TEST_F(InMemoryDatabase, TypedDeleteByIdDeliversDefaultRecordAndUntypedDeleteThe
     auto recorder = Record();
 
     EXPECT_TRUE(database->Delete<TestValueModel>("a", {}, "Test").Result());
-    EXPECT_TRUE(database->DeleteUnsafe(DeletedModel(TypeOf<TestValueModel>(), "b"), {}, "Test").Result());
+    EXPECT_TRUE(database->DeleteUnsafe(DeletedModel(ModelTypeOf<TestValueModel>(), "b"), {}, "Test").Result());
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].Type, DatabaseActionType::Delete);
@@ -119,7 +119,7 @@ TEST_F(InMemoryDatabase, TypedDeleteByIdDeliversDefaultRecordAndUntypedDeleteThe
 TEST_F(InMemoryDatabase, DeletingMissingRecordAnswersFalseAndDeliversNothing) {
     auto recorder = Record();
     EXPECT_FALSE(database->Delete<TestValueModel>("missing", {}, "Test").Result());
-    std::vector<DeletedModel> references{DeletedModel(TypeOf<TestValueModel>(), "missing")};
+    std::vector<DeletedModel> references{DeletedModel(ModelTypeOf<TestValueModel>(), "missing")};
     EXPECT_TRUE(database->DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(references), {}, "Test").Result());
     EXPECT_TRUE(seen.empty());
 }
@@ -134,7 +134,7 @@ TEST_F(InMemoryDatabase, IdSubscriptionNeverReceivesDeletion) {
     Upsert({"a", 1});
     Upsert({"b", 2});
     database->Delete<TestValueModel>("a", {}, "Test");
-    database->DeleteUnsafe(DeletedModel(TypeOf<TestValueModel>(), "b"), {}, "Test");
+    database->DeleteUnsafe(DeletedModel(ModelTypeOf<TestValueModel>(), "b"), {}, "Test");
 
     EXPECT_EQ(values, std::vector<int>{1});
     EXPECT_EQ(seen.size(), 4u);  // a predicate subscription does see both deletions
@@ -345,10 +345,10 @@ TEST_F(InMemoryDatabase, GetAllUnsafeWithContractSelectsRecordsOfEveryMatchingTa
     database->Upsert(TestOtherModel("x"), {}, "Test");
     database->Upsert(TestSingletonModel{}, {}, "Test");
 
-    auto playerData = database->GetAllUnsafe(TypeOf<Korvel::Shared::IPlayerDataModel>(), {}, "Test").Result().ToList();
+    auto playerData = database->GetAllUnsafe(ModelTypeOf<Korvel::Shared::IPlayerDataModel>(), {}, "Test").Result().ToList();
     ASSERT_EQ(playerData.size(), 1u);
     EXPECT_EQ(playerData[0]->Id(), "a");
-    EXPECT_EQ(database->GetAllUnsafe(TypeOf<Korvel::Shared::IModel>(), "Test").ToList().size(), 3u);
+    EXPECT_EQ(database->GetAllUnsafe(ModelTypeOf<Korvel::Shared::IModel>(), "Test").ToList().size(), 3u);
     EXPECT_EQ(database->GetInterfaceInstanceUnsafe<Korvel::Shared::IGameDataModel>("x", "Test")->Id(), "x");
 }
 

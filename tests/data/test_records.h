@@ -43,3 +43,13 @@ struct TestSingletonModel final : Shared::IFeatureFlag, Shared::ModelValue<TestS
 };
 
 }  // namespace Korvel::Models
+
+KORVEL_MODEL(Korvel::Models::TestValueModel, "Korvel.Models.TestValueModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerDataModel>().Field("ID", &Self::ID).Field("Value", &Self::Value);
+}
+KORVEL_MODEL(Korvel::Models::TestOtherModel, "Korvel.Models.TestOtherModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>().Field("ID", &Self::ID);
+}
+KORVEL_MODEL(Korvel::Models::TestSingletonModel, "Korvel.Models.TestSingletonModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IFeatureFlag>().Field("Flag", &Self::Flag);
+}
