@@ -24,7 +24,61 @@ bool IsNullOrEmptyValue(const Platform::TypeInfo& type, const void* value) {
     return type.IsDefault(value);
 }
 
+bool IsGenericDefinitionName(std::string_view name) {
+    const size_t tick = name.rfind('`');
+    if (tick == std::string_view::npos || tick + 1 == name.size() || name.find('[') != std::string_view::npos) {
+        return false;
+    }
+    for (size_t i = tick + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsInstanceOf(const Platform::TypeInfo& type, std::string_view definition) {
+    const std::string_view fullName = type.FullName();
+    return fullName.size() > definition.size() && fullName.compare(0, definition.size(), definition) == 0 &&
+           fullName[definition.size()] == '[';
+}
+
+bool FindGenericInstance(const Platform::TypeInfo* type, std::string_view definition,
+                         const Platform::TypeInfo*& concrete) {
+    if (type == nullptr || type->FullName() == "System.Object") {
+        return false;
+    }
+    if (IsInstanceOf(*type, definition)) {
+        concrete = type;
+        return true;
+    }
+    // The registry keeps interfaces and bases in one list, in declaration order.
+    for (const Platform::TypeRef implemented : type->Implements()) {
+        if (FindGenericInstance(&implemented(), definition, concrete)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+bool IsOfGenericType(const Platform::TypeInfo* typeToCheck, const Platform::String& genericType,
+                     const Platform::TypeInfo*& concreteGenericType) {
+    concreteGenericType = nullptr;
+    if (genericType.IsNull()) {
+        throw Platform::ArgumentNullException("genericType");
+    }
+    if (!IsGenericDefinitionName(genericType.Value())) {
+        throw Platform::ArgumentNamedException("The definition needs to be a GenericTypeDefinition", "genericType");
+    }
+    return FindGenericInstance(typeToCheck, genericType.Value(), concreteGenericType);
+}
+
+bool IsOfGenericType(const Platform::TypeInfo* typeToCheck, const Platform::String& genericType) {
+    const Platform::TypeInfo* ignored = nullptr;
+    return IsOfGenericType(typeToCheck, genericType, ignored);
+}
 
 const std::vector<const Platform::TypeInfo*>& GetAllTypesWhichDerive(const Platform::TypeInfo& type) {
     auto& cache = CachedDerivingTypes();

@@ -22,6 +22,14 @@ Platform::Enumerable<const Platform::TypeInfo*> GetAllConstructableTypesWhichDer
 // The simple names of GetAllTypesWhichDerive, lazily.
 Platform::Enumerable<Platform::String> GetAllTypesWhichDeriveAsStrings(const Platform::TypeInfo& type);
 
+// Whether `typeToCheck`, one of its bases or one of its interfaces is an instance of the generic
+// definition named `genericType` (a full name ending in "`N", e.g. "Korvel.Models.IFlattenable`1");
+// `concreteGenericType` is that instance, or null. A null `genericType` throws
+// ArgumentNullException, a name that is no generic definition ArgumentException.
+bool IsOfGenericType(const Platform::TypeInfo* typeToCheck, const Platform::String& genericType,
+                     const Platform::TypeInfo*& concreteGenericType);
+bool IsOfGenericType(const Platform::TypeInfo* typeToCheck, const Platform::String& genericType);
+
 namespace Detail {
 bool HasNullOrEmptyField(const Platform::TypeInfo& type, const void* target, bool excludeBoolean);
 }  // namespace Detail

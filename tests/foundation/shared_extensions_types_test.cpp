@@ -51,7 +51,23 @@ struct Filled {
     bool operator==(const Filled&) const = default;
 };
 
+template <typename T>
+struct IFlattenable {};
+
+struct Chain {
+    bool operator==(const Chain&) const = default;
+};
+
 }  // namespace HelperTypesTest
+
+template <typename T>
+struct Platform::TypeDescriptor<HelperTypesTest::IFlattenable<T>> {
+    static void Build(TypeInfo& info) {
+        TypeBuilder<HelperTypesTest::IFlattenable<T>>(info, TypeKind::Interface,
+                                                       GenericTypeName("Korvel.HelperTests.IFlattenable", {&TypeOf<T>}),
+                                                       "Korvel.Shared");
+    }
+};
 
 using namespace HelperTypesTest;
 
@@ -83,6 +99,10 @@ KORVEL_TYPE(HelperTypesTest::Filled, "Korvel.HelperTests.Filled", "Korvel.Shared
         .Field("Values", &Self::Values);
 }
 
+KORVEL_TYPE(HelperTypesTest::Chain, "Korvel.HelperTests.Chain", "Korvel.Shared") {
+    type.Implements<HelperTypesTest::IRound>().Implements<HelperTypesTest::IFlattenable<HelperTypesTest::Chain>>();
+}
+
 namespace {
 
 std::vector<std::string> Names(const std::vector<const Platform::TypeInfo*>& types) {
@@ -97,9 +117,9 @@ std::vector<std::string> Names(const std::vector<const Platform::TypeInfo*>& typ
 
 TEST(SharedExtensions, GetAllTypesWhichDeriveIncludesTheTypeAndEveryImplementer) {
     EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<IShape>())),
-              (std::vector<std::string>{"IShape", "IRound", "ShapeBase", "Circle", "Square", "MoreKeys"}));
+              (std::vector<std::string>{"IShape", "IRound", "ShapeBase", "Circle", "Square", "MoreKeys", "Chain"}));
     EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<IRound>())),
-              (std::vector<std::string>{"IRound", "Circle"}));
+              (std::vector<std::string>{"IRound", "Circle", "Chain"}));
     EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<Unrelated>())),
               (std::vector<std::string>{"Unrelated"}));
 }
@@ -115,12 +135,12 @@ TEST(SharedExtensions, ConstructableTypesLeaveOutInterfacesAndAbstractClasses) {
     for (const Platform::TypeInfo* type : SharedExtensions::GetAllConstructableTypesWhichDerive(TypeOf<IShape>())) {
         names.push_back(type->Name());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Circle", "Square", "MoreKeys"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Circle", "Square", "MoreKeys", "Chain"}));
 }
 
 TEST(SharedExtensions, GetAllTypesWhichDeriveAsStringsGivesSimpleNames) {
     EXPECT_EQ(SharedExtensions::GetAllTypesWhichDeriveAsStrings(TypeOf<IRound>()).ToList(),
-              (std::vector<String>{"IRound", "Circle"}));
+              (std::vector<String>{"IRound", "Circle", "Chain"}));
 }
 
 TEST(SharedTypeExtensions, GetAllConstantsReadsStringConstantsOwnFirst) {
@@ -152,5 +172,33 @@ TEST(SharedExtensions, HasNullOrEmptyFieldLooksAtEveryField) {
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(SharedExtensions::HasNullOrEmptyField(cases[i].target), cases[i].any) << i;
         EXPECT_EQ(SharedExtensions::HasNullOrEmptyFieldExcludeBoolean(cases[i].target), cases[i].excludingBoolean) << i;
+    }
+}
+
+TEST(SharedExtensions, IsOfGenericTypeFindsTheInstanceAmongInterfacesAndBases) {
+    const Platform::TypeInfo* concrete = nullptr;
+    EXPECT_TRUE(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), "Korvel.HelperTests.IFlattenable`1", concrete));
+    EXPECT_EQ(concrete, &TypeOf<IFlattenable<Chain>>());
+    EXPECT_TRUE(SharedExtensions::IsOfGenericType(&TypeOf<Platform::List<int>>(), "System.Collections.Generic.List`1",
+                                                  concrete));
+    EXPECT_EQ(concrete, &TypeOf<Platform::List<int>>());
+
+    EXPECT_FALSE(SharedExtensions::IsOfGenericType(&TypeOf<Circle>(), "Korvel.HelperTests.IFlattenable`1", concrete));
+    EXPECT_EQ(concrete, nullptr);
+    EXPECT_FALSE(SharedExtensions::IsOfGenericType(nullptr, "Korvel.HelperTests.IFlattenable`1"));
+    // A longer definition name sharing the prefix is another definition.
+    EXPECT_FALSE(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), "Korvel.HelperTests.IFlattenable`12"));
+}
+
+TEST(SharedExtensions, IsOfGenericTypeNeedsAGenericDefinition) {
+    EXPECT_THROW(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), nullptr), Platform::ArgumentNullException);
+    for (const char* notADefinition : {"Korvel.HelperTests.Chain", "System.Collections.Generic.List`1[[System.Int32, mscorlib]]", "List`"}) {
+        try {
+            SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), notADefinition);
+            ADD_FAILURE() << notADefinition;
+        } catch (const Platform::ArgumentNamedException& error) {
+            EXPECT_EQ(error.ParamName(), "genericType");
+            EXPECT_EQ(error.Message().rfind("The definition needs to be a GenericTypeDefinition", 0), 0u);
+        }
     }
 }
