@@ -86,6 +86,10 @@ PLATFORM_EXCEPTION_KIND(TimeoutException, SystemException, "System.TimeoutExcept
 PLATFORM_EXCEPTION_KIND(OverflowException, SystemException, "System.OverflowException",
                         "Arithmetic operation resulted in an overflow.")
 PLATFORM_EXCEPTION_KIND(JsonException, Exception, "Newtonsoft.Json.JsonException", "Invalid JSON.")
+PLATFORM_EXCEPTION_KIND(DuplicateNameException, SystemException, "System.Data.DuplicateNameException",
+                        "Duplicate name.")
+PLATFORM_EXCEPTION_KIND(StackOverflowException, SystemException, "System.StackOverflowException",
+                        "Operation caused a stack overflow.")
 
 // Argument errors carry the parameter name; the message gains the .NET " (Parameter 'x')" suffix.
 class ArgumentNamedException : public ArgumentException {
