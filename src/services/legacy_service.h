@@ -87,8 +87,8 @@ protected:
     template <typename Factory>
     auto SendLocalRequest(Factory taskFactory, Platform::CancellationToken ct, Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory>;
-        return LocalRoad<R>([taskFactory, ct]() mutable { return taskFactory(ct); }, "Sending local request " + caller,
-                            "SendLocalRequest", ct, caller, false);
+        return LocalRoad<R, false>([taskFactory, ct]() mutable { return taskFactory(ct); }, "Sending local request " + caller,
+                            "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1>
     auto SendLocalRequest(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
@@ -98,8 +98,8 @@ protected:
                                                : Platform::String(Platform::Format(
                                                      "Sending local request {0} with parameter {1}", caller,
                                                      LocalRoadDetail::ParameterText(param1)));
-        return LocalRoad<R>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
-                            "SendLocalRequest", ct, caller, false);
+        return LocalRoad<R, false>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
+                            "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendLocalRequest(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
@@ -110,8 +110,8 @@ protected:
                            : Platform::String(Platform::Format("Sending local request {0} with parameters {1} and {2}",
                                                                caller, LocalRoadDetail::ParameterText(param1),
                                                                LocalRoadDetail::ParameterText(param2)));
-        return LocalRoad<R>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
-                            line, "SendLocalRequest", ct, caller, false);
+        return LocalRoad<R, false>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
+                            line, "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
     auto SendLocalRequest(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
@@ -121,9 +121,9 @@ protected:
         Platform::String line = Platform::Format(
             "Sending local request {0} with parameters {1} and {2} and {3}", caller, LocalRoadDetail::ParameterText(param1),
             LocalRoadDetail::ParameterText(param2), LocalRoadDetail::ParameterText(param3));
-        return LocalRoad<R>(
+        return LocalRoad<R, false>(
             [taskFactory, param1, param2, param3, ct]() mutable { return taskFactory(param1, param2, param3, ct); },
-            line, "SendLocalRequest", ct, caller, false);
+            line, "SendLocalRequest", ct, caller);
     }
 
     // As SendLocalRequest for bodies answering a data-transfer record, applied with UpsertDTO.
@@ -131,8 +131,8 @@ protected:
     auto SendLocalRequestWithDTO(Factory taskFactory, Platform::CancellationToken ct,
                                  Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory>;
-        return LocalRoad<R>([taskFactory, ct]() mutable { return taskFactory(ct); },
-                            "Sending local request with dto " + caller, "SendLocalRequestWithDTO", ct, caller, true);
+        return LocalRoad<R, true>([taskFactory, ct]() mutable { return taskFactory(ct); },
+                            "Sending local request with dto " + caller, "SendLocalRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1>
     auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
@@ -140,8 +140,8 @@ protected:
         using R = LocalRoadDetail::BodyResult<Factory, P1>;
         Platform::String line = Platform::Format("Sending local request with dto {0} with parameter {1}", caller,
                                                  LocalRoadDetail::ParameterText(param1));
-        return LocalRoad<R>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
-                            "SendLocalRequestWithDTO", ct, caller, true);
+        return LocalRoad<R, true>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
+                            "SendLocalRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
@@ -150,8 +150,8 @@ protected:
         Platform::String line = Platform::Format("Sending local request with dto {0} with parameters {1} and {2}",
                                                  caller, LocalRoadDetail::ParameterText(param1),
                                                  LocalRoadDetail::ParameterText(param2));
-        return LocalRoad<R>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
-                            line, "SendLocalRequestWithDTO", ct, caller, true);
+        return LocalRoad<R, true>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
+                            line, "SendLocalRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
     auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
@@ -161,9 +161,9 @@ protected:
             Platform::Format("Sending local request with dto {0} with parameters {1} and {2} and {3}", caller,
                              LocalRoadDetail::ParameterText(param1), LocalRoadDetail::ParameterText(param2),
                              LocalRoadDetail::ParameterText(param3));
-        return LocalRoad<R>(
+        return LocalRoad<R, true>(
             [taskFactory, param1, param2, param3, ct]() mutable { return taskFactory(param1, param2, param3, ct); },
-            line, "SendLocalRequestWithDTO", ct, caller, true);
+            line, "SendLocalRequestWithDTO", ct, caller);
     }
 
     // Checks an untyped result; stores nothing. Complete when returned.
@@ -239,9 +239,9 @@ private:
         return *collaborator;
     }
 
-    template <typename R>
+    template <typename R, bool Dto>
     Platform::Task<R> LocalRoad(std::function<Platform::Task<R>()> body, Platform::String line, const char* tag,
-                                Platform::CancellationToken ct, Platform::String caller, bool dto) {
+                                Platform::CancellationToken ct, Platform::String caller) {
         KorvelLoggerExtensions::LogMessageBlue(Logger(), line, tag);
         Platform::Task<R> bodyTask = body();
         R result = co_await Shared::TaskExtension::WithCancel(
@@ -249,10 +249,11 @@ private:
         if constexpr (IsUntyped<R>()) {
             co_return co_await HandleResult(std::move(result), ct, caller);
         } else {
-            if (dto) {
+            if constexpr (Dto) {
                 co_return co_await HandleDTOResult(std::move(result), ct, caller);
+            } else {
+                co_return co_await HandleResult(std::move(result), ct, caller);
             }
-            co_return co_await HandleResult(std::move(result), ct, caller);
         }
     }
 
