@@ -214,7 +214,7 @@ struct Specifier {
 };
 
 // A standard specifier is one letter and at most nine digits; anything else is a custom format.
-bool ParseStandard(std::string_view format, Specifier& spec) {
+bool ParseStandard(std::string_view format, Specifier& specifier) {
     if (format.empty() || format.size() > 10) {
         return false;
     }
@@ -229,7 +229,7 @@ bool ParseStandard(std::string_view format, Specifier& spec) {
         }
         precision = (precision < 0 ? 0 : precision * 10) + (format[i] - '0');
     }
-    spec = {letter, precision};
+    specifier = {letter, precision};
     return true;
 }
 
@@ -352,42 +352,42 @@ std::string Custom(Number n, std::string_view format) {
 }
 
 std::string FormatNumber(Number n, std::string_view format, bool integer, int maxDigitsDefault) {
-    Specifier spec;
+    Specifier specifier;
     if (format.empty()) {
         return General(n, std::max(static_cast<int>(n.digits.size()), maxDigitsDefault), 'E');
     }
-    if (!ParseStandard(format, spec)) {
+    if (!ParseStandard(format, specifier)) {
         return Custom(std::move(n), format);
     }
-    const bool upper = spec.letter >= 'A' && spec.letter <= 'Z';
-    switch (spec.letter) {
+    const bool upper = specifier.letter >= 'A' && specifier.letter <= 'Z';
+    switch (specifier.letter) {
         case 'G':
         case 'g':
         case 'R':
         case 'r':
-            if (spec.precision <= 0 || spec.letter == 'R' || spec.letter == 'r') {
+            if (specifier.precision <= 0 || specifier.letter == 'R' || specifier.letter == 'r') {
                 return General(n,
                                integer ? static_cast<int>(n.digits.size()) + n.scale
                                        : std::max(static_cast<int>(n.digits.size()), maxDigitsDefault),
                                upper ? 'E' : 'e');
             }
-            RoundNumber(n, spec.precision);
-            return General(n, spec.precision, upper ? 'E' : 'e');
+            RoundNumber(n, specifier.precision);
+            return General(n, specifier.precision, upper ? 'E' : 'e');
         case 'F':
         case 'f': {
-            const int decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int decimals = specifier.precision < 0 ? 2 : specifier.precision;
             RoundNumber(n, n.scale + decimals);
             return Fixed(n, decimals, false);
         }
         case 'N':
         case 'n': {
-            const int decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int decimals = specifier.precision < 0 ? 2 : specifier.precision;
             RoundNumber(n, n.scale + decimals);
             return Fixed(n, decimals, true);
         }
         case 'P':
         case 'p': {
-            const int decimals = spec.precision < 0 ? 2 : spec.precision;
+            const int decimals = specifier.precision < 0 ? 2 : specifier.precision;
             if (!n.digits.empty()) {
                 n.scale += 2;
             }
@@ -396,7 +396,7 @@ std::string FormatNumber(Number n, std::string_view format, bool integer, int ma
         }
         case 'E':
         case 'e':
-            return Scientific(std::move(n), spec.precision < 0 ? 6 : spec.precision, upper ? 'E' : 'e');
+            return Scientific(std::move(n), specifier.precision < 0 ? 6 : specifier.precision, upper ? 'E' : 'e');
         default:
             ThrowBadSpecifier();
     }
@@ -422,25 +422,25 @@ std::string Hex(uint64_t value, bool upper, int precision) {
 
 std::string FormatInteger(uint64_t magnitude, bool negative, uint64_t twosComplement,
                           std::string_view format) {
-    Specifier spec;
-    if (ParseStandard(format, spec)) {
-        switch (spec.letter) {
+    Specifier specifier;
+    if (ParseStandard(format, specifier)) {
+        switch (specifier.letter) {
             case 'D':
             case 'd': {
                 const std::string digits =
                     Padded(std::to_string(magnitude),
-                           spec.precision < 0 ? 0 : static_cast<std::size_t>(spec.precision));
+                           specifier.precision < 0 ? 0 : static_cast<std::size_t>(specifier.precision));
                 return negative ? "-" + digits : digits;
             }
             case 'X':
             case 'x':
-                return Hex(twosComplement, spec.letter == 'X', spec.precision);
+                return Hex(twosComplement, specifier.letter == 'X', specifier.precision);
             default:
                 break;
         }
     }
     if (format.empty() ||
-        ((format[0] == 'G' || format[0] == 'g') && ParseStandard(format, spec) && spec.precision <= 0)) {
+        ((format[0] == 'G' || format[0] == 'g') && ParseStandard(format, specifier) && specifier.precision <= 0)) {
         return negative ? "-" + std::to_string(magnitude) : std::to_string(magnitude);
     }
     return FormatNumber(FromMagnitude(magnitude, negative), format, true, 0);
@@ -481,14 +481,14 @@ std::string FormatFloating(double value, std::string_view format, bool single) {
     if (std::isinf(value)) {
         return value < 0 ? "-Infinity" : "Infinity";
     }
-    Specifier spec;
-    const bool standard = ParseStandard(format, spec);
-    if (standard && (spec.letter == 'D' || spec.letter == 'd' || spec.letter == 'X' || spec.letter == 'x')) {
+    Specifier specifier;
+    const bool standard = ParseStandard(format, specifier);
+    if (standard && (specifier.letter == 'D' || specifier.letter == 'd' || specifier.letter == 'X' || specifier.letter == 'x')) {
         ThrowBadSpecifier();
     }
     const bool shortest =
-        format.empty() || (standard && (spec.letter == 'R' || spec.letter == 'r' ||
-                                        ((spec.letter == 'G' || spec.letter == 'g') && spec.precision <= 0)));
+        format.empty() || (standard && (specifier.letter == 'R' || specifier.letter == 'r' ||
+                                        ((specifier.letter == 'G' || specifier.letter == 'g') && specifier.precision <= 0)));
     // The shortest form stays fixed while the decimal point is within the round-trip digit count.
     if (shortest) {
         return FormatNumber(ShortestNumber(value, single), format, false, single ? 9 : 17);
