@@ -137,7 +137,7 @@ void ForEach(const R& enumerable, F action) {
 
 // The elements not equal (==) to `self`, lazily.
 template <std::ranges::input_range R, typename T = Detail::ElementOf<R>>
-Platform::Enumerable<T> Except(R enumerable, T self) {
+Platform::Enumerable<T> Except(R enumerable, std::type_identity_t<T> self) {
     auto source = std::make_shared<const R>(std::move(enumerable));
     auto excluded = std::make_shared<const T>(std::move(self));
     return Platform::Enumerable<T>([source, excluded]() {

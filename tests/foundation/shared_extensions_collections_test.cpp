@@ -141,6 +141,8 @@ TEST(SharedExtensions, ExceptDropsEveryEqualElementLazily) {
     auto rest = SharedExtensions::Except(source, 1);
     EXPECT_EQ(rest.ToList(), (std::vector<int>{2, 3}));
     EXPECT_EQ(rest.ToList(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(SharedExtensions::Except(std::vector<String>{"a", nullptr, "b"}, "a").ToList(),
+              (std::vector<String>{nullptr, "b"}));
 }
 
 TEST(SharedExtensions, ToDuplicateEnumerableRepeatsCountTimes) {
