@@ -1,0 +1,61 @@
+#include "services/network_config.h"
+
+namespace Korvel::Services {
+
+namespace {
+
+NetworkConfig Preset(bool useBackend, bool isBackend) {
+    NetworkConfig config;
+    config.RequestTimeoutMs = 2000;
+    config.Host = "";
+    config.UseBackendForServiceRequests = useBackend;
+    config.DeveloperSecretKey = "";
+    config.ExtraHeaders = std::make_shared<HeaderMap>();
+    config.IsBackend = isBackend;
+    return config;
+}
+
+}  // namespace
+
+NetworkConfig NetworkConfig::CreateDefaultWithHost(Platform::String host, Platform::String developerSecretKey,
+                                                   std::shared_ptr<HeaderMap> extraHeaders) {
+    NetworkConfig config;
+    config.RequestTimeoutMs = 2000;
+    config.Host = std::move(host);
+    config.UseBackendForServiceRequests = true;
+    config.DeveloperSecretKey = std::move(developerSecretKey);
+    config.ExtraHeaders = extraHeaders ? std::move(extraHeaders) : std::make_shared<HeaderMap>();
+    config.IsBackend = false;
+    return config;
+}
+
+const NetworkConfig& NetworkConfig::Local() {
+    static const NetworkConfig preset = Preset(false, false);
+    return preset;
+}
+
+const NetworkConfig& NetworkConfig::Client() {
+    static const NetworkConfig preset = Preset(true, false);
+    return preset;
+}
+
+const NetworkConfig& NetworkConfig::Backend() {
+    static const NetworkConfig preset = Preset(false, true);
+    return preset;
+}
+
+std::string NetworkConfig::ToLogString() const {
+    std::string headers;
+    if (ExtraHeaders) {
+        for (const auto& [name, value] : *ExtraHeaders) {
+            headers += (headers.empty() ? "" : ", ") + name + ": " + value;
+        }
+    }
+    return "RequestTimeoutMs: " + std::to_string(RequestTimeoutMs) + ", Host: " + Host.Value() +
+           ", UseBackendForServiceRequests: " + (UseBackendForServiceRequests ? "True" : "False") +
+           ", DeveloperSecretKey: " + (DeveloperSecretKey.IsNullOrEmpty() ? "(none)" : "(set)") +
+           ", AppsFlyerDevKey: " + (AppsFlyerDevKey.IsNullOrEmpty() ? "(none)" : "(set)") + ", ExtraHeaders: {" +
+           headers + "}, IsBackend: " + (IsBackend ? "True" : "False");
+}
+
+}  // namespace Korvel::Services
