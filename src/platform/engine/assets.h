@@ -44,6 +44,7 @@ public:
         return found != sprites_.end() ? Ref<Sprite>(found->second) : Ref<Sprite>();
     }
     int SpriteCount() const { return static_cast<int>(sprites_.size()); }
+    const std::map<std::string, std::shared_ptr<Sprite>>& Sprites() const { return sprites_; }
 
 private:
     std::map<std::string, std::shared_ptr<Sprite>> sprites_;

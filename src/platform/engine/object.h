@@ -34,6 +34,7 @@ public:
 protected:
     friend class SceneObject;
     friend class Scene;
+    friend class Addressables;
     Object();
     Object(const Object& other);
     void MarkFreed() { freed_ = true; }

@@ -1,0 +1,268 @@
+#include "platform/engine/addressables.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/prefab_reader.h"
+#include "platform/engine/scene_object.h"
+
+namespace Platform {
+
+namespace detail {
+
+struct AddressableOperation {
+    enum class Kind { Initialize, Load };
+    Kind kind = Kind::Load;
+    std::string key;
+    std::function<bool(const Object&)> accepts;
+    std::string expectedTypeName;
+    bool done = false;
+    AsyncOperationStatus status = AsyncOperationStatus::None;
+    std::shared_ptr<Object> result;
+    std::string error;
+    bool holds = false;
+    bool released = false;
+    TaskCompletionSource<> completion;
+};
+
+}  // namespace detail
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string& EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+struct FrameOf {
+    FrameScheduler& scheduler;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { scheduler.Enqueue(handle); }
+    void await_resume() const noexcept {}
+};
+
+std::string ReadText(const std::filesystem::path& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok) {
+        return {};
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+Rect ReadRect(const Json& node) {
+    if (!node.contains("Rect")) {
+        return {};
+    }
+    const Json& rect = node["Rect"];
+    if (!rect.is_array() || rect.size() != 4) {
+        throw FormatException("Expected \"Rect\": [x, y, width, height].");
+    }
+    return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
+}
+
+}  // namespace
+
+bool AsyncOperationHandle::IsDone() const { return operation_ && operation_->done; }
+AsyncOperationStatus AsyncOperationHandle::Status() const {
+    return operation_ ? operation_->status : AsyncOperationStatus::None;
+}
+std::shared_ptr<Object> AsyncOperationHandle::Result() const {
+    if (!operation_ || !operation_->result || operation_->result->IsFreed()) {
+        return nullptr;
+    }
+    return operation_->result;
+}
+const std::string& AsyncOperationHandle::Error() const { return operation_ ? operation_->error : EmptyText(); }
+const std::string& AsyncOperationHandle::Key() const { return operation_ ? operation_->key : EmptyText(); }
+Task<> AsyncOperationHandle::Completion() const {
+    if (!operation_) {
+        return CompletedTask();
+    }
+    return operation_->completion.GetTask();
+}
+
+Addressables::Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler)
+    : folder_(std::move(contentFolder)), scheduler_(scheduler) {}
+
+Addressables::~Addressables() { *alive_ = false; }
+
+AsyncOperationHandle Addressables::InitializeAsync() {
+    auto operation = std::make_shared<detail::AddressableOperation>();
+    operation->kind = detail::AddressableOperation::Kind::Initialize;
+    Run(operation);
+    return AsyncOperationHandle(operation);
+}
+
+AsyncOperationHandle Addressables::LoadAssetAsync(const std::string& key, std::function<bool(const Object&)> accepts,
+                                                  std::string expectedTypeName) {
+    auto operation = std::make_shared<detail::AddressableOperation>();
+    operation->key = key;
+    operation->accepts = std::move(accepts);
+    operation->expectedTypeName = std::move(expectedTypeName);
+    Run(operation);
+    return AsyncOperationHandle(operation);
+}
+
+Task<> Addressables::Run(std::shared_ptr<detail::AddressableOperation> operation) {
+    const std::weak_ptr<bool> alive = alive_;
+    FrameScheduler& scheduler = scheduler_;
+    for (int frame = 0; frame < completionFrames_; ++frame) {
+        co_await FrameOf{scheduler};
+        if (alive.expired()) {
+            break;
+        }
+    }
+    if (alive.expired()) {
+        operation->done = true;
+        operation->status = AsyncOperationStatus::Failed;
+        operation->error = "The content system was shut down before \"" + operation->key + "\" loaded.";
+    } else {
+        Complete(*operation);
+    }
+    operation->completion.TrySetResult();
+}
+
+std::string Addressables::ReadCatalog() {
+    bool ok = false;
+    const std::filesystem::path path = folder_ / CatalogFileName;
+    const std::string text = ReadText(path, ok);
+    if (!ok) {
+        return "The content catalogue " + path.string() + " could not be read.";
+    }
+    try {
+        const Json document = Json::parse(text);
+        std::map<std::string, CatalogEntry> catalog;
+        for (const auto& [key, entry] : document.at("Entries").items()) {
+            catalog[key] = {folder_ / entry.at("Path").get<std::string>(), entry.value("Type", "Prefab")};
+        }
+        catalog_ = std::move(catalog);
+    } catch (const nlohmann::json::exception& error) {
+        return "The content catalogue " + path.string() + " is malformed: " + error.what();
+    }
+    initialized_ = true;
+    return {};
+}
+
+std::shared_ptr<Object> Addressables::LoadFile(const std::string& key, const CatalogEntry& entry) {
+    bool ok = false;
+    const std::string text = ReadText(entry.path, ok);
+    if (!ok) {
+        throw FormatException("the file " + entry.path.string() + " could not be read");
+    }
+    if (entry.type == "Prefab") {
+        return PrefabReader::Parse(text);
+    }
+    if (entry.type == "Text") {
+        return std::make_shared<TextAsset>(key, text);
+    }
+    try {
+        const Json document = Json::parse(text);
+        if (entry.type == "Sprite") {
+            return std::make_shared<Sprite>(document.value("Name", key), ReadRect(document));
+        }
+        if (entry.type == "SpriteAtlas") {
+            auto atlas = std::make_shared<SpriteAtlas>(document.value("Name", key));
+            for (const auto& sprite : document.at("Sprites")) {
+                atlas->Add(std::make_shared<Sprite>(sprite.at("Name").get<std::string>(), ReadRect(sprite)));
+            }
+            return atlas;
+        }
+    } catch (const nlohmann::json::exception& error) {
+        throw FormatException(std::string("the file is malformed: ") + error.what());
+    }
+    throw FormatException("the catalogue gives it the unknown type \"" + entry.type + "\"");
+}
+
+void Addressables::Complete(detail::AddressableOperation& operation) {
+    operation.done = true;
+    auto fail = [&operation](std::string error) {
+        operation.status = AsyncOperationStatus::Failed;
+        operation.error = std::move(error);
+    };
+    if (operation.kind == detail::AddressableOperation::Kind::Initialize || !initialized_) {
+        if (std::string error = ReadCatalog(); !error.empty()) {
+            fail(error);
+            return;
+        }
+        if (operation.kind == detail::AddressableOperation::Kind::Initialize) {
+            operation.status = AsyncOperationStatus::Succeeded;
+            return;
+        }
+    }
+    const auto entry = catalog_.find(operation.key);
+    if (entry == catalog_.end()) {
+        fail("Invalid key: the catalogue has no content with key \"" + operation.key + "\".");
+        return;
+    }
+    auto loaded = loaded_.find(operation.key);
+    if (loaded == loaded_.end() || !loaded->second.asset || loaded->second.asset->IsFreed()) {
+        try {
+            loaded = loaded_.insert_or_assign(operation.key, LoadedAsset{LoadFile(operation.key, entry->second), 0}).first;
+        } catch (const Exception& error) {
+            fail("Could not load content \"" + operation.key + "\": " + error.Message());
+            return;
+        }
+    }
+    const std::shared_ptr<Object>& asset = loaded->second.asset;
+    if (operation.accepts && !operation.accepts(*asset)) {
+        fail("Content \"" + operation.key + "\" is a " + asset->TypeName() + ", not a " + operation.expectedTypeName + ".");
+        return;
+    }
+    operation.status = AsyncOperationStatus::Succeeded;
+    operation.result = asset;
+    if (!operation.released) {
+        operation.holds = true;
+        ++loaded->second.holders;
+    }
+}
+
+void Addressables::Release(AsyncOperationHandle& handle) {
+    auto& operation = handle.operation_;
+    if (!operation || operation->released) {
+        return;
+    }
+    operation->released = true;
+    if (operation->holds) {
+        operation->holds = false;
+        if (const auto loaded = loaded_.find(operation->key); loaded != loaded_.end() && loaded->second.holders > 0) {
+            --loaded->second.holders;
+        }
+    }
+}
+
+int Addressables::UnloadUnusedAssets() {
+    int freed = 0;
+    for (auto it = loaded_.begin(); it != loaded_.end();) {
+        if (it->second.holders > 0) {
+            ++it;
+            continue;
+        }
+        if (dynamic_cast<SceneObject*>(it->second.asset.get()) != nullptr) {
+            DestroyImmediate(Ref<SceneObject>(std::static_pointer_cast<SceneObject>(it->second.asset)));
+        } else if (it->second.asset) {
+            if (const auto* atlas = dynamic_cast<SpriteAtlas*>(it->second.asset.get())) {
+                for (const auto& [name, sprite] : atlas->Sprites()) {
+                    sprite->MarkFreed();
+                }
+            }
+            it->second.asset->MarkFreed();
+        }
+        it = loaded_.erase(it);
+        ++freed;
+    }
+    return freed;
+}
+
+int Addressables::HeldCount(const std::string& key) const {
+    const auto found = loaded_.find(key);
+    return found != loaded_.end() ? found->second.holders : 0;
+}
+
+}  // namespace Platform
