@@ -179,13 +179,14 @@ public:
     Platform::Enumerable<Boxed<TInterface>> GetAllOfInterface(const Platform::String& caller) {
         (void)caller;
         Platform::Enumerable<ModelBox> all = GetAll("GetAllOfInterface");
-        return Platform::Enumerable<Boxed<TInterface>>([all]() -> Platform::Generator<Boxed<TInterface>> {
-            for (ModelBox& model : all) {
+        static constexpr auto walk = [](Platform::Enumerable<ModelBox> models) -> Platform::Generator<Boxed<TInterface>> {
+            for (ModelBox& model : models) {
                 if (dynamic_cast<const TInterface*>(&model.Model()) != nullptr) {
                     co_yield Boxed<TInterface>::CopyOf(model.Model());
                 }
             }
-        });
+        };
+        return Platform::Enumerable<Boxed<TInterface>>([all] { return walk(all); });
     }
     // The first record of GetAllOfInterface with that id; InvalidOperationException when none.
     template <typename TInterface>
@@ -206,11 +207,12 @@ public:
     Platform::Enumerable<T> GetAll(const Platform::String& caller) {
         (void)caller;
         Platform::Enumerable<ModelBox> table = GetTableUnsafe(ModelTypeOf<T>(), true);
-        return Platform::Enumerable<T>([table]() -> Platform::Generator<T> {
-            for (ModelBox& model : table) {
+        static constexpr auto walk = [](Platform::Enumerable<ModelBox> records) -> Platform::Generator<T> {
+            for (ModelBox& model : records) {
                 co_yield dynamic_cast<const T&>(model.Model());
             }
-        });
+        };
+        return Platform::Enumerable<T>([table] { return walk(table); });
     }
     using IAsynchronousDatabase::GetAll;
     template <Detail::Record T>

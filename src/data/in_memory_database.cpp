@@ -266,8 +266,7 @@ Platform::Generator<ModelBox> WalkTable(std::shared_ptr<InMemoryDatabase::Table>
 
 Platform::Enumerable<ModelBox> InMemoryDatabase::GetAll(Platform::String caller) {
     (void)caller;
-    std::shared_ptr<State> state = state_;
-    return Platform::Enumerable<ModelBox>([state]() -> Platform::Generator<ModelBox> {
+    static constexpr auto walk = [](std::shared_ptr<State> state) -> Platform::Generator<ModelBox> {
         const auto& tables = state->StateDictionary;
         const uint64_t version = tables.Version();
         for (std::size_t slot = 0; slot < tables.SlotCount(); ++slot) {
@@ -282,7 +281,9 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetAll(Platform::String caller)
             }
         }
         tables.CheckVersion(version);
-    });
+    };
+    std::shared_ptr<State> state = state_;
+    return Platform::Enumerable<ModelBox>([state] { return walk(state); });
 }
 
 Platform::Enumerable<ModelBox> InMemoryDatabase::GetTableUnsafe(ModelType type, bool exactTable) {
@@ -296,13 +297,14 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetTableUnsafe(ModelType type, 
 
 Platform::Enumerable<ModelBox> InMemoryDatabase::GetAllUnsafe(ModelType type, const Platform::String& caller) {
     Platform::Enumerable<ModelBox> all = GetAll(caller);
-    return Platform::Enumerable<ModelBox>([all, type]() -> Platform::Generator<ModelBox> {
-        for (ModelBox& model : all) {
-            if (Shared::IsInstanceOf(model->GetModelType(), type)) {
+    static constexpr auto walk = [](Platform::Enumerable<ModelBox> models, ModelType wanted) -> Platform::Generator<ModelBox> {
+        for (ModelBox& model : models) {
+            if (Shared::IsInstanceOf(model->GetModelType(), wanted)) {
                 co_yield std::move(model);
             }
         }
-    });
+    };
+    return Platform::Enumerable<ModelBox>([all, type] { return walk(all, type); });
 }
 
 ModelBox InMemoryDatabase::GetUnsafeSingleton(ModelType type, const Platform::String& caller) {

@@ -126,7 +126,7 @@ public:
     // The record as its own type T (a copy); InvalidCastException when it is another type.
     template <typename T>
     T Unbox() const {
-        return this->template As<T>();
+        return static_cast<const Platform::ObjectValue&>(*this).template As<T>();
     }
 };
 

@@ -159,6 +159,12 @@ public:
     bool operator==(const IReadOnlyDataTransferObject&) const = default;
 };
 
+// A lazy sequence of one element: a copy of the record taken now; every walk yields that copy.
+template <typename I, typename T>
+Platform::Enumerable<Boxed<I>> FlattenSelf(const T& record) {
+    return Platform::Enumerable<Boxed<I>>::From(std::vector<Boxed<I>>{Boxed<I>(record)});
+}
+
 }  // namespace Korvel::Shared
 
 KORVEL_INTERFACE(Korvel::Shared::IGameDataModel, "Korvel.Shared.IGameDataModel", "Korvel.Shared") {

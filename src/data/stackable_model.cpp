@@ -72,12 +72,14 @@ Boxed<IStackableModel> StackOrAdd(ISynchronousDatabase& database, const IStackab
 Platform::Enumerable<Boxed<IStackableModel>> StackOrAdd(ISynchronousDatabase& database,
                                                         Platform::Enumerable<Boxed<IStackableModel>> stackables) {
     ISynchronousDatabase* target = &database;
-    return Platform::Enumerable<Boxed<IStackableModel>>(
-        [target, stackables]() -> Platform::Generator<Boxed<IStackableModel>> {
-            for (Boxed<IStackableModel>& stackable : stackables) {
-                co_yield StackOrAdd(*target, *stackable);
-            }
-        });
+    static constexpr auto walk = [](ISynchronousDatabase* database,
+                                    Platform::Enumerable<Boxed<IStackableModel>> source)
+        -> Platform::Generator<Boxed<IStackableModel>> {
+        for (Boxed<IStackableModel>& stackable : source) {
+            co_yield StackOrAdd(*database, *stackable);
+        }
+    };
+    return Platform::Enumerable<Boxed<IStackableModel>>([target, stackables] { return walk(target, stackables); });
 }
 
 std::vector<Boxed<IStackableModel>> StackOrAddAccumulated(
@@ -108,11 +110,12 @@ std::vector<Boxed<IStackableModel>> StackOrAddAccumulated(
 namespace {
 
 Platform::Enumerable<ModelBox> AsModels(Platform::Enumerable<Boxed<IStackableModel>> stackables) {
-    return Platform::Enumerable<ModelBox>([stackables]() -> Platform::Generator<ModelBox> {
-        for (Boxed<IStackableModel>& stackable : stackables) {
+    static constexpr auto walk = [](Platform::Enumerable<Boxed<IStackableModel>> source) -> Platform::Generator<ModelBox> {
+        for (Boxed<IStackableModel>& stackable : source) {
             co_yield ModelBox(stackable);
         }
-    });
+    };
+    return Platform::Enumerable<ModelBox>([stackables] { return walk(stackables); });
 }
 
 }  // namespace
@@ -137,14 +140,15 @@ Platform::Task<> StackAndUpsert(ISynchronousDatabase& database,
 }
 
 Platform::Enumerable<ModelBox> FilterNonStackables(Platform::Enumerable<ModelBox> models) {
-    return Platform::Enumerable<ModelBox>([models]() -> Platform::Generator<ModelBox> {
-        for (ModelBox& model : models) {
+    static constexpr auto walk = [](Platform::Enumerable<ModelBox> source) -> Platform::Generator<ModelBox> {
+        for (ModelBox& model : source) {
             const auto* stackable = dynamic_cast<const IStackableModel*>(&model.Model());
             if (stackable == nullptr || !stackable->CanStack()) {
                 co_yield model;
             }
         }
-    });
+    };
+    return Platform::Enumerable<ModelBox>([models] { return walk(models); });
 }
 
 }  // namespace StackableExtensions

@@ -146,13 +146,15 @@ template <typename R>
 Platform::Enumerable<Boxed<IStackableModel>> FilterStackables(const R& stackables) {
     auto source = Platform::Enumerable<Boxed<IStackableModel>>::From(
         std::vector<Boxed<IStackableModel>>(std::begin(stackables), std::end(stackables)));
-    return Platform::Enumerable<Boxed<IStackableModel>>([source]() -> Platform::Generator<Boxed<IStackableModel>> {
-        for (Boxed<IStackableModel>& stackable : source) {
+    static constexpr auto walk = [](Platform::Enumerable<Boxed<IStackableModel>> all)
+        -> Platform::Generator<Boxed<IStackableModel>> {
+        for (Boxed<IStackableModel>& stackable : all) {
             if (stackable->CanStack()) {
                 co_yield stackable;
             }
         }
-    });
+    };
+    return Platform::Enumerable<Boxed<IStackableModel>>([source] { return walk(source); });
 }
 // Every model that is no stackable, and every stackable whose CanStack is false, in order (lazy).
 Platform::Enumerable<ModelBox> FilterNonStackables(Platform::Enumerable<ModelBox> models);

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "data/data_version_model.h"
+#include "data/model_contracts.h"
+#include "platform/runtime/array.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/object_value.h"
+#include "platform/runtime/time_span.h"
+
+// The account, analytics, device and time records.
+namespace Korvel::Models {
+
+// The player's account as the login sets it up.
+struct AccountModel final : Shared::IPlayerReadOnlyDataModel, Shared::ISingletonModel, Shared::ModelValue<AccountModel> {
+    Platform::String PlayerId;
+    Platform::String ThirdPartyServicePlayerId;
+    Platform::DateTime CreationTime;
+    Platform::String CurrentAuthenticationMethod;
+    bool IsNewAccount = false;
+    bool IsLoggedIn = false;
+    Platform::DateTime LastLoginUtc;
+    DataVersionModel PlayerDataVersionOnLogin;
+    DataVersionModel PlayerReadOnlyDataVersionOnLogin;
+    bool RequiresPlayerCreation = false;
+
+    Platform::String Id() const override { return "AccountModel"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerReadOnlyDataModel>(*this);
+    }
+    bool operator==(const AccountModel&) const = default;
+};
+
+// The install's attribution as the attribution service reports it.
+struct AcquisitionSourceModel final : Shared::IPlayerDataModel, Shared::ModelValue<AcquisitionSourceModel> {
+    // Presets, built once per process.
+    static const AcquisitionSourceModel& Developer();
+    static const AcquisitionSourceModel& Organic();
+
+    Platform::String AcquisitionPlatform;
+    Platform::String CampaignId;
+    Platform::String AdSetId;
+    Platform::String AdId;
+    Platform::String InstallVersion;
+
+    Platform::String Id() const override { return "AcquisitionSourceModel"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerDataModel>(*this);
+    }
+    bool operator==(const AcquisitionSourceModel&) const = default;
+};
+
+struct DeviceModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<DeviceModel> {
+    // A device id made once per process, "DeveloperHardware", "DeveloperOs".
+    static const DeviceModel& Developer();
+
+    Platform::String DeviceId;
+    Platform::String HardwareModel;
+    Platform::String OperatingSystem;
+
+    Platform::String Id() const override { return "DeviceModel"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerReadOnlyDataModel>(*this);
+    }
+    bool operator==(const DeviceModel&) const = default;
+};
+
+// The player's analytics identity, made once when the player is created.
+struct AnalyticsModel final : Shared::IPlayerReadOnlyDataModel,
+                              Shared::ISingletonModel,
+                              Shared::ModelValue<AnalyticsModel> {
+    // A new analytics id made once per process, with the developer acquisition source and device.
+    static const AnalyticsModel& Developer();
+
+    Platform::String PlayerAnalyticsId;
+    Models::AcquisitionSourceModel AcquisitionSourceModel;
+    Platform::Array<DeviceModel> DeviceInfo;
+
+    Platform::String Id() const override { return "AnalyticsModel"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerReadOnlyDataModel>(*this);
+    }
+    bool operator==(const AnalyticsModel&) const = default;
+};
+
+// The trusted clock: the latest backend time and the device's UTC time at that moment.
+struct TimeModel final : Shared::ISingletonModel, Shared::ModelValue<TimeModel> {
+    Platform::DateTime LatestTrueTime;
+    Platform::DateTime LatestUtcTimeWhenTrueTimeWasUpdated;
+
+    TimeModel() = default;
+    TimeModel(Platform::DateTime latestTrueTime, Platform::DateTime latestUtcTimeWhenTrueTimeWasUpdated)
+        : LatestTrueTime(latestTrueTime), LatestUtcTimeWhenTrueTimeWasUpdated(latestUtcTimeWhenTrueTimeWasUpdated) {}
+
+    // Device UTC now minus the device time of the update; negative when the clock was set back.
+    Platform::TimeSpan TimeSinceLastUpdate() const;
+    // LatestTrueTime plus the time elapsed on the device since, in the kind of LatestTrueTime.
+    Platform::DateTime CurrentTrueTime() const;
+
+    Platform::String Id() const override { return "TimeModel"; }
+    bool operator==(const TimeModel&) const = default;
+};
+
+// Advert statistics of one advert type; its Id is the advert type.
+struct AdHistoryModel final : Shared::ModelValue<AdHistoryModel> {
+    Platform::String AdType;
+    double TotalRevenue = 0;
+    int32_t TotalTimesSuccessfullyShown = 0;
+
+    Platform::String Id() const override { return AdType; }
+    bool operator==(const AdHistoryModel&) const = default;
+};
+
+// Advert revenue totals over all advert types.
+struct AdRevenueModel final : Shared::ModelValue<AdRevenueModel> {
+    double TotalRevenue = 0;
+    double TotalEngineLevelPlayRevenue = 0;
+
+    Platform::String Id() const override { return "AdRevenueModel"; }
+    bool operator==(const AdRevenueModel&) const = default;
+};
+
+// A remote configuration; never stored in the database.
+struct RemoteConfigModel final : Shared::IIdentifiable {
+    std::map<Platform::String, Platform::String> Configs;
+
+    RemoteConfigModel() = default;
+    explicit RemoteConfigModel(std::map<Platform::String, Platform::String> configs) : Configs(std::move(configs)) {}
+
+    Platform::String Id() const override { return "RemoteConfigModel"; }
+    Shared::SemanticVersion SemanticVersion() const override { return Shared::SemanticVersion::Zero; }
+    bool operator==(const RemoteConfigModel&) const = default;
+};
+
+// The global animation speed; a speed of 0 or less counts as 1.
+struct GlobalAnimationData final : Shared::IIdentifiable {
+    float animationSpeed = 0;
+
+    float AnimationSpeed() const { return animationSpeed <= 0 ? 1.0F : animationSpeed; }
+    void SetAnimationSpeed(float value) { animationSpeed = value <= 0 ? 1.0F : value; }
+    // animationTime seconds divided by the speed, rounded to whole milliseconds (halves away from 0).
+    Platform::TimeSpan CalculateAnimationTime(float animationTime) const;
+    GlobalAnimationData ChangeAnimationSpeed(float speed) const;
+
+    Platform::String Id() const override { return "GlobalAnimationData"; }
+    Shared::SemanticVersion SemanticVersion() const override { return Shared::SemanticVersion::Zero; }
+    bool operator==(const GlobalAnimationData&) const = default;
+};
+
+}  // namespace Korvel::Models
+
+namespace Korvel::Models::AppsFlyer {
+
+// The attribution service's conversion data.
+struct AppsFlyerData final : Shared::ModelValue<AppsFlyerData> {
+    AppsFlyerData() = default;
+    explicit AppsFlyerData(std::map<Platform::String, Platform::ObjectValue> dataDictionary)
+        : DataDictionary(std::move(dataDictionary)) {}
+
+    std::map<Platform::String, Platform::ObjectValue> DataDictionary;
+
+    Platform::String Id() const override { return "AppsFlyerData"; }
+    Shared::SemanticVersion SemanticVersion() const override { return semanticVersion_; }
+    bool operator==(const AppsFlyerData&) const = default;
+
+private:
+    Shared::SemanticVersion semanticVersion_;
+};
+
+}  // namespace Korvel::Models::AppsFlyer
+
+KORVEL_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("DeviceId", &Self::DeviceId)
+        .Field("HardwareModel", &Self::HardwareModel)
+        .Field("OperatingSystem", &Self::OperatingSystem)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AcquisitionSourceModel, "Korvel.Models.AcquisitionSourceModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerDataModel>()
+        .Field("AcquisitionPlatform", &Self::AcquisitionPlatform)
+        .Field("CampaignId", &Self::CampaignId)
+        .Field("AdSetId", &Self::AdSetId)
+        .Field("AdId", &Self::AdId)
+        .Field("InstallVersion", &Self::InstallVersion)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AccountModel, "Korvel.Models.AccountModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Field("PlayerId", &Self::PlayerId)
+        .Field("ThirdPartyServicePlayerId", &Self::ThirdPartyServicePlayerId)
+        .Field("CreationTime", &Self::CreationTime)
+        .Field("CurrentAuthenticationMethod", &Self::CurrentAuthenticationMethod)
+        .Field("IsNewAccount", &Self::IsNewAccount)
+        .Field("IsLoggedIn", &Self::IsLoggedIn)
+        .Field("LastLoginUtc", &Self::LastLoginUtc)
+        .Field("PlayerDataVersionOnLogin", &Self::PlayerDataVersionOnLogin)
+        .Field("PlayerReadOnlyDataVersionOnLogin", &Self::PlayerReadOnlyDataVersionOnLogin)
+        .Field("RequiresPlayerCreation", &Self::RequiresPlayerCreation)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AnalyticsModel, "Korvel.Models.AnalyticsModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Field("PlayerAnalyticsId", &Self::PlayerAnalyticsId)
+        .Field("AcquisitionSourceModel", &Self::AcquisitionSourceModel)
+        .Field("DeviceInfo", &Self::DeviceInfo)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::TimeModel, "Korvel.Models.TimeModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::ISingletonModel>()
+        .Field("LatestTrueTime", &Self::LatestTrueTime)
+        .Field("LatestUtcTimeWhenTrueTimeWasUpdated", &Self::LatestUtcTimeWhenTrueTimeWasUpdated)
+        .Property("TimeSinceLastUpdate", &Self::TimeSinceLastUpdate)
+        .Property("CurrentTrueTime", &Self::CurrentTrueTime)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AdHistoryModel, "Korvel.Models.AdHistoryModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("AdType", &Self::AdType)
+        .Field("TotalRevenue", &Self::TotalRevenue)
+        .Field("TotalTimesSuccessfullyShown", &Self::TotalTimesSuccessfullyShown)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AdRevenueModel, "Korvel.Models.AdRevenueModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("TotalRevenue", &Self::TotalRevenue)
+        .Field("TotalEngineLevelPlayRevenue", &Self::TotalEngineLevelPlayRevenue)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_TYPE(Korvel::Models::RemoteConfigModel, "Korvel.Models.RemoteConfigModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IIdentifiable>()
+        .Field("Configs", &Self::Configs)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_TYPE(Korvel::Models::GlobalAnimationData, "Korvel.Models.GlobalAnimationData", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IIdentifiable>()
+        .Field("animationSpeed", &Self::animationSpeed)
+        .Property("AnimationSpeed", &Self::AnimationSpeed, &Self::SetAnimationSpeed)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::AppsFlyer::AppsFlyerData, "Korvel.Models.AppsFlyer.AppsFlyerData", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("DataDictionary", &Self::DataDictionary)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
