@@ -54,6 +54,7 @@
 #include "platform/runtime/array.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/guid.h"
 #include "platform/runtime/nullable.h"
 #include "platform/runtime/time_span.h"
 #include "platform/runtime/type_info.h"

@@ -69,6 +69,7 @@ KORVEL_DETAIL_SCALAR(double, "System.Double", Double)
 KORVEL_DETAIL_SCALAR(Platform::String, "System.String", String)
 KORVEL_DETAIL_SCALAR(Platform::DateTime, "System.DateTime", DateTime)
 KORVEL_DETAIL_SCALAR(Platform::TimeSpan, "System.TimeSpan", TimeSpan)
+KORVEL_DETAIL_SCALAR(Platform::Guid, "System.Guid", Guid)
 KORVEL_DETAIL_SCALAR(Platform::Array<uint8_t>, "System.Byte[]", Bytes)
 
 template <typename T>

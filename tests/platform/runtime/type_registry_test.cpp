@@ -42,17 +42,17 @@ enum class Colour { Red = 0, Green = 2 };
 
 }  // namespace RegistryTest
 
-KORVEL_INTERFACE(RegistryTest::IModel, "Korvel.Models.IModel", "Korvel.Models") {}
-KORVEL_INTERFACE(RegistryTest::IPlayerDataModel, "Korvel.Models.IPlayerDataModel", "Korvel.Models") {
+KORVEL_INTERFACE(RegistryTest::IModel, "Korvel.Models.ITestModel", "Korvel.Models") {}
+KORVEL_INTERFACE(RegistryTest::IPlayerDataModel, "Korvel.Models.ITestPlayerDataModel", "Korvel.Models") {
     type.Implements<RegistryTest::IModel>();
 }
 KORVEL_INTERFACE(RegistryTest::IOther, "Korvel.Models.IOther", "Korvel.Models") {}
 
-KORVEL_TYPE(RegistryTest::SemVer, "Korvel.Shared.SemanticVersion", "Korvel.Shared") {
+KORVEL_TYPE(RegistryTest::SemVer, "Korvel.Shared.TestVersion", "Korvel.Shared") {
     type.Field("Major", &Self::Major).Field("Minor", &Self::Minor);
 }
 
-KORVEL_TYPE(RegistryTest::Player, "Korvel.Models.PlayerModel", "Korvel.Views.Engine") {
+KORVEL_TYPE(RegistryTest::Player, "Korvel.Models.TestPlayerModel", "Korvel.Views.Engine") {
     type.Implements<RegistryTest::IPlayerDataModel>()
         .Field("Name", &Self::Name)
         .Field("Level", &Self::Level)
@@ -88,11 +88,11 @@ TEST(TypeRegistry, NamesFollowTheStoredForm) {
         {TypeOf<String>(), "System.String, mscorlib", "String"},
         {TypeOf<DateTime>(), "System.DateTime, mscorlib", "DateTime"},
         {TypeOf<Array<uint8_t>>(), "System.Byte[], mscorlib", "Byte[]"},
-        {TypeOf<Player>(), "Korvel.Models.PlayerModel, Korvel.Views.Engine", "PlayerModel"},
+        {TypeOf<Player>(), "Korvel.Models.TestPlayerModel, Korvel.Views.Engine", "TestPlayerModel"},
         {TypeOf<Outer::Nested>(), "Korvel.Services.Outer+Nested, Korvel.Services", "Nested"},
         {TypeOf<List<Outer::Nested>>(),
          "System.Collections.Generic.List`1[[Korvel.Services.Outer+Nested, Korvel.Services]], mscorlib", "List`1"},
-        {TypeOf<Array<SemVer>>(), "Korvel.Shared.SemanticVersion[], Korvel.Shared", "SemanticVersion[]"},
+        {TypeOf<Array<SemVer>>(), "Korvel.Shared.TestVersion[], Korvel.Shared", "TestVersion[]"},
         {TypeOf<List<List<int32_t>>>(),
          "System.Collections.Generic.List`1[[System.Collections.Generic.List`1[[System.Int32, mscorlib]], "
          "mscorlib]], mscorlib",
@@ -139,15 +139,15 @@ TEST(TypeRegistry, AssignabilityAndDerivedTypesInRegistrationOrder) {
     for (const TypeInfo* type : TypeRegistry::Instance().TypesAssignableTo(TypeOf<IModel>())) {
         models.push_back(type->FullName());
     }
-    EXPECT_EQ(models, (std::vector<std::string>{"Korvel.Models.IModel", "Korvel.Models.IPlayerDataModel",
-                                                "Korvel.Models.PlayerModel", "Korvel.Services.Outer+Nested"}));
+    EXPECT_EQ(models, (std::vector<std::string>{"Korvel.Models.ITestModel", "Korvel.Models.ITestPlayerDataModel",
+                                                "Korvel.Models.TestPlayerModel", "Korvel.Services.Outer+Nested"}));
 }
 
 TEST(TypeRegistry, FindsTypesByTheNamesOtherRuntimesWrite) {
     auto& registry = TypeRegistry::Instance();
     const TypeInfo& list = TypeOf<List<Outer::Nested>>();
-    EXPECT_EQ(registry.Find("Korvel.Models.PlayerModel, Korvel.Views.Engine"), &TypeOf<Player>());
-    EXPECT_EQ(registry.Find("Korvel.Models.PlayerModel, Korvel.Views.Engine, Version=1.0.0.0, Culture=neutral, "
+    EXPECT_EQ(registry.Find("Korvel.Models.TestPlayerModel, Korvel.Views.Engine"), &TypeOf<Player>());
+    EXPECT_EQ(registry.Find("Korvel.Models.TestPlayerModel, Korvel.Views.Engine, Version=1.0.0.0, Culture=neutral, "
                             "PublicKeyToken=null"),
               &TypeOf<Player>());
     EXPECT_EQ(registry.Find("System.Collections.Generic.List`1[[Korvel.Services.Outer+Nested, Korvel.Services, "
@@ -156,12 +156,12 @@ TEST(TypeRegistry, FindsTypesByTheNamesOtherRuntimesWrite) {
     EXPECT_EQ(registry.Find("System.Int32, System.Private.CoreLib, Version=4.0.0.0, Culture=neutral, "
                             "PublicKeyToken=7cec85d7bea7798e"),
               &TypeOf<int32_t>());
-    for (const char* unknown : {"Korvel.Models.PlayerModel, Korvel.Models", "Korvel.Models.PlayerModel", "",
+    for (const char* unknown : {"Korvel.Models.TestPlayerModel, Korvel.Models", "Korvel.Models.TestPlayerModel", "",
                                 "System.Diagnostics.Process, System", "A`1[[B, C]", "A`1[[B, C]], ", "[[", ",",
                                 "System.Int32, mscorlib]"}) {
         EXPECT_EQ(registry.Find(unknown), nullptr) << unknown;
     }
-    EXPECT_EQ(registry.Find("Korvel.Shared.SemanticVersion, Korvel.Shared"), &TypeOf<SemVer>());
+    EXPECT_EQ(registry.Find("Korvel.Shared.TestVersion, Korvel.Shared"), &TypeOf<SemVer>());
 }
 
 TEST(TypeRegistry, ValueOperationsCopyCompareAndDetectDefaults) {

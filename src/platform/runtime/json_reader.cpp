@@ -1,0 +1,635 @@
+#include "platform/runtime/json_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/runtime/json_token.h"
+#include "platform/runtime/json_writer.h"
+
+namespace Platform {
+
+namespace {
+
+struct PathPart {
+    const std::string* Key = nullptr;
+    std::size_t Index = 0;
+};
+
+std::string PathText(const std::vector<PathPart>& path) {
+    std::string text;
+    for (const auto& part : path) {
+        if (part.Key == nullptr) {
+            text += '[' + std::to_string(part.Index) + ']';
+        } else {
+            if (!text.empty()) {
+                text += '.';
+            }
+            text += *part.Key;
+        }
+    }
+    return text;
+}
+
+// Where text first nests deeper than the limit, as a JSON path; nullopt when it never does. The
+// quick count runs on every read, the path only for text that fails it.
+std::optional<std::string> TooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool tooDeep = false;
+    for (std::size_t i = 0; i < text.size() && !tooDeep; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            tooDeep = ++depth > JsonMaxDepth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    if (!tooDeep) {
+        return std::nullopt;
+    }
+    struct Level {
+        bool array;
+        std::size_t index;
+        std::string key;
+    };
+    std::vector<Level> levels;
+    std::string path;
+    bool expectKey = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            if (expectKey && !levels.empty()) {
+                levels.back().key = std::string(text.substr(i + 1, std::min(end, text.size()) - i - 1));
+                expectKey = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            if (static_cast<int>(levels.size()) == JsonMaxDepth) {
+                std::vector<PathPart> parts;
+                for (const auto& level : levels) {
+                    parts.push_back(level.array ? PathPart{nullptr, level.index} : PathPart{&level.key, 0});
+                }
+                return PathText(parts);
+            }
+            levels.push_back({c == '[', 0, {}});
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!levels.empty()) {
+                levels.pop_back();
+            }
+        } else if (c == ',' && !levels.empty()) {
+            ++levels.back().index;
+            expectKey = !levels.back().array;
+        }
+    }
+    return std::string();
+}
+
+std::string Describe(const JsonToken& json) {
+    switch (json.type()) {
+        case JsonToken::value_t::object:
+            return "a JSON object";
+        case JsonToken::value_t::array:
+            return "a JSON array";
+        case JsonToken::value_t::null:
+            return "{null}";
+        default: {
+            std::string text = json.dump(-1, ' ', false, JsonToken::error_handler_t::replace);
+            if (text.size() > 64) {
+                text = text.substr(0, 64) + "...";
+            }
+            return text;
+        }
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(JsonReadOptions options) : types_(options.TypeNames) {}
+
+    void Read(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
+        switch (type.Kind()) {
+            case TypeKind::Scalar:
+                Scalar(type, target, json);
+                return;
+            case TypeKind::Enum:
+                Enum(type, target, json);
+                return;
+            case TypeKind::Record:
+                Record(type, target, json, depth);
+                return;
+            case TypeKind::List:
+                Collection(type, target, json, depth);
+                return;
+            case TypeKind::Dictionary:
+                Dictionary(type, target, json, depth);
+                return;
+            case TypeKind::Nullable:
+                if (json.is_null()) {
+                    type.Nullable().Reset(target);
+                } else {
+                    Read(type.Nullable().Inner(), type.Nullable().Emplace(target), json, depth);
+                }
+                return;
+            case TypeKind::Object: {
+                const TypeRef expected = type.Object().Expected;
+                type.Object().Value(target) = Untyped(expected == nullptr ? nullptr : &expected(), json, depth);
+                return;
+            }
+            case TypeKind::Interface:
+                break;
+        }
+        Fail("Could not create an instance of type " + type.FullName() +
+             ". Type is an interface or abstract class and cannot be instantiated.");
+    }
+
+    // An untyped slot: the type named by "$type", else the JSON value itself.
+    ObjectValue Untyped(const TypeInfo* expected, const JsonToken& json, int depth) {
+        if (json.is_null()) {
+            return ObjectValue();
+        }
+        if (const TypeInfo* named = NamedType(json)) {
+            if (expected != nullptr && !named->IsAssignableTo(*expected)) {
+                FailNotCompatible(*named, *expected);
+            }
+            if (!named->CanCreate()) {
+                Fail("Could not create an instance of type " + named->FullName() +
+                     ". Type is an interface or abstract class and cannot be instantiated.");
+            }
+            ObjectValue value = ObjectValue::Adopt(*named, named->Create());
+            Read(*named, value.Data(), json, depth);
+            return value;
+        }
+        ObjectValue value;
+        switch (json.type()) {
+            case JsonToken::value_t::string:
+                value = ObjectValue(String(json.get_ref<const std::string&>()));
+                break;
+            case JsonToken::value_t::boolean:
+                value = ObjectValue(json.get<bool>());
+                break;
+            case JsonToken::value_t::number_integer:
+                value = ObjectValue(json.get<int64_t>());
+                break;
+            case JsonToken::value_t::number_unsigned: {
+                const auto number = json.get<uint64_t>();
+                value = number <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                            ? ObjectValue(static_cast<int64_t>(number))
+                            : ObjectValue(number);
+                break;
+            }
+            case JsonToken::value_t::number_float:
+                value = ObjectValue(json.get<double>());
+                break;
+            default:
+                value = ObjectValue(JsonToken(json));
+                break;
+        }
+        if (expected != nullptr && !value.Type()->IsAssignableTo(*expected)) {
+            if (json.is_object() || json.is_array()) {
+                Fail("Could not create an instance of type " + expected->FullName() +
+                     ". Type is an interface or abstract class and cannot be instantiated.");
+            }
+            Fail("Error converting value " + Describe(json) + " to type '" + expected->FullName() + "'.");
+        }
+        return value;
+    }
+
+    [[noreturn]] void Fail(const std::string& message) {
+        throw JsonException(message + " Path '" + PathText(path_) + "'.");
+    }
+
+private:
+    // The registered type named by a leading "$type"; null when there is none or names are off.
+    const TypeInfo* NamedType(const JsonToken& json) {
+        if (!types_ || !json.is_object() || json.empty()) {
+            return nullptr;
+        }
+        const auto first = json.begin();
+        if (first.key() != "$type") {
+            return nullptr;
+        }
+        Push(first.key());
+        if (!first->is_string()) {
+            Fail("Type name in JSON is not a string.");
+        }
+        const auto& name = first->get_ref<const std::string&>();
+        const TypeInfo* type = TypeRegistry::Instance().Find(name);
+        if (type == nullptr) {
+            Fail("Type specified in JSON '" + name + "' was not resolved.");
+        }
+        Pop();
+        return type;
+    }
+
+    // Skips a leading "$type", which must name exactly the type being read (a value slot cannot
+    // hold any other); returns where the remaining members start.
+    JsonToken::const_iterator CheckType(const TypeInfo& type, const JsonToken& json) {
+        auto member = json.begin();
+        if (member == json.end() || member.key() != "$type") {
+            return member;
+        }
+        if (types_) {
+            const TypeInfo* named = NamedType(json);
+            if (named != &type) {
+                Push(member.key());
+                FailNotCompatible(*named, type);
+            }
+        }
+        return ++member;
+    }
+
+    [[noreturn]] void FailNotCompatible(const TypeInfo& named, const TypeInfo& expected) {
+        Fail("Type specified in JSON '" + named.TypeName() + "' is not compatible with '" + expected.TypeName() +
+             "'.");
+    }
+
+    void Record(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
+        if (json.is_null()) {
+            // A C# record reference may be null; a value struct falls back to its default.
+            void* fresh = type.Create();
+            type.Assign(target, fresh);
+            type.Destroy(fresh);
+            return;
+        }
+        if (!json.is_object()) {
+            Fail("Cannot deserialize " + Describe(json) + " into type '" + type.FullName() +
+                 "' because the type requires a JSON object.");
+        }
+        const auto& members = type.Members();
+        std::size_t next = 0;
+        for (auto it = CheckType(type, json); it != json.end(); ++it) {
+            const std::string& key = it.key();
+            const MemberInfo* member = nullptr;
+            if (next < members.size() && members[next].Name == key) {
+                member = &members[next];
+            } else {
+                member = type.FindMember(key);
+            }
+            if (member == nullptr) {
+                continue;
+            }
+            next = static_cast<std::size_t>(member - members.data()) + 1;
+            if (!member->CanWrite()) {
+                continue;
+            }
+            Push(key);
+            const TypeInfo& memberType = member->Type();
+            if (member->FieldAddress) {
+                Read(memberType, member->FieldAddress(target), *it, depth + 1);
+            } else {
+                // A property starts from its current value, as the field does.
+                ObjectValue current;
+                member->Get(target, [&](const void* value) { current = ObjectValue::CopyOf(memberType, value); });
+                Read(memberType, current.Data(), *it, depth + 1);
+                member->Set(target, current.Data());
+            }
+            Pop();
+        }
+        type.AfterRead(target);
+    }
+
+    void Collection(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
+        const ListOps& list = type.List();
+        if (json.is_null()) {
+            list.SetNull(target);
+            return;
+        }
+        const JsonToken* values = &json;
+        if (json.is_object()) {
+            auto it = CheckType(type, json);
+            if (it == json.end() || it.key() != "$values") {
+                Fail("Cannot deserialize a JSON object into type '" + type.FullName() +
+                     "' because the type requires a JSON array.");
+            }
+            Push(it.key());
+            values = &*it;
+            if (!values->is_array()) {
+                Fail("Unexpected token while deserializing " + type.FullName() + ": " + Describe(*values) + ".");
+            }
+        } else if (!json.is_array()) {
+            Fail("Cannot deserialize " + Describe(json) + " into type '" + type.FullName() +
+                 "' because the type requires a JSON array.");
+        }
+        list.MakePresent(target);
+        const TypeInfo& element = list.Element();
+        std::size_t index = 0;
+        for (const auto& item : *values) {
+            path_.push_back({nullptr, index++});
+            if (list.Append != nullptr) {
+                Read(element, list.Append(target), item, depth + 1);
+            } else {
+                ObjectValue temporary = ObjectValue::Adopt(element, element.Create());
+                Read(element, temporary.Data(), item, depth + 1);
+                list.AppendCopy(target, temporary.Data());
+            }
+            Pop();
+        }
+        if (values != &json) {
+            Pop();
+        }
+    }
+
+    void Dictionary(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
+        const DictionaryOps& dictionary = type.Dictionary();
+        if (json.is_null()) {
+            dictionary.SetNull(target);
+            return;
+        }
+        if (!json.is_object()) {
+            Fail("Cannot deserialize " + Describe(json) + " into type '" + type.FullName() +
+                 "' because the type requires a JSON object.");
+        }
+        dictionary.MakePresent(target);
+        const TypeInfo& keyType = dictionary.Key();
+        const TypeInfo& valueType = dictionary.Value();
+        for (auto it = CheckType(type, json); it != json.end(); ++it) {
+            Push(it.key());
+            ObjectValue key = ObjectValue::Adopt(keyType, keyType.Create());
+            if (!ParseKey(keyType, key.Data(), it.key())) {
+                Fail("Could not convert string '" + it.key() + "' to dictionary key type '" + keyType.FullName() +
+                     "'.");
+            }
+            Read(valueType, dictionary.Insert(target, key.Data()), *it, depth + 1);
+            Pop();
+        }
+    }
+
+    static bool ParseKey(const TypeInfo& type, void* key, const std::string& text) {
+        if (type.Kind() == TypeKind::Enum) {
+            for (const auto& [name, value] : type.Enum().Names) {
+                if (name == text) {
+                    type.Enum().Set(key, value);
+                    return true;
+                }
+            }
+            int64_t number = 0;
+            if (!ParseInteger(text, number) || !EnumFits(type, key, number)) {
+                return false;
+            }
+            type.Enum().Set(key, number);
+            return true;
+        }
+        switch (type.Scalar()) {
+            case ScalarKind::String:
+                *static_cast<String*>(key) = String(text);
+                return true;
+            case ScalarKind::Boolean:
+                if (text == "True" || text == "true" || text == "False" || text == "false") {
+                    *static_cast<bool*>(key) = text[0] == 'T' || text[0] == 't';
+                    return true;
+                }
+                return false;
+            case ScalarKind::Guid:
+                return Guid::TryParse(text, *static_cast<Guid*>(key));
+            case ScalarKind::TimeSpan:
+                return TimeSpan::TryParse(text, *static_cast<TimeSpan*>(key));
+            default:
+                break;
+        }
+        int64_t number = 0;
+        uint64_t unsignedNumber = 0;
+        const bool isSigned = ParseInteger(text, number);
+        const bool isUnsigned = ParseUnsigned(text, unsignedNumber);
+        return (isSigned || isUnsigned) && StoreInteger(type.Scalar(), key, isSigned, number, unsignedNumber);
+    }
+
+    static bool ParseInteger(const std::string& text, int64_t& number) {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+        return result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty();
+    }
+    static bool ParseUnsigned(const std::string& text, uint64_t& number) {
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+        return result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty();
+    }
+
+    template <typename I>
+    static bool Store(void* target, bool isSigned, int64_t number, uint64_t unsignedNumber) {
+        if (isSigned) {
+            if (number < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
+                (number > 0 && static_cast<uint64_t>(number) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+                return false;
+            }
+            *static_cast<I*>(target) = static_cast<I>(number);
+            return true;
+        }
+        if (unsignedNumber > static_cast<uint64_t>(std::numeric_limits<I>::max())) {
+            return false;
+        }
+        *static_cast<I*>(target) = static_cast<I>(unsignedNumber);
+        return true;
+    }
+
+    static bool StoreInteger(ScalarKind kind, void* target, bool isSigned, int64_t number, uint64_t unsignedNumber) {
+        switch (kind) {
+            case ScalarKind::SByte:
+                return Store<int8_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::Byte:
+                return Store<uint8_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::Int16:
+                return Store<int16_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::UInt16:
+                return Store<uint16_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::Int32:
+                return Store<int32_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::UInt32:
+                return Store<uint32_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::Int64:
+                return Store<int64_t>(target, isSigned, number, unsignedNumber);
+            case ScalarKind::UInt64:
+                return Store<uint64_t>(target, isSigned, number, unsignedNumber);
+            default:
+                return false;
+        }
+    }
+
+    // Whether number fits the enumeration's underlying type (anything else would be undefined).
+    static bool EnumFits(const TypeInfo& type, void* scratch, int64_t number) {
+        type.Enum().Set(scratch, number);
+        return type.Enum().Get(scratch) == number;
+    }
+
+    void Enum(const TypeInfo& type, void* target, const JsonToken& json) {
+        if (json.is_string()) {
+            const auto& text = json.get_ref<const std::string&>();
+            for (const auto& [name, value] : type.Enum().Names) {
+                if (name == text) {
+                    type.Enum().Set(target, value);
+                    return;
+                }
+            }
+        } else if (json.is_number_integer()) {
+            if (json.is_number_unsigned() &&
+                json.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                FailConvert(json, type);
+            }
+            const auto number = json.get<int64_t>();
+            void* scratch = type.Create();
+            const bool fits = EnumFits(type, scratch, number);
+            type.Destroy(scratch);
+            if (fits) {
+                type.Enum().Set(target, number);
+                return;
+            }
+        }
+        FailConvert(json, type);
+    }
+
+    [[noreturn]] void FailConvert(const JsonToken& json, const TypeInfo& type) {
+        Fail("Error converting value " + Describe(json) + " to type '" + type.FullName() + "'.");
+    }
+
+    void Scalar(const TypeInfo& type, void* target, const JsonToken& json) {
+        // An untyped slot's bytes may come wrapped as {"$type": "System.Byte[], mscorlib", "$value": ...}.
+        if (json.is_object() && json.size() == 2 && json.begin().key() == "$type" &&
+            std::next(json.begin()).key() == "$value") {
+            CheckType(type, json);
+            Push(std::next(json.begin()).key());
+            Scalar(type, target, *std::next(json.begin()));
+            Pop();
+            return;
+        }
+        const ScalarKind kind = type.Scalar();
+        switch (kind) {
+            case ScalarKind::Boolean:
+                if (json.is_boolean()) {
+                    *static_cast<bool*>(target) = json.get<bool>();
+                    return;
+                }
+                break;
+            case ScalarKind::Single:
+            case ScalarKind::Double: {
+                double number = 0;
+                if (json.is_number()) {
+                    number = json.get<double>();
+                } else if (json.is_string() && json.get_ref<const std::string&>() == "NaN") {
+                    number = std::numeric_limits<double>::quiet_NaN();
+                } else if (json.is_string() && json.get_ref<const std::string&>() == "Infinity") {
+                    number = std::numeric_limits<double>::infinity();
+                } else if (json.is_string() && json.get_ref<const std::string&>() == "-Infinity") {
+                    number = -std::numeric_limits<double>::infinity();
+                } else {
+                    break;
+                }
+                if (kind == ScalarKind::Double) {
+                    *static_cast<double*>(target) = number;
+                } else if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) {
+                    // Out of float range: .NET gives an infinity; a plain cast would be undefined.
+                    *static_cast<float*>(target) = number < 0 ? -std::numeric_limits<float>::infinity()
+                                                              : std::numeric_limits<float>::infinity();
+                } else {
+                    *static_cast<float*>(target) = static_cast<float>(number);
+                }
+                return;
+            }
+            case ScalarKind::String:
+                if (json.is_null()) {
+                    *static_cast<String*>(target) = String();
+                    return;
+                }
+                if (json.is_string()) {
+                    *static_cast<String*>(target) = String(json.get_ref<const std::string&>());
+                    return;
+                }
+                break;
+            case ScalarKind::DateTime:
+                if (json.is_string() && DateTime::TryParse(json.get_ref<const std::string&>(),
+                                                           *static_cast<DateTime*>(target))) {
+                    return;
+                }
+                break;
+            case ScalarKind::TimeSpan:
+                if (json.is_string() && TimeSpan::TryParse(json.get_ref<const std::string&>(),
+                                                           *static_cast<TimeSpan*>(target))) {
+                    return;
+                }
+                break;
+            case ScalarKind::Guid:
+                if (json.is_string() &&
+                    Guid::TryParse(json.get_ref<const std::string&>(), *static_cast<Guid*>(target))) {
+                    return;
+                }
+                break;
+            case ScalarKind::Bytes:
+                if (json.is_null()) {
+                    *static_cast<Array<uint8_t>*>(target) = Array<uint8_t>(nullptr);
+                    return;
+                }
+                if (json.is_string()) {
+                    if (auto bytes = JsonText::FromBase64(json.get_ref<const std::string&>())) {
+                        *static_cast<Array<uint8_t>*>(target) = std::move(*bytes);
+                        return;
+                    }
+                }
+                break;
+            case ScalarKind::Json:
+                *static_cast<JsonToken*>(target) = json;
+                return;
+            case ScalarKind::None:
+                break;
+            default:
+                if (json.is_number_integer()) {
+                    const bool isSigned = !json.is_number_unsigned();
+                    if (StoreInteger(kind, target, isSigned, isSigned ? json.get<int64_t>() : 0,
+                                     isSigned ? 0 : json.get<uint64_t>())) {
+                        return;
+                    }
+                }
+                break;
+        }
+        FailConvert(json, type);
+    }
+
+    void Push(const std::string& key) { path_.push_back({&key, 0}); }
+    void Pop() { path_.pop_back(); }
+
+    bool types_;
+    std::vector<PathPart> path_;
+};
+
+JsonToken Parse(std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return JsonToken();
+    }
+    if (auto where = TooDeep(text)) {
+        throw JsonException("The JSON nests deeper than " + std::to_string(JsonMaxDepth) + " levels. Path '" +
+                            *where + "'.");
+    }
+    try {
+        return JsonToken::parse(text);
+    } catch (const JsonToken::exception& error) {
+        throw JsonException(std::string("Invalid JSON text: ") + error.what());
+    }
+}
+
+}  // namespace
+
+void ReadJson(std::string_view text, const TypeInfo& type, void* target, JsonReadOptions options) {
+    const JsonToken json = Parse(text);
+    Reader(options).Read(type, target, json, 0);
+}
+
+ObjectValue ReadJsonObject(std::string_view text, const TypeInfo& expected, JsonReadOptions options) {
+    const JsonToken json = Parse(text);
+    Reader reader(options);
+    if (expected.Kind() == TypeKind::Object) {
+        const TypeRef inner = expected.Object().Expected;
+        return reader.Untyped(inner == nullptr ? nullptr : &inner(), json, 0);
+    }
+    return reader.Untyped(&expected, json, 0);
+}
+
+}  // namespace Platform

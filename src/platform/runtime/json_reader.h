@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/runtime/object_value.h"
+#include "platform/runtime/type_registry.h"
+
+namespace Platform {
+
+struct JsonReadOptions {
+    // Honour a leading "$type": build the type it names (which must fit the expected type). Off for
+    // plain JSON, where "$type" is skipped and untyped slots receive the JSON value as it stands.
+    bool TypeNames = true;
+};
+
+// Reads JSON text into *target, an object of the given type. Members the text lacks keep the values
+// target already has; members the type lacks are ignored; read-only properties are skipped; a
+// collection that already holds elements is added to; after-read hooks run once a record's members
+// are set. Empty text reads as null.
+//
+// Throws JsonException, naming the problem and its JSON path, for malformed text, nesting deeper
+// than JsonMaxDepth, a "$type" that names no registered type or one that does not fit, and a value
+// of the wrong kind for its member. On an error target may be left partly read.
+void ReadJson(std::string_view text, const TypeInfo& type, void* target, JsonReadOptions options = {});
+
+// A fresh T read from text.
+template <typename T>
+T ReadJson(std::string_view text, JsonReadOptions options = {}) {
+    T value{};
+    ReadJson(text, TypeOf<T>(), &value, options);
+    return value;
+}
+
+// The value of text as an untyped object: the type named by the root "$type" (which must be
+// assignable to expected), a JsonToken for an object or array without one, an Int64, Double, String
+// or Boolean for a bare value, null for null.
+ObjectValue ReadJsonObject(std::string_view text, const TypeInfo& expected = TypeOf<ObjectValue>(),
+                           JsonReadOptions options = {});
+
+}  // namespace Platform

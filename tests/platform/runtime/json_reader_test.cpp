@@ -1,0 +1,203 @@
+#include "platform/runtime/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/json_test_records.h"
+#include "platform/runtime/json_token.h"
+#include "platform/runtime/json_writer.h"
+
+using namespace Platform;
+using namespace JsonTest;
+
+namespace {
+
+Everything Filled() {
+    Everything value;
+    value.Version = {1, 2, 3};
+    value.Resources = {Resource{"Coins", 5, false}, Resource{"Gems", 2, true}};
+    value.Numbers = Array<int32_t>{1, 2};
+    value.Grid = {List<int32_t>{1}, List<int32_t>::Empty()};
+    value.Counts = {{"a", 1}, {"b", -2}};
+    value.Flags = {{Colour::Green, true}, {Colour::Red, false}};
+    value.Ratio = 0.1 + 0.2;
+    value.Scale = 1.0F / 3;
+    value.Whole = -1e300;
+    value.Utc = DateTime(2024, 3, 5, 6, 7, 8, 123, DateTimeKind::Utc);
+    value.Local = DateTime(2024, 3, 5, 6, 7, 8, DateTimeKind::Local);
+    value.Unspecified = DateTime(DateTime(2024, 3, 5, 6, 7, 8).Ticks + 1);
+    value.Short = TimeSpan(1, 2, 3);
+    value.Long = TimeSpan(2, 3, 4, 5, 500);
+    value.Negative = -TimeSpan(1, 0, 0, 1);
+    value.Id = Guid::NewGuid();
+    value.Empty = List<int32_t>::Empty();
+    value.Name = "";
+    value.Tint = Colour::Green;
+    value.Maybe = 0;
+    value.Bytes = Array<uint8_t>{1, 2, 3, 4};
+    value.Boxed = ObjectValue(Resource{"Boxed", 1, false});
+    return value;
+}
+
+}  // namespace
+
+TEST(JsonReader, ReadsBackWhatWasWritten) {
+    const Everything value = Filled();
+    for (const JsonWriteOptions options : {JsonWriteOptions{}, JsonWriteOptions{false, false}}) {
+        const std::string text = WriteJson(value, options);
+        const auto read = ReadJson<Everything>(text, {.TypeNames = options.TypeNames});
+        if (options.TypeNames) {
+            EXPECT_EQ(read, value);
+        } else {
+            // Plain JSON has no type for the untyped slot: it comes back as the JSON value.
+            EXPECT_TRUE(read.Boxed.Is<JsonToken>());
+        }
+        EXPECT_EQ(WriteJson(read, options), text);
+        EXPECT_EQ(read.Local.Kind, DateTimeKind::Local);
+        EXPECT_EQ(read.Utc.Kind, DateTimeKind::Utc);
+        EXPECT_EQ(read.Unspecified.Kind, DateTimeKind::Unspecified);
+    }
+}
+
+TEST(JsonReader, MissingMembersKeepDefaultsAndExtraOnesAreIgnored) {
+    const auto read = ReadJson<Resource>(
+        R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Unknown": {"deep": [1, 2]}, "amount": 4})");
+    EXPECT_EQ(read, (Resource{String(), 4, false}));
+
+    // "$type" and "$values" count only as the leading members.
+    const auto late = ReadJson<Resource>(R"({"ID": "x", "$type": "Nothing.Registered, Anywhere"})");
+    EXPECT_EQ(late.ID, "x");
+    const auto list = ReadJson<List<int32_t>>(R"({"$values": [1, 2]})");
+    EXPECT_EQ(list, (List<int32_t>{1, 2}));
+}
+
+TEST(JsonReader, RunsAfterReadHooksAndSkipsComputedProperties) {
+    const auto read = ReadJson<Resource>(R"({"ID": "Coins", "Amount": -3})");
+    EXPECT_EQ(read, (Resource{"Coins", 3, true}));
+    const auto plain = ReadJson<List<Resource>>(R"([{"Amount": -1}])", {.TypeNames = false});
+    EXPECT_TRUE(plain[0].Negative);
+
+    const auto everything = ReadJson<Everything>(R"({"Total": 99, "Numbers": [5]})");
+    EXPECT_EQ(everything.Total(), 5);
+}
+
+TEST(JsonReader, AddsToCollectionsThatAlreadyHoldElements) {
+    List<int32_t> list{1};
+    ReadJson("[2, 3]", TypeOf<List<int32_t>>(), &list);
+    EXPECT_EQ(list, (List<int32_t>{1, 2, 3}));
+    List<bool> flags;
+    ReadJson("[true, false]", TypeOf<List<bool>>(), &flags);
+    EXPECT_EQ(flags, (List<bool>{true, false}));
+}
+
+TEST(JsonReader, NullAndEmptyStayApart) {
+    const auto read = ReadJson<Everything>(R"({"Missing": null, "Empty": [], "Name": null, "Bytes": ""})");
+    EXPECT_TRUE(read.Missing.IsNull());
+    EXPECT_FALSE(read.Empty.IsNull());
+    EXPECT_TRUE(read.Name.IsNull());
+    EXPECT_FALSE(read.Bytes.IsNull());
+    EXPECT_TRUE(read.Bytes.empty());
+    EXPECT_EQ(ReadJson<Resource>("  "), Resource{});
+    EXPECT_EQ(ReadJson<Resource>("null"), Resource{});
+}
+
+TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
+    const ObjectValue record = ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Amount": -2})");
+    ASSERT_TRUE(record.Is<Resource>());
+    EXPECT_EQ(record.As<Resource>(), (Resource{String(), 2, true}));
+
+    const ObjectValue backend = ReadJsonObject(
+        R"({"$type": "System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]], System.Private.CoreLib", "$values": [{"ID": "a"}]})");
+    ASSERT_TRUE(backend.Is<List<Resource>>());
+    EXPECT_EQ(backend.As<List<Resource>>()[0].ID, "a");
+
+    EXPECT_TRUE(ReadJsonObject("null").IsNull());
+    EXPECT_EQ(ReadJsonObject("5").As<int64_t>(), 5);
+    EXPECT_EQ(ReadJsonObject("2.5").As<double>(), 2.5);
+    EXPECT_EQ(ReadJsonObject("\"x\"").As<String>(), "x");
+    EXPECT_TRUE(ReadJsonObject(R"({"a": 1})").Is<JsonToken>());
+    // Without type names nothing is built from "$type".
+    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<ObjectValue>(),
+                               {.TypeNames = false})
+                    .Is<JsonToken>());
+    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<IModel>())
+                    .Is<Resource>());
+
+    const auto bytes = ReadJsonObject(R"({"$type": "System.Byte[], mscorlib", "$value": "AQI="})");
+    EXPECT_EQ(bytes.As<Array<uint8_t>>(), (Array<uint8_t>{1, 2}));
+}
+
+TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string message;
+    };
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string deepInRecord = R"({"Boxed": {"a": [)" + std::string(300, '[') + std::string(300, ']') + "]}}";
+    const Case cases[] = {
+        {"malformed", R"({"ID": )", "Invalid JSON text: "},
+        {"trailing text", R"({} x)", "Invalid JSON text: "},
+        {"invalid UTF-8", "\"\xFF\"", "Invalid JSON text: "},
+        {"unknown type", R"({"$type": "System.Diagnostics.Process, System", "ID": "x"})",
+         "Type specified in JSON 'System.Diagnostics.Process, System' was not resolved. Path '$type'."},
+        {"unassignable root", R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})",
+         "Type specified in JSON 'Korvel.Shared.SemanticVersion, Korvel.Shared' is not compatible with "
+         "'Korvel.Models.Everything, Korvel.Models'. Path '$type'."},
+        {"unassignable member", R"({"Resources": {"$type": "System.Int32[], mscorlib", "$values": []}})",
+         "Type specified in JSON 'System.Int32[], mscorlib' is not compatible with "
+         "'System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models]], mscorlib'. "
+         "Path 'Resources.$type'."},
+        {"type name not a string", R"({"$type": 5})", "Type name in JSON is not a string. Path '$type'."},
+        {"string for a number", R"({"Resources": [{"Amount": "5"}]})",
+         "Error converting value \"5\" to type 'System.Int32'. Path 'Resources[0].Amount'."},
+        {"fraction for an integer", R"({"Version": {"Major": 1.5}})",
+         "Error converting value 1.5 to type 'System.Int32'. Path 'Version.Major'."},
+        {"integer out of range", R"({"Version": {"Minor": 2147483648}})",
+         "Error converting value 2147483648 to type 'System.Int32'. Path 'Version.Minor'."},
+        {"array for a record", R"({"Version": []})",
+         "Cannot deserialize a JSON array into type 'Korvel.Shared.SemanticVersion' because the type requires a "
+         "JSON object. Path 'Version'."},
+        {"number for a list", R"({"Numbers": 1})",
+         "Cannot deserialize 1 into type 'System.Int32[]' because the type requires a JSON array. Path 'Numbers'."},
+        {"collection object without values", R"({"Grid": {"$type": "x"}})",
+         "Type specified in JSON 'x' was not resolved. Path 'Grid.$type'."},
+        {"null for a number", R"({"Ratio": null})", "Error converting value {null} to type 'System.Double'. Path 'Ratio'."},
+        {"bad date", R"({"Utc": "yesterday"})",
+         "Error converting value \"yesterday\" to type 'System.DateTime'. Path 'Utc'."},
+        {"bad guid", R"({"Id": "0f8fad5b"})", "Error converting value \"0f8fad5b\" to type 'System.Guid'. Path 'Id'."},
+        {"bad span", R"({"Short": 5})", "Error converting value 5 to type 'System.TimeSpan'. Path 'Short'."},
+        {"bad base64", R"({"Bytes": "A"})", "Error converting value \"A\" to type 'System.Byte[]'. Path 'Bytes'."},
+        {"bad enum", R"({"Tint": "Blue"})", "Error converting value \"Blue\" to type 'Korvel.Shared.Colour'. Path 'Tint'."},
+        {"bad dictionary key", R"({"Flags": {"Blue": true}})",
+         "Could not convert string 'Blue' to dictionary key type 'Korvel.Shared.Colour'. Path 'Flags.Blue'."},
+        {"interface named", R"({"Boxed": {"$type": "Korvel.Models.IModel, Korvel.Models"}})",
+         "Could not create an instance of type Korvel.Models.IModel. Type is an interface or abstract class and "
+         "cannot be instantiated. Path 'Boxed'."},
+        {"too deep", deep, "The JSON nests deeper than 256 levels. Path '" + [] {
+             std::string path;
+             for (int i = 0; i < 256; ++i) {
+                 path += "[0]";
+             }
+             return path;
+         }() + "'."},
+        {"too deep in a member", deepInRecord, "The JSON nests deeper than 256 levels. Path 'Boxed.a"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadJson<Everything>(c.text);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const JsonException& error) {
+            EXPECT_EQ(std::string(error.Message()).substr(0, c.message.size()), c.message) << c.name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << ": " << error.what();
+        }
+    }
+}
+
+TEST(JsonReader, UntypedSlotsOfAKindAcceptOnlyThatKind) {
+    EXPECT_THROW(ReadJsonObject(R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
+                 JsonException);
+    EXPECT_THROW(ReadJsonObject(R"({"ID": "x"})", TypeOf<IModel>()), JsonException);
+    EXPECT_THROW(ReadJsonObject("5", TypeOf<IModel>()), JsonException);
+    EXPECT_TRUE(ReadJsonObject("null", TypeOf<IModel>()).IsNull());
+}
