@@ -465,8 +465,9 @@ std::string WriteJson(const TypeInfo& type, const void* value, JsonWriteOptions 
 
 namespace JsonText {
 
-std::string FormatDouble(double value) { return FormatFloating(value, 15); }
-std::string FormatSingle(float value) { return FormatFloating(value, 7); }
+// .NET Core's round-trip digit counts decide where scientific notation starts.
+std::string FormatDouble(double value) { return FormatFloating(value, 17); }
+std::string FormatSingle(float value) { return FormatFloating(value, 9); }
 
 std::string FormatDateTime(DateTime value) {
     std::string out;

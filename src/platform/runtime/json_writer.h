@@ -29,7 +29,7 @@ std::string WriteJson(const T& value, JsonWriteOptions options = {}) {
 namespace JsonText {
 
 // The shortest text that reads back to the same number, always with a fraction or an exponent
-// ("1.0", "0.1", "1E+15", "1E-05"); "NaN", "Infinity" and "-Infinity" for the special values.
+// ("1.0", "0.1", "1E+17", "1E-05"); "NaN", "Infinity" and "-Infinity" for the special values.
 std::string FormatDouble(double value);
 std::string FormatSingle(float value);
 // "yyyy-MM-ddTHH:mm:ss[.fffffff]" without trailing fraction zeros, then "Z", "+hh:mm" or nothing.

@@ -188,7 +188,10 @@ TEST(JsonWriter, NumbersInTheShortestFormThatReadsBack) {
         {0.1 + 0.2, "0.30000000000000004"},
         {100, "100.0"},
         {123456789012345, "123456789012345.0"},
-        {1e15, "1E+15"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "10000000000000000.0"},
+        {1e17, "1E+17"},
+        {123456789012345680000.0, "1.2345678901234568E+20"},
         {1.5e300, "1.5E+300"},
         {0.0001, "0.0001"},
         {0.00001, "1E-05"},
@@ -203,7 +206,8 @@ TEST(JsonWriter, NumbersInTheShortestFormThatReadsBack) {
     }
     EXPECT_EQ(JsonText::FormatSingle(0.1F), "0.1");
     EXPECT_EQ(JsonText::FormatSingle(1.0F / 3), "0.33333334");
-    EXPECT_EQ(JsonText::FormatSingle(1e7F), "1E+07");
+    EXPECT_EQ(JsonText::FormatSingle(1e7F), "10000000.0");
+    EXPECT_EQ(JsonText::FormatSingle(1e10F), "1E+10");
     EXPECT_EQ(JsonText::FormatSingle(16777216.0F), "16777216.0");
     EXPECT_EQ(WriteJson(std::numeric_limits<double>::quiet_NaN()), "\"NaN\"");
     EXPECT_EQ(WriteJson(-std::numeric_limits<double>::infinity()), "\"-Infinity\"");
