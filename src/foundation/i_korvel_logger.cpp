@@ -13,8 +13,12 @@ std::shared_ptr<IKorvelLogger>& InstanceSlot() {
 
 }  // namespace
 
-std::shared_ptr<IKorvelLogger> IKorvelLogger::Instance() { return InstanceSlot(); }
+std::shared_ptr<IKorvelLogger> IKorvelLogger::Instance() {
+    return InstanceSlot();
+}
 
-void IKorvelLogger::SetInstance(std::shared_ptr<IKorvelLogger> logger) { InstanceSlot() = std::move(logger); }
+void IKorvelLogger::SetInstance(std::shared_ptr<IKorvelLogger> logger) {
+    InstanceSlot() = std::move(logger);
+}
 
 }  // namespace Korvel::Shared

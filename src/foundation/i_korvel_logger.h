@@ -21,11 +21,13 @@ class IKorvelLogger {
 public:
     virtual ~IKorvelLogger() = default;
 
-    virtual void Log(LoggingLevel level, const Platform::String& message, const Platform::String& caller = {}) = 0;
+    virtual void Log(LoggingLevel level, const Platform::String& message,
+                     const Platform::String& caller = {}) = 0;
     virtual void LogColor(LoggingLevel level, const Platform::String& message, const Platform::String& color,
                           const Platform::String& caller = {}) = 0;
     // The object already written as plain JSON; LogObject below is the call form.
-    virtual void LogObjectJson(LoggingLevel level, const std::string& json, const Platform::String& caller = {}) = 0;
+    virtual void LogObjectJson(LoggingLevel level, const std::string& json,
+                               const Platform::String& caller = {}) = 0;
 
     // Writes `obj` as plain JSON (the JSON writer's default settings) at `level`.
     template <typename T>
@@ -45,8 +47,8 @@ class LoggerRef {
 public:
     LoggerRef(IKorvelLogger& logger) : logger_(&logger) {}  // NOLINT(google-explicit-constructor)
     template <typename T>
-        requires std::is_base_of_v<IKorvelLogger, T>
-    LoggerRef(const std::shared_ptr<T>& logger) : logger_(logger.get()) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_base_of_v<IKorvelLogger, T> LoggerRef(const std::shared_ptr<T>& logger)
+        : logger_(logger.get()) {}  // NOLINT(google-explicit-constructor)
 
     IKorvelLogger& Get() const {
         if (!logger_) {

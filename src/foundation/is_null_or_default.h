@@ -39,9 +39,9 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 // C# reference kinds: null is their only default. Platform::String and Platform::List answer IsNull().
 template <typename T>
 concept Reference = std::is_pointer_v<T> || std::is_null_pointer_v<T> || IsSmartPointer<T>::value ||
-                    IsFunction<T>::value || IsReferenceRecord<T> || requires(const T& value) {
-                        { value.IsNull() } -> std::same_as<bool>;
-                    };
+    IsFunction<T>::value || IsReferenceRecord<T> || requires(const T& value) {
+    { value.IsNull() } -> std::same_as<bool>;
+};
 
 }  // namespace DefaultTest
 
@@ -51,20 +51,24 @@ concept Reference = std::is_pointer_v<T> || std::is_null_pointer_v<T> || IsSmart
 // (a nullable value) is absent.
 template <typename T>
 bool IsNullOrDefault(const T& value) {
-    if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T> || DefaultTest::IsSmartPointer<T>::value) {
+    if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T> ||
+                  DefaultTest::IsSmartPointer<T>::value) {
         return value == nullptr;
     } else if constexpr (DefaultTest::IsFunction<T>::value) {
         return !value;
     } else if constexpr (IsReferenceRecord<T>) {
         return false;
-    } else if constexpr (requires { { value.IsNull() } -> std::same_as<bool>; }) {
+    } else if constexpr (requires {
+                             { value.IsNull() } -> std::same_as<bool>;
+                         }) {
         return value.IsNull();
     } else if constexpr (DefaultTest::IsOptional<T>::value) {
         return !value.has_value();
     } else {
-        static_assert(std::default_initializable<T> && std::equality_comparable<T>,
-                      "IsNullOrDefault needs a default-constructible type with operator== (records: a defaulted "
-                      "operator==)");
+        static_assert(
+            std::default_initializable<T> && std::equality_comparable<T>,
+            "IsNullOrDefault needs a default-constructible type with operator== (records: a defaulted "
+            "operator==)");
         // The default is the first operand, as in .NET.
         return T{} == value;
     }
@@ -72,8 +76,7 @@ bool IsNullOrDefault(const T& value) {
 
 // IsNullOrDefault for value kinds only.
 template <typename T>
-    requires(!DefaultTest::Reference<T>)
-bool IsDefault(const T& value) {
+requires(!DefaultTest::Reference<T>) bool IsDefault(const T& value) {
     return IsNullOrDefault(value);
 }
 

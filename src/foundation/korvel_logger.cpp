@@ -12,9 +12,12 @@ namespace {
 Platform::LogChannel ChannelFor(LoggingLevel level) {
     switch (level) {
         case LoggingLevel::Debug:
-        case LoggingLevel::Message: return Platform::LogChannel::Info;
-        case LoggingLevel::Warning: return Platform::LogChannel::Warning;
-        case LoggingLevel::Error: return Platform::LogChannel::Error;
+        case LoggingLevel::Message:
+            return Platform::LogChannel::Info;
+        case LoggingLevel::Warning:
+            return Platform::LogChannel::Warning;
+        case LoggingLevel::Error:
+            return Platform::LogChannel::Error;
     }
     throw Platform::ArgumentOutOfRangeException("level", std::to_string(static_cast<int32_t>(level)));
 }
@@ -32,13 +35,14 @@ void KorvelLogger::Log(LoggingLevel level, const Platform::String& message, cons
     Platform::EngineLog::Write(channel, BuildLine(message, caller));
 }
 
-void KorvelLogger::LogColor(LoggingLevel level, const Platform::String& message, const Platform::String& color,
-                            const Platform::String& caller) {
+void KorvelLogger::LogColor(LoggingLevel level, const Platform::String& message,
+                            const Platform::String& color, const Platform::String& caller) {
     const Platform::LogChannel channel = ChannelFor(level);
     Platform::EngineLog::Write(channel, BuildColorLine(message, color, caller));
 }
 
-void KorvelLogger::LogObjectJson(LoggingLevel level, const std::string& json, const Platform::String& caller) {
+void KorvelLogger::LogObjectJson(LoggingLevel level, const std::string& json,
+                                 const Platform::String& caller) {
     Log(level, json, caller);
 }
 

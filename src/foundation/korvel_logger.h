@@ -22,8 +22,8 @@ public:
 
     void Log(Korvel::Shared::LoggingLevel level, const Platform::String& message,
              const Platform::String& caller = {}) override;
-    void LogColor(Korvel::Shared::LoggingLevel level, const Platform::String& message, const Platform::String& color,
-                  const Platform::String& caller = {}) override;
+    void LogColor(Korvel::Shared::LoggingLevel level, const Platform::String& message,
+                  const Platform::String& color, const Platform::String& caller = {}) override;
     void LogObjectJson(Korvel::Shared::LoggingLevel level, const std::string& json,
                        const Platform::String& caller = {}) override;
 

@@ -1,12 +1,14 @@
 #include "foundation/korvel_logger_extensions.h"
 
 #include "foundation/exception_extensions.h"
+#include "platform/runtime/format.h"
 
 namespace Korvel::Services::KorvelLoggerExtensions {
 
 namespace {
 
-void LogIfAny(LoggerRef logger, LoggingLevel level, const Platform::String& message, const Platform::String& caller) {
+void LogIfAny(LoggerRef logger, LoggingLevel level, const Platform::String& message,
+              const Platform::String& caller) {
     if (message.IsNullOrEmpty()) {
         return;
     }
@@ -77,9 +79,27 @@ void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePre
 
 void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePrefix,
                             const Platform::Exception& exception, const Platform::String& caller) {
-    logger->Log(LoggingLevel::Error,
-                Korvel::Shared::ExceptionExtensions::CreatePrettifiedBaseExceptionMessage(exception, messagePrefix),
-                caller);
+    logger->Log(
+        LoggingLevel::Error,
+        Korvel::Shared::ExceptionExtensions::CreatePrettifiedBaseExceptionMessage(exception, messagePrefix),
+        caller);
+}
+
+Platform::DateTime LogStartLoad(LoggerRef logger, const Platform::String& caller) {
+    const Platform::DateTime now = Platform::DateTime::UtcNow();
+    LogMessageBlue(logger, Platform::Format("{0} Start Load Time: {1:G}", caller, now), caller);
+    return now;
+}
+
+Platform::TimeSpan LogLoadTime(LoggerRef logger, Platform::DateTime startTime,
+                               const Platform::String& caller) {
+    const Platform::DateTime endTime = Platform::DateTime::UtcNow();
+    const Platform::TimeSpan elapsed = endTime - startTime;
+    LogMessageGreen(logger,
+                    Platform::Format("{0} Load Time: {1:F0}ms - Start time: {2} - End time: {3}", caller,
+                                     elapsed.TotalMilliseconds(), startTime, endTime),
+                    "LogLoadTime");
+    return elapsed;
 }
 
 }  // namespace Korvel::Services::KorvelLoggerExtensions

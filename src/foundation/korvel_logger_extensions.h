@@ -7,7 +7,9 @@
 
 #include "foundation/i_korvel_logger.h"
 #include "foundation/simple_type_name.h"
+#include "platform/runtime/date_time.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/time_span.h"
 
 // The debug-only operations are called through these macros: in a build without DEBUG the call,
 // and the evaluation of its arguments, disappear.
@@ -55,11 +57,13 @@ void LogMessageYellow(LoggerRef logger, const Platform::String& message, const P
 void LogMessageRed(LoggerRef logger, const Platform::String& message, const Platform::String& caller = {});
 
 // Error line with the exception's message; always answers true.
-bool LogException(LoggerRef logger, const Platform::Exception& exception, const Platform::String& caller = {});
+bool LogException(LoggerRef logger, const Platform::Exception& exception,
+                  const Platform::String& caller = {});
 // A null exception raises NullReferenceException.
 template <typename T>
-    requires std::is_base_of_v<Platform::Exception, T>
-bool LogException(LoggerRef logger, const std::shared_ptr<T>& exception, const Platform::String& caller = {}) {
+requires std::is_base_of_v<Platform::Exception, T>
+bool LogException(LoggerRef logger, const std::shared_ptr<T>& exception,
+                  const Platform::String& caller = {}) {
     if (!exception) {
         throw Platform::NullReferenceException();
     }
@@ -68,24 +72,33 @@ bool LogException(LoggerRef logger, const std::shared_ptr<T>& exception, const P
 
 // Error line with the prettified text of the flattened aggregate.
 void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePrefix,
-                            const Platform::AggregateException& exception, const Platform::String& caller = {});
+                            const Platform::AggregateException& exception,
+                            const Platform::String& caller = {});
 // Error line with the prettified text of the exception.
 void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePrefix,
                             const Platform::Exception& exception, const Platform::String& caller = {});
 // Picks the form by the pointer's static type, as the overloads above; null raises
 // NullReferenceException.
 template <typename T>
-    requires std::is_base_of_v<Platform::Exception, T>
-void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePrefix, const std::shared_ptr<T>& exception,
-                            const Platform::String& caller = {}) {
+requires std::is_base_of_v<Platform::Exception, T>
+void LogPrettifiedException(LoggerRef logger, const Platform::String& messagePrefix,
+                            const std::shared_ptr<T>& exception, const Platform::String& caller = {}) {
     if (!exception) {
         throw Platform::NullReferenceException();
     }
     LogPrettifiedException(logger, messagePrefix, *exception, caller);
 }
 
+// Blue "{caller} Start Load Time: {now:G}" under the caller; answers the UTC time it read.
+Platform::DateTime LogStartLoad(LoggerRef logger, const Platform::String& caller = {});
+// Green "{caller} Load Time: {ms:F0}ms - Start time: {start} - End time: {now}" under "LogLoadTime";
+// answers the time elapsed since startTime on the UTC clock.
+Platform::TimeSpan LogLoadTime(LoggerRef logger, Platform::DateTime startTime,
+                               const Platform::String& caller = {});
+
 // Writes nothing: cancellations are expected and not worth a line.
-inline void LogCancel(LoggerRef logger, const Platform::String& messagePrefix, const Platform::String& caller = {}) {
+inline void LogCancel(LoggerRef logger, const Platform::String& messagePrefix,
+                      const Platform::String& caller = {}) {
     (void)logger;
     (void)messagePrefix;
     (void)caller;
@@ -119,7 +132,8 @@ void LogBreadcrumbs(LoggerRef logger, const T* callerObject, const Platform::Str
                 Korvel::Shared::Detail::SimpleTypeName(typeid(*callerObject)) + " - " + caller.Value());
 }
 template <typename T>
-void LogBreadcrumbs(LoggerRef logger, const std::shared_ptr<T>& callerObject, const Platform::String& caller = {}) {
+void LogBreadcrumbs(LoggerRef logger, const std::shared_ptr<T>& callerObject,
+                    const Platform::String& caller = {}) {
     LogBreadcrumbs(logger, callerObject.get(), caller);
 }
 

@@ -46,8 +46,9 @@ bool IsNull(const F& function) {
 
 // C string literals become C# strings.
 template <typename T>
-using Stored = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>,
-                                  Platform::String, std::decay_t<T>>;
+using Stored =
+    std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>,
+                       Platform::String, std::decay_t<T>>;
 
 template <typename T>
 struct IsOption : std::false_type {};
@@ -136,7 +137,7 @@ private:
     T value_{};
 };
 
-Option(const char*) -> Option<Platform::String>;
+Option(const char*)->Option<Platform::String>;
 
 // The factory: Option<>::Some(value), Option<>::None<T>().
 template <>

@@ -21,16 +21,19 @@ Option<T> ToOption(T val) {
     }
     return Option<T>(std::move(val));
 }
-inline Option<Platform::String> ToOption(const char* val) { return ToOption(Platform::String(val)); }
+inline Option<Platform::String> ToOption(const char* val) {
+    return ToOption(Platform::String(val));
+}
 
 // The option's own TryGetValue; an empty option also logs one Error line under "TryGetValue".
 template <typename T>
-bool TryGetValue(const Option<T>& option, LoggerRef logger, T& value, const Platform::String& extraMessage = {},
-                 const Platform::String& caller = {}) {
+bool TryGetValue(const Option<T>& option, LoggerRef logger, T& value,
+                 const Platform::String& extraMessage = {}, const Platform::String& caller = {}) {
     if (option.TryGetValue(value)) {
         return true;
     }
-    const std::string suffix = extraMessage.IsNullOrEmpty() ? std::string() : "Message: " + extraMessage.Value();
+    const std::string suffix =
+        extraMessage.IsNullOrEmpty() ? std::string() : "Message: " + extraMessage.Value();
     logger->Log(LoggingLevel::Error,
                 "Caller " + caller.Value() + " tried to get value of type " + Detail::SimpleTypeName<T>() +
                     " from option but it was empty. " + suffix,

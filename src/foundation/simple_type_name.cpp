@@ -28,11 +28,11 @@ std::string Demangle(const char* mangled) {
 
 std::string SimpleTypeName(const std::type_info& type) {
     static const BuiltIn builtIns[] = {
-        {typeid(bool), "Boolean"},  {typeid(char), "Char"},      {typeid(char16_t), "Char"},
-        {typeid(int8_t), "SByte"},  {typeid(uint8_t), "Byte"},   {typeid(int16_t), "Int16"},
-        {typeid(uint16_t), "UInt16"}, {typeid(int32_t), "Int32"}, {typeid(uint32_t), "UInt32"},
-        {typeid(int64_t), "Int64"}, {typeid(uint64_t), "UInt64"}, {typeid(float), "Single"},
-        {typeid(double), "Double"}, {typeid(std::string), "String"},
+        {typeid(bool), "Boolean"},    {typeid(char), "Char"},          {typeid(char16_t), "Char"},
+        {typeid(int8_t), "SByte"},    {typeid(uint8_t), "Byte"},       {typeid(int16_t), "Int16"},
+        {typeid(uint16_t), "UInt16"}, {typeid(int32_t), "Int32"},      {typeid(uint32_t), "UInt32"},
+        {typeid(int64_t), "Int64"},   {typeid(uint64_t), "UInt64"},    {typeid(float), "Single"},
+        {typeid(double), "Double"},   {typeid(std::string), "String"},
     };
     for (const BuiltIn& builtIn : builtIns) {
         if (builtIn.type == type) {
@@ -50,10 +50,13 @@ std::string SimpleTypeName(const std::type_info& type) {
         int arguments = 1;
         for (size_t i = templateStart; i < full.size(); ++i) {
             const char c = full[i];
-            if (c == '<' || c == '(' || c == '[') ++depth;
+            if (c == '<' || c == '(' || c == '[')
+                ++depth;
             else if (c == '>' || c == ')' || c == ']') {
-                if (--depth == 0) break;
-            } else if (c == ',' && depth == 1) ++arguments;
+                if (--depth == 0)
+                    break;
+            } else if (c == ',' && depth == 1)
+                ++arguments;
         }
         name += "`" + std::to_string(arguments);
     }

@@ -6,6 +6,7 @@
 
 #include "foundation/exception_extensions.h"
 #include "support/capturing_logger.h"
+#include "support/frame_fixture.h"
 
 namespace Ext = Korvel::Services::KorvelLoggerExtensions;
 using Korvel::Shared::LoggingLevel;
@@ -39,22 +40,30 @@ std::vector<Operation> MessageOperations() {
         {"LogMessage", [](auto& l, auto& m) { Ext::LogMessage(l, m, "C"); }, {L::Message, "", "[C]: x"}},
         {"LogWarning", [](auto& l, auto& m) { Ext::LogWarning(l, m, "C"); }, {L::Warning, "", "[C]: x"}},
         {"LogError", [](auto& l, auto& m) { Ext::LogError(l, m, "C"); }, {L::Error, "", "[C]: x"}},
-        {"LogMessageGreen", [](auto& l, auto& m) { Ext::LogMessageGreen(l, m, "C"); },
+        {"LogMessageGreen",
+         [](auto& l, auto& m) { Ext::LogMessageGreen(l, m, "C"); },
          {L::Message, "#1ad94a", "<color=#1ad94a>[C]: x</color>"}},
-        {"LogMessageBlue", [](auto& l, auto& m) { Ext::LogMessageBlue(l, m, "C"); },
+        {"LogMessageBlue",
+         [](auto& l, auto& m) { Ext::LogMessageBlue(l, m, "C"); },
          {L::Message, "#30d6ff", "<color=#30d6ff>[C]: x</color>"}},
-        {"LogMessageYellow", [](auto& l, auto& m) { Ext::LogMessageYellow(l, m, "C"); },
+        {"LogMessageYellow",
+         [](auto& l, auto& m) { Ext::LogMessageYellow(l, m, "C"); },
          {L::Message, "#d9cd2b", "<color=#d9cd2b>[C]: x</color>"}},
-        {"LogMessageRed", [](auto& l, auto& m) { Ext::LogMessageRed(l, m, "C"); },
+        {"LogMessageRed",
+         [](auto& l, auto& m) { Ext::LogMessageRed(l, m, "C"); },
          {L::Message, "#f53b3b", "<color=#f53b3b>[C]: x</color>"}},
         {"KORVEL_LOG_DEBUG", [](auto& l, auto& m) { KORVEL_LOG_DEBUG(l, m, "C"); }, {L::Debug, "", "[C]: x"}},
-        {"KORVEL_LOG_DEBUG_GREEN", [](auto& l, auto& m) { KORVEL_LOG_DEBUG_GREEN(l, m, "C"); },
+        {"KORVEL_LOG_DEBUG_GREEN",
+         [](auto& l, auto& m) { KORVEL_LOG_DEBUG_GREEN(l, m, "C"); },
          {L::Debug, "#1ad94a", "<color=#1ad94a>[C]: x</color>"}},
-        {"KORVEL_LOG_DEBUG_BLUE", [](auto& l, auto& m) { KORVEL_LOG_DEBUG_BLUE(l, m, "C"); },
+        {"KORVEL_LOG_DEBUG_BLUE",
+         [](auto& l, auto& m) { KORVEL_LOG_DEBUG_BLUE(l, m, "C"); },
          {L::Debug, "#30d6ff", "<color=#30d6ff>[C]: x</color>"}},
-        {"KORVEL_LOG_DEBUG_YELLOW", [](auto& l, auto& m) { KORVEL_LOG_DEBUG_YELLOW(l, m, "C"); },
+        {"KORVEL_LOG_DEBUG_YELLOW",
+         [](auto& l, auto& m) { KORVEL_LOG_DEBUG_YELLOW(l, m, "C"); },
          {L::Debug, "#d9cd2b", "<color=#d9cd2b>[C]: x</color>"}},
-        {"KORVEL_LOG_DEBUG_RED", [](auto& l, auto& m) { KORVEL_LOG_DEBUG_RED(l, m, "C"); },
+        {"KORVEL_LOG_DEBUG_RED",
+         [](auto& l, auto& m) { KORVEL_LOG_DEBUG_RED(l, m, "C"); },
          {L::Debug, "#f53b3b", "<color=#f53b3b>[C]: x</color>"}},
     };
 }
@@ -99,7 +108,8 @@ TEST(KorvelLoggerExtensions, LogPrettifiedExceptionUsesTheBaseErrorAndItsStack) 
     Ext::LogPrettifiedException(logger, "Load", outer, "Run");
     Ext::LogPrettifiedException(logger, "", outer, "Run");
     logger.ExpectLines({"[Run]: Load failed with Exception: inner boom\n   at Inner()",
-                        "[Run]: " " failed with Exception: inner boom\n   at Inner()"});
+                        "[Run]: "
+                        " failed with Exception: inner boom\n   at Inner()"});
     EXPECT_EQ(logger.Entries()[1].Message.Value().rfind(" failed with Exception: ", 0), 0u);
     EXPECT_EQ(logger.Lines(LoggingLevel::Error).size(), 2u);
 }
@@ -107,8 +117,10 @@ TEST(KorvelLoggerExtensions, LogPrettifiedExceptionUsesTheBaseErrorAndItsStack) 
 TEST(KorvelLoggerExtensions, LogPrettifiedExceptionFlattensOnlyTheAggregateForm) {
     const auto a = std::make_shared<Platform::InvalidOperationException>("a");
     const auto b = std::make_shared<Platform::InvalidOperationException>("b");
-    const auto nested = std::make_shared<Platform::AggregateException>(std::vector<Platform::ExceptionPtr>{a});
-    const auto aggregate = std::make_shared<Platform::AggregateException>(std::vector<Platform::ExceptionPtr>{nested, b});
+    const auto nested =
+        std::make_shared<Platform::AggregateException>(std::vector<Platform::ExceptionPtr>{a});
+    const auto aggregate =
+        std::make_shared<Platform::AggregateException>(std::vector<Platform::ExceptionPtr>{nested, b});
 
     CapturingLogger logger;
     Ext::LogPrettifiedException(logger, "P", *aggregate);
@@ -155,4 +167,34 @@ TEST(ExceptionExtensions, PrettifiedTextOfAChainUsesTheInnermostError) {
     EXPECT_THROW(Korvel::Shared::ExceptionExtensions::CreatePrettifiedBaseExceptionMessage(
                      Platform::ExceptionPtr(), "Init"),
                  Platform::NullReferenceException);
+}
+
+namespace {
+class LoadTimeTest : public Testing::FrameFixture {};
+}  // namespace
+
+TEST_F(LoadTimeTest, StartAndLoadLinesOnTheManualClock) {
+    CapturingLogger logger;
+    const Platform::DateTime start = Ext::LogStartLoad(logger, "Boot");
+    EXPECT_EQ(start, clock.UtcNow());
+    clock.Advance(Platform::TimeSpan::FromMilliseconds(1500));
+    const Platform::TimeSpan elapsed = Ext::LogLoadTime(logger, start, "Boot");
+    EXPECT_EQ(elapsed, Platform::TimeSpan::FromMilliseconds(1500));
+
+    logger.ExpectLines({
+        "<color=#30d6ff>[Boot]: Boot Start Load Time: 01/01/2024 00:00:00</color>",
+        "<color=#1ad94a>[LogLoadTime]: Boot Load Time: 1500ms - Start time: 01/01/2024 00:00:00 - End time: "
+        "01/01/2024 00:00:01</color>",
+    });
+    ASSERT_EQ(logger.Entries().size(), 2u);
+    EXPECT_EQ(logger.Entries()[1].Level, LoggingLevel::Message);
+    EXPECT_EQ(logger.Entries()[1].Caller, "LogLoadTime");
+}
+
+TEST_F(LoadTimeTest, LoadTimeRoundsToWholeMillisecondsAndKeepsAnAbsentCallerEmpty) {
+    CapturingLogger logger;
+    const Platform::DateTime start = clock.UtcNow() - Platform::TimeSpan(15'006);  // 1.5006 ms ago
+    EXPECT_EQ(Ext::LogLoadTime(logger, start), Platform::TimeSpan(15'006));
+    ASSERT_EQ(logger.Entries().size(), 1u);
+    EXPECT_EQ(logger.Entries()[0].Message.Value().rfind(" Load Time: 2ms - Start time: ", 0), 0u);
 }

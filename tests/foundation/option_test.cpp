@@ -52,7 +52,8 @@ TEST(Option, PresenceFollowsDotNetDefaultEquality) {
         bool expectedPresent;
     };
     auto row = [](const char* what, auto value, bool expectedPresent) {
-        return Case{what, Option(value).HasValue(), SharedExtensions::IsNullOrDefault(value), expectedPresent};
+        return Case{what, Option(value).HasValue(), SharedExtensions::IsNullOrDefault(value),
+                    expectedPresent};
     };
     AccountModel withId;
     withId.Id = "a";
@@ -156,7 +157,8 @@ TEST(Option, MapAndBindRunEvenWhenEmpty) {
     EXPECT_FALSE(Option<int>(5).Map([](int) { return 0; }).HasValue());
     EXPECT_EQ(Option<int>(5).Map([](int v) { return String(std::to_string(v)); }).Value(), "5");
 
-    const Option<String> bound = Option<int>().Bind([](int v) { return Option<String>(v == 0 ? "zero" : "other"); });
+    const Option<String> bound =
+        Option<int>().Bind([](int v) { return Option<String>(v == 0 ? "zero" : "other"); });
     EXPECT_EQ(bound.Value(), "zero");
 
     const std::function<int(const int&)> nullMapper;
@@ -212,7 +214,8 @@ TEST(OptionExtensions, TryGetValueLogsOneErrorLineForAnEmptyOption) {
     int number = 1;
     EXPECT_FALSE(OptionExtensions::TryGetValue(Option<int>(), logger, number, String(), "Count"));
     logger.ExpectLines({
-        "[TryGetValue]: Caller Login tried to get value of type AccountModel from option but it was empty. Message: x",
+        "[TryGetValue]: Caller Login tried to get value of type AccountModel from option but it was empty. "
+        "Message: x",
         "[TryGetValue]: Caller Login tried to get value of type AccountModel from option but it was empty. ",
         "[TryGetValue]: Caller Count tried to get value of type Int32 from option but it was empty. ",
     });
@@ -224,6 +227,7 @@ TEST(OptionExtensions, TryGetValueLogsOneErrorLineForAnEmptyOption) {
     EXPECT_TRUE(OptionExtensions::TryGetValue(Option(model), logger, found, "x", "Login"));
     EXPECT_EQ(found, model);
     std::shared_ptr<Testing::CapturingLogger> none;
-    EXPECT_TRUE(OptionExtensions::TryGetValue(Option(model), none, found));  // present: the logger is not needed
+    EXPECT_TRUE(
+        OptionExtensions::TryGetValue(Option(model), none, found));  // present: the logger is not needed
     EXPECT_TRUE(logger.Entries().empty());
 }

@@ -12,16 +12,18 @@ namespace Testing {
 using Korvel::Services::Engine::KorvelLogger;
 using Korvel::Shared::LoggingLevel;
 
-void CapturingLogger::Log(LoggingLevel level, const Platform::String& message, const Platform::String& caller) {
+void CapturingLogger::Log(LoggingLevel level, const Platform::String& message,
+                          const Platform::String& caller) {
     Record({level, message, caller, {}, KorvelLogger::BuildLine(message, caller)});
 }
 
-void CapturingLogger::LogColor(LoggingLevel level, const Platform::String& message, const Platform::String& color,
-                               const Platform::String& caller) {
+void CapturingLogger::LogColor(LoggingLevel level, const Platform::String& message,
+                               const Platform::String& color, const Platform::String& caller) {
     Record({level, message, caller, color, KorvelLogger::BuildColorLine(message, color, caller)});
 }
 
-void CapturingLogger::LogObjectJson(LoggingLevel level, const std::string& json, const Platform::String& caller) {
+void CapturingLogger::LogObjectJson(LoggingLevel level, const std::string& json,
+                                    const Platform::String& caller) {
     Log(level, json, caller);
 }
 
@@ -55,8 +57,12 @@ std::vector<std::string> CapturingLogger::Lines(LoggingLevel level) const {
     return lines;
 }
 
-void CapturingLogger::Silence(std::string line) { silencedLines_.push_back(std::move(line)); }
-void CapturingLogger::SilenceContaining(std::string fragment) { silencedFragments_.push_back(std::move(fragment)); }
+void CapturingLogger::Silence(std::string line) {
+    silencedLines_.push_back(std::move(line));
+}
+void CapturingLogger::SilenceContaining(std::string fragment) {
+    silencedFragments_.push_back(std::move(fragment));
+}
 
 void CapturingLogger::ExpectLines(const std::vector<std::string>& expected) const {
     EXPECT_EQ(Lines(), expected);
@@ -74,7 +80,9 @@ void PrintTo(const EngineLogLine& line, std::ostream* out) {
 }
 
 CapturingEngineLog::CapturingEngineLog()
-    : scope_([this](Platform::LogChannel channel, const std::string& line) { lines_.push_back({channel, line}); }) {}
+    : scope_([this](Platform::LogChannel channel, const std::string& line) {
+          lines_.push_back({channel, line});
+      }) {}
 
 void CapturingEngineLog::ExpectLines(const std::vector<EngineLogLine>& expected) const {
     EXPECT_EQ(lines_, expected);

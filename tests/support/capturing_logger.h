@@ -14,16 +14,17 @@ struct LoggedLine {
     Platform::String Message;
     Platform::String Caller;
     Platform::String Color;  // null for plain lines
-    std::string Line;   // the full text KorvelLogger would write
+    std::string Line;        // the full text KorvelLogger would write
 };
 
 // An IKorvelLogger that records every line. Lines silenced beforehand are dropped instead of
 // recorded, so a test can state the noise it expects and still assert on the rest.
 class CapturingLogger : public Korvel::Shared::IKorvelLogger {
 public:
-    void Log(Korvel::Shared::LoggingLevel level, const Platform::String& message, const Platform::String& caller = {}) override;
-    void LogColor(Korvel::Shared::LoggingLevel level, const Platform::String& message, const Platform::String& color,
-                  const Platform::String& caller = {}) override;
+    void Log(Korvel::Shared::LoggingLevel level, const Platform::String& message,
+             const Platform::String& caller = {}) override;
+    void LogColor(Korvel::Shared::LoggingLevel level, const Platform::String& message,
+                  const Platform::String& color, const Platform::String& caller = {}) override;
     void LogObjectJson(Korvel::Shared::LoggingLevel level, const std::string& json,
                        const Platform::String& caller = {}) override;
 

@@ -16,9 +16,12 @@ constexpr std::string_view CloseTag = "</color>";
 constexpr std::string_view DefaultForeground = "\x1b[39m";
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -44,9 +47,12 @@ std::optional<std::string> AnsiColor(std::string_view color) {
 
 const char* ToString(LogChannel channel) {
     switch (channel) {
-        case LogChannel::Info: return "Info";
-        case LogChannel::Warning: return "Warning";
-        case LogChannel::Error: return "Error";
+        case LogChannel::Info:
+            return "Info";
+        case LogChannel::Warning:
+            return "Warning";
+        case LogChannel::Error:
+            return "Error";
     }
     return "Unknown";
 }
@@ -67,7 +73,9 @@ void EngineLog::Write(LogChannel channel, const std::string& text) {
 }
 
 EngineLog::SinkScope::SinkScope(Sink sink) : previous_(std::exchange(CurrentSink(), std::move(sink))) {}
-EngineLog::SinkScope::~SinkScope() { CurrentSink() = std::move(previous_); }
+EngineLog::SinkScope::~SinkScope() {
+    CurrentSink() = std::move(previous_);
+}
 
 void EngineLog::WriteConsoleLine(std::ostream& out, LogChannel channel, const std::string& text, bool ansi) {
     if (channel != LogChannel::Info) {
@@ -91,7 +99,8 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
         if (rest.starts_with(OpenTag)) {
             const size_t end = rest.find('>');
             if (end != std::string_view::npos) {
-                std::optional<std::string> escape = AnsiColor(rest.substr(OpenTag.size(), end - OpenTag.size()));
+                std::optional<std::string> escape =
+                    AnsiColor(rest.substr(OpenTag.size(), end - OpenTag.size()));
                 rendered += escape ? *escape : std::string(rest.substr(0, end + 1));
                 open.push_back(std::move(escape));
                 pos += end + 1;
@@ -105,7 +114,8 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
             } else {
                 const std::string* outer = nullptr;
                 for (auto it = open.rbegin(); it != open.rend() && !outer; ++it) {
-                    if (*it) outer = &**it;
+                    if (*it)
+                        outer = &**it;
                 }
                 rendered += outer ? std::string_view(*outer) : DefaultForeground;
             }
