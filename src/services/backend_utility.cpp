@@ -119,11 +119,6 @@ void BackendUtility::RegisterMethods(const std::type_info& type, std::vector<std
     MethodCache().clear();
 }
 
-void BackendUtility::ResetForTesting() {
-    Registrations().clear();
-    MethodCache().clear();
-}
-
 std::string BackendUtility::CreateCacheId(const std::type_info& type, const std::string& methodName) {
     return Services::CSharpFullName(type) + "." + methodName;
 }

@@ -148,8 +148,6 @@ public:
     static std::string CreateCacheId(const std::type_info& type, const std::string& methodName);
     // Exact name, or the name followed by "_V" and digits: never a mere prefix.
     static bool MatchesName(const std::string& operationName, const std::string& methodName);
-    // Forgets every registration and cached answer (tests).
-    static void ResetForTesting();
 };
 
 }  // namespace Korvel::Shared

@@ -5,6 +5,7 @@
 
 #include "foundation/is_null_or_default.h"
 #include "platform/runtime/nullable.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Korvel::Shared {
 
@@ -142,3 +143,41 @@ struct RequestError {
 };
 
 }  // namespace Korvel::Services
+
+// The stored and exchanged form of the result records: "Korvel.Services.Result, Korvel.Services"
+// and "Korvel.Services.Result`1[[<model>]], Korvel.Services", members in field order, ResultType as
+// its number.
+KORVEL_ENUM(Korvel::Shared::ResultType, "Korvel.Shared.ResultType", "Korvel.Shared") {
+    type.Value("None", Self::None)
+        .Value("Succeeded", Self::Succeeded)
+        .Value("UserCancelled", Self::UserCancelled)
+        .Value("GenericError", Self::GenericError)
+        .Value("VersionMismatch", Self::VersionMismatch)
+        .Value("NotAuthenticated", Self::NotAuthenticated);
+}
+
+KORVEL_TYPE(Korvel::Services::Result<>, "Korvel.Services.Result", "Korvel.Services") {
+    type.Field("ResultType", &Self::ResultType)
+        .Field("DeveloperErrorMessage", &Self::DeveloperErrorMessage)
+        .Field("PlayerMessageLocalizationKey", &Self::PlayerMessageLocalizationKey)
+        .Property("IsError", &Self::IsError);
+}
+
+template <typename T>
+struct Platform::TypeDescriptor<Korvel::Services::Result<T>> {
+    using Self = Korvel::Services::Result<T>;
+    static void Build(::Platform::TypeInfo& info) {
+        ::Platform::TypeBuilder<Self> type(info, ::Platform::TypeKind::Record,
+                                           ::Platform::GenericTypeName("Korvel.Services.Result`1", {&TypeOf<T>}),
+                                           "Korvel.Services");
+        type.Field("ResultType", &Self::ResultType)
+            .Field("DeveloperErrorMessage", &Self::DeveloperErrorMessage)
+            .Field("PlayerMessageLocalizationKey", &Self::PlayerMessageLocalizationKey)
+            .Field("Model", &Self::Model)
+            .Property("IsError", &Self::IsError);
+    }
+};
+
+KORVEL_TYPE(Korvel::Services::RequestError, "Korvel.Services.RequestError", "Korvel.Services") {
+    type.Field("ResultType", &Self::ResultType).Field("Payload", &Self::Payload);
+}

@@ -19,7 +19,6 @@ MethodInfo Method(std::string name, std::shared_ptr<const ApiMarker> marker) {
 class BackendUtilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackendUtility::ResetForTesting();
         BackendUtility::RegisterMethods<InventoryFunctions, ServiceBase>({
             Method("GetTestValue_V1", std::make_shared<MinimumGameVersionAttribute>(0, 0, 1)),
             Method("GetTestValue_V2", std::make_shared<MinimumGameVersionAttribute>(0, 2, 0)),
@@ -37,7 +36,6 @@ protected:
             Method("MoveMergeItemFromHolder", std::make_shared<APITarget::ServerOnly>(Release::Alpha())),
         });
     }
-    void TearDown() override { BackendUtility::ResetForTesting(); }
 };
 
 TEST_F(BackendUtilityTest, PicksTheHighestVersionAtOrBelowTheRequestedOne) {
