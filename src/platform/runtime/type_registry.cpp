@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <unordered_set>
 
 namespace Platform {
@@ -215,8 +216,10 @@ std::vector<const TypeInfo*> TypeRegistry::TypesAssignableTo(const TypeInfo& bas
 const TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     const TypeInfo& added = *owned_.emplace_back(std::move(info));
     types_.push_back(&added);
-    if (added.IsIndexed()) {
-        byName_.emplace(added.TypeName(), &added);
+    if (added.IsIndexed() && !byName_.emplace(added.TypeName(), &added).second) {
+        // Two C++ types under one stored name: text naming it builds the first one.
+        std::fprintf(stderr, "Type registry: %s is registered twice; the first registration is used.\n",
+                     added.TypeName().c_str());
     }
     return added;
 }

@@ -70,7 +70,7 @@ KORVEL_TYPE(RegistryTest::Constants, "Korvel.Shared.Keys", "Korvel.Shared") {
     type.Constant("First", "one").Constant("Count", 2);
 }
 
-KORVEL_ENUM(RegistryTest::Colour, "Korvel.Shared.Colour", "Korvel.Shared") {
+KORVEL_ENUM(RegistryTest::Colour, "Korvel.Shared.TestColour", "Korvel.Shared") {
     type.Value("Red", RegistryTest::Colour::Red).Value("Green", RegistryTest::Colour::Green);
 }
 
