@@ -14,7 +14,9 @@ namespace Korvel::Services {
 namespace Detail {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view text, bool nulls = false) {
     auto blank = [nulls](char c) { return IsBlank(c) || (nulls && c == '\0'); };
@@ -32,7 +34,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -58,7 +61,8 @@ bool TryParseFloating(std::string_view text, F& result) {
         result = std::numeric_limits<F>::quiet_NaN();
         return true;
     }
-    if (magnitude.empty() || !(std::isdigit(static_cast<unsigned char>(magnitude.front())) || magnitude.front() == '.')) {
+    if (magnitude.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(magnitude.front())) || magnitude.front() == '.')) {
         return false;
     }
     std::string digits;
@@ -85,9 +89,13 @@ bool TryParseFloating(std::string_view text, F& result) {
 
 }  // namespace
 
-bool TryParseSingle(std::string_view text, float& result) { return TryParseFloating(text, result); }
+bool TryParseSingle(std::string_view text, float& result) {
+    return TryParseFloating(text, result);
+}
 
-bool TryParseDouble(std::string_view text, double& result) { return TryParseFloating(text, result); }
+bool TryParseDouble(std::string_view text, double& result) {
+    return TryParseFloating(text, result);
+}
 
 bool TryParseBoolean(std::string_view text, bool& result) {
     text = Trim(text, true);

@@ -95,11 +95,14 @@ public:
 };
 
 // Without the argument, a new random identifier on every read.
-class DeveloperLoginIdArgument final : public CommandLineArgument<Platform::String, DeveloperLoginIdArgument> {
+class DeveloperLoginIdArgument final
+    : public CommandLineArgument<Platform::String, DeveloperLoginIdArgument> {
 public:
     Platform::String Name() const override { return "DeveloperLoginId"; }
     Platform::String DefaultValue() const override;
-    Platform::String ConvertStringToValue(const Platform::String& strValue) const override { return strValue; }
+    Platform::String ConvertStringToValue(const Platform::String& strValue) const override {
+        return strValue;
+    }
 };
 
 class GameEnvironmentFactoryNameArgument final
@@ -107,14 +110,19 @@ class GameEnvironmentFactoryNameArgument final
 public:
     Platform::String Name() const override { return "GameEnvironmentFactoryName"; }
     Platform::String DefaultValue() const override { return "EditorGameEnvironmentFactory"; }
-    Platform::String ConvertStringToValue(const Platform::String& strValue) const override { return strValue; }
+    Platform::String ConvertStringToValue(const Platform::String& strValue) const override {
+        return strValue;
+    }
 };
 
-class GameViewFactoryNameArgument final : public CommandLineArgument<Platform::String, GameViewFactoryNameArgument> {
+class GameViewFactoryNameArgument final
+    : public CommandLineArgument<Platform::String, GameViewFactoryNameArgument> {
 public:
     Platform::String Name() const override { return "GameViewFactoryName"; }
     Platform::String DefaultValue() const override { return "EngineGameViewFactory"; }
-    Platform::String ConvertStringToValue(const Platform::String& strValue) const override { return strValue; }
+    Platform::String ConvertStringToValue(const Platform::String& strValue) const override {
+        return strValue;
+    }
 };
 
 // The boolean arguments: "true"/"false" in any case; anything else gives the default.
@@ -139,7 +147,8 @@ public:
     bool DefaultValue() const override { return false; }
 };
 
-class SaveTestFailScreenshotArgument final : public BooleanCommandLineArgument<SaveTestFailScreenshotArgument> {
+class SaveTestFailScreenshotArgument final
+    : public BooleanCommandLineArgument<SaveTestFailScreenshotArgument> {
 public:
     Platform::String Name() const override { return "SaveTestFailScreenshot"; }
     bool DefaultValue() const override { return true; }
@@ -205,8 +214,7 @@ public:
     }
 
     template <typename TArg, typename T = typename TArg::ValueType>
-        requires(!std::is_same_v<T, Platform::String>)
-    static void SetValue(const T& value) {
+    requires(!std::is_same_v<T, Platform::String>) static void SetValue(const T& value) {
         const TArg argument;
         StaticInstance().SetValue(argument.Name(), argument.ConvertValueToString(value));
     }

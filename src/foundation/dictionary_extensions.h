@@ -21,8 +21,7 @@ TDictionary MergeLeft(const TDictionary& dict, const TOthers&... others) {
 
 // The same into a newly constructed `T`.
 template <typename T, typename TDictionary, typename... TOthers>
-    requires(!std::same_as<T, TDictionary>)
-T MergeLeft(const TDictionary& dict, const TOthers&... others) {
+requires(!std::same_as<T, TDictionary>) T MergeLeft(const TDictionary& dict, const TOthers&... others) {
     T result;
     auto copy = [&result](const auto& source) {
         for (const auto& [key, value] : source) {

@@ -18,7 +18,8 @@ Platform::Guid Create(const Platform::Guid& namespaceId, const Platform::String&
     }
     const std::string& text = name.Value();
     return Create(namespaceId,
-                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), version);
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                  version);
 }
 
 Platform::Guid Create(const Platform::Guid& namespaceId, std::span<const uint8_t> nameBytes) {
@@ -37,11 +38,17 @@ Platform::Guid Create(int32_t randomNumber) {
     return Create(Platform::Guid::Empty(), Platform::String(std::to_string(randomNumber)));
 }
 
-Platform::Guid CreateSeeded(int32_t& seed) { return Create(KorvelRandomizer::GetNext(seed)); }
+Platform::Guid CreateSeeded(int32_t& seed) {
+    return Create(KorvelRandomizer::GetNext(seed));
+}
 
-Platform::String CreateSeededAsString(int32_t& seed) { return Platform::String(CreateSeeded(seed).ToString()); }
+Platform::String CreateSeededAsString(int32_t& seed) {
+    return Platform::String(CreateSeeded(seed).ToString());
+}
 
-Platform::String ToLowerNoDashString(const Platform::Guid& guid) { return Platform::String(guid.ToString("N")); }
+Platform::String ToLowerNoDashString(const Platform::Guid& guid) {
+    return Platform::String(guid.ToString("N"));
+}
 
 std::optional<Platform::Guid> TryFromLowerNoDashString(const Platform::String& value) {
     if (value.IsNull()) {

@@ -8,7 +8,9 @@
 
 namespace Korvel::Shared {
 
-std::shared_ptr<IKorvelLogger> KorvelRandomizer::Logger() { return IKorvelLogger::Instance(); }
+std::shared_ptr<IKorvelLogger> KorvelRandomizer::Logger() {
+    return IKorvelLogger::Instance();
+}
 
 int32_t KorvelRandomizer::GetNext(int32_t& currentSeed) {
     Platform::Random random(currentSeed);
@@ -21,8 +23,9 @@ int32_t KorvelRandomizer::GetNext(int32_t& currentSeed, int32_t inclusiveMin, in
     if (exclusiveMax < inclusiveMin) {
         if (const std::shared_ptr<IKorvelLogger> logger = Logger()) {
             logger->Log(LoggingLevel::Error,
-                        "inclusiveMin (" + std::to_string(inclusiveMin) + ") must be less or equal to exclusiveMax (" +
-                            std::to_string(exclusiveMax) + ") - flipping values",
+                        "inclusiveMin (" + std::to_string(inclusiveMin) +
+                            ") must be less or equal to exclusiveMax (" + std::to_string(exclusiveMax) +
+                            ") - flipping values",
                         "GetNext");
         }
         std::swap(inclusiveMin, exclusiveMax);
@@ -40,15 +43,21 @@ float KorvelRandomizer::GetNextNormalized(int32_t& currentSeed) {
     return result;
 }
 
-int32_t KorvelRandomizer::GetRandom(int32_t seed) { return GetNext(seed); }
+int32_t KorvelRandomizer::GetRandom(int32_t seed) {
+    return GetNext(seed);
+}
 
 int32_t KorvelRandomizer::GetRandom(int32_t seed, int32_t inclusiveMin, int32_t exclusiveMax) {
     return GetNext(seed, inclusiveMin, exclusiveMax);
 }
 
-float KorvelRandomizer::GetRandomNormalized(int32_t seed) { return GetNextNormalized(seed); }
+float KorvelRandomizer::GetRandomNormalized(int32_t seed) {
+    return GetNextNormalized(seed);
+}
 
-int32_t KorvelRandomizer::GetRandom() { return Platform::Random().Next(); }
+int32_t KorvelRandomizer::GetRandom() {
+    return Platform::Random().Next();
+}
 
 int32_t KorvelRandomizer::GetRange(int32_t inclusiveMin, int32_t exclusiveMax) {
     int32_t seed = GetRandom();

@@ -34,7 +34,9 @@ public:
     static int32_t GetRange(int32_t inclusiveMin, int32_t exclusiveMax);
 
     int32_t GetNext() { return GetNext(Seed); }
-    int32_t GetNext(int32_t inclusiveMin, int32_t exclusiveMax) { return GetNext(Seed, inclusiveMin, exclusiveMax); }
+    int32_t GetNext(int32_t inclusiveMin, int32_t exclusiveMax) {
+        return GetNext(Seed, inclusiveMin, exclusiveMax);
+    }
     float GetNextNormalized() { return GetNextNormalized(Seed); }
 };
 

@@ -10,13 +10,17 @@
 namespace Korvel::Shared::Detail {
 namespace {
 
-void SwapBytes(UuidBytes& guid, size_t left, size_t right) { std::swap(guid[left], guid[right]); }
+void SwapBytes(UuidBytes& guid, size_t left, size_t right) {
+    std::swap(guid[left], guid[right]);
+}
 
 struct DigestContextDeleter {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-void ThrowDigestFailure() { throw Platform::InvalidOperationException("The name-based identifier could not be hashed."); }
+void ThrowDigestFailure() {
+    throw Platform::InvalidOperationException("The name-based identifier could not be hashed.");
+}
 
 }  // namespace
 

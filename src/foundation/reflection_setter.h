@@ -26,8 +26,9 @@ public:
                 "fieldInfo");
         }
         if (&fieldInfo.Type() != &Platform::TypeOf<T>()) {
-            throw Platform::InvalidCastException("Field '" + fieldInfo.Name + "' is a " + fieldInfo.Type().FullName() +
-                                                 ", not a " + Platform::TypeOf<T>().FullName() + ".");
+            throw Platform::InvalidCastException("Field '" + fieldInfo.Name + "' is a " +
+                                                 fieldInfo.Type().FullName() + ", not a " +
+                                                 Platform::TypeOf<T>().FullName() + ".");
         }
         const Platform::MemberInfo* field = &fieldInfo;
         Setter = [field](void* object, const T& value) { field->Set(object, &value); };

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/identifiable_access.h"
+#include "platform/runtime/array.h"
 #include "platform/runtime/enumerable.h"
 #include "platform/runtime/exception.h"
-#include "platform/runtime/array.h"
 #include "platform/runtime/nullable.h"
 #include "platform/runtime/random.h"
 
@@ -35,7 +35,10 @@ template <typename F>
 bool IsNullCallable(const F& function) {
     if constexpr (std::is_pointer_v<F>) {
         return function == nullptr;
-    } else if constexpr (requires { typename F::result_type; static_cast<bool>(function); }) {
+    } else if constexpr (requires {
+                             typename F::result_type;
+                             static_cast<bool>(function);
+                         }) {
         return !static_cast<bool>(function);  // std::function
     } else {
         return false;

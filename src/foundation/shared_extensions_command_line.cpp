@@ -7,7 +7,9 @@
 
 namespace Korvel::Shared::SharedExtensions {
 
-Platform::String ToCommandLineArgumentName(const Platform::String& name) { return Platform::String("-") + name; }
+Platform::String ToCommandLineArgumentName(const Platform::String& name) {
+    return Platform::String("-") + name;
+}
 
 bool HasCommandLineArgument(const Platform::String& name) {
     const std::string argumentName = ToCommandLineArgumentName(name).Value();

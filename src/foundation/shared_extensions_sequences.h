@@ -36,11 +36,13 @@ template <typename T>
 std::string ElementText(const T& element) {
     if constexpr (requires { Platform::FormatValue(element, ""); }) {
         return Platform::FormatValue(element, "");
-    } else if constexpr (requires { { element.ToString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires {
+                             { element.ToString() } -> std::convertible_to<std::string>;
+                         }) {
         return element.ToString();
     } else if constexpr (Platform::RegisteredType<T>) {
         return Platform::TypeOf<T>().FullName();
-    } else if constexpr (requires(std::ostream& out) { out << element; }) {
+    } else if constexpr (requires(std::ostream & out) { out << element; }) {
         std::ostringstream out;
         out << element;
         return out.str();
@@ -56,7 +58,8 @@ std::string ElementText(const T& element) {
 // Null or default results are dropped.
 template <std::ranges::input_range R, typename F, typename T = Detail::SequenceElement<R>,
           typename TSelect = std::remove_cvref_t<std::invoke_result_t<const F&, const T&>>>
-Platform::Enumerable<TSelect> TrySelect(R enumerable, F selector, Option<std::shared_ptr<IKorvelLogger>> logger) {
+Platform::Enumerable<TSelect> TrySelect(R enumerable, F selector,
+                                        Option<std::shared_ptr<IKorvelLogger>> logger) {
     auto source = std::make_shared<const R>(std::move(enumerable));
     auto function = std::make_shared<const F>(std::move(selector));
     return Platform::Enumerable<TSelect>([source, function, logger]() {
@@ -90,7 +93,8 @@ Platform::Enumerable<TSelect> SelectWhereNotDefault(R enumerable, F selector) {
     auto source = std::make_shared<const R>(std::move(enumerable));
     auto function = std::make_shared<const F>(std::move(selector));
     return Platform::Enumerable<TSelect>([source, function]() {
-        return [](std::shared_ptr<const R> items, std::shared_ptr<const F> select) -> Platform::Generator<TSelect> {
+        return [](std::shared_ptr<const R> items,
+                  std::shared_ptr<const F> select) -> Platform::Generator<TSelect> {
             for (const auto& element : *items) {
                 TSelect result = (*select)(element);
                 if (!IsNullOrDefault(result)) {
@@ -130,7 +134,8 @@ Platform::Enumerable<T> AppendIfNotDefault(R enumerable, TElement element) {
     auto source = std::make_shared<const R>(std::move(enumerable));
     auto appended = std::make_shared<const std::vector<T>>(std::move(tail));
     return Platform::Enumerable<T>([source, appended]() {
-        return [](std::shared_ptr<const R> items, std::shared_ptr<const std::vector<T>> last) -> Platform::Generator<T> {
+        return [](std::shared_ptr<const R> items,
+                  std::shared_ptr<const std::vector<T>> last) -> Platform::Generator<T> {
             for (const auto& item : *items) {
                 co_yield T(item);
             }

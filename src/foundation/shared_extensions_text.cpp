@@ -14,7 +14,11 @@ namespace {
 // as one character each so that no input can stall the walk.
 char32_t NextCodePoint(std::string_view text, size_t& position) {
     const auto lead = static_cast<unsigned char>(text[position]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
     if (length == 0 || position + length > text.size()) {
         ++position;
         return lead;
@@ -58,7 +62,9 @@ Platform::Generator<Platform::String> SplitInPartsBody(Platform::String str, int
 
 }  // namespace
 
-bool IsNullOrEmpty(const Platform::String& value) { return value.IsNullOrEmpty(); }
+bool IsNullOrEmpty(const Platform::String& value) {
+    return value.IsNullOrEmpty();
+}
 
 bool IsOnlyWhiteSpace(const Platform::String& value) {
     const std::string_view text = value.Value();
@@ -114,10 +120,13 @@ int32_t Round(double val) {
     return static_cast<int32_t>(rounded);
 }
 
-Platform::String ToRoundedString(double val) { return Platform::String(Platform::FormatValue(val, "F0")); }
+Platform::String ToRoundedString(double val) {
+    return Platform::String(Platform::FormatValue(val, "F0"));
+}
 
 int64_t ToEpochMilliseconds(Platform::DateTime dateTime) {
-    const Platform::DateTime utc = dateTime.Kind == Platform::DateTimeKind::Utc ? dateTime : dateTime.ToUniversalTime();
+    const Platform::DateTime utc =
+        dateTime.Kind == Platform::DateTimeKind::Utc ? dateTime : dateTime.ToUniversalTime();
     return (utc.Ticks - Platform::DateTime::UnixEpochTicks) / Platform::TimeSpan::TicksPerMillisecond;
 }
 
@@ -125,6 +134,8 @@ Platform::TimeSpan FromMillisecondsToTimeSpan(double milliseconds) {
     return Platform::TimeSpan::FromMilliseconds(milliseconds);
 }
 
-Platform::TimeSpan FromSecondsToTimeSpan(double seconds) { return Platform::TimeSpan::FromSeconds(seconds); }
+Platform::TimeSpan FromSecondsToTimeSpan(double seconds) {
+    return Platform::TimeSpan::FromSeconds(seconds);
+}
 
 }  // namespace Korvel::Shared::SharedExtensions

@@ -11,7 +11,9 @@ std::unordered_map<const Platform::TypeInfo*, std::vector<const Platform::TypeIn
     return cache;
 }
 
-bool IsGeneric(const Platform::TypeInfo& type) { return type.FullName().find('`') != std::string::npos; }
+bool IsGeneric(const Platform::TypeInfo& type) {
+    return type.FullName().find('`') != std::string::npos;
+}
 
 bool IsConstructable(const Platform::TypeInfo& type) {
     return type.Kind() != Platform::TypeKind::Interface && type.CanCreate() && !IsGeneric(type);
@@ -26,7 +28,8 @@ bool IsNullOrEmptyValue(const Platform::TypeInfo& type, const void* value) {
 
 bool IsGenericDefinitionName(std::string_view name) {
     const size_t tick = name.rfind('`');
-    if (tick == std::string_view::npos || tick + 1 == name.size() || name.find('[') != std::string_view::npos) {
+    if (tick == std::string_view::npos || tick + 1 == name.size() ||
+        name.find('[') != std::string_view::npos) {
         return false;
     }
     for (size_t i = tick + 1; i < name.size(); ++i) {
@@ -70,7 +73,8 @@ bool IsOfGenericType(const Platform::TypeInfo* typeToCheck, const Platform::Stri
         throw Platform::ArgumentNullException("genericType");
     }
     if (!IsGenericDefinitionName(genericType.Value())) {
-        throw Platform::ArgumentNamedException("The definition needs to be a GenericTypeDefinition", "genericType");
+        throw Platform::ArgumentNamedException("The definition needs to be a GenericTypeDefinition",
+                                               "genericType");
     }
     return FindGenericInstance(typeToCheck, genericType.Value(), concreteGenericType);
 }
@@ -89,7 +93,8 @@ const std::vector<const Platform::TypeInfo*>& GetAllTypesWhichDerive(const Platf
     return cache.emplace(&type, Platform::TypeRegistry::Instance().TypesAssignableTo(type)).first->second;
 }
 
-Platform::Enumerable<const Platform::TypeInfo*> GetAllConstructableTypesWhichDerive(const Platform::TypeInfo& type) {
+Platform::Enumerable<const Platform::TypeInfo*> GetAllConstructableTypesWhichDerive(
+    const Platform::TypeInfo& type) {
     const Platform::TypeInfo* base = &type;
     return Platform::Enumerable<const Platform::TypeInfo*>([base]() {
         return [](const Platform::TypeInfo* of) -> Platform::Generator<const Platform::TypeInfo*> {

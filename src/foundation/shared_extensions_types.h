@@ -18,7 +18,8 @@ namespace Korvel::Shared::SharedExtensions {
 // registered after it are not seen for the same `type`.
 const std::vector<const Platform::TypeInfo*>& GetAllTypesWhichDerive(const Platform::TypeInfo& type);
 // The above without interfaces, abstract classes and generic types, lazily.
-Platform::Enumerable<const Platform::TypeInfo*> GetAllConstructableTypesWhichDerive(const Platform::TypeInfo& type);
+Platform::Enumerable<const Platform::TypeInfo*> GetAllConstructableTypesWhichDerive(
+    const Platform::TypeInfo& type);
 // The simple names of GetAllTypesWhichDerive, lazily.
 Platform::Enumerable<Platform::String> GetAllTypesWhichDeriveAsStrings(const Platform::TypeInfo& type);
 

@@ -64,7 +64,8 @@ TEST(CommandLineArgument, DefaultsWithoutArguments) {
     EXPECT_FALSE(TimeoutArgument::HasValidValue());
     EXPECT_EQ(AnimationSpeedArgument::GetOrDefaultValue(), 1.0f);
     EXPECT_EQ(AnimationSpeedArgument::StaticInstance().GetValueAsString(), String("1"));
-    EXPECT_EQ(GameEnvironmentFactoryNameArgument::GetOrDefaultValue(), String("EditorGameEnvironmentFactory"));
+    EXPECT_EQ(GameEnvironmentFactoryNameArgument::GetOrDefaultValue(),
+              String("EditorGameEnvironmentFactory"));
     EXPECT_EQ(GameViewFactoryNameArgument::GetOrDefaultValue(), String("EngineGameViewFactory"));
     EXPECT_FALSE(PerformanceArgument::GetOrDefaultValue());
     EXPECT_EQ(PerformanceArgument::StaticInstance().GetValueAsString(), String("False"));

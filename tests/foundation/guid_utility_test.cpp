@@ -88,10 +88,9 @@ TEST(GuidUtility, LowerNoDashTextRoundTripsOnlyInItsExactForm) {
     EXPECT_EQ(GuidUtility::ToLowerNoDashString(guid), String("d6f47a87f47a543990b03d6567eeef1f"));
     EXPECT_EQ(GuidUtility::TryFromLowerNoDashString("d6f47a87f47a543990b03d6567eeef1f"), guid);
 
-    for (const String& refused : {String("D6F47A87F47A543990B03D6567EEEF1F"),
-                                  String("d6f47a87-f47a-5439-90b0-3d6567eeef1f"),
-                                  String("{d6f47a87f47a543990b03d6567eeef1f}"), String("d6f47a87"), String(""),
-                                  String(nullptr)}) {
+    for (const String& refused :
+         {String("D6F47A87F47A543990B03D6567EEEF1F"), String("d6f47a87-f47a-5439-90b0-3d6567eeef1f"),
+          String("{d6f47a87f47a543990b03d6567eeef1f}"), String("d6f47a87"), String(""), String(nullptr)}) {
         EXPECT_FALSE(GuidUtility::TryFromLowerNoDashString(refused).has_value()) << refused;
     }
 }

@@ -76,7 +76,8 @@ TEST_F(KorvelRandomizerTest, ReversedBoundsAreSwappedAndLoggedOnce) {
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_EQ(logger->Entries()[0].Level, LoggingLevel::Error);
     EXPECT_EQ(logger->Entries()[0].Caller, "GetNext");
-    EXPECT_EQ(logger->Entries()[0].Message, "inclusiveMin (10) must be less or equal to exclusiveMax (0) - flipping values");
+    EXPECT_EQ(logger->Entries()[0].Message,
+              "inclusiveMin (10) must be less or equal to exclusiveMax (0) - flipping values");
 }
 
 TEST_F(KorvelRandomizerTest, ReversedBoundsWithoutALoggerStillSwap) {

@@ -40,7 +40,9 @@ std::string ToHex(const UuidBytes& bytes) {
     return text;
 }
 
-std::vector<uint8_t> Utf8(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Utf8(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 }  // namespace
 

@@ -37,7 +37,9 @@ struct Forgetful : IStaticallyCreatable<Forgetful, int> {
 KORVEL_TYPE(ReflectionTest::PointerModule, "Korvel.HelperTests.PointerModule", "Korvel.Shared") {
     type.Field("DragThreshold", &Self::DragThreshold).Field("Clicks", &Self::Clicks);
 }
-KORVEL_TYPE(ReflectionTest::Other, "Korvel.HelperTests.Other", "Korvel.Shared") { type.Field("Scale", &Self::Scale); }
+KORVEL_TYPE(ReflectionTest::Other, "Korvel.HelperTests.Other", "Korvel.Shared") {
+    type.Field("Scale", &Self::Scale);
+}
 
 using namespace ReflectionTest;
 
@@ -69,6 +71,8 @@ TEST(IStaticallyCreatable, AMissingFactoryFailsLoudly) {
         Forgetful::Factory();
         ADD_FAILURE();
     } catch (const Platform::Exception& error) {
-        EXPECT_EQ(error.Message(), "Factory was not set in Forgetful static ctor - please add it see comment for example code");
+        EXPECT_EQ(
+            error.Message(),
+            "Factory was not set in Forgetful static ctor - please add it see comment for example code");
     }
 }

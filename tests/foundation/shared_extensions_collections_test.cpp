@@ -12,8 +12,8 @@
 #include "foundation/enumerable_extension.h"
 
 using namespace Korvel::Shared;
-using Platform::List;
 using Platform::Array;
+using Platform::List;
 using Platform::String;
 
 namespace {
@@ -29,7 +29,9 @@ struct Singleton {
     int Value = 0;
 };
 
-Array<Item> ThreeItems() { return Array<Item>({{"a", 1}, {"b", 2}, {"a", 3}}); }
+Array<Item> ThreeItems() {
+    return Array<Item>({{"a", 1}, {"b", 2}, {"a", 3}});
+}
 
 }  // namespace
 
@@ -37,7 +39,8 @@ TEST(SharedExtensions, GetWithIdFindsTheFirstMatchAndThrowsWithoutOne) {
     const Array<Item> items = ThreeItems();
     EXPECT_EQ(SharedExtensions::GetWithId(items, String("a")).Value, 1);
     EXPECT_THROW(SharedExtensions::GetWithId(items, String("A")), Platform::InvalidOperationException);
-    EXPECT_THROW(SharedExtensions::GetWithId(Array<Item>(), String("a")), Platform::InvalidOperationException);
+    EXPECT_THROW(SharedExtensions::GetWithId(Array<Item>(), String("a")),
+                 Platform::InvalidOperationException);
 }
 
 TEST(SharedExtensions, IdsCompareExactlyWithNullEqualToNullOnly) {
@@ -84,7 +87,8 @@ TEST(SharedExtensions, ReplaceOverwritesOnlyTheFirstMatchInPlace) {
 
 TEST(SharedExtensions, AddOrReplaceOverwritesInPlaceOrAppendsToACopy) {
     Array<Item> items = ThreeItems();
-    EXPECT_EQ(SharedExtensions::AddOrReplace(items, Item{"b", 20}), Array<Item>({{"a", 1}, {"b", 20}, {"a", 3}}));
+    EXPECT_EQ(SharedExtensions::AddOrReplace(items, Item{"b", 20}),
+              Array<Item>({{"a", 1}, {"b", 20}, {"a", 3}}));
     EXPECT_EQ(items[1].Value, 20);
 
     const Array<Item> longer = SharedExtensions::AddOrReplace(items, Item{"c", 5});
@@ -132,7 +136,8 @@ TEST(SharedExtensions, ForEachStopsAtTheFirstError) {
         }
         seen.push_back(value);
     };
-    EXPECT_THROW(SharedExtensions::ForEach(std::vector<int>{1, 2, 3}, action), Platform::InvalidOperationException);
+    EXPECT_THROW(SharedExtensions::ForEach(std::vector<int>{1, 2, 3}, action),
+                 Platform::InvalidOperationException);
     EXPECT_EQ(seen, std::vector<int>{1});
 }
 
@@ -184,7 +189,8 @@ TEST(SharedExtensions, DistinctOrDefaultWithPredicate) {
     EXPECT_EQ(SharedExtensions::DistinctOrDefault(source, [](int v) { return v % 2 == 0; }), 0);
     std::function<bool(int)> none;
     EXPECT_THROW(SharedExtensions::DistinctOrDefault(source, none), Platform::ArgumentNullException);
-    EXPECT_THROW(SharedExtensions::DistinctOrDefault(List<int>(nullptr), none), Platform::ArgumentNullException);
+    EXPECT_THROW(SharedExtensions::DistinctOrDefault(List<int>(nullptr), none),
+                 Platform::ArgumentNullException);
 }
 
 TEST(SharedExtensions, ShuffleFollowsTheSeededDraws) {
@@ -209,8 +215,10 @@ TEST(SharedExtensions, CopyContentToThrowsOnADuplicateAfterCopyingTheEarlierPair
 TEST(DictionaryExtensions, MergeLeftLetsTheLastDictionaryWin) {
     const std::map<std::string, int> first = {{"a", 1}};
     const std::map<std::string, int> second = {{"a", 2}, {"b", 3}};
-    EXPECT_EQ(DictionaryExtensions::MergeLeft(first, second), (std::map<std::string, int>{{"a", 2}, {"b", 3}}));
-    EXPECT_EQ(DictionaryExtensions::MergeLeft(second, first), (std::map<std::string, int>{{"a", 1}, {"b", 3}}));
+    EXPECT_EQ(DictionaryExtensions::MergeLeft(first, second),
+              (std::map<std::string, int>{{"a", 2}, {"b", 3}}));
+    EXPECT_EQ(DictionaryExtensions::MergeLeft(second, first),
+              (std::map<std::string, int>{{"a", 1}, {"b", 3}}));
     const std::map<std::string, int> third = {{"b", 4}};
     EXPECT_EQ(DictionaryExtensions::MergeLeft(first, second, third),
               (std::map<std::string, int>{{"a", 2}, {"b", 4}}));

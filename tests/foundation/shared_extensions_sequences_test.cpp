@@ -30,7 +30,9 @@ struct Square : IShape {
     bool operator==(const Square& other) const { return Side == other.Side; }
 };
 
-std::shared_ptr<IKorvelLogger> AsLogger(const std::shared_ptr<Testing::CapturingLogger>& logger) { return logger; }
+std::shared_ptr<IKorvelLogger> AsLogger(const std::shared_ptr<Testing::CapturingLogger>& logger) {
+    return logger;
+}
 
 }  // namespace
 
@@ -43,15 +45,15 @@ TEST(SharedExtensions, SelectWhereNotDefaultDropsDefaultResults) {
     auto selected = SharedExtensions::SelectWhereNotDefault(source, [](int v) { return v == 2 ? 5 : 0; });
     EXPECT_EQ(selected.ToList(), std::vector<int>{5});
 
-    auto strings = SharedExtensions::SelectWhereNotDefault(
-        source, [](int v) { return v == 1 ? String(nullptr) : v == 2 ? String("") : String("c"); });
+    auto strings = SharedExtensions::SelectWhereNotDefault(source, [](int v) {
+        return v == 1 ? String(nullptr) : v == 2 ? String("") : String("c");
+    });
     EXPECT_EQ(strings.ToList(), (std::vector<String>{"", "c"}));
 }
 
 TEST(SharedExtensions, SelectWhereNotDefaultLetsErrorsThrough) {
-    auto selected = SharedExtensions::SelectWhereNotDefault(std::vector<int>{1}, [](int) -> int {
-        throw Platform::InvalidOperationException("bad");
-    });
+    auto selected = SharedExtensions::SelectWhereNotDefault(
+        std::vector<int>{1}, [](int) -> int { throw Platform::InvalidOperationException("bad"); });
     EXPECT_THROW(selected.ToList(), Platform::InvalidOperationException);
 }
 
@@ -63,7 +65,8 @@ TEST(SharedExtensions, TrySelectDropsFailingElementsAndLogsEachWalk) {
         }
         return v * 10;
     };
-    auto selected = SharedExtensions::TrySelect(std::vector<int>{1, 2, 3}, selector, Option(AsLogger(logger)));
+    auto selected =
+        SharedExtensions::TrySelect(std::vector<int>{1, 2, 3}, selector, Option(AsLogger(logger)));
     EXPECT_TRUE(logger->Entries().empty());  // nothing runs before the walk
 
     EXPECT_EQ(selected.ToList(), (std::vector<int>{10, 30}));
@@ -71,8 +74,8 @@ TEST(SharedExtensions, TrySelectDropsFailingElementsAndLogsEachWalk) {
     const Testing::LoggedLine& line = logger->Entries()[0];
     EXPECT_EQ(line.Level, LoggingLevel::Error);
     EXPECT_EQ(line.Caller, "TrySelect");
-    EXPECT_EQ(line.Message,
-              "Failed to select element 2, Exception: " + Platform::InvalidOperationException("no two").ToString());
+    EXPECT_EQ(line.Message, "Failed to select element 2, Exception: " +
+                                Platform::InvalidOperationException("no two").ToString());
 
     selected.ToList();
     EXPECT_EQ(logger->Entries().size(), 2u);
@@ -82,23 +85,32 @@ TEST(SharedExtensions, TrySelectNamesAFailingRecordByItsTypeName) {
     auto logger = std::make_shared<Testing::CapturingLogger>();
     const std::vector<Record> records = {{"a", 1}};
     auto selected = SharedExtensions::TrySelect(
-        records, [](const Record&) -> int { throw Platform::InvalidOperationException("x"); }, Option(AsLogger(logger)));
+        records, [](const Record&) -> int { throw Platform::InvalidOperationException("x"); },
+        Option(AsLogger(logger)));
     EXPECT_TRUE(selected.ToList().empty());
     ASSERT_EQ(logger->Entries().size(), 1u);
-    EXPECT_EQ(logger->Entries()[0].Message.Value().rfind("Failed to select element Korvel.HelperTests.Record, Exception: ", 0), 0u)
+    EXPECT_EQ(logger->Entries()[0].Message.Value().rfind(
+                  "Failed to select element Korvel.HelperTests.Record, Exception: ", 0),
+              0u)
         << logger->Entries()[0].Message;
 }
 
 TEST(SharedExtensions, TrySelectWithoutALoggerLogsNothing) {
     auto selected = SharedExtensions::TrySelect(
-        std::vector<int>{1, 2}, [](int v) -> int { if (v == 1) throw std::runtime_error("foreign"); return v; },
+        std::vector<int>{1, 2},
+        [](int v) -> int {
+            if (v == 1)
+                throw std::runtime_error("foreign");
+            return v;
+        },
         Option<std::shared_ptr<IKorvelLogger>>::None());
     EXPECT_EQ(selected.ToList(), std::vector<int>{2});
 }
 
 TEST(SharedExtensions, AsEnumerableSkipsDefaults) {
     EXPECT_TRUE(SharedExtensions::AsEnumerable(Record{}).ToList().empty());
-    EXPECT_EQ(SharedExtensions::AsEnumerable(Record{nullptr, 1}).ToList(), (std::vector<Record>{Record{nullptr, 1}}));
+    EXPECT_EQ(SharedExtensions::AsEnumerable(Record{nullptr, 1}).ToList(),
+              (std::vector<Record>{Record{nullptr, 1}}));
     EXPECT_TRUE(SharedExtensions::AsEnumerable(0).ToList().empty());
     EXPECT_EQ(SharedExtensions::AsEnumerable(String("")).ToList().size(), 1u);
 }
@@ -147,7 +159,8 @@ TEST(SharedExtensions, MaybeFirstReadsOneElement) {
 
 TEST(SharedExtensions, MaybeFirstNotDefaultStopsAtThePresentProjection) {
     const std::vector<Record> records = {{"a", 0}, {"b", 2}, {"c", 3}};
-    EXPECT_EQ(SharedExtensions::MaybeFirstNotDefault(records, [](const Record& r) { return r.Count; }).Value(), 2);
+    EXPECT_EQ(
+        SharedExtensions::MaybeFirstNotDefault(records, [](const Record& r) { return r.Count; }).Value(), 2);
 
     int calls = 0;
     const auto stopped = SharedExtensions::MaybeFirstNotDefault(records, [&calls](const Record& r) {

@@ -42,9 +42,9 @@ TEST(SharedExtensions, NullEmptyAndWhiteSpaceTests) {
         bool onlyWhiteSpace;
     };
     const std::vector<Case> cases = {
-        {nullptr, true, true},          {"", true, true},
-        {" \t\r\n", false, true},       {"\xc2\xa0\xe3\x80\x80", false, true},  // no-break and ideographic spaces
-        {" a ", false, false},          {"\xe2\x80\x8b", false, false},          // zero-width space is not white space
+        {nullptr, true, true},    {"", true, true},
+        {" \t\r\n", false, true}, {"\xc2\xa0\xe3\x80\x80", false, true},  // no-break and ideographic spaces
+        {" a ", false, false},    {"\xe2\x80\x8b", false, false},  // zero-width space is not white space
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SharedExtensions::IsNullOrEmpty(c.value), c.nullOrEmpty) << c.value;
@@ -60,7 +60,7 @@ TEST(SharedExtensions, GetSubStringUntilTakesTheTextBeforeTheFirstStop) {
     };
     const std::vector<Case> cases = {
         {"abc-def", "-", "abc"}, {"abc-def-ghi", "-", "abc"}, {"-abc", "-", ""},
-        {"abc", "-", ""},        {nullptr, "-", ""},           {"   ", "-", ""},
+        {"abc", "-", ""},        {nullptr, "-", ""},          {"   ", "-", ""},
         {"abc--d", "--", "abc"}, {"abcD", "d", ""},
     };
     for (const Case& c : cases) {
@@ -80,7 +80,8 @@ TEST(SharedExtensions, SplitInPartsCutsFixedLengthPieces) {
     EXPECT_EQ(Pieces("abcd", 2), (std::vector<std::string>{"ab", "cd"}));
     EXPECT_TRUE(Pieces("", 3).empty());
     // Multi-byte characters are never cut in half.
-    EXPECT_EQ(Pieces("\xc3\xa4\xc3\xb6\xc3\xbc", 2), (std::vector<std::string>{"\xc3\xa4\xc3\xb6", "\xc3\xbc"}));
+    EXPECT_EQ(Pieces("\xc3\xa4\xc3\xb6\xc3\xbc", 2),
+              (std::vector<std::string>{"\xc3\xa4\xc3\xb6", "\xc3\xbc"}));
 }
 
 TEST(SharedExtensions, SplitInPartsChecksItsArgumentsOnlyWhenEnumerated) {
@@ -108,9 +109,22 @@ TEST(SharedExtensions, RoundHalvesToEven) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {0.5, 0},   {1.5, 2},    {2.5, 2},     {3.5, 4},     {-0.5, 0},      {-1.5, -2},
-        {-2.5, -2}, {2.4999, 2}, {-2.6, -3},   {2.6, 3},     {-2.4, -2},     {0.0, 0},
-        {7.0, 7},   {-7.0, -7},  {2147483647.4, 2147483647}, {-2147483648.4, -2147483647 - 1},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {-2.6, -3},
+        {2.6, 3},
+        {-2.4, -2},
+        {0.0, 0},
+        {7.0, 7},
+        {-7.0, -7},
+        {2147483647.4, 2147483647},
+        {-2147483648.4, -2147483647 - 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SharedExtensions::Round(c.value), c.expected) << c.value;
@@ -134,11 +148,13 @@ TEST(SharedExtensions, ToRoundedStringHasNoDecimals) {
 TEST(SharedExtensions, ToEpochMillisecondsByKind) {
     const Platform::DateTime utc(1970, 1, 1, 0, 0, 1, 500, Platform::DateTimeKind::Utc);
     EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(utc), 1500);
-    EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(Platform::DateTime(2024, 1, 1, 0, 0, 0, Platform::DateTimeKind::Utc)),
+    EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(
+                  Platform::DateTime(2024, 1, 1, 0, 0, 0, Platform::DateTimeKind::Utc)),
               1704067200000);
     // A local value stands for the same instant as the UTC value it came from.
     EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(utc.ToLocalTime()), 1500);
-    const Platform::DateTime unspecified = Platform::DateTime::SpecifyKind(utc.ToLocalTime(), Platform::DateTimeKind::Unspecified);
+    const Platform::DateTime unspecified =
+        Platform::DateTime::SpecifyKind(utc.ToLocalTime(), Platform::DateTimeKind::Unspecified);
     EXPECT_EQ(SharedExtensions::ToEpochMilliseconds(unspecified), 1500);
 }
 

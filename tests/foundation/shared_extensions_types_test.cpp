@@ -63,9 +63,9 @@ struct Chain {
 template <typename T>
 struct Platform::TypeDescriptor<HelperTypesTest::IFlattenable<T>> {
     static void Build(TypeInfo& info) {
-        TypeBuilder<HelperTypesTest::IFlattenable<T>>(info, TypeKind::Interface,
-                                                       GenericTypeName("Korvel.HelperTests.IFlattenable", {&TypeOf<T>}),
-                                                       "Korvel.Shared");
+        TypeBuilder<HelperTypesTest::IFlattenable<T>>(
+            info, TypeKind::Interface, GenericTypeName("Korvel.HelperTests.IFlattenable", {&TypeOf<T>}),
+            "Korvel.Shared");
     }
 };
 
@@ -95,12 +95,15 @@ KORVEL_TYPE(HelperTypesTest::MixedKeys, "Korvel.HelperTests.MixedKeys", "Korvel.
     type.Constant("First", "one").Constant("Second", "two").Constant("Count", 3);
 }
 KORVEL_TYPE(HelperTypesTest::Filled, "Korvel.HelperTests.Filled", "Korvel.Shared") {
-    type.Field("Name", &Self::Name).Field("Count", &Self::Count).Field("Enabled", &Self::Enabled)
+    type.Field("Name", &Self::Name)
+        .Field("Count", &Self::Count)
+        .Field("Enabled", &Self::Enabled)
         .Field("Values", &Self::Values);
 }
 
 KORVEL_TYPE(HelperTypesTest::Chain, "Korvel.HelperTests.Chain", "Korvel.Shared") {
-    type.Implements<HelperTypesTest::IRound>().Implements<HelperTypesTest::IFlattenable<HelperTypesTest::Chain>>();
+    type.Implements<HelperTypesTest::IRound>()
+        .Implements<HelperTypesTest::IFlattenable<HelperTypesTest::Chain>>();
 }
 
 namespace {
@@ -116,8 +119,9 @@ std::vector<std::string> Names(const std::vector<const Platform::TypeInfo*>& typ
 }  // namespace
 
 TEST(SharedExtensions, GetAllTypesWhichDeriveIncludesTheTypeAndEveryImplementer) {
-    EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<IShape>())),
-              (std::vector<std::string>{"IShape", "IRound", "ShapeBase", "Circle", "Square", "MoreKeys", "Chain"}));
+    EXPECT_EQ(
+        Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<IShape>())),
+        (std::vector<std::string>{"IShape", "IRound", "ShapeBase", "Circle", "Square", "MoreKeys", "Chain"}));
     EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<IRound>())),
               (std::vector<std::string>{"IRound", "Circle", "Chain"}));
     EXPECT_EQ(Names(SharedExtensions::GetAllTypesWhichDerive(TypeOf<Unrelated>())),
@@ -132,7 +136,8 @@ TEST(SharedExtensions, GetAllTypesWhichDeriveAnswersFromItsCache) {
 
 TEST(SharedExtensions, ConstructableTypesLeaveOutInterfacesAndAbstractClasses) {
     std::vector<std::string> names;
-    for (const Platform::TypeInfo* type : SharedExtensions::GetAllConstructableTypesWhichDerive(TypeOf<IShape>())) {
+    for (const Platform::TypeInfo* type :
+         SharedExtensions::GetAllConstructableTypesWhichDerive(TypeOf<IShape>())) {
         names.push_back(type->Name());
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Circle", "Square", "MoreKeys", "Chain"}));
@@ -145,7 +150,8 @@ TEST(SharedExtensions, GetAllTypesWhichDeriveAsStringsGivesSimpleNames) {
 
 TEST(SharedTypeExtensions, GetAllConstantsReadsStringConstantsOwnFirst) {
     EXPECT_EQ(SharedTypeExtensions::GetAllConstants<Keys>(), Platform::List<String>({"one", "two"}));
-    EXPECT_EQ(SharedTypeExtensions::GetAllConstants<MoreKeys>(), Platform::List<String>({"three", "one", "two"}));
+    EXPECT_EQ(SharedTypeExtensions::GetAllConstants<MoreKeys>(),
+              Platform::List<String>({"three", "one", "two"}));
     EXPECT_EQ(SharedTypeExtensions::GetAllConstants<Unrelated>(), Platform::List<String>::Empty());
 }
 
@@ -171,19 +177,23 @@ TEST(SharedExtensions, HasNullOrEmptyFieldLooksAtEveryField) {
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(SharedExtensions::HasNullOrEmptyField(cases[i].target), cases[i].any) << i;
-        EXPECT_EQ(SharedExtensions::HasNullOrEmptyFieldExcludeBoolean(cases[i].target), cases[i].excludingBoolean) << i;
+        EXPECT_EQ(SharedExtensions::HasNullOrEmptyFieldExcludeBoolean(cases[i].target),
+                  cases[i].excludingBoolean)
+            << i;
     }
 }
 
 TEST(SharedExtensions, IsOfGenericTypeFindsTheInstanceAmongInterfacesAndBases) {
     const Platform::TypeInfo* concrete = nullptr;
-    EXPECT_TRUE(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), "Korvel.HelperTests.IFlattenable`1", concrete));
+    EXPECT_TRUE(
+        SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), "Korvel.HelperTests.IFlattenable`1", concrete));
     EXPECT_EQ(concrete, &TypeOf<IFlattenable<Chain>>());
-    EXPECT_TRUE(SharedExtensions::IsOfGenericType(&TypeOf<Platform::List<int>>(), "System.Collections.Generic.List`1",
-                                                  concrete));
+    EXPECT_TRUE(SharedExtensions::IsOfGenericType(&TypeOf<Platform::List<int>>(),
+                                                  "System.Collections.Generic.List`1", concrete));
     EXPECT_EQ(concrete, &TypeOf<Platform::List<int>>());
 
-    EXPECT_FALSE(SharedExtensions::IsOfGenericType(&TypeOf<Circle>(), "Korvel.HelperTests.IFlattenable`1", concrete));
+    EXPECT_FALSE(
+        SharedExtensions::IsOfGenericType(&TypeOf<Circle>(), "Korvel.HelperTests.IFlattenable`1", concrete));
     EXPECT_EQ(concrete, nullptr);
     EXPECT_FALSE(SharedExtensions::IsOfGenericType(nullptr, "Korvel.HelperTests.IFlattenable`1"));
     // A longer definition name sharing the prefix is another definition.
@@ -191,8 +201,11 @@ TEST(SharedExtensions, IsOfGenericTypeFindsTheInstanceAmongInterfacesAndBases) {
 }
 
 TEST(SharedExtensions, IsOfGenericTypeNeedsAGenericDefinition) {
-    EXPECT_THROW(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), nullptr), Platform::ArgumentNullException);
-    for (const char* notADefinition : {"Korvel.HelperTests.Chain", "System.Collections.Generic.List`1[[System.Int32, mscorlib]]", "List`"}) {
+    EXPECT_THROW(SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), nullptr),
+                 Platform::ArgumentNullException);
+    for (const char* notADefinition :
+         {"Korvel.HelperTests.Chain", "System.Collections.Generic.List`1[[System.Int32, mscorlib]]",
+          "List`"}) {
         try {
             SharedExtensions::IsOfGenericType(&TypeOf<Chain>(), notADefinition);
             ADD_FAILURE() << notADefinition;

@@ -12,7 +12,9 @@ std::vector<std::string>& Storage() {
 
 }  // namespace
 
-const std::vector<std::string>& CommandLine::GetCommandLineArgs() { return Storage(); }
+const std::vector<std::string>& CommandLine::GetCommandLineArgs() {
+    return Storage();
+}
 
 void CommandLine::Set(int argc, const char* const* argv) {
     std::vector<std::string> args;
@@ -22,12 +24,16 @@ void CommandLine::Set(int argc, const char* const* argv) {
     Set(std::move(args));
 }
 
-void CommandLine::Set(std::vector<std::string> args) { Storage() = std::move(args); }
+void CommandLine::Set(std::vector<std::string> args) {
+    Storage() = std::move(args);
+}
 
 CommandLine::Scope::Scope(std::vector<std::string> args) : previous_(std::move(Storage())) {
     Storage() = std::move(args);
 }
 
-CommandLine::Scope::~Scope() { Storage() = std::move(previous_); }
+CommandLine::Scope::~Scope() {
+    Storage() = std::move(previous_);
+}
 
 }  // namespace Platform

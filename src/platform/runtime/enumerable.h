@@ -119,12 +119,9 @@ public:
 
     // A sequence over a copy of the given range, so that it can never dangle.
     template <std::ranges::input_range R>
-        requires(!std::same_as<std::remove_cvref_t<R>, Enumerable>)
-    static Enumerable From(R&& range) {
+    requires(!std::same_as<std::remove_cvref_t<R>, Enumerable>) static Enumerable From(R&& range) {
         auto source = std::make_shared<const std::remove_cvref_t<R>>(std::forward<R>(range));
-        return Enumerable([source]() -> Generator<T> {
-            return Walk(source);
-        });
+        return Enumerable([source]() -> Generator<T> { return Walk(source); });
     }
 
     Generator<T> GetEnumerator() const {

@@ -86,7 +86,9 @@ int32_t Random::InternalSample() {
     return result;
 }
 
-double Random::Sample() { return InternalSample() * InverseMBIG; }
+double Random::Sample() {
+    return InternalSample() * InverseMBIG;
+}
 
 double Random::SampleForLargeRange() {
     int32_t result = InternalSample();
@@ -100,7 +102,9 @@ double Random::SampleForLargeRange() {
     return d;
 }
 
-int32_t Random::Next() { return InternalSample(); }
+int32_t Random::Next() {
+    return InternalSample();
+}
 
 int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     if (minValue > maxValue) {
@@ -109,8 +113,7 @@ int32_t Random::Next(int32_t minValue, int32_t maxValue) {
     }
     const int64_t range = static_cast<int64_t>(maxValue) - minValue;
     if (range <= MBIG) {
-        return static_cast<int32_t>(static_cast<int64_t>(Sample() * static_cast<double>(range)) +
-                                    minValue);
+        return static_cast<int32_t>(static_cast<int64_t>(Sample() * static_cast<double>(range)) + minValue);
     }
     // d is in [0, 1), so the product stays below 2^32 and the sum inside the 32-bit range.
     return static_cast<int32_t>(static_cast<int64_t>(SampleForLargeRange() * static_cast<double>(range)) +
@@ -125,6 +128,8 @@ int32_t Random::Next(int32_t maxValue) {
     return static_cast<int32_t>(Sample() * maxValue);
 }
 
-double Random::NextDouble() { return Sample(); }
+double Random::NextDouble() {
+    return Sample();
+}
 
 }  // namespace Platform

@@ -11,7 +11,6 @@ TEST(CommandLine, ScopeReplacesTheArgumentsAndRestoresThem) {
         CommandLine::Scope scope({"test"});
         EXPECT_EQ(CommandLine::GetCommandLineArgs(), (std::vector<std::string>{"test"}));
     }
-    EXPECT_EQ(CommandLine::GetCommandLineArgs(),
-              (std::vector<std::string>{"quellmark", "-Timeout", "5"}));
+    EXPECT_EQ(CommandLine::GetCommandLineArgs(), (std::vector<std::string>{"quellmark", "-Timeout", "5"}));
     CommandLine::Set({});
 }
