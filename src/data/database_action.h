@@ -54,8 +54,8 @@ private:
 template <typename T>
 class DatabaseAction : public IDatabaseAction<T> {
 public:
-    DatabaseAction(IDatabaseAction<>::Type actionType, Platform::String id, T model)
-        : actionType_(actionType), id_(std::move(id)), model_(std::move(model)) {}
+    DatabaseAction(IDatabaseAction<>::Type actionType, Platform::String id, const T& model)
+        : actionType_(actionType), id_(std::move(id)), model_(model) {}
 
     IDatabaseAction<>::Type ActionType() const override { return actionType_; }
     const Platform::String& Id() const override { return id_; }
@@ -71,11 +71,7 @@ private:
 // The untyped change as a change of T; InvalidCastException when its record is another type.
 template <typename T>
 DatabaseAction<T> ToTypedAction(const IDatabaseAction<>& action) {
-    const T* typed = dynamic_cast<const T*>(&action.UnsafeModel());
-    if (typed == nullptr || typeid(action.UnsafeModel()) != typeid(T)) {
-        throw Platform::InvalidCastException();
-    }
-    return DatabaseAction<T>(action.ActionType(), action.Id(), *typed);
+    return DatabaseAction<T>(action.ActionType(), action.Id(), RecordAs<T>(action.UnsafeModel()));
 }
 
 }  // namespace Korvel::Shared

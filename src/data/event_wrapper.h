@@ -77,13 +77,47 @@ public:
         }
     }
 
-    void InvokeUnsafe(const Shared::IDatabaseAction<>& change) override { Invoke(Shared::ToTypedAction<T>(change)); }
+    // The change's record is copied before any listener runs. Outside nested deliveries the copy
+    // goes into a kept buffer, so a write costs an assignment rather than a new record.
+    void InvokeUnsafe(const Shared::IDatabaseAction<>& change) override {
+        const T& record = Shared::RecordAs<T>(change.UnsafeModel());
+        if (delivering_) {
+            Invoke(Shared::DatabaseAction<T>(change.ActionType(), change.Id(), record));
+            return;
+        }
+        struct Depth {
+            bool& flag;
+            explicit Depth(bool& value) : flag(value) { flag = true; }
+            ~Depth() { flag = false; }
+        } depth(delivering_);
+        scratchRecord_ = record;
+        Invoke(BufferedAction(change.ActionType(), change.Id(), scratchRecord_));
+    }
 
     void RemoveAllListeners() { Listeners->Clear(); }
     void Dispose() override { RemoveAllListeners(); }
 
     std::shared_ptr<ListenerMap<T>> Listeners;
     std::shared_ptr<Shared::IKorvelLogger> Logger;
+
+private:
+    class BufferedAction final : public Shared::IDatabaseAction<T> {
+    public:
+        BufferedAction(Shared::DatabaseActionType type, const Platform::String& id, const T& model)
+            : type_(type), id_(id), model_(model) {}
+        Shared::DatabaseActionType ActionType() const override { return type_; }
+        const Platform::String& Id() const override { return id_; }
+        const Shared::IModel& UnsafeModel() const override { return model_; }
+        const T& Model() const override { return model_; }
+
+    private:
+        Shared::DatabaseActionType type_;
+        const Platform::String& id_;
+        const T& model_;
+    };
+
+    bool delivering_ = false;
+    T scratchRecord_{};
 };
 
 }  // namespace Korvel::Services

@@ -167,7 +167,7 @@ public:
     template <Detail::Record T>
     T GetOrDefault(const Platform::String& id, const Platform::String& caller) {
         const IModel* stored = FindStored(ModelTypeOf<T>(), id, false, "GetOrDefault", caller);
-        return stored == nullptr ? T{} : dynamic_cast<const T&>(*stored);
+        return stored == nullptr ? T{} : RecordAs<T>(*stored);
     }
     using IAsynchronousDatabase::GetOrDefault;
     template <Detail::Record T>
@@ -197,7 +197,7 @@ public:
     }
     template <Detail::Record T>
     T Get(const Platform::String& id, const Platform::String& caller) {
-        return dynamic_cast<const T&>(*FindStored(ModelTypeOf<T>(), id, true, "Get", caller));
+        return RecordAs<T>(*FindStored(ModelTypeOf<T>(), id, true, "Get", caller));
     }
     template <Detail::Record T>
     T Get(const T& identifiable, const Platform::String& caller) {
@@ -209,7 +209,7 @@ public:
         Platform::Enumerable<ModelBox> table = GetTableUnsafe(ModelTypeOf<T>(), true);
         static constexpr auto walk = [](Platform::Enumerable<ModelBox> records) -> Platform::Generator<T> {
             for (ModelBox& model : records) {
-                co_yield dynamic_cast<const T&>(model.Model());
+                co_yield RecordAs<T>(model.Model());
             }
         };
         return Platform::Enumerable<T>([table] { return walk(table); });

@@ -63,6 +63,9 @@ std::shared_ptr<Shared::ITransaction> InMemoryDatabase::BeginTransaction() {
 }
 
 InMemoryDatabase::Table& InMemoryDatabase::TableOf(ModelType type) {
+    if (type == lastType_ && type != nullptr) {
+        return *lastTable_;
+    }
     if (type == nullptr) {
         throw Platform::ArgumentNullException("key");
     }
@@ -70,7 +73,11 @@ InMemoryDatabase::Table& InMemoryDatabase::TableOf(ModelType type) {
     if (inserted) {
         *slot = std::make_shared<Table>();
         (*slot)->Type = type;
+        auto wrapper = state_->EventDictionary.find(type);
+        (*slot)->Events = wrapper == state_->EventDictionary.end() ? nullptr : wrapper->second.get();
     }
+    lastType_ = type;
+    lastTable_ = slot->get();
     return **slot;
 }
 
@@ -95,13 +102,17 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
         }
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
-        if (!inserted && !slot->IsNull() && slot->Type() == type) {
-            const_cast<IModel&>(slot->Model()).AssignModel(model);
+        if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {
+            slot->Model->AssignModel(model);
         } else {
-            *slot = ModelBox::CopyOf(model);
+            slot->Box = ModelBox::CopyOf(model);
+            slot->Model = const_cast<IModel*>(&slot->Box.Model());
         }
-        const IModel& stored = slot->Model();
-        Deliver(type, ChangeView(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id, stored));
+        const IModel& stored = *slot->Model;
+        if (table.Events != nullptr) {
+            table.Events->InvokeUnsafe(
+                ChangeView(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id, stored));
+        }
     } catch (...) {
         RethrowWrapped(operation, caller);
     }
@@ -118,14 +129,15 @@ Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference
         if (id.IsNull()) {
             throw Platform::ArgumentNullException("key");
         }
-        std::optional<ModelBox> removed = table.Records.Remove(id);
+        std::optional<StoredRecord> removed = table.Records.Remove(id);
         if (!removed) {
             return Answer(false);
         }
         if (payload != nullptr) {
             Deliver(reference.Type, ChangeView(DatabaseActionType::Delete, id, *payload));
         } else {
-            Deliver(removed->Type(), ChangeView(DatabaseActionType::Delete, removed->Model().Id(), removed->Model()));
+            const IModel& record = removed->Box.Model();
+            Deliver(removed->Box.Type(), ChangeView(DatabaseActionType::Delete, record.Id(), record));
         }
     } catch (...) {
         RethrowWrapped(operation, caller);
@@ -170,6 +182,8 @@ Platform::Task<bool> InMemoryDatabase::DeleteAll(Platform::CancellationToken ct,
     (void)ct;
     (void)caller;
     state_->StateDictionary.Clear();
+    lastType_ = nullptr;
+    lastTable_ = nullptr;
     return Answer(true);
 }
 
@@ -226,14 +240,14 @@ const IModel* InMemoryDatabase::FindStored(ModelType type, const Platform::Strin
         if (id.IsNull()) {
             throw Platform::ArgumentNullException("key");
         }
-        const ModelBox* found = TableOf(type).Records.Find(id);
+        const StoredRecord* found = TableOf(type).Records.Find(id);
         if (found == nullptr) {
             if (required) {
                 throw Platform::GeneralException("Unable to find " + type->FullName() + " with id " + id.Value());
             }
             return nullptr;
         }
-        return &found->Model();
+        return found->Model;
     } catch (...) {
         RethrowWrapped(operation, caller);
     }
@@ -256,7 +270,7 @@ Platform::Generator<ModelBox> WalkTable(std::shared_ptr<InMemoryDatabase::Table>
         records.CheckVersion(version);
         const auto& entry = records.Slot(slot);
         if (entry.key) {
-            co_yield entry.value;
+            co_yield entry.value.Box;
         }
     }
     records.CheckVersion(version);
@@ -323,7 +337,11 @@ std::shared_ptr<Shared::ISynchronousDatabase> InMemoryDatabase::Clone() {
     state_->StateDictionary.ForEach([&](ModelType type, const std::shared_ptr<Table>& table) {
         Table& copy = clone->TableOf(type);
         table->Records.ForEach(
-            [&](const Platform::String& id, const ModelBox& record) { *copy.Records.FindOrInsert(id).first = record; });
+            [&](const Platform::String& id, const StoredRecord& record) {
+                StoredRecord& stored = *copy.Records.FindOrInsert(id).first;
+                stored.Box = record.Box;
+                stored.Model = const_cast<IModel*>(&stored.Box.Model());
+            });
     });
     return clone;
 }
@@ -333,6 +351,9 @@ std::shared_ptr<Shared::IEventWrapper> InMemoryDatabase::GetEventWrapper(
     auto [it, inserted] = state_->EventDictionary.try_emplace(type);
     if (inserted) {
         it->second = factory(logger_);
+        if (auto* table = state_->StateDictionary.Find(type)) {
+            (*table)->Events = it->second.get();
+        }
     }
     return it->second;
 }

@@ -19,9 +19,16 @@ public:
     template <typename T>
     using EventWrapper = Services::EventWrapper<T>;
 
+    // A stored record and the view of it the hot paths use.
+    struct StoredRecord {
+        Shared::ModelBox Box;
+        Shared::IModel* Model = nullptr;
+    };
     struct Table {
         Shared::ModelType Type = nullptr;
-        Shared::OrderedTable<Platform::String, Shared::ModelBox> Records;
+        Shared::OrderedTable<Platform::String, StoredRecord> Records;
+        // The type's event wrapper once there is one; wrappers live as long as the database.
+        Shared::IEventWrapper* Events = nullptr;
     };
     struct State {
         Shared::OrderedTable<Shared::ModelType, std::shared_ptr<Table>> StateDictionary;
@@ -86,6 +93,9 @@ private:
     void Deliver(Shared::ModelType type, const Shared::IDatabaseAction<>& change);
 
     std::shared_ptr<State> state_;
+    // The table used last, as most writes in a row go to one type; reset by DeleteAll.
+    Shared::ModelType lastType_ = nullptr;
+    Table* lastTable_ = nullptr;
     std::shared_ptr<Shared::IKorvelLogger> logger_;
 };
 

@@ -39,6 +39,8 @@ public:
     virtual bool IsDefaultModel() const = 0;
     // Copies a record of the same type over this one; InvalidCastException across types.
     virtual void AssignModel(const IModel& other) = 0;
+    // The whole record object (what dynamic_cast<const void*> gives), without a cast's cost.
+    virtual const void* CompleteObject() const = 0;
     bool operator==(const IModel&) const = default;
 };
 
@@ -51,20 +53,29 @@ public:
         return std::make_unique<Self>(static_cast<const Self&>(*this));
     }
     bool ModelEquals(const IModel& other) const override {
-        const auto* typed = dynamic_cast<const Self*>(&other);
-        return typed != nullptr && typeid(other) == typeid(Self) && *typed == static_cast<const Self&>(*this);
+        return other.GetModelType() == GetModelType() &&
+               *static_cast<const Self*>(other.CompleteObject()) == static_cast<const Self&>(*this);
     }
     bool IsDefaultModel() const override { return static_cast<const Self&>(*this) == Self{}; }
     void AssignModel(const IModel& other) override {
-        const auto* typed = dynamic_cast<const Self*>(&other);
-        if (typed == nullptr) {
+        if (other.GetModelType() != GetModelType()) {
             throw Platform::InvalidCastException();
         }
-        static_cast<Self&>(*this) = *typed;
+        static_cast<Self&>(*this) = *static_cast<const Self*>(other.CompleteObject());
     }
+    const void* CompleteObject() const override { return static_cast<const Self*>(this); }
     Shared::SemanticVersion SemanticVersion() const override { return Shared::SemanticVersion::Zero; }
     bool operator==(const ModelValue&) const = default;
 };
+
+// The record as its own type T; InvalidCastException when it is another type.
+template <typename T>
+const T& RecordAs(const IModel& model) {
+    if (model.GetModelType() != ModelTypeOf<T>()) {
+        throw Platform::InvalidCastException();
+    }
+    return *static_cast<const T*>(model.CompleteObject());
+}
 
 // An owned copy of a record seen through contract I (IModel unless told otherwise), or nothing:
 // the runtime's object reference (ObjectValue) to a registered record, deep-copied, with typed
@@ -87,7 +98,7 @@ public:
     // A copy of a record; InvalidCastException when it is not an I.
     static Boxed CopyOf(const IModel& model) {
         const ModelType type = model.GetModelType();
-        return Boxed(Platform::ObjectValue::CopyOf(*type, dynamic_cast<const void*>(&model)));
+        return Boxed(Platform::ObjectValue::CopyOf(*type, model.CompleteObject()));
     }
     // Seen through another contract; InvalidCastException when the record is not a J.
     template <typename J>
