@@ -9,6 +9,8 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/object_value.h"
 #include "platform/runtime/time_span.h"
+#include "platform/runtime/vector.h"
+#include "services/result.h"
 
 // The account, analytics, device and time records.
 namespace Korvel::Models {
@@ -103,6 +105,14 @@ struct TimeModel final : Shared::ISingletonModel, Shared::ModelValue<TimeModel> 
     bool operator==(const TimeModel&) const = default;
 };
 
+// The result type of the latest backend request that ended in an error.
+struct RequestErrorModel final : Shared::ISingletonModel, Shared::ModelValue<RequestErrorModel> {
+    Shared::ResultType ResultType = Shared::ResultType::None;
+
+    Platform::String Id() const override { return "RequestErrorModel"; }
+    bool operator==(const RequestErrorModel&) const = default;
+};
+
 // Advert statistics of one advert type; its Id is the advert type.
 struct AdHistoryModel final : Shared::ModelValue<AdHistoryModel> {
     Platform::String AdType;
@@ -171,6 +181,43 @@ private:
 
 }  // namespace Korvel::Models::AppsFlyer
 
+namespace Korvel::Models::Engine {
+
+// One drag step: the current and previous touch positions and the distance between them, unscaled
+// and multiplied by the frame's duration.
+class DragData {
+public:
+    DragData(Platform::Vector2 touchPosition, Platform::Vector2 lastTouchPosition, float timeScaledDragDistance,
+             float unscaledDragDistance)
+        : TouchPosition(touchPosition),
+          LastTouchPosition(lastTouchPosition),
+          TimeScaledDragDistance(timeScaledDragDistance),
+          UnscaledDragDistance(unscaledDragDistance) {}
+
+    const Platform::Vector2 TouchPosition;
+    const Platform::Vector2 LastTouchPosition;
+    const float TimeScaledDragDistance;
+    const float UnscaledDragDistance;
+};
+
+// One pinch step: both touch positions and the change of their distance, unscaled and time-scaled.
+class PinchData {
+public:
+    PinchData(Platform::Vector2 touch0Position, Platform::Vector2 touch1Position, float timeScaledPinchAmount,
+              float unscaledPinchAmount)
+        : Touch0Position(touch0Position),
+          Touch1Position(touch1Position),
+          TimeScaledPinchAmount(timeScaledPinchAmount),
+          UnscaledPinchAmount(unscaledPinchAmount) {}
+
+    const Platform::Vector2 Touch0Position;
+    const Platform::Vector2 Touch1Position;
+    const float TimeScaledPinchAmount;
+    const float UnscaledPinchAmount;
+};
+
+}  // namespace Korvel::Models::Engine
+
 KORVEL_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.Models") {
     type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
         .Field("DeviceId", &Self::DeviceId)
@@ -220,6 +267,12 @@ KORVEL_MODEL(Korvel::Models::TimeModel, "Korvel.Models.TimeModel", "Korvel.Model
         .Field("LatestUtcTimeWhenTrueTimeWasUpdated", &Self::LatestUtcTimeWhenTrueTimeWasUpdated)
         .Property("TimeSinceLastUpdate", &Self::TimeSinceLastUpdate)
         .Property("CurrentTrueTime", &Self::CurrentTrueTime)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::RequestErrorModel, "Korvel.Models.RequestErrorModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::ISingletonModel>()
+        .Field("ResultType", &Self::ResultType)
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }

@@ -14,12 +14,6 @@ int32_t Magnitude(int32_t count) {
     return count < 0 ? -count : count;
 }
 
-template <typename T>
-Platform::Enumerable<Shared::ModelBox> Boxes(const Platform::Array<T>& records) {
-    std::vector<Shared::ModelBox> boxes(records.begin(), records.end());
-    return Platform::Enumerable<Shared::ModelBox>::From(std::move(boxes));
-}
-
 }  // namespace
 
 ResourceModel::ResourceModel(Platform::String id, int32_t amount, int32_t rechargeMax,
@@ -120,5 +114,20 @@ Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> PurchaseRewardDTO::
     }
     return Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>>::From(std::move(models));
 }
+
+}  // namespace Korvel::Models
+
+namespace Korvel::Models {
+
+ProductModel::ProductModel(Platform::String itemId, ResourceModel cost, Platform::Array<Platform::String> bundledProducts,
+                           Platform::Array<ResourceModel> bundledResources, int32_t usageCount,
+                           Platform::String descriptionLocalizationKey, Platform::String displayNameLocalizationKey)
+    : Cost(std::move(cost)),
+      UsageCount(usageCount),
+      NameLocalizationKey(std::move(displayNameLocalizationKey)),
+      DescriptionLocalizationKey(std::move(descriptionLocalizationKey)),
+      ID(std::move(itemId)),
+      BundledProducts(std::move(bundledProducts)),
+      BundledResources(std::move(bundledResources)) {}
 
 }  // namespace Korvel::Models
