@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/runtime/json_token.h"
@@ -35,18 +36,28 @@ std::string PathText(const std::vector<PathPart>& path) {
 // quick count runs on every read, the path only for text that fails it.
 std::optional<std::string> TooDeep(std::string_view text) {
     int depth = 0;
-    bool inString = false;
     bool tooDeep = false;
-    for (std::size_t i = 0; i < text.size() && !tooDeep; ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end && !tooDeep; ++at) {
+        const char c = *at;
+        if (c == '"') {
+            // Jump to the closing quote: one not preceded by an odd run of backslashes.
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1)));
+                if (quote == nullptr) {
+                    at = end;
+                    break;
+                }
+                std::size_t backslashes = 0;
+                while (quote - backslashes > begin && quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\') {
+                    ++backslashes;
+                }
+                at = quote;
+                if (backslashes % 2 == 0) {
+                    break;
+                }
             }
-        } else if (c == '"') {
-            inString = true;
         } else if (c == '{' || c == '[') {
             tooDeep = ++depth > JsonMaxDepth;
         } else if (c == '}' || c == ']') {
@@ -118,7 +129,7 @@ std::string Describe(const JsonToken& json) {
 
 class Reader {
 public:
-    explicit Reader(JsonReadOptions options) : types_(options.TypeNames) {}
+    explicit Reader(JsonReadOptions options) : types_(options.TypeNames) { path_.reserve(16); }
 
     void Read(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
         switch (type.Kind()) {

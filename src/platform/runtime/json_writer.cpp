@@ -188,7 +188,12 @@ private:
         }
         for (const auto& member : type.Members()) {
             Key(member.Name, first);
-            member.Get(value, [&](const void* memberValue) { Value(member.Type(), memberValue, depth + 1); });
+            if (member.FieldAddress) {
+                // Fields are read in place; FieldAddress only needs the address, never writes.
+                Value(member.Type(), member.FieldAddress(const_cast<void*>(value)), depth + 1);
+            } else {
+                member.Get(value, [&](const void* memberValue) { Value(member.Type(), memberValue, depth + 1); });
+            }
         }
         End('}', first);
     }
@@ -346,7 +351,7 @@ private:
             }
             case ScalarKind::DateTime:
                 out_ += '"';
-                out_ += JsonText::FormatDateTime(*static_cast<const DateTime*>(value));
+                JsonText::AppendDateTime(out_, *static_cast<const DateTime*>(value));
                 out_ += '"';
                 return;
             case ScalarKind::TimeSpan:
@@ -471,14 +476,27 @@ std::string FormatSingle(float value) { return FormatFloating(value, 9); }
 
 std::string FormatDateTime(DateTime value) {
     std::string out;
-    out.reserve(33);
-    const int year = value.Year();
+    AppendDateTime(out, value);
+    return out;
+}
+
+void AppendDateTime(std::string& out, DateTime value) {
+    // One calendar conversion for the three date parts (H. Hinnant's civil-from-days).
+    const int64_t days = value.Ticks / TimeSpan::TicksPerDay - 719'162 + 719'468;
+    const int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
+    const int64_t dayOfEra = days - era * 146'097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    const int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
     AppendTwoDigits(out, year / 100 % 100);
     AppendTwoDigits(out, year % 100);
     out += '-';
-    AppendTwoDigits(out, value.Month());
+    AppendTwoDigits(out, month);
     out += '-';
-    AppendTwoDigits(out, value.Day());
+    AppendTwoDigits(out, day);
     out += 'T';
     AppendTwoDigits(out, value.Hour());
     out += ':';
@@ -512,7 +530,6 @@ std::string FormatDateTime(DateTime value) {
         out += ':';
         AppendTwoDigits(out, static_cast<int>(minutes % 60));
     }
-    return out;
 }
 
 std::string ToBase64(const List<uint8_t>& bytes) {

@@ -34,6 +34,7 @@ std::string FormatDouble(double value);
 std::string FormatSingle(float value);
 // "yyyy-MM-ddTHH:mm:ss[.fffffff]" without trailing fraction zeros, then "Z", "+hh:mm" or nothing.
 std::string FormatDateTime(DateTime value);
+void AppendDateTime(std::string& out, DateTime value);
 std::string ToBase64(const List<uint8_t>& bytes);
 // Null when the text is not valid Base64.
 std::optional<Array<uint8_t>> FromBase64(std::string_view text);

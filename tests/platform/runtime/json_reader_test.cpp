@@ -194,6 +194,14 @@ TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
     }
 }
 
+TEST(JsonReader, BracketsInsideStringsDoNotCountAsNesting) {
+    const std::string brackets(300, '[');
+    const std::string text = R"({"Name": "\\\")" + brackets + R"(\"", "Resources": [{"ID": "\\"}]})";
+    const auto read = ReadJson<Everything>(text);
+    EXPECT_EQ(read.Name, "\\\"" + brackets + "\"");
+    EXPECT_EQ(read.Resources[0].ID, "\\");
+}
+
 TEST(JsonReader, UntypedSlotsOfAKindAcceptOnlyThatKind) {
     EXPECT_THROW(ReadJsonObject(R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
                  JsonException);
