@@ -10,7 +10,7 @@
 #include "platform/runtime/object_value.h"
 #include "platform/runtime/time_span.h"
 #include "platform/runtime/vector.h"
-#include "services/result.h"
+#include "services/request_error_model.h"
 
 // The account, analytics, device and time records.
 namespace Korvel::Models {
@@ -103,14 +103,6 @@ struct TimeModel final : Shared::ISingletonModel, Shared::ModelValue<TimeModel> 
 
     Platform::String Id() const override { return "TimeModel"; }
     bool operator==(const TimeModel&) const = default;
-};
-
-// The result type of the latest backend request that ended in an error.
-struct RequestErrorModel final : Shared::ISingletonModel, Shared::ModelValue<RequestErrorModel> {
-    Shared::ResultType ResultType = Shared::ResultType::None;
-
-    Platform::String Id() const override { return "RequestErrorModel"; }
-    bool operator==(const RequestErrorModel&) const = default;
 };
 
 // Advert statistics of one advert type; its Id is the advert type.
@@ -267,12 +259,6 @@ KORVEL_MODEL(Korvel::Models::TimeModel, "Korvel.Models.TimeModel", "Korvel.Model
         .Field("LatestUtcTimeWhenTrueTimeWasUpdated", &Self::LatestUtcTimeWhenTrueTimeWasUpdated)
         .Property("TimeSinceLastUpdate", &Self::TimeSinceLastUpdate)
         .Property("CurrentTrueTime", &Self::CurrentTrueTime)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::RequestErrorModel, "Korvel.Models.RequestErrorModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::ISingletonModel>()
-        .Field("ResultType", &Self::ResultType)
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }

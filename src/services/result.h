@@ -21,9 +21,6 @@ enum class ResultType : int32_t {
 
 }  // namespace Korvel::Shared
 
-// Stored as its number (RequestErrorModel, results on the cloud-function road).
-KORVEL_ENUM(Korvel::Shared::ResultType, "Korvel.Shared.ResultType", "Korvel.Shared") {}
-
 namespace Korvel::Services {
 
 // Developer messages with a fixed meaning.
