@@ -1,0 +1,89 @@
+#include "platform/engine/built_in_resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string>& Resources::Root() {
+    static std::optional<std::string> root;
+    return root;
+}
+
+std::string Resources::RootDirectory() {
+    if (Root()) {
+        return *Root();
+    }
+    if (const char* fromEnvironment = std::getenv("KORVEL_RESOURCES_DIR"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    return "assets/Resources";
+}
+
+void Resources::SetRootDirectory(std::string directory) { Root() = std::move(directory); }
+
+Resources::RootScope::RootScope(std::string directory) : previous_(Root()) { Root() = std::move(directory); }
+
+Resources::RootScope::~RootScope() { Root() = std::move(previous_); }
+
+bool Resources::IsValidPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") {
+            return false;
+        }
+        for (char c : segment) {
+            if (c == '\\' || c == '\0' || c == ':') {
+                return false;
+            }
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    if (!IsValidPath(path)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path base = std::filesystem::path(RootDirectory()) / path;
+    for (const char* extension : {".json", ".txt", ""}) {
+        std::filesystem::path file = base;
+        file += extension;
+        if (auto text = ReadFile(file)) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace Platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Platform {
+
+// Texts shipped with the game, addressed by a relative path without extension
+// ("Localization/Languages/en-US" reads <root>/Localization/Languages/en-US.json or .txt).
+class Resources {
+public:
+    // The text at `path`; none when there is no such resource. Paths that are absolute or climb out
+    // of the root ("..") never reach the file system.
+    static std::optional<std::string> LoadText(const std::string& path);
+
+    // Whether `path` is a relative path of plain segments that stays inside the root.
+    static bool IsValidPath(const std::string& path);
+
+    // The folder resources are read from: KORVEL_RESOURCES_DIR when set, else "assets/Resources"
+    // under the working directory, until replaced.
+    static std::string RootDirectory();
+    static void SetRootDirectory(std::string directory);
+
+    // Reads from another root for the scope's lifetime (tests); the previous root comes back afterwards.
+    class RootScope {
+    public:
+        explicit RootScope(std::string directory);
+        ~RootScope();
+        RootScope(const RootScope&) = delete;
+        RootScope& operator=(const RootScope&) = delete;
+
+    private:
+        std::optional<std::string> previous_;
+    };
+
+private:
+    static std::optional<std::string>& Root();
+};
+
+}  // namespace Platform
