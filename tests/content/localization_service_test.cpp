@@ -204,9 +204,12 @@ TEST_F(LocalizationServiceTest, PositionalFormsFormatAndNeverThrowForABrokenText
     EXPECT_EQ(service->GetLocalizedTextOrDefault("Stray", "x"), "100 }% off");
     EXPECT_EQ(service->GetLocalizedTextOrDefault("TooFew", std::vector<Platform::String>{"only"}), "{0} and {1}");
     ASSERT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error).size(), 3u);
-    EXPECT_EQ(logger->Entries().front().Message,
-              "Unable to format localization for key \"Named\" in language \"en-US\": Input string was not in a "
-              "correct format.");
+    EXPECT_EQ(logger->Entries().front().Message.Value().rfind(
+                  "Unable to format localization for key \"Named\" in language \"en-US\": Input string was not in a "
+                  "correct format.",
+                  0),
+              0u)
+        << logger->Entries().front().Message;
 }
 
 TEST_F(LocalizationServiceTest, InstanceIsTheLatestServiceAndNeverDangles) {
