@@ -1,0 +1,1 @@
+#include "content/component_wrappers.h"
