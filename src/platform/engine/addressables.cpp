@@ -88,6 +88,25 @@ Task<> AsyncOperationHandle::Completion() const {
     return operation_->completion.GetTask();
 }
 
+namespace {
+
+Addressables*& InstalledContent() {
+    static Addressables* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+Addressables& Addressables::Current() {
+    if (Addressables* content = InstalledContent()) {
+        return *content;
+    }
+    throw InvalidOperationException("No addressable content system is installed.");
+}
+
+Addressables::Scope::Scope(Addressables& content) : previous_(InstalledContent()) { InstalledContent() = &content; }
+Addressables::Scope::~Scope() { InstalledContent() = previous_; }
+
 Addressables::Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler)
     : folder_(std::move(contentFolder)), scheduler_(scheduler) {}
 

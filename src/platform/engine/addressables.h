@@ -80,6 +80,19 @@ public:
     // Frames between the start of an operation and its completion (at least 1).
     void SetCompletionFrames(int frames) { completionFrames_ = frames < 1 ? 1 : frames; }
 
+    // The content system installed by the innermost Scope; throws when there is none.
+    static Addressables& Current();
+    class Scope {
+    public:
+        explicit Scope(Addressables& content);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        Addressables* previous_;
+    };
+
 private:
     struct CatalogEntry {
         std::filesystem::path path;

@@ -34,6 +34,33 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+PreferenceStore*& InstalledStore() {
+    static PreferenceStore* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+PreferenceStore& PreferenceStore::Current() {
+    if (PreferenceStore* store = InstalledStore()) {
+        return *store;
+    }
+    throw InvalidOperationException("No preference store is installed.");
+}
+
+PreferenceStore::Scope::Scope(PreferenceStore& store) : previous_(InstalledStore()) { InstalledStore() = &store; }
+PreferenceStore::Scope::~Scope() { InstalledStore() = previous_; }
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values_) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileName)
     : path_(std::move(folder) / std::move(fileName)) {
     Load();

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace Platform {
 
@@ -34,6 +35,22 @@ public:
     const std::filesystem::path& FilePath() const { return path_; }
     // Number of successful saves, for tests that check when the store reaches the disk.
     int SaveCount() const { return saveCount_; }
+
+    // Every key, in key order.
+    std::vector<std::string> Keys() const;
+
+    // The store installed by the innermost Scope; throws when there is none.
+    static PreferenceStore& Current();
+    class Scope {
+    public:
+        explicit Scope(PreferenceStore& store);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        PreferenceStore* previous_;
+    };
 
     // Test seam: runs after the temporary file is written and before the rename; throwing from it
     // stands for a crash at that point.
