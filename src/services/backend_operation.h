@@ -46,7 +46,8 @@ Tuple ReadParameters(const std::vector<std::string>& json, std::index_sequence<I
 }
 
 template <typename Tuple, std::size_t... I>
-std::vector<MethodInfo::Parameter> DescribeParameters(const std::vector<std::string>& names, std::index_sequence<I...>) {
+std::vector<MethodInfo::Parameter> DescribeParameters(const std::vector<std::string>& names,
+                                                      std::index_sequence<I...>) {
     return {MethodInfo::Parameter{Services::CSharpFullName(typeid(std::tuple_element_t<I, Tuple>)),
                                   I < names.size() ? names[I] : std::string()}...};
 }
@@ -65,14 +66,15 @@ MethodInfo BackendOperation(std::string name, std::shared_ptr<const ApiMarker> m
     MethodInfo method;
     method.Name = std::move(name);
     method.Marker = std::move(marker);
-    method.Parameters = BackendOperationDetail::DescribeParameters<Parameters>(parameterNames,
-                                                                               std::make_index_sequence<count>());
+    method.Parameters = BackendOperationDetail::DescribeParameters<Parameters>(
+        parameterNames, std::make_index_sequence<count>());
     method.Invoke = [](void* instance, const std::vector<std::string>& json,
                        Platform::CancellationToken ct) -> Platform::Task<std::string> {
         Parameters arguments =
             BackendOperationDetail::ReadParameters<Parameters>(json, std::make_index_sequence<count>());
         auto* service = static_cast<Class*>(instance);
-        auto task = std::apply([&](auto&... values) { return (service->*Operation)(values..., ct); }, arguments);
+        auto task =
+            std::apply([&](auto&... values) { return (service->*Operation)(values..., ct); }, arguments);
         auto result = co_await task;
         co_return Services::ServiceJson::ToJsonWithType(result);
     };

@@ -65,7 +65,8 @@ int ParseComponent(const std::string& text) {
         }
     }
     if (negative && value != 0) {
-        throw Platform::ArgumentOutOfRangeException("version", {}, "Version's parameters must be greater than or equal to zero.");
+        throw Platform::ArgumentOutOfRangeException(
+            "version", {}, "Version's parameters must be greater than or equal to zero.");
     }
     return static_cast<int>(value);
 }
@@ -88,7 +89,8 @@ GameVersion GameVersion::Parse(const Platform::String& text) {
     }
     parts.push_back(current);
     if (parts.size() < 2 || parts.size() > 4) {
-        throw Platform::ArgumentException("Version string portion was too short or too long. (Parameter 'input')");
+        throw Platform::ArgumentException(
+            "Version string portion was too short or too long. (Parameter 'input')");
     }
     GameVersion version;
     version.Major = ParseComponent(parts[0]);
@@ -128,10 +130,12 @@ bool BackendUtility::MatchesName(const std::string& operationName, const std::st
         return true;
     }
     const std::string versioned = methodName + "_V";
-    if (operationName.size() <= versioned.size() || operationName.compare(0, versioned.size(), versioned) != 0) {
+    if (operationName.size() <= versioned.size() ||
+        operationName.compare(0, versioned.size(), versioned) != 0) {
         return false;
     }
-    return std::all_of(operationName.begin() + static_cast<std::ptrdiff_t>(versioned.size()), operationName.end(),
+    return std::all_of(operationName.begin() + static_cast<std::ptrdiff_t>(versioned.size()),
+                       operationName.end(),
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
@@ -165,9 +169,9 @@ const std::vector<BackendMethod>& BackendUtility::GetVersionedMethodsOrEmpty(con
     return MethodCache().emplace(id, std::move(found)).first->second;
 }
 
-std::optional<BackendMethod> BackendUtility::GetBackendMethodOrDefault(const std::type_info& type,
-                                                                       const Platform::String& methodName,
-                                                                       const Platform::String& requestedGameVersion) {
+std::optional<BackendMethod> BackendUtility::GetBackendMethodOrDefault(
+    const std::type_info& type, const Platform::String& methodName,
+    const Platform::String& requestedGameVersion) {
     const GameVersion requested = GameVersion::Parse(requestedGameVersion);
     for (const BackendMethod& method : GetVersionedMethodsOrEmpty(type, methodName.Value())) {
         if (method.MinimumGameVersion().Version <= requested) {
@@ -177,19 +181,20 @@ std::optional<BackendMethod> BackendUtility::GetBackendMethodOrDefault(const std
     return std::nullopt;
 }
 
-Option<const MethodInfo*> BackendUtility::GetVersionedMethodOrDefault(const std::type_info& type,
-                                                                      const Platform::String& methodName,
-                                                                      const Platform::String& requestedGameVersion) {
+Option<const MethodInfo*> BackendUtility::GetVersionedMethodOrDefault(
+    const std::type_info& type, const Platform::String& methodName,
+    const Platform::String& requestedGameVersion) {
     auto chosen = GetBackendMethodOrDefault(type, methodName, requestedGameVersion);
     return chosen ? Option<const MethodInfo*>(&chosen->Method()) : Option<const MethodInfo*>();
 }
 
-const MethodInfo& BackendUtility::GetVersionedMethod(const std::type_info& type, const Platform::String& methodName,
+const MethodInfo& BackendUtility::GetVersionedMethod(const std::type_info& type,
+                                                     const Platform::String& methodName,
                                                      const Platform::String& requestedGameVersion) {
     auto chosen = GetBackendMethodOrDefault(type, methodName, requestedGameVersion);
     if (!chosen) {
-        throw Platform::ArgumentException("Unable to find supported method " + methodName.Value() + " for version " +
-                                          requestedGameVersion.Value());
+        throw Platform::ArgumentException("Unable to find supported method " + methodName.Value() +
+                                          " for version " + requestedGameVersion.Value());
     }
     return chosen->Method();
 }
@@ -226,8 +231,10 @@ Platform::Task<std::string> BackendUtility::InvokeHelper(void* instance, const M
     Platform::ExceptionPtr failure;
     try {
         // Only operations marked to run on the backend are ever invoked.
-        if (!described.Invoke || std::dynamic_pointer_cast<const MinimumGameVersionAttribute>(described.Marker) == nullptr) {
-            throw Platform::InvalidOperationException("Method " + described.Name + " does not run on the backend");
+        if (!described.Invoke ||
+            std::dynamic_pointer_cast<const MinimumGameVersionAttribute>(described.Marker) == nullptr) {
+            throw Platform::InvalidOperationException("Method " + described.Name +
+                                                      " does not run on the backend");
         }
         if (parametersJson.size() != described.Parameters.size()) {
             throw Platform::ArgumentException("Parameter count mismatch.");
@@ -245,9 +252,9 @@ Platform::Task<std::string> BackendUtility::InvokeHelper(void* instance, const M
     for (std::size_t i = 0; i < parametersJson.size(); ++i) {
         given += (i == 0 ? "" : "\n") + Bounded(parametersJson[i]);
     }
-    throw Platform::GeneralException("Unable to invoke method: " + described.Name + ".. accepting parameters " +
-                                         accepting + "\nwith parameters " + given + "\nException: " +
-                                         failure->ToString(),
+    throw Platform::GeneralException("Unable to invoke method: " + described.Name +
+                                         ".. accepting parameters " + accepting + "\nwith parameters " +
+                                         given + "\nException: " + failure->ToString(),
                                      failure);
 }
 

@@ -62,7 +62,7 @@ public:
     ServerOnly(int major, int minor, int patch) : MinimumGameVersionAttribute(major, minor, patch) {}
     // The version of a named version type (a marker type made by its default constructor).
     template <typename TNamed>
-        requires std::is_base_of_v<MinimumGameVersionAttribute, TNamed> && std::is_default_constructible_v<TNamed>
+    requires std::is_base_of_v<MinimumGameVersionAttribute, TNamed> && std::is_default_constructible_v<TNamed>
     explicit ServerOnly(TNamed named) : MinimumGameVersionAttribute(named.Version) {}
 };
 // Runs in the app and on the backend.
@@ -123,14 +123,15 @@ public:
                                 std::vector<MethodInfo> methods);
 
     // The operation for the requested game version; ArgumentException when none fits.
-    static const MethodInfo& GetVersionedMethod(const std::type_info& type, const Platform::String& methodName,
+    static const MethodInfo& GetVersionedMethod(const std::type_info& type,
+                                                const Platform::String& methodName,
                                                 const Platform::String& requestedGameVersion);
-    static Option<const MethodInfo*> GetVersionedMethodOrDefault(const std::type_info& type,
-                                                                 const Platform::String& methodName,
-                                                                 const Platform::String& requestedGameVersion);
-    static std::optional<BackendMethod> GetBackendMethodOrDefault(const std::type_info& type,
-                                                                  const Platform::String& methodName,
-                                                                  const Platform::String& requestedGameVersion);
+    static Option<const MethodInfo*> GetVersionedMethodOrDefault(
+        const std::type_info& type, const Platform::String& methodName,
+        const Platform::String& requestedGameVersion);
+    static std::optional<BackendMethod> GetBackendMethodOrDefault(
+        const std::type_info& type, const Platform::String& methodName,
+        const Platform::String& requestedGameVersion);
     static bool IsVersionedMethod(const std::type_info& type, const Platform::String& methodName,
                                   const Platform::String& gameVersion);
     // True when the operation chosen for the version is not marked AllTargets.
@@ -139,8 +140,8 @@ public:
     // Runs the operation with its parameters read from JSON; any failure becomes one general error
     // "Unable to invoke method: ...".
     static Platform::Task<std::string> InvokeHelper(void* instance, const MethodInfo& method,
-                                                              std::vector<std::string> parametersJson,
-                                                              Platform::CancellationToken ct);
+                                                    std::vector<std::string> parametersJson,
+                                                    Platform::CancellationToken ct);
 
     // The versioned operations of a name, highest version first.
     static const std::vector<BackendMethod>& GetVersionedMethodsOrEmpty(const std::type_info& type,

@@ -12,7 +12,8 @@ namespace {
 // that threw leaves no false cycle behind.
 class ResolvingGuard {
 public:
-    ResolvingGuard(std::vector<const ServiceType*>& list, const ServiceType& type) : list_(list), type_(&type) {
+    ResolvingGuard(std::vector<const ServiceType*>& list, const ServiceType& type)
+        : list_(list), type_(&type) {
         list_.push_back(type_);
     }
     ~ResolvingGuard() {
@@ -32,7 +33,8 @@ private:
 
 }  // namespace
 
-DependencyService::DependencyService(const DependencyList* dependencies, std::vector<AutomaticResolver> automaticResolvers)
+DependencyService::DependencyService(const DependencyList* dependencies,
+                                     std::vector<AutomaticResolver> automaticResolvers)
     : AutomaticResolvers(std::move(automaticResolvers)) {
     if (dependencies == nullptr) {
         throw Platform::ArgumentNullException("dependencies");
@@ -43,7 +45,8 @@ DependencyService::DependencyService(const DependencyList* dependencies, std::ve
         }
         const std::type_index key = entry->Type().Index;
         if (RegisteredDependencies.contains(key) || SingletonInstances.contains(key)) {
-            throw Platform::DuplicateNameException(entry->Type().Name + " already exists as a registered dependency");
+            throw Platform::DuplicateNameException(entry->Type().Name +
+                                                   " already exists as a registered dependency");
         }
         RegisteredDependencies.emplace(key, entry);
         if (!entry->IsLazy()) {
@@ -67,8 +70,9 @@ std::shared_ptr<void> DependencyService::GetOrCreate(const IDependencyInfo& entr
 
 std::shared_ptr<void> DependencyService::Create(const IDependencyInfo& entry) {
     const ServiceType& type = entry.Type();
-    const bool underWay = std::any_of(CurrentlyResolvingTypes.begin(), CurrentlyResolvingTypes.end(),
-                                      [&type](const ServiceType* entry) { return entry->Index == type.Index; });
+    const bool underWay =
+        std::any_of(CurrentlyResolvingTypes.begin(), CurrentlyResolvingTypes.end(),
+                    [&type](const ServiceType* entry) { return entry->Index == type.Index; });
     if (underWay) {
         throw Platform::StackOverflowException("Detected circular dependency with type " + type.FullName +
                                                " calling the same Resolve method");
@@ -110,7 +114,8 @@ std::shared_ptr<void> DependencyService::Resolve(const ServiceType& type) {
     return GetOrCreate(*entry);
 }
 
-std::shared_ptr<const IDependencyInfo> DependencyService::MakeConstructorRegistration(const ServiceType& type) {
+std::shared_ptr<const IDependencyInfo> DependencyService::MakeConstructorRegistration(
+    const ServiceType& type) {
     if (type.Constructors.empty()) {
         throw Platform::InvalidOperationException(
             "Failed to auto-resolve " + type.Name +
@@ -132,7 +137,8 @@ std::shared_ptr<const IDependencyInfo> DependencyService::MakeConstructorRegistr
             try {
                 return invoke(container);
             } catch (...) {
-                throw Platform::ArgumentException("Failed to auto-resolve " + name, Platform::CaptureCurrentException());
+                throw Platform::ArgumentException("Failed to auto-resolve " + name,
+                                                  Platform::CaptureCurrentException());
             }
         },
         true);

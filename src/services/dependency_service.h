@@ -37,7 +37,8 @@ class DependencyService : public IDependencyService {
 public:
     // Registers the list and makes every non-lazy instance in list order. Throws for an absent list
     // ("dependencies"), a duplicate type, a cycle, or whatever a factory throws.
-    DependencyService(const DependencyList* dependencies, std::vector<AutomaticResolver> automaticResolvers = {});
+    DependencyService(const DependencyList* dependencies,
+                      std::vector<AutomaticResolver> automaticResolvers = {});
     explicit DependencyService(const DependencyList& dependencies,
                                std::vector<AutomaticResolver> automaticResolvers = {})
         : DependencyService(&dependencies, std::move(automaticResolvers)) {}
@@ -110,8 +111,8 @@ namespace DependencyExtensions {
 // Appends a registration of the last type made by `factory`; the earlier types are aliases that
 // resolve to that same instance.
 template <typename... T, typename Factory>
-    requires(sizeof...(T) >= 1 && sizeof...(T) <= 4)
-void Register(DependencyList& list, Factory factory, bool isLazy) {
+requires(sizeof...(T) >= 1 && sizeof...(T) <= 4) void Register(DependencyList& list, Factory factory,
+                                                               bool isLazy) {
     using Implementation = typename detail::LastOf<T...>::Type;
     list.push_back(std::make_shared<DependencyInfo<Implementation>>(
         typename DependencyInfo<Implementation>::TypedFactory(std::move(factory)), isLazy));

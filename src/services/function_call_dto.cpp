@@ -12,7 +12,8 @@ nlohmann::ordered_json FunctionCallDTO::ToWireJson() const {
     } else {
         wire["Headers"] = nullptr;
     }
-    wire["MethodName"] = MethodName.IsNull() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(MethodName.Value());
+    wire["MethodName"] =
+        MethodName.IsNull() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(MethodName.Value());
     if (Parameters.IsNull()) {
         wire["Parameters"] = nullptr;
     } else {

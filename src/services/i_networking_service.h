@@ -37,27 +37,33 @@ public:
                                                 const std::type_info& callingType,
                                                 Platform::String callingMethod = nullptr) {
         (void)method;
-        return Send<TResult>([param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; }, ct,
-                             &callingType, std::move(callingMethod));
+        return Send<TResult>(
+            [param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; }, ct,
+            &callingType, std::move(callingMethod));
     }
     template <typename TResult, typename Method, typename P1, typename P2>
-    Platform::Task<Result<TResult>> SendRequest(Method method, P1 param1, P2 param2, Platform::CancellationToken ct,
-                                                const std::type_info& callingType, Platform::String caller = nullptr) {
+    Platform::Task<Result<TResult>> SendRequest(Method method, P1 param1, P2 param2,
+                                                Platform::CancellationToken ct,
+                                                const std::type_info& callingType,
+                                                Platform::String caller = nullptr) {
         (void)method;
         return Send<TResult>(
             [param1, param2] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2)};
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2)};
             },
             ct, &callingType, std::move(caller));
     }
     template <typename TResult, typename Method, typename P1, typename P2, typename P3>
     Platform::Task<Result<TResult>> SendRequest(Method method, P1 param1, P2 param2, P3 param3,
-                                                Platform::CancellationToken ct, const std::type_info& callingType,
+                                                Platform::CancellationToken ct,
+                                                const std::type_info& callingType,
                                                 Platform::String caller = nullptr) {
         (void)method;
         return Send<TResult>(
             [param1, param2, param3] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2),
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2),
                                                 ServiceJson::ToJsonWithType(param3)};
             },
             ct, &callingType, std::move(caller));
@@ -76,7 +82,8 @@ private:
     Platform::Task<Result<TResult>> Read(std::function<std::vector<std::string>()> serialize,
                                          Platform::CancellationToken ct, const std::type_info* callingType,
                                          Platform::String callingMethod) {
-        SerializedAnswer answer = co_await SendSerializedRequest(serialize(), *callingType, callingMethod, ct);
+        SerializedAnswer answer =
+            co_await SendSerializedRequest(serialize(), *callingType, callingMethod, ct);
         if (answer.Error) {
             co_return ServiceExtensions::ConvertFailureResult<TResult>(*answer.Error);
         }

@@ -19,17 +19,22 @@ public:
     static constexpr const char* ConnectionFailedKey = "Generic.Errors.ConnectionFailed";
 
     // The client is owned by the caller and must outlive the service's requests.
-    LegacyNetworkedService(NetworkConfig networkConfig, std::shared_ptr<Platform::Sdk::Http::HttpClient> httpClient,
+    LegacyNetworkedService(NetworkConfig networkConfig,
+                           std::shared_ptr<Platform::Sdk::Http::HttpClient> httpClient,
                            std::shared_ptr<ServiceDependencies> dependencies, bool forceLocalRequests = false)
-        : LegacyService(std::move(dependencies)), ForceLocalRequests(forceLocalRequests),
-          HttpClient(std::move(httpClient)), Config(std::move(networkConfig)) {}
+        : LegacyService(std::move(dependencies)),
+          ForceLocalRequests(forceLocalRequests),
+          HttpClient(std::move(httpClient)),
+          Config(std::move(networkConfig)) {}
 
 protected:
     template <typename Factory, typename P>
-    auto SendRequest(Factory taskFactory, P parameter, Platform::CancellationToken ct, Platform::String caller = nullptr) {
+    auto SendRequest(Factory taskFactory, P parameter, Platform::CancellationToken ct,
+                     Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequest(std::move(taskFactory), std::move(parameter), std::move(ct), std::move(caller));
+            return SendLocalRequest(std::move(taskFactory), std::move(parameter), std::move(ct),
+                                    std::move(caller));
         }
         return NetworkRoad<R, false>([parameter] { return ServiceJson::ToLogJson(parameter); }, ct, caller);
     }
@@ -41,7 +46,8 @@ protected:
             return SendLocalRequestWithDTO(std::move(taskFactory), std::move(parameter), std::move(ct),
                                            std::move(caller));
         }
-        return NetworkRoad<R, true>([parameter] { return ServiceJson::ToJsonWithType(parameter); }, ct, caller);
+        return NetworkRoad<R, true>([parameter] { return ServiceJson::ToJsonWithType(parameter); }, ct,
+                                    caller);
     }
 
     const bool ForceLocalRequests;
@@ -49,22 +55,26 @@ protected:
     const NetworkConfig Config;
 
 private:
-    bool ShouldSendNetworkedRequest() const { return Config.UseBackendForServiceRequests && !ForceLocalRequests; }
+    bool ShouldSendNetworkedRequest() const {
+        return Config.UseBackendForServiceRequests && !ForceLocalRequests;
+    }
 
     // The error text of a refused request, with the answer's body cut to a bounded length.
     static Platform::String HttpErrorMessage(const std::string& address, int status, const std::string& body);
 
     template <typename R, bool Dto>
-    Platform::Task<R> SendNetworkRequest(std::function<std::string()> serialize, Platform::CancellationToken ct,
-                                         Platform::String uri) {
+    Platform::Task<R> SendNetworkRequest(std::function<std::string()> serialize,
+                                         Platform::CancellationToken ct, Platform::String uri) {
         const char* tag = Dto ? "SendNetworkRequestWithDTO" : "SendNetworkRequest";
         const std::string address = Platform::Sdk::Http::ResolveUri(Config.Host.Value(), uri.Value());
         std::string body = serialize();
         Platform::Sdk::Http::HttpResponse response = co_await Shared::TaskExtension::WithCancel(
-            HttpClient->PostAsync(address, std::move(body), "text/plain; charset=utf-8", ct), ct, Platform::String(tag));
+            HttpClient->PostAsync(address, std::move(body), "text/plain; charset=utf-8", ct), ct,
+            Platform::String(tag));
         if (response.IsSuccessStatusCode()) {
             using T = typename R::ModelType;
-            T model = Dto ? ServiceJson::FromJsonWithType<T>(response.Body) : ServiceJson::FromJson<T>(response.Body);
+            T model = Dto ? ServiceJson::FromJsonWithType<T>(response.Body)
+                          : ServiceJson::FromJson<T>(response.Body);
             co_return ServiceExtensions::ToResult(std::move(model));
         }
         Platform::String message = HttpErrorMessage(address, response.StatusCode, response.Body);

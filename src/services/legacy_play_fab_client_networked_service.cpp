@@ -19,23 +19,28 @@ namespace {
 
 }  // namespace
 
-LegacyPlayFabClientNetworkedService::LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies,
-                                                                         NetworkConfig networkConfig,
-                                                                         bool forceLocalRequests, CloudScript cloudScript)
-    : LegacyService(std::move(dependencies)), ForceLocalRequests(forceLocalRequests), Config(std::move(networkConfig)),
+LegacyPlayFabClientNetworkedService::LegacyPlayFabClientNetworkedService(
+    std::shared_ptr<ServiceDependencies> dependencies, NetworkConfig networkConfig, bool forceLocalRequests,
+    CloudScript cloudScript)
+    : LegacyService(std::move(dependencies)),
+      ForceLocalRequests(forceLocalRequests),
+      Config(std::move(networkConfig)),
       Backend(std::move(cloudScript)) {}
 
-LegacyPlayFabClientNetworkedService::LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies,
-                                                                         NetworkConfig networkConfig,
-                                                                         std::shared_ptr<IBackendDatabase> backendDatabase,
-                                                                         bool forceLocalRequests, CloudScript cloudScript)
-    : LegacyService(std::move(dependencies)), BackendDatabase(std::move(backendDatabase)),
-      ForceLocalRequests(forceLocalRequests), Config(std::move(networkConfig)), Backend(std::move(cloudScript)) {}
+LegacyPlayFabClientNetworkedService::LegacyPlayFabClientNetworkedService(
+    std::shared_ptr<ServiceDependencies> dependencies, NetworkConfig networkConfig,
+    std::shared_ptr<IBackendDatabase> backendDatabase, bool forceLocalRequests, CloudScript cloudScript)
+    : LegacyService(std::move(dependencies)),
+      BackendDatabase(std::move(backendDatabase)),
+      ForceLocalRequests(forceLocalRequests),
+      Config(std::move(networkConfig)),
+      Backend(std::move(cloudScript)) {}
 
 Platform::Task<Result<LegacyPlayFabClientNetworkedService::ModelCollection>>
-LegacyPlayFabClientNetworkedService::ForceUpsertDTO(std::vector<Shared::ModelBox> models, Platform::CancellationToken ct) {
-    return SendLocalRequestWithDTO(&LegacyPlayFabClientNetworkedService::RequestForceUpsertDTO, std::move(models),
-                                   std::move(ct), "ForceUpsertDTO");
+LegacyPlayFabClientNetworkedService::ForceUpsertDTO(std::vector<Shared::ModelBox> models,
+                                                    Platform::CancellationToken ct) {
+    return SendLocalRequestWithDTO(&LegacyPlayFabClientNetworkedService::RequestForceUpsertDTO,
+                                   std::move(models), std::move(ct), "ForceUpsertDTO");
 }
 
 Platform::Task<Result<LegacyPlayFabClientNetworkedService::ModelCollection>>
@@ -46,26 +51,31 @@ LegacyPlayFabClientNetworkedService::RequestForceUpsertDTO(std::vector<Shared::M
         ServiceExtensions::ToResult(Models::ModelExtensions::ToModelCollectionDTO<Shared::IModel>(models)));
 }
 
-std::string LegacyPlayFabClientNetworkedService::FunctionName() const { return CSharpSimpleName(typeid(*this)); }
+std::string LegacyPlayFabClientNetworkedService::FunctionName() const {
+    return CSharpSimpleName(typeid(*this));
+}
 
 bool LegacyPlayFabClientNetworkedService::IsBackendOnlyMethod(const Platform::String& methodName) const {
     return Shared::BackendUtility::IsServerOnlyMethod(typeid(*this), methodName, GameVersion());
 }
 
-bool LegacyPlayFabClientNetworkedService::ShouldClientUseBackendDatabase(const Platform::String& methodName) const {
+bool LegacyPlayFabClientNetworkedService::ShouldClientUseBackendDatabase(
+    const Platform::String& methodName) const {
     return !IsBackend() && IsBackendOnlyMethod(methodName);
 }
 
 namespace {
 
 [[noreturn]] void ThrowMissingBackendDatabase(const Platform::String& caller) {
-    throw Platform::InvalidOperationException("Unable to handle backend result for method " + caller.Value() +
-                                              ", backend database doesn't exist. Did you remember to pass it in ctor?");
+    throw Platform::InvalidOperationException(
+        "Unable to handle backend result for method " + caller.Value() +
+        ", backend database doesn't exist. Did you remember to pass it in ctor?");
 }
 
 }  // namespace
 
-Platform::Task<> LegacyPlayFabClientNetworkedService::StoreModel(const Shared::IModel& model, Platform::CancellationToken ct,
+Platform::Task<> LegacyPlayFabClientNetworkedService::StoreModel(const Shared::IModel& model,
+                                                                 Platform::CancellationToken ct,
                                                                  Platform::String caller) {
     if (!ShouldClientUseBackendDatabase(caller)) {
         return LegacyService::StoreModel(model, std::move(ct), std::move(caller));
@@ -77,7 +87,8 @@ Platform::Task<> LegacyPlayFabClientNetworkedService::StoreModel(const Shared::I
 }
 
 Platform::Task<> LegacyPlayFabClientNetworkedService::StoreDTO(const Shared::IDataTransferObject& dto,
-                                                               Platform::CancellationToken ct, Platform::String caller) {
+                                                               Platform::CancellationToken ct,
+                                                               Platform::String caller) {
     if (!ShouldClientUseBackendDatabase(caller)) {
         return LegacyService::StoreDTO(dto, std::move(ct), std::move(caller));
     }
@@ -116,7 +127,8 @@ Platform::Task<> LegacyPlayFabClientNetworkedService::RecordRequestError(Shared:
     }
     Models::RequestErrorModel record;
     record.ResultType = resultType;
-    co_await Shared::TaskExtension::WithCancel(Database().Upsert(record, ct, "SendPlayFabNetworkRequest"), ct);
+    co_await Shared::TaskExtension::WithCancel(Database().Upsert(record, ct, "SendPlayFabNetworkRequest"),
+                                               ct);
 }
 
 bool LegacyPlayFabClientNetworkedService::TryGetFunctionError(const PlayFabExtensions::FunctionResult& answer,

@@ -28,11 +28,13 @@ class LegacyPlayFabClientNetworkedService : public LegacyService {
 public:
     using CloudScript = std::shared_ptr<Platform::Sdk::Backend::IBackendCloudScript>;
 
-    LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies, NetworkConfig networkConfig,
-                                        bool forceLocalRequests, CloudScript cloudScript = nullptr);
-    LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies, NetworkConfig networkConfig,
-                                        std::shared_ptr<IBackendDatabase> backendDatabase, bool forceLocalRequests,
+    LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies,
+                                        NetworkConfig networkConfig, bool forceLocalRequests,
                                         CloudScript cloudScript = nullptr);
+    LegacyPlayFabClientNetworkedService(std::shared_ptr<ServiceDependencies> dependencies,
+                                        NetworkConfig networkConfig,
+                                        std::shared_ptr<IBackendDatabase> backendDatabase,
+                                        bool forceLocalRequests, CloudScript cloudScript = nullptr);
 
     using ModelCollection = Models::ModelCollectionDTO<Shared::IModel>;
 
@@ -51,88 +53,98 @@ protected:
         if (!ShouldSendNetworkedRequest()) {
             return SendLocalRequest(std::move(taskFactory), std::move(ct), std::move(caller));
         }
-        return CloudRoad<R, false>([] { return std::vector<std::string>{}; }, "Sending networked request to " + caller,
-                                   "SendRequest", ct, caller);
+        return CloudRoad<R, false>([] { return std::vector<std::string>{}; },
+                                   "Sending networked request to " + caller, "SendRequest", ct, caller);
     }
     template <typename Factory, typename P1>
-    auto SendRequest(Factory taskFactory, P1 param1, Platform::CancellationToken ct, Platform::String caller = nullptr) {
+    auto SendRequest(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
+                     Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(ct), std::move(caller));
+            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(ct),
+                                    std::move(caller));
         }
-        return CloudRoad<R, false>([param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; },
-                                   NetworkedLine<R>("Sending networked request to ", caller, param1), "SendRequest", ct,
-                                   caller);
+        return CloudRoad<R, false>(
+            [param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; },
+            NetworkedLine<R>("Sending networked request to ", caller, param1), "SendRequest", ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendRequest(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
                      Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(param2), std::move(ct),
-                                    std::move(caller));
+            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(param2),
+                                    std::move(ct), std::move(caller));
         }
         return CloudRoad<R, false>(
             [param1, param2] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2)};
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2)};
             },
-            NetworkedLine<R>("Sending networked request to ", caller, param1, param2), "SendRequest", ct, caller);
+            NetworkedLine<R>("Sending networked request to ", caller, param1, param2), "SendRequest", ct,
+            caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
     auto SendRequest(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
                      Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2, P3>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(param2), std::move(param3),
-                                    std::move(ct), std::move(caller));
+            return SendLocalRequest(std::move(taskFactory), std::move(param1), std::move(param2),
+                                    std::move(param3), std::move(ct), std::move(caller));
         }
         return CloudRoad<R, false>(
             [param1, param2, param3] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2),
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2),
                                                 ServiceJson::ToJsonWithType(param3)};
             },
-            NetworkedLine<R>("Sending networked request to ", caller, param1, param2, param3), "SendRequest", ct,
-            caller);
+            NetworkedLine<R>("Sending networked request to ", caller, param1, param2, param3), "SendRequest",
+            ct, caller);
     }
 
     template <typename Factory>
-    auto SendRequestWithDTO(Factory taskFactory, Platform::CancellationToken ct, Platform::String caller = nullptr) {
+    auto SendRequestWithDTO(Factory taskFactory, Platform::CancellationToken ct,
+                            Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory>;
         if (!ShouldSendNetworkedRequest()) {
             return SendLocalRequestWithDTO(std::move(taskFactory), std::move(ct), std::move(caller));
         }
         return CloudRoad<R, true>([] { return std::vector<std::string>{}; },
-                                  "Sending networked request with dto to " + caller, "SendRequestWithDTO", ct, caller);
+                                  "Sending networked request with dto to " + caller, "SendRequestWithDTO", ct,
+                                  caller);
     }
     template <typename Factory, typename P1>
     auto SendRequestWithDTO(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
                             Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequestWithDTO(std::move(taskFactory), std::move(param1), std::move(ct), std::move(caller));
+            return SendLocalRequestWithDTO(std::move(taskFactory), std::move(param1), std::move(ct),
+                                           std::move(caller));
         }
-        return CloudRoad<R, true>([param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; },
-                                  NetworkedLine<R>("Sending networked request with dto to ", caller, param1),
-                                  "SendRequestWithDTO", ct, caller);
+        return CloudRoad<R, true>(
+            [param1] { return std::vector<std::string>{ServiceJson::ToJsonWithType(param1)}; },
+            NetworkedLine<R>("Sending networked request with dto to ", caller, param1), "SendRequestWithDTO",
+            ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
                             Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2>;
         if (!ShouldSendNetworkedRequest()) {
-            return SendLocalRequestWithDTO(std::move(taskFactory), std::move(param1), std::move(param2), std::move(ct),
-                                           std::move(caller));
+            return SendLocalRequestWithDTO(std::move(taskFactory), std::move(param1), std::move(param2),
+                                           std::move(ct), std::move(caller));
         }
         return CloudRoad<R, true>(
             [param1, param2] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2)};
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2)};
             },
-            NetworkedLine<R>("Sending networked request with dto to ", caller, param1, param2), "SendRequestWithDTO",
-            ct, caller);
+            NetworkedLine<R>("Sending networked request with dto to ", caller, param1, param2),
+            "SendRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
-    auto SendRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
-                            Platform::String caller = nullptr) {
+    auto SendRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, P3 param3,
+                            Platform::CancellationToken ct, Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2, P3>;
         if (!ShouldSendNetworkedRequest()) {
             return SendLocalRequestWithDTO(std::move(taskFactory), std::move(param1), std::move(param2),
@@ -140,7 +152,8 @@ protected:
         }
         return CloudRoad<R, true>(
             [param1, param2, param3] {
-                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1), ServiceJson::ToJsonWithType(param2),
+                return std::vector<std::string>{ServiceJson::ToJsonWithType(param1),
+                                                ServiceJson::ToJsonWithType(param2),
                                                 ServiceJson::ToJsonWithType(param3)};
             },
             NetworkedLine<R>("Sending networked request with dto to ", caller, param1, param2, param3),
@@ -179,7 +192,9 @@ protected:
     Platform::Task<> StoreDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
                               Platform::String caller) override;
 
-    bool ShouldSendNetworkedRequest() const { return Config.UseBackendForServiceRequests && !ForceLocalRequests; }
+    bool ShouldSendNetworkedRequest() const {
+        return Config.UseBackendForServiceRequests && !ForceLocalRequests;
+    }
     bool IsBackend() const { return Config.IsBackend; }
     bool IsBackendOnlyMethod(const Platform::String& methodName) const;
     bool ShouldClientUseBackendDatabase(const Platform::String& methodName) const;
@@ -206,7 +221,8 @@ private:
                                                                          Platform::CancellationToken ct);
 
     template <typename R, typename... P>
-    static Platform::String NetworkedLine(const char* prefix, const Platform::String& caller, const P&... params) {
+    static Platform::String NetworkedLine(const char* prefix, const Platform::String& caller,
+                                          const P&... params) {
         if constexpr (std::is_same_v<R, Result<>>) {
             // The untyped forms send their arguments but do not log them.
             return prefix + caller;
@@ -225,13 +241,16 @@ private:
     // A call error, or an error raised inside the function: the error result and, for typed
     // answers on a client, the RequestErrorModel record.
     Platform::Task<> RecordRequestError(Shared::ResultType resultType, Platform::CancellationToken ct);
-    static bool TryGetFunctionError(const PlayFabExtensions::FunctionResult& answer, Platform::String& message);
+    static bool TryGetFunctionError(const PlayFabExtensions::FunctionResult& answer,
+                                    Platform::String& message);
 
     template <typename R>
     Platform::Task<R> SendPlayFabNetworkRequest(std::function<std::vector<std::string>()> serialize,
-                                                Platform::CancellationToken ct, Platform::String callingMethodName) {
-        auto answer = co_await Shared::TaskExtension::WithCancel(CallPlayFabFunction(callingMethodName, serialize(), ct),
-                                                                 ct, Platform::String("SendPlayFabNetworkRequest"));
+                                                Platform::CancellationToken ct,
+                                                Platform::String callingMethodName) {
+        auto answer = co_await Shared::TaskExtension::WithCancel(
+            CallPlayFabFunction(callingMethodName, serialize(), ct), ct,
+            Platform::String("SendPlayFabNetworkRequest"));
         R error;
         if (PlayFabExtensions::TryGetBackendErrorResult(answer, error)) {
             if constexpr (!std::is_same_v<R, Result<>>) {

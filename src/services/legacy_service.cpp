@@ -17,8 +17,8 @@ Platform::Task<> LegacyService::StoreModel(const Shared::IModel& model, Platform
     return Database().UpsertModel(model, "Upsert", std::move(ct), caller);
 }
 
-Platform::Task<> LegacyService::StoreDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
-                                         Platform::String caller) {
+Platform::Task<> LegacyService::StoreDTO(const Shared::IDataTransferObject& dto,
+                                         Platform::CancellationToken ct, Platform::String caller) {
     return Database().UpsertDTO(dto, std::move(ct), std::move(caller));
 }
 
@@ -36,9 +36,9 @@ Platform::NotImplementedException LegacyService::CreateClientRequestNotImplement
 
 Platform::NotImplementedException LegacyService::CreateMissingClientAndServerImplementationException(
     const Platform::String& caller) {
-    return Platform::NotImplementedException(
-        caller.Value() +
-        " is missing an implementation. Did you forget to add ENABLE_PLAYFABSERVER_API or !DISABLE_PLAYFABCLIENT_API?");
+    return Platform::NotImplementedException(caller.Value() +
+                                             " is missing an implementation. Did you forget to add "
+                                             "ENABLE_PLAYFABSERVER_API or !DISABLE_PLAYFABCLIENT_API?");
 }
 
 }  // namespace Korvel::Services

@@ -27,10 +27,9 @@ inline constexpr std::size_t MaxParameterTextLength = 256;
 
 template <typename T>
 concept Formattable = std::is_arithmetic_v<T> || std::is_same_v<T, Platform::String> ||
-                      std::is_same_v<T, std::string> || std::is_same_v<T, const char*> ||
-                      requires(const T& value) {
-                          { value.ToString() } -> std::convertible_to<std::string>;
-                      };
+    std::is_same_v<T, std::string> || std::is_same_v<T, const char*> || requires(const T& value) {
+    { value.ToString() } -> std::convertible_to<std::string>;
+};
 
 // A parameter in a log line: its text when it has one (cut to a bounded length), else its type.
 template <typename T>
@@ -55,7 +54,8 @@ using BodyResult = typename std::invoke_result_t<Factory&, P..., Platform::Cance
 // the write fail.
 template <typename T>
 bool CarriesRecord(const Result<T>& result) {
-    return result.ResultType == Shared::ResultType::Succeeded && !Shared::SharedExtensions::IsNullOrDefault(result.Model);
+    return result.ResultType == Shared::ResultType::Succeeded &&
+           !Shared::SharedExtensions::IsNullOrDefault(result.Model);
 }
 
 }  // namespace LocalRoadDetail
@@ -65,10 +65,13 @@ bool CarriesRecord(const Result<T>& result) {
 // failure becomes a result, and the result's record is stored before the caller sees the result.
 class LegacyService : public IHasNetworkingService {
 public:
-    explicit LegacyService(std::shared_ptr<ServiceDependencies> dependencies) : Dependencies(std::move(dependencies)) {}
+    explicit LegacyService(std::shared_ptr<ServiceDependencies> dependencies)
+        : Dependencies(std::move(dependencies)) {}
 
     // This base has no networking service: always NotImplementedException.
-    std::shared_ptr<INetworkingService> NetworkingService() const final { throw Platform::NotImplementedException(""); }
+    std::shared_ptr<INetworkingService> NetworkingService() const final {
+        throw Platform::NotImplementedException("");
+    }
 
 protected:
     const std::shared_ptr<ServiceDependencies> Dependencies;
@@ -85,45 +88,50 @@ protected:
     // The request family: the body is called with the parameters and `ct`. The result type decides
     // the handler: Result<> is checked only, Result<T> has its record written.
     template <typename Factory>
-    auto SendLocalRequest(Factory taskFactory, Platform::CancellationToken ct, Platform::String caller = nullptr) {
+    auto SendLocalRequest(Factory taskFactory, Platform::CancellationToken ct,
+                          Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory>;
-        return LocalRoad<R, false>([taskFactory, ct]() mutable { return taskFactory(ct); }, "Sending local request " + caller,
-                            "SendLocalRequest", ct, caller);
+        return LocalRoad<R, false>([taskFactory, ct]() mutable { return taskFactory(ct); },
+                                   "Sending local request " + caller, "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1>
     auto SendLocalRequest(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
                           Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1>;
-        Platform::String line = IsUntyped<R>() ? "Sending local request " + caller
-                                               : Platform::String(Platform::Format(
-                                                     "Sending local request {0} with parameter {1}", caller,
-                                                     LocalRoadDetail::ParameterText(param1)));
-        return LocalRoad<R, false>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
-                            "SendLocalRequest", ct, caller);
+        Platform::String line =
+            IsUntyped<R>()
+                ? "Sending local request " + caller
+                : Platform::String(Platform::Format("Sending local request {0} with parameter {1}", caller,
+                                                    LocalRoadDetail::ParameterText(param1)));
+        return LocalRoad<R, false>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); },
+                                   line, "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendLocalRequest(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
                           Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2>;
         Platform::String line =
-            IsUntyped<R>() ? "Sending local request " + caller
-                           : Platform::String(Platform::Format("Sending local request {0} with parameters {1} and {2}",
-                                                               caller, LocalRoadDetail::ParameterText(param1),
-                                                               LocalRoadDetail::ParameterText(param2)));
-        return LocalRoad<R, false>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
-                            line, "SendLocalRequest", ct, caller);
+            IsUntyped<R>()
+                ? "Sending local request " + caller
+                : Platform::String(Platform::Format("Sending local request {0} with parameters {1} and {2}",
+                                                    caller, LocalRoadDetail::ParameterText(param1),
+                                                    LocalRoadDetail::ParameterText(param2)));
+        return LocalRoad<R, false>(
+            [taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); }, line,
+            "SendLocalRequest", ct, caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
-    auto SendLocalRequest(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
-                          Platform::String caller = nullptr) {
+    auto SendLocalRequest(Factory taskFactory, P1 param1, P2 param2, P3 param3,
+                          Platform::CancellationToken ct, Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2, P3>;
         static_assert(!IsUntyped<R>(), "the untyped request forms take at most two parameters");
-        Platform::String line = Platform::Format(
-            "Sending local request {0} with parameters {1} and {2} and {3}", caller, LocalRoadDetail::ParameterText(param1),
-            LocalRoadDetail::ParameterText(param2), LocalRoadDetail::ParameterText(param3));
-        return LocalRoad<R, false>(
-            [taskFactory, param1, param2, param3, ct]() mutable { return taskFactory(param1, param2, param3, ct); },
-            line, "SendLocalRequest", ct, caller);
+        Platform::String line =
+            Platform::Format("Sending local request {0} with parameters {1} and {2} and {3}", caller,
+                             LocalRoadDetail::ParameterText(param1), LocalRoadDetail::ParameterText(param2),
+                             LocalRoadDetail::ParameterText(param3));
+        return LocalRoad<R, false>([taskFactory, param1, param2, param3,
+                                    ct]() mutable { return taskFactory(param1, param2, param3, ct); },
+                                   line, "SendLocalRequest", ct, caller);
     }
 
     // As SendLocalRequest for bodies answering a data-transfer record, applied with UpsertDTO.
@@ -132,38 +140,40 @@ protected:
                                  Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory>;
         return LocalRoad<R, true>([taskFactory, ct]() mutable { return taskFactory(ct); },
-                            "Sending local request with dto " + caller, "SendLocalRequestWithDTO", ct, caller);
+                                  "Sending local request with dto " + caller, "SendLocalRequestWithDTO", ct,
+                                  caller);
     }
     template <typename Factory, typename P1>
     auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, Platform::CancellationToken ct,
                                  Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1>;
-        Platform::String line = Platform::Format("Sending local request with dto {0} with parameter {1}", caller,
-                                                 LocalRoadDetail::ParameterText(param1));
-        return LocalRoad<R, true>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); }, line,
-                            "SendLocalRequestWithDTO", ct, caller);
+        Platform::String line = Platform::Format("Sending local request with dto {0} with parameter {1}",
+                                                 caller, LocalRoadDetail::ParameterText(param1));
+        return LocalRoad<R, true>([taskFactory, param1, ct]() mutable { return taskFactory(param1, ct); },
+                                  line, "SendLocalRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1, typename P2>
     auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
                                  Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2>;
-        Platform::String line = Platform::Format("Sending local request with dto {0} with parameters {1} and {2}",
-                                                 caller, LocalRoadDetail::ParameterText(param1),
-                                                 LocalRoadDetail::ParameterText(param2));
-        return LocalRoad<R, true>([taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); },
-                            line, "SendLocalRequestWithDTO", ct, caller);
+        Platform::String line =
+            Platform::Format("Sending local request with dto {0} with parameters {1} and {2}", caller,
+                             LocalRoadDetail::ParameterText(param1), LocalRoadDetail::ParameterText(param2));
+        return LocalRoad<R, true>(
+            [taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); }, line,
+            "SendLocalRequestWithDTO", ct, caller);
     }
     template <typename Factory, typename P1, typename P2, typename P3>
-    auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, P3 param3, Platform::CancellationToken ct,
-                                 Platform::String caller = nullptr) {
+    auto SendLocalRequestWithDTO(Factory taskFactory, P1 param1, P2 param2, P3 param3,
+                                 Platform::CancellationToken ct, Platform::String caller = nullptr) {
         using R = LocalRoadDetail::BodyResult<Factory, P1, P2, P3>;
         Platform::String line =
             Platform::Format("Sending local request with dto {0} with parameters {1} and {2} and {3}", caller,
                              LocalRoadDetail::ParameterText(param1), LocalRoadDetail::ParameterText(param2),
                              LocalRoadDetail::ParameterText(param3));
-        return LocalRoad<R, true>(
-            [taskFactory, param1, param2, param3, ct]() mutable { return taskFactory(param1, param2, param3, ct); },
-            line, "SendLocalRequestWithDTO", ct, caller);
+        return LocalRoad<R, true>([taskFactory, param1, param2, param3,
+                                   ct]() mutable { return taskFactory(param1, param2, param3, ct); },
+                                  line, "SendLocalRequestWithDTO", ct, caller);
     }
 
     // Checks an untyped result; stores nothing. Complete when returned.
@@ -220,8 +230,10 @@ protected:
                                            std::move(cacheKey), std::move(params)...);
     }
 
-    static Platform::NotImplementedException CreateServerMethodNotImplementedException(const Platform::String& caller);
-    static Platform::NotImplementedException CreateClientRequestNotImplementedException(const Platform::String& caller);
+    static Platform::NotImplementedException CreateServerMethodNotImplementedException(
+        const Platform::String& caller);
+    static Platform::NotImplementedException CreateClientRequestNotImplementedException(
+        const Platform::String& caller);
     static Platform::NotImplementedException CreateMissingClientAndServerImplementationException(
         const Platform::String& caller);
 
@@ -240,8 +252,8 @@ private:
     }
 
     template <typename R, bool Dto>
-    Platform::Task<R> LocalRoad(std::function<Platform::Task<R>()> body, Platform::String line, const char* tag,
-                                Platform::CancellationToken ct, Platform::String caller) {
+    Platform::Task<R> LocalRoad(std::function<Platform::Task<R>()> body, Platform::String line,
+                                const char* tag, Platform::CancellationToken ct, Platform::String caller) {
         KorvelLoggerExtensions::LogMessageBlue(Logger(), line, tag);
         Platform::Task<R> bodyTask = body();
         R result = co_await Shared::TaskExtension::WithCancel(
@@ -261,7 +273,8 @@ private:
     Platform::Task<Result<TCached>> CacheThrough(Factory requestFactory, Platform::CancellationToken ct,
                                                  std::shared_ptr<Shared::IKorvelLogger> logger,
                                                  Platform::String cacheKey, P... params) {
-        std::string key = cacheKey.IsNullOrEmpty() ? Shared::Detail::SimpleTypeName<TCached>() : cacheKey.Value();
+        std::string key =
+            cacheKey.IsNullOrEmpty() ? Shared::Detail::SimpleTypeName<TCached>() : cacheKey.Value();
         if (cacheKey.IsNullOrEmpty() && sizeof...(P) > 0) {
             std::string parameters;
             ((parameters += (parameters.empty() ? "" : ",") + LocalRoadDetail::ParameterText(params)), ...);
@@ -273,7 +286,8 @@ private:
             co_return ServiceExtensions::ToResult(std::move(cached));
         }
         Result<TCached> result = co_await Shared::TaskExtension::WithCancel(
-            requestFactory(params..., ct, logger), ct, Platform::String(Dto ? "UseDTOCaching" : "UseCaching"));
+            requestFactory(params..., ct, logger), ct,
+            Platform::String(Dto ? "UseDTOCaching" : "UseCaching"));
         if (!result.IsError()) {
             if constexpr (Dto) {
                 co_await Cache().SetDTO(key, result.Model, ct);

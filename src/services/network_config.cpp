@@ -54,8 +54,8 @@ std::string NetworkConfig::ToLogString() const {
     return "RequestTimeoutMs: " + std::to_string(RequestTimeoutMs) + ", Host: " + Host.Value() +
            ", UseBackendForServiceRequests: " + (UseBackendForServiceRequests ? "True" : "False") +
            ", DeveloperSecretKey: " + (DeveloperSecretKey.IsNullOrEmpty() ? "(none)" : "(set)") +
-           ", AppsFlyerDevKey: " + (AppsFlyerDevKey.IsNullOrEmpty() ? "(none)" : "(set)") + ", ExtraHeaders: {" +
-           headers + "}, IsBackend: " + (IsBackend ? "True" : "False");
+           ", AppsFlyerDevKey: " + (AppsFlyerDevKey.IsNullOrEmpty() ? "(none)" : "(set)") +
+           ", ExtraHeaders: {" + headers + "}, IsBackend: " + (IsBackend ? "True" : "False");
 }
 
 }  // namespace Korvel::Services

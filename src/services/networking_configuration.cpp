@@ -7,8 +7,9 @@ namespace Korvel::Services::Engine {
 PlayFabNetworkingConfiguration::PlayFabNetworkingConfiguration(VersionSource applicationVersion,
                                                                KeySource developerSecretKey)
     : applicationVersion_(std::move(applicationVersion)),
-      developerSecretKey_(developerSecretKey ? std::move(developerSecretKey)
-                                             : KeySource(&Platform::Sdk::Backend::DeveloperSecretKeyFromEnvironment)) {}
+      developerSecretKey_(developerSecretKey
+                              ? std::move(developerSecretKey)
+                              : KeySource(&Platform::Sdk::Backend::DeveloperSecretKeyFromEnvironment)) {}
 
 NetworkConfig PlayFabNetworkingConfiguration::ApplyConfiguration(bool useBackendForServiceRequests) {
     Config.UseBackendForServiceRequests = useBackendForServiceRequests;
@@ -25,7 +26,8 @@ NetworkConfig PlayFabNetworkingConfiguration::ApplyConfiguration() {
     if (!Config.ExtraHeaders) {
         Config.ExtraHeaders = std::make_shared<HeaderMap>();
     }
-    (*Config.ExtraHeaders)[NetworkConfig::GameVersionHeaderName] = applicationVersion_ ? applicationVersion_() : "";
+    (*Config.ExtraHeaders)[NetworkConfig::GameVersionHeaderName] =
+        applicationVersion_ ? applicationVersion_() : "";
     return Config;
 }
 

@@ -42,7 +42,8 @@ public:
 
     // `applicationVersion` reports the installed application's version text; `developerSecretKey`
     // the key setting (the environment by default).
-    explicit PlayFabNetworkingConfiguration(VersionSource applicationVersion, KeySource developerSecretKey = {});
+    explicit PlayFabNetworkingConfiguration(VersionSource applicationVersion,
+                                            KeySource developerSecretKey = {});
 
     NetworkConfig ApplyConfiguration(bool useBackendForServiceRequests) override;
     NetworkConfig ApplyConfiguration() override;

@@ -66,7 +66,8 @@ void LogSucceeded(Shared::LoggerRef logger, const Platform::String& caller, int 
                 "WaitPlayFabWithRetry");
 }
 
-void LogRetry(Shared::LoggerRef logger, const Platform::String& caller, int attempt, int amount, bool withWait) {
+void LogRetry(Shared::LoggerRef logger, const Platform::String& caller, int attempt, int amount,
+              bool withWait) {
     const char* format = withWait ? "Caller: {0} failed a task, retry attempt {1}/{2}. Next in 2000 ms"
                                   : "Caller: {0} failed a task, retry attempt {1}/{2}";
     logger->Log(Shared::LoggingLevel::Warning, Platform::Format(format, caller, attempt, amount),

@@ -44,7 +44,9 @@ Platform::String GetFunctionErrorMessageOrDefault(const FunctionResult& result);
 Platform::String CreateBackendErrorMessage(const Platform::String& errorMessage);
 Platform::String ToPlayerMessageKey(Sdk::ErrorCode errorCode);
 // Retried: the connection error only.
-inline bool ShouldRetry(const Sdk::BackendError& error) { return error.Error == Sdk::ErrorCode::ConnectionError; }
+inline bool ShouldRetry(const Sdk::BackendError& error) {
+    return error.Error == Sdk::ErrorCode::ConnectionError;
+}
 
 namespace Detail {
 // The JSON object inside an error message, from its first brace; empty text when there is none.
@@ -52,7 +54,8 @@ std::string GetErrorMessageJsonOrEmpty(const Platform::String& message);
 // The ResultType of an error payload; None when the text is not a readable payload.
 Shared::ResultType ReadRequestErrorType(const std::string& json);
 void LogSucceeded(Shared::LoggerRef logger, const Platform::String& caller, int attempt, int amount);
-void LogRetry(Shared::LoggerRef logger, const Platform::String& caller, int attempt, int amount, bool withWait);
+void LogRetry(Shared::LoggerRef logger, const Platform::String& caller, int attempt, int amount,
+              bool withWait);
 }  // namespace Detail
 
 // The error of an answer that has one, mapped by code: 1074 NotAuthenticated, 1059 the key
@@ -99,7 +102,8 @@ bool TryGetBackendErrorResult(const Sdk::BackendResult<P>& result, Result<TModel
 // Calls the SDK at most amount + 1 times; only the connection error (code 2) is repeated, each time
 // after a warning and a wait of 2000 ms on `ct`. SDK error answers are returned, never thrown.
 template <typename TRequest, typename TResult, typename Factory>
-Platform::Task<TResult> WaitPlayFabWithRetry(TRequest playFabRequest, Factory taskFactory, Platform::CancellationToken ct,
+Platform::Task<TResult> WaitPlayFabWithRetry(TRequest playFabRequest, Factory taskFactory,
+                                             Platform::CancellationToken ct,
                                              std::shared_ptr<Shared::IKorvelLogger> logger, int amount,
                                              Platform::String caller) {
     TResult held{};
@@ -151,8 +155,8 @@ Platform::Task<Result<>> FromPlayFabToResultTask(Platform::Task<Sdk::BackendResu
 
 // An SDK answer as a Result<TResult>: the mapped error, or ToResult of mapper(payload, params...).
 template <typename P, typename Mapper, typename... Params>
-auto FromPlayFabToResultTask(Platform::Task<Sdk::BackendResult<P>> playFabRequest, Platform::CancellationToken ct,
-                             Mapper mapper, Params... params)
+auto FromPlayFabToResultTask(Platform::Task<Sdk::BackendResult<P>> playFabRequest,
+                             Platform::CancellationToken ct, Mapper mapper, Params... params)
     -> Platform::Task<Result<std::decay_t<std::invoke_result_t<Mapper, const P&, const Params&...>>>> {
     using TResult = std::decay_t<std::invoke_result_t<Mapper, const P&, const Params&...>>;
     auto answer = co_await Shared::TaskExtension::WithCancel(playFabRequest, ct,

@@ -39,7 +39,9 @@ inline constexpr const char* ConnectionFailed = "Generic.Errors.ConnectionFailed
 inline constexpr const char* NotEnoughResource = "Store.Errors.NotEnoughResource";
 }  // namespace ResultKeys
 
-inline bool IsErrorResultType(Shared::ResultType type) { return static_cast<int32_t>(type) >= 2000; }
+inline bool IsErrorResultType(Shared::ResultType type) {
+    return static_cast<int32_t>(type) >= 2000;
+}
 
 // Result<> answers an operation with nothing to hand back, Result<T> one that hands back a T. A value
 // made by the default constructor is the all-default result (None, both texts null), which no factory
@@ -55,13 +57,16 @@ struct Result<void> {
 
     Result() = default;
     // A success with empty texts; the flag is not read.
-    explicit Result(bool result) : ResultType(Shared::ResultType::Succeeded), DeveloperErrorMessage(""),
-                                   PlayerMessageLocalizationKey("") {
+    explicit Result(bool result)
+        : ResultType(Shared::ResultType::Succeeded),
+          DeveloperErrorMessage(""),
+          PlayerMessageLocalizationKey("") {
         (void)result;
     }
     Result(Shared::ResultType resultType, Platform::String developerErrorMessage,
            Platform::String playerMessageLocalizationKey)
-        : ResultType(resultType), DeveloperErrorMessage(std::move(developerErrorMessage)),
+        : ResultType(resultType),
+          DeveloperErrorMessage(std::move(developerErrorMessage)),
           PlayerMessageLocalizationKey(std::move(playerMessageLocalizationKey)) {}
 
     bool IsError() const { return IsErrorResultType(ResultType); }
@@ -95,11 +100,14 @@ struct Result {
     Result() = default;
     // A success carrying the model, also when the model is default.
     explicit Result(TModel model)
-        : ResultType(Shared::ResultType::Succeeded), DeveloperErrorMessage(""), PlayerMessageLocalizationKey(""),
+        : ResultType(Shared::ResultType::Succeeded),
+          DeveloperErrorMessage(""),
+          PlayerMessageLocalizationKey(""),
           Model(std::move(model)) {}
     Result(Shared::ResultType resultType, Platform::String developerErrorMessage,
            Platform::String playerMessageLocalizationKey)
-        : ResultType(resultType), DeveloperErrorMessage(std::move(developerErrorMessage)),
+        : ResultType(resultType),
+          DeveloperErrorMessage(std::move(developerErrorMessage)),
           PlayerMessageLocalizationKey(std::move(playerMessageLocalizationKey)) {}
 
     bool IsError() const { return IsErrorResultType(ResultType); }
@@ -108,7 +116,8 @@ struct Result {
     // GenericError with the same texts for any error; otherwise a plain success.
     Result<> ToGenericResult() const {
         if (IsError()) {
-            return Result<>(Shared::ResultType::GenericError, DeveloperErrorMessage, PlayerMessageLocalizationKey);
+            return Result<>(Shared::ResultType::GenericError, DeveloperErrorMessage,
+                            PlayerMessageLocalizationKey);
         }
         return Result<>(true);
     }
@@ -167,9 +176,9 @@ template <typename T>
 struct Platform::TypeDescriptor<Korvel::Services::Result<T>> {
     using Self = Korvel::Services::Result<T>;
     static void Build(::Platform::TypeInfo& info) {
-        ::Platform::TypeBuilder<Self> type(info, ::Platform::TypeKind::Record,
-                                           ::Platform::GenericTypeName("Korvel.Services.Result`1", {&TypeOf<T>}),
-                                           "Korvel.Services");
+        ::Platform::TypeBuilder<Self> type(
+            info, ::Platform::TypeKind::Record,
+            ::Platform::GenericTypeName("Korvel.Services.Result`1", {&TypeOf<T>}), "Korvel.Services");
         type.Field("ResultType", &Self::ResultType)
             .Field("DeveloperErrorMessage", &Self::DeveloperErrorMessage)
             .Field("PlayerMessageLocalizationKey", &Self::PlayerMessageLocalizationKey)

@@ -18,8 +18,11 @@ public:
     ServiceDependencies(Platform::String gameVersion, std::shared_ptr<Shared::ISynchronousDatabase> database,
                         std::shared_ptr<Shared::ICache> cache, std::shared_ptr<Shared::IKorvelLogger> logger,
                         std::shared_ptr<IAnalyticsAggregationService> analyticsService)
-        : AnalyticsService(std::move(analyticsService)), Cache(std::move(cache)), Database(std::move(database)),
-          GameVersion(std::move(gameVersion)), Logger(std::move(logger)) {}
+        : AnalyticsService(std::move(analyticsService)),
+          Cache(std::move(cache)),
+          Database(std::move(database)),
+          GameVersion(std::move(gameVersion)),
+          Logger(std::move(logger)) {}
 
     const std::shared_ptr<IAnalyticsAggregationService> AnalyticsService;
     const std::shared_ptr<Shared::ICache> Cache;

@@ -24,8 +24,8 @@ using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
 template <typename T>
 Result<T> ToResult(T model) {
     if (Shared::SharedExtensions::IsDefault(model)) {
-        return Result<T>::Failure(Shared::Detail::SimpleTypeName<T>() + " was not set", ResultKeys::ConnectionFailed,
-                                  Shared::ResultType::GenericError);
+        return Result<T>::Failure(Shared::Detail::SimpleTypeName<T>() + " was not set",
+                                  ResultKeys::ConnectionFailed, Shared::ResultType::GenericError);
     }
     return Result<T>(std::move(model));
 }
@@ -33,13 +33,15 @@ Result<T> ToResult(T model) {
 // The same type and texts under another result type; any model is dropped.
 template <typename TNew, typename TOriginal>
 Result<TNew> ConvertFailureResult(const Result<TOriginal>& result) {
-    return Result<TNew>::Failure(result.DeveloperErrorMessage, result.PlayerMessageLocalizationKey, result.ResultType);
+    return Result<TNew>::Failure(result.DeveloperErrorMessage, result.PlayerMessageLocalizationKey,
+                                 result.ResultType);
 }
 
 namespace Detail {
 void LogDefaultResult(Shared::LoggerRef logger, const Platform::String& caller);
 Platform::String DefaultResultMessage(const Platform::String& caller);
-void LogTaskFailure(Shared::LoggerRef logger, const Platform::String& caller, const Platform::Exception& error);
+void LogTaskFailure(Shared::LoggerRef logger, const Platform::String& caller,
+                    const Platform::Exception& error);
 void LogErrorResult(Shared::LoggerRef logger, const Platform::String& tag, const Platform::String& caller,
                     const Platform::String& developerErrorMessage);
 }  // namespace Detail
@@ -63,9 +65,9 @@ bool TryHandleErrorResult(const Result<T>& originalResult, Shared::LoggerRef log
 // UserCancelled "Operation <caller> was cancelled" (not logged); a fault or a cancelled task gives a
 // logged GenericError "<caller> caught an exception: ..."; an error result is logged and passed on.
 template <typename R>
-    requires IsResult<R>::value
-Platform::Task<R> WithSafeResult(Platform::Task<R> task, Platform::CancellationToken ct, LoggerPtr logger,
-                                 Platform::String caller) {
+requires IsResult<R>::value Platform::Task<R> WithSafeResult(Platform::Task<R> task,
+                                                             Platform::CancellationToken ct, LoggerPtr logger,
+                                                             Platform::String caller) {
     Platform::ExceptionPtr failure;
     try {
         R result = co_await Shared::TaskExtension::WithCancel(task, ct, Platform::String("WithSafeResult"));
@@ -87,8 +89,9 @@ Platform::Task<R> WithSafeResult(Platform::Task<R> task, Platform::CancellationT
 
 // Each task in order through WithSafeResult; the first error result ends it, else mapper's answer.
 template <typename T, typename Mapper>
-Platform::Task<Result<T>> WithSafeResult(std::vector<Platform::Task<Result<T>>> tasks, Platform::CancellationToken ct,
-                                         LoggerPtr logger, Mapper mapper, Platform::String caller) {
+Platform::Task<Result<T>> WithSafeResult(std::vector<Platform::Task<Result<T>>> tasks,
+                                         Platform::CancellationToken ct, LoggerPtr logger, Mapper mapper,
+                                         Platform::String caller) {
     std::vector<Result<T>> results;
     for (const auto& task : tasks) {
         Result<T> safe = co_await WithSafeResult(task, ct, logger, caller);
@@ -103,7 +106,8 @@ Platform::Task<Result<T>> WithSafeResult(std::vector<Platform::Task<Result<T>>> 
 
 // The task's result unchanged; an error result is logged.
 template <typename T>
-Platform::Task<Result<T>> WithResultLogging(Platform::Task<Result<T>> task, LoggerPtr logger, Platform::String caller) {
+Platform::Task<Result<T>> WithResultLogging(Platform::Task<Result<T>> task, LoggerPtr logger,
+                                            Platform::String caller) {
     Result<T> result = co_await task;
     if (result.IsError()) {
         Detail::LogErrorResult(logger, "WithResultLogging", caller, result.DeveloperErrorMessage);
@@ -113,7 +117,8 @@ Platform::Task<Result<T>> WithResultLogging(Platform::Task<Result<T>> task, Logg
 
 // The task's result, handed over no earlier than `waitTime` after the task completed.
 template <typename T>
-Platform::Task<T> WithWaitAfter(Platform::Task<T> task, Platform::TimeSpan waitTime, Platform::CancellationToken ct) {
+Platform::Task<T> WithWaitAfter(Platform::Task<T> task, Platform::TimeSpan waitTime,
+                                Platform::CancellationToken ct) {
     T result = co_await Shared::TaskExtension::WithCancel(task, ct, Platform::String("WithWaitAfter"));
     co_await Shared::TaskExtension::WithCancel(Platform::Delay(waitTime, ct), ct);
     co_return result;
@@ -123,7 +128,8 @@ Platform::Task<T> WithWaitAfter(Platform::Task<T> task, Platform::TimeSpan waitT
 template <typename T>
 Platform::Task<T> WithAntiThrottle(Platform::Task<T> task, Platform::CancellationToken ct) {
     co_return co_await Shared::TaskExtension::WithCancel(
-        WithWaitAfter(task, Platform::TimeSpan::FromSeconds(3), ct), ct, Platform::String("WithAntiThrottle"));
+        WithWaitAfter(task, Platform::TimeSpan::FromSeconds(3), ct), ct,
+        Platform::String("WithAntiThrottle"));
 }
 
 }  // namespace Korvel::Services::ServiceExtensions

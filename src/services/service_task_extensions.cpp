@@ -10,9 +10,10 @@ void LogRetrying(Shared::LoggerRef logger, const Platform::String& caller, int r
                 "WaitWithRetryResult");
 }
 
-void LogJoinFailure(Shared::LoggerRef logger, const Platform::String& caller, const Platform::Exception& error) {
-    KorvelLoggerExtensions::LogError(logger, Platform::Format("Caller: {0} failed a task - Exception: {1}", caller, error),
-                                     caller);
+void LogJoinFailure(Shared::LoggerRef logger, const Platform::String& caller,
+                    const Platform::Exception& error) {
+    KorvelLoggerExtensions::LogError(
+        logger, Platform::Format("Caller: {0} failed a task - Exception: {1}", caller, error), caller);
 }
 
 }  // namespace Korvel::Services::ServiceTaskExtensions::Detail

@@ -27,12 +27,14 @@ void LogRetrying(Shared::LoggerRef logger, const Platform::String& caller, int r
 
 namespace Detail {
 template <typename R>
-Platform::Task<R> RetryResult(std::function<Platform::Task<R>()> call, Platform::CancellationToken ct, LoggerPtr logger,
-                              int amount, Platform::String caller) {
-    R result = co_await Shared::TaskExtension::WithCancel(call(), ct, Platform::String("WaitWithRetryResult"));
+Platform::Task<R> RetryResult(std::function<Platform::Task<R>()> call, Platform::CancellationToken ct,
+                              LoggerPtr logger, int amount, Platform::String caller) {
+    R result =
+        co_await Shared::TaskExtension::WithCancel(call(), ct, Platform::String("WaitWithRetryResult"));
     for (int i = 0; result.IsError() && i < amount; ++i) {
         LogRetrying(logger, caller, i + 1, amount);
-        result = co_await Shared::TaskExtension::WithCancel(call(), ct, Platform::String("WaitWithRetryResult"));
+        result =
+            co_await Shared::TaskExtension::WithCancel(call(), ct, Platform::String("WaitWithRetryResult"));
     }
     co_return result;
 }
@@ -43,12 +45,12 @@ using RetriedResult = typename std::invoke_result_t<Factory&, P..., Platform::Ca
 // Calls the factory again, at once, while its result is an error: at most amount + 1 calls. The
 // first argument is not read. Exceptions and cancellation are not converted.
 template <typename T, typename Factory>
-auto WaitWithRetryResult(const T& unused, Factory taskFactory, Platform::CancellationToken ct, LoggerPtr logger,
-                         int amount, Platform::String caller) {
+auto WaitWithRetryResult(const T& unused, Factory taskFactory, Platform::CancellationToken ct,
+                         LoggerPtr logger, int amount, Platform::String caller) {
     (void)unused;
     using R = Detail::RetriedResult<Factory>;
-    return Detail::RetryResult<R>([taskFactory, ct]() mutable { return taskFactory(ct); }, ct, std::move(logger), amount,
-                                  std::move(caller));
+    return Detail::RetryResult<R>([taskFactory, ct]() mutable { return taskFactory(ct); }, ct,
+                                  std::move(logger), amount, std::move(caller));
 }
 template <typename T, typename Factory, typename P>
 auto WaitWithRetryResult(const T& unused, Factory taskFactory, P param, Platform::CancellationToken ct,
@@ -59,18 +61,20 @@ auto WaitWithRetryResult(const T& unused, Factory taskFactory, P param, Platform
                                   std::move(logger), retryAmount, std::move(caller));
 }
 template <typename T, typename Factory, typename P1, typename P2>
-auto WaitWithRetryResult(const T& unused, Factory taskFactory, P1 param1, P2 param2, Platform::CancellationToken ct,
-                         LoggerPtr logger, int retryAmount, Platform::String caller) {
+auto WaitWithRetryResult(const T& unused, Factory taskFactory, P1 param1, P2 param2,
+                         Platform::CancellationToken ct, LoggerPtr logger, int retryAmount,
+                         Platform::String caller) {
     (void)unused;
     using R = Detail::RetriedResult<Factory, P1, P2>;
     return Detail::RetryResult<R>(
-        [taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); }, ct, std::move(logger),
-        retryAmount, std::move(caller));
+        [taskFactory, param1, param2, ct]() mutable { return taskFactory(param1, param2, ct); }, ct,
+        std::move(logger), retryAmount, std::move(caller));
 }
 
 namespace Detail {
 
-void LogJoinFailure(Shared::LoggerRef logger, const Platform::String& caller, const Platform::Exception& error);
+void LogJoinFailure(Shared::LoggerRef logger, const Platform::String& caller,
+                    const Platform::Exception& error);
 
 template <typename TResult, typename Mapper, typename... R>
 Platform::Task<Result<TResult>> WhenAllWithResultHandling(Platform::CancellationToken ct, LoggerPtr logger,
@@ -79,7 +83,9 @@ Platform::Task<Result<TResult>> WhenAllWithResultHandling(Platform::Cancellation
     Platform::ExceptionPtr failure;
     try {
         std::vector<Platform::UntypedTask> all = std::apply(
-            [](const auto&... task) { return std::vector<Platform::UntypedTask>{Platform::UntypedTask(task)...}; },
+            [](const auto&... task) {
+                return std::vector<Platform::UntypedTask>{Platform::UntypedTask(task)...};
+            },
             tasks);
         auto pending = [&all] {
             bool anyRunning = false;
@@ -112,14 +118,16 @@ Platform::Task<Result<TResult>> WhenAllWithResultHandling(Platform::Cancellation
             co_return *firstError;
         }
         co_return std::apply(
-            [&mapper](const auto&... task) { return ServiceExtensions::ToResult<TResult>(mapper(task.Result().Model...)); },
+            [&mapper](const auto&... task) {
+                return ServiceExtensions::ToResult<TResult>(mapper(task.Result().Model...));
+            },
             tasks);
     } catch (...) {
         failure = Platform::CaptureCurrentException();
     }
     LogJoinFailure(logger, caller, *failure);
-    co_return Result<TResult>::Failure(caller + " caught an exception: " + failure->Message(), ResultKeys::Exception,
-                                       Shared::ResultType::GenericError);
+    co_return Result<TResult>::Failure(caller + " caught an exception: " + failure->Message(),
+                                       ResultKeys::Exception, Shared::ResultType::GenericError);
 }
 
 }  // namespace Detail
@@ -129,9 +137,10 @@ Platform::Task<Result<TResult>> WhenAllWithResultHandling(Platform::Cancellation
 template <typename T1, typename T2, typename T3, typename T4, typename T5, typename Mapper>
 auto WhenAllWithResultHandling(Platform::Task<Result<T1>> task1, Platform::Task<Result<T2>> task2,
                                Platform::Task<Result<T3>> task3, Platform::Task<Result<T4>> task4,
-                               Platform::Task<Result<T5>> task5, Platform::CancellationToken ct, LoggerPtr logger,
-                               Mapper mapper, Platform::String caller) {
-    using TResult = std::decay_t<std::invoke_result_t<Mapper&, const T1&, const T2&, const T3&, const T4&, const T5&>>;
+                               Platform::Task<Result<T5>> task5, Platform::CancellationToken ct,
+                               LoggerPtr logger, Mapper mapper, Platform::String caller) {
+    using TResult =
+        std::decay_t<std::invoke_result_t<Mapper&, const T1&, const T2&, const T3&, const T4&, const T5&>>;
     return Detail::WhenAllWithResultHandling<TResult>(std::move(ct), std::move(logger), std::move(mapper),
                                                       std::move(caller),
                                                       std::make_tuple(task1, task2, task3, task4, task5));
@@ -145,9 +154,9 @@ auto WhenAllWithResultHandling(Platform::Task<Result<T1>> task1, Platform::Task<
                                Platform::String caller) {
     using TResult = std::decay_t<
         std::invoke_result_t<Mapper&, const T1&, const T2&, const T3&, const T4&, const T5&, const T6&>>;
-    return Detail::WhenAllWithResultHandling<TResult>(std::move(ct), std::move(logger), std::move(mapper),
-                                                      std::move(caller),
-                                                      std::make_tuple(task1, task2, task3, task4, task5, task6));
+    return Detail::WhenAllWithResultHandling<TResult>(
+        std::move(ct), std::move(logger), std::move(mapper), std::move(caller),
+        std::make_tuple(task1, task2, task3, task4, task5, task6));
 }
 
 }  // namespace Korvel::Services::ServiceTaskExtensions
@@ -169,9 +178,11 @@ Platform::Task<Result<T>> WithCaching(Platform::Task<Result<T>> task, std::share
 
 // As WithCaching for data-transfer records, the request and the store awaited under the token.
 template <typename T>
-Platform::Task<Result<T>> WithDTOCaching(Platform::Task<Result<T>> task, std::shared_ptr<Shared::ICache> cache,
+Platform::Task<Result<T>> WithDTOCaching(Platform::Task<Result<T>> task,
+                                         std::shared_ptr<Shared::ICache> cache,
                                          Platform::CancellationToken ct, Platform::String cacheKey) {
-    Result<T> result = co_await Shared::TaskExtension::WithCancel(task, ct, Platform::String("WithDTOCaching"));
+    Result<T> result =
+        co_await Shared::TaskExtension::WithCancel(task, ct, Platform::String("WithDTOCaching"));
     if (!result.IsError()) {
         const Platform::String key = cacheKey.IsNullOrEmpty() ? result.Model.Id() : cacheKey;
         co_await Shared::TaskExtension::WithCancel(cache->SetDTO(key, result.Model, ct), ct,

@@ -70,8 +70,11 @@ std::vector<ConstructorInfo> MakeConstructors(ConstructorList<C...>*) {
 template <typename T>
 const ServiceType& ServiceTypeOf() {
     static const ServiceType type = [] {
-        ServiceType result{std::type_index(typeid(T)), CSharpFullName(typeid(T)), CSharpSimpleName(typeid(T)),
-                           std::is_abstract_v<T>, {}};
+        ServiceType result{std::type_index(typeid(T)),
+                           CSharpFullName(typeid(T)),
+                           CSharpSimpleName(typeid(T)),
+                           std::is_abstract_v<T>,
+                           {}};
         if constexpr (!std::is_abstract_v<T>) {
             result.Constructors =
                 detail::MakeConstructors<T>(static_cast<typename ConstructorsOf<T>::List*>(nullptr));
@@ -85,8 +88,8 @@ const ServiceType& ServiceTypeOf() {
 
 // Declares the public constructors of a type for the container, in declaration order; at global scope:
 //   KORVEL_CONSTRUCTORS(Game::ShopService, Ctor<>, Ctor<IKorvelLogger, ICache>)
-#define KORVEL_CONSTRUCTORS(Type, ...)                                     \
-    template <>                                                            \
-    struct Korvel::Services::ConstructorsOf<Type> {                        \
-        using List = Korvel::Services::ConstructorList<__VA_ARGS__>;       \
+#define KORVEL_CONSTRUCTORS(Type, ...)                               \
+    template <>                                                      \
+    struct Korvel::Services::ConstructorsOf<Type> {                  \
+        using List = Korvel::Services::ConstructorList<__VA_ARGS__>; \
     };

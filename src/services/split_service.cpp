@@ -8,12 +8,12 @@
 
 namespace Korvel::Services {
 
-Platform::Task<SerializedAnswer> PlayFabNetworkingService::SendSerializedRequest(std::vector<std::string> parameters,
-                                                                                 const std::type_info& callingType,
-                                                                                 Platform::String callingMethod,
-                                                                                 Platform::CancellationToken ct) {
+Platform::Task<SerializedAnswer> PlayFabNetworkingService::SendSerializedRequest(
+    std::vector<std::string> parameters, const std::type_info& callingType, Platform::String callingMethod,
+    Platform::CancellationToken ct) {
     if (!Backend) {
-        throw Platform::InvalidOperationException("No game-backend transport was given to the networking service");
+        throw Platform::InvalidOperationException(
+            "No game-backend transport was given to the networking service");
     }
     Shared::FunctionCallDTO call;
     call.Headers = Config.ExtraHeaders;
@@ -28,8 +28,8 @@ Platform::Task<SerializedAnswer> PlayFabNetworkingService::SendSerializedRequest
     request.FunctionName = CSharpSimpleName(callingType);
     request.FunctionParameter = call.ToWireJson();
     request.AuthenticationContext = player;
-    auto answer = co_await Shared::TaskExtension::WithCancel(Backend->ExecuteFunction(std::move(request), ct), ct,
-                                                             Platform::String("CallPlayFabFunction"));
+    auto answer = co_await Shared::TaskExtension::WithCancel(Backend->ExecuteFunction(std::move(request), ct),
+                                                             ct, Platform::String("CallPlayFabFunction"));
     Result<> error;
     bool failed = PlayFabExtensions::TryGetBackendErrorResult(answer, error);
     if (!failed && answer.Payload.Error) {
@@ -41,8 +41,8 @@ Platform::Task<SerializedAnswer> PlayFabNetworkingService::SendSerializedRequest
     if (failed) {
         Models::RequestErrorModel record;
         record.ResultType = error.ResultType;
-        co_await Shared::TaskExtension::WithCancel(SynchronousDatabase->Upsert(record, ct, "SendPlayFabNetworkRequest"),
-                                                   ct);
+        co_await Shared::TaskExtension::WithCancel(
+            SynchronousDatabase->Upsert(record, ct, "SendPlayFabNetworkRequest"), ct);
         co_return SerializedAnswer{error, {}};
     }
     const auto& value = answer.Payload.FunctionResult;

@@ -35,7 +35,9 @@ protected:
         : Dependencies(std::move(serviceDependencies)) {}
 
     const std::shared_ptr<Shared::IKorvelLogger>& Logger() const { return Dependencies->Logger; }
-    const std::shared_ptr<Shared::ISynchronousDatabase>& SynchronousDatabase() const { return Dependencies->Database; }
+    const std::shared_ptr<Shared::ISynchronousDatabase>& SynchronousDatabase() const {
+        return Dependencies->Database;
+    }
     const std::shared_ptr<Shared::ICache>& Cache() const { return Dependencies->Cache; }
     const std::shared_ptr<IAnalyticsAggregationService>& AnalyticsService() const {
         return Dependencies->AnalyticsService;
@@ -50,9 +52,11 @@ public:
     std::shared_ptr<INetworkingService> NetworkingService() const override { return networkingService_; }
 
 protected:
-    ClientService(std::shared_ptr<ServiceDependencies> dependencies, std::shared_ptr<INetworkingService> networkingService,
+    ClientService(std::shared_ptr<ServiceDependencies> dependencies,
+                  std::shared_ptr<INetworkingService> networkingService,
                   std::shared_ptr<ISavingService> savingService)
-        : Service(std::move(dependencies)), SavingService(std::move(savingService)),
+        : Service(std::move(dependencies)),
+          SavingService(std::move(savingService)),
           networkingService_(std::move(networkingService)) {}
 
     bool ShouldSendNetworkedRequest(const Platform::String& caller) const {
@@ -63,8 +67,9 @@ protected:
     // backend support was provided", logged.
     template <typename T>
     Result<T> CreateClientUnableToExecuteMethodErrorResult(const Platform::String& caller) const {
-        const Platform::String text = "Unable to execute method " + caller +
-                                      " because it is not networked and no client backend support was provided";
+        const Platform::String text =
+            "Unable to execute method " + caller +
+            " because it is not networked and no client backend support was provided";
         KorvelLoggerExtensions::LogError(Logger(), text, "CreateClientUnableToExecuteMethodErrorResult");
         return Result<T>::Failure(text, ResultKeys::InvalidAction, Shared::ResultType::GenericError);
     }
@@ -93,7 +98,9 @@ public:
                              std::shared_ptr<Shared::ISynchronousDatabase> synchronousDatabase,
                              NetworkConfig networkConfig,
                              std::shared_ptr<Platform::Sdk::Backend::IBackendCloudScript> cloudScript)
-        : Logger(std::move(logger)), Config(std::move(networkConfig)), SynchronousDatabase(std::move(synchronousDatabase)),
+        : Logger(std::move(logger)),
+          Config(std::move(networkConfig)),
+          SynchronousDatabase(std::move(synchronousDatabase)),
           Backend(std::move(cloudScript)) {}
 
     bool ShouldSendNetworkedRequest(const Platform::String& caller) override {
@@ -120,18 +127,22 @@ namespace NetworkingExtensions {
 // Sends the operation over the caller's own transport, naming the caller's run-time class.
 template <typename TResult, typename TCaller, typename Method, typename P1>
 Platform::Task<Result<TResult>> SendRequest(const TCaller& caller, Method method, P1 param1,
-                                            Platform::CancellationToken ct, Platform::String callingMethod = nullptr) {
-    return caller.NetworkingService()->template SendRequest<TResult>(method, param1, ct, typeid(caller), callingMethod);
+                                            Platform::CancellationToken ct,
+                                            Platform::String callingMethod = nullptr) {
+    return caller.NetworkingService()->template SendRequest<TResult>(method, param1, ct, typeid(caller),
+                                                                     callingMethod);
 }
 template <typename TResult, typename TCaller, typename Method, typename P1, typename P2>
 Platform::Task<Result<TResult>> SendRequest(const TCaller& caller, Method method, P1 param1, P2 param2,
-                                            Platform::CancellationToken ct, Platform::String callingMethod = nullptr) {
-    return caller.NetworkingService()->template SendRequest<TResult>(method, param1, param2, ct, typeid(caller),
-                                                                     callingMethod);
+                                            Platform::CancellationToken ct,
+                                            Platform::String callingMethod = nullptr) {
+    return caller.NetworkingService()->template SendRequest<TResult>(method, param1, param2, ct,
+                                                                     typeid(caller), callingMethod);
 }
 template <typename TResult, typename TCaller, typename Method, typename P1, typename P2, typename P3>
-Platform::Task<Result<TResult>> SendRequest(const TCaller& caller, Method method, P1 param1, P2 param2, P3 param3,
-                                            Platform::CancellationToken ct, Platform::String callingMethod = nullptr) {
+Platform::Task<Result<TResult>> SendRequest(const TCaller& caller, Method method, P1 param1, P2 param2,
+                                            P3 param3, Platform::CancellationToken ct,
+                                            Platform::String callingMethod = nullptr) {
     return caller.NetworkingService()->template SendRequest<TResult>(method, param1, param2, param3, ct,
                                                                      typeid(caller), callingMethod);
 }

@@ -9,7 +9,8 @@ namespace Korvel::Services {
 
 namespace {
 
-Platform::Task<Result<TestServiceReturnValueModel>> Answer(Platform::CancellationToken ct, const char* caller) {
+Platform::Task<Result<TestServiceReturnValueModel>> Answer(Platform::CancellationToken ct,
+                                                           const char* caller) {
     return Shared::TaskExtension::WithCancel(
         Platform::FromResult(ServiceExtensions::ToResult(TestServiceReturnValueModel::NonDefault())), ct,
         Platform::String(caller));
@@ -21,8 +22,8 @@ Platform::Task<Result<TestServiceReturnValueModel>> Answer(Platform::Cancellatio
             "GetAllTargets", std::make_shared<Shared::APITarget::AllTargets>(Shared::Release::Alpha())),
         Shared::BackendOperation<&TestService::GetServerOnly>(
             "GetServerOnly", std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha())),
-        Shared::BackendOperation<&TestService::GetClientOnly>("GetClientOnly",
-                                                              std::make_shared<Shared::APITarget::ClientOnly>()),
+        Shared::BackendOperation<&TestService::GetClientOnly>(
+            "GetClientOnly", std::make_shared<Shared::APITarget::ClientOnly>()),
     });
     return true;
 }();
@@ -35,13 +36,16 @@ TestServiceReturnValueModel TestServiceReturnValueModel::NonDefault() {
     return model;
 }
 
-Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetAllTargets(Platform::CancellationToken ct) {
+Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetAllTargets(
+    Platform::CancellationToken ct) {
     return Answer(std::move(ct), "GetAllTargets");
 }
-Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetServerOnly(Platform::CancellationToken ct) {
+Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetServerOnly(
+    Platform::CancellationToken ct) {
     return Answer(std::move(ct), "GetServerOnly");
 }
-Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetClientOnly(Platform::CancellationToken ct) {
+Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetClientOnly(
+    Platform::CancellationToken ct) {
     return Answer(std::move(ct), "GetClientOnly");
 }
 

@@ -37,5 +37,7 @@ public:
 
 KORVEL_MODEL(Korvel::Services::TestServiceReturnValueModel, "Korvel.Services.TestServiceReturnValueModel",
              "Korvel.Services") {
-    type.Field("RandomGuid", &Self::RandomGuid).Property("Id", &Self::Id).Property("SemanticVersion", &Self::SemanticVersion);
+    type.Field("RandomGuid", &Self::RandomGuid)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
 }

@@ -31,11 +31,11 @@ protected:
 TEST_F(BackendOperationTest, RunsTheOperationFromParameterTextsAndAnswersJsonWithTypeNames) {
     EXPECT_EQ(method.Parameters.size(), 2u);
     EXPECT_EQ(method.Parameters[1].Name, "note");
-    auto answer = BackendUtility::InvokeHelper(
-        &functions, method,
-        {Services::ServiceJson::ToJsonWithType(ServiceTestRecord("gift", 1)),
-         Services::ServiceJson::ToJsonWithType(Platform::String("abc"))},
-        {});
+    auto answer =
+        BackendUtility::InvokeHelper(&functions, method,
+                                     {Services::ServiceJson::ToJsonWithType(ServiceTestRecord("gift", 1)),
+                                      Services::ServiceJson::ToJsonWithType(Platform::String("abc"))},
+                                     {});
     ASSERT_TRUE(answer.IsCompletedSuccessfully());
     auto result = Services::ServiceJson::FromJsonWithType<Result<ServiceTestRecord>>(answer.Result());
     EXPECT_EQ(result, Result<ServiceTestRecord>(ServiceTestRecord("gift", 4)));
@@ -49,7 +49,9 @@ TEST_F(BackendOperationTest, ParameterNamingAnotherTypeIsRefusedWithoutRunningTh
                                                 Services::ServiceJson::ToJsonWithType(Platform::String("x"))},
                                                {});
     ASSERT_TRUE(answer.IsFaulted());
-    EXPECT_EQ(answer.Exception()->InnerExceptions()[0]->Message().rfind("Unable to invoke method: ClaimReward", 0), 0u);
+    EXPECT_EQ(
+        answer.Exception()->InnerExceptions()[0]->Message().rfind("Unable to invoke method: ClaimReward", 0),
+        0u);
     EXPECT_EQ(functions.calls, 0);
 
     auto tooFew = BackendUtility::InvokeHelper(&functions, method, {"{}"}, {});

@@ -43,14 +43,16 @@ TEST_F(BackendUtilityTest, PicksTheHighestVersionAtOrBelowTheRequestedOne) {
         {"0.2.5", "GetTestValue_V2"}, {"0.3.0", "GetTestValue_V3"}, {"0.3", "GetTestValue_V2"},
         {"0.0.1", "GetTestValue_V1"}, {"0.0.0", nullptr},           {"1.0.0.7", "GetTestValue_V3"}};
     for (const auto& [version, expected] : cases) {
-        auto chosen = BackendUtility::GetVersionedMethodOrDefault(typeid(InventoryFunctions), "GetTestValue", version);
+        auto chosen =
+            BackendUtility::GetVersionedMethodOrDefault(typeid(InventoryFunctions), "GetTestValue", version);
         if (expected == nullptr) {
             EXPECT_FALSE(chosen.HasValue()) << version;
             try {
                 BackendUtility::GetVersionedMethod(typeid(InventoryFunctions), "GetTestValue", version);
                 ADD_FAILURE() << "expected version mismatch for " << version;
             } catch (const Platform::ArgumentException& e) {
-                EXPECT_EQ(e.Message(), std::string("Unable to find supported method GetTestValue for version ") + version);
+                EXPECT_EQ(e.Message(),
+                          std::string("Unable to find supported method GetTestValue for version ") + version);
             }
         } else {
             ASSERT_TRUE(chosen.HasValue()) << version;
@@ -68,8 +70,8 @@ TEST_F(BackendUtilityTest, AlphaMarkersNeedAtLeastZeroOneZero) {
 TEST_F(BackendUtilityTest, ServerOnlyTestHonoursAllTargetsAndClientOnly) {
     EXPECT_TRUE(BackendUtility::IsServerOnlyMethod(typeid(InventoryFunctions), "ClaimReward", "1.0.0"));
     EXPECT_FALSE(BackendUtility::IsServerOnlyMethod(typeid(InventoryFunctions), "GetInventory", "1.0.0"));
-    EXPECT_FALSE(
-        BackendUtility::IsServerOnlyMethod(typeid(InventoryFunctions), "PurchaseProductWithInGameResource", "1.0.0"));
+    EXPECT_FALSE(BackendUtility::IsServerOnlyMethod(typeid(InventoryFunctions),
+                                                    "PurchaseProductWithInGameResource", "1.0.0"));
     EXPECT_TRUE(BackendUtility::IsServerOnlyMethod(typeid(InventoryFunctions), "ForceUpsertDTO", "1.0.0"));
     EXPECT_FALSE(BackendUtility::IsServerOnlyMethod(typeid(MergeFunctions), "Unknown", "1.0.0"));
 }
@@ -82,7 +84,8 @@ TEST_F(BackendUtilityTest, NamesMatchExactlyOrWithAVersionSuffixNeverByPrefix) {
     EXPECT_TRUE(BackendUtility::GetVersionedMethodsOrEmpty(typeid(InventoryFunctions), "Get").empty());
     EXPECT_FALSE(BackendUtility::MatchesName("GetTestValue_Vx", "GetTestValue"));
     EXPECT_FALSE(BackendUtility::MatchesName("GetTestValue_V", "GetTestValue"));
-    EXPECT_EQ(BackendUtility::GetVersionedMethodsOrEmpty(typeid(InventoryFunctions), "GetTestValue").size(), 3u);
+    EXPECT_EQ(BackendUtility::GetVersionedMethodsOrEmpty(typeid(InventoryFunctions), "GetTestValue").size(),
+              3u);
 }
 
 TEST_F(BackendUtilityTest, UnreadableVersionTextRaisesTheVersionError) {
@@ -107,9 +110,10 @@ TEST_F(BackendUtilityTest, InvokeHelperRunsMarkedOperationsAndReportsFailuresInO
     auto wrongCount = BackendUtility::InvokeHelper(nullptr, echo, {}, {});
     ASSERT_TRUE(wrongCount.IsFaulted());
     const std::string message = wrongCount.Exception()->InnerExceptions()[0]->Message();
-    EXPECT_EQ(message.rfind("Unable to invoke method: Echo.. accepting parameters Type: System.String - Name: text\n"
-                            "with parameters \nException: ",
-                            0),
+    EXPECT_EQ(message.rfind(
+                  "Unable to invoke method: Echo.. accepting parameters Type: System.String - Name: text\n"
+                  "with parameters \nException: ",
+                  0),
               0u);
 
     MethodInfo clientOnly = Method("Local", std::make_shared<APITarget::ClientOnly>());

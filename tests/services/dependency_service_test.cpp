@@ -77,13 +77,17 @@ protected:
     int aFactoryCalls = 0;
 
     void RegisterA() {
-        Register<A>(list, [this](IDependencyService&) {
-            ++aFactoryCalls;
-            return std::make_shared<A>();
-        }, false);
+        Register<A>(
+            list,
+            [this](IDependencyService&) {
+                ++aFactoryCalls;
+                return std::make_shared<A>();
+            },
+            false);
     }
     void RegisterB() {
-        Register<B>(list, [](IDependencyService& c) { return std::make_shared<B>(c.Resolve<A>()); }, false);
+        Register<B>(
+            list, [](IDependencyService& c) { return std::make_shared<B>(c.Resolve<A>()); }, false);
     }
 };
 
@@ -105,7 +109,8 @@ TEST_F(DependencyServiceTest, CreatesDependenciesDepthFirst) {
 }
 
 TEST_F(DependencyServiceTest, LazyRegistrationIsMadeOnFirstResolve) {
-    Register<A>(list, [](IDependencyService&) { return std::make_shared<A>(); }, true);
+    Register<A>(
+        list, [](IDependencyService&) { return std::make_shared<A>(); }, true);
     DependencyService container(list);
     EXPECT_TRUE(Created().empty());
     auto first = container.Resolve<A>();
@@ -115,10 +120,13 @@ TEST_F(DependencyServiceTest, LazyRegistrationIsMadeOnFirstResolve) {
 
 TEST_F(DependencyServiceTest, AliasesShareOneSingleton) {
     int calls = 0;
-    Register<IWriter, IReader, Store>(list, [&calls](IDependencyService&) {
-        ++calls;
-        return std::make_shared<Store>();
-    }, false);
+    Register<IWriter, IReader, Store>(
+        list,
+        [&calls](IDependencyService&) {
+            ++calls;
+            return std::make_shared<Store>();
+        },
+        false);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]->Type(), ServiceTypeOf<Store>());
     EXPECT_EQ(list[1]->Type(), ServiceTypeOf<IReader>());
@@ -144,32 +152,42 @@ TEST_F(DependencyServiceTest, DuplicateRegistrationThrowsBeforeAnyInstanceIsMade
 }
 
 TEST_F(DependencyServiceTest, CircularDependencyNamesTheTypeNeededAgain) {
-    Register<Cycle1>(list, [](IDependencyService& c) {
-        c.Resolve<Cycle2>();
-        return std::shared_ptr<Cycle1>();
-    }, false);
-    Register<Cycle2>(list, [](IDependencyService& c) {
-        c.Resolve<Cycle1>();
-        return std::shared_ptr<Cycle2>();
-    }, false);
+    Register<Cycle1>(
+        list,
+        [](IDependencyService& c) {
+            c.Resolve<Cycle2>();
+            return std::shared_ptr<Cycle1>();
+        },
+        false);
+    Register<Cycle2>(
+        list,
+        [](IDependencyService& c) {
+            c.Resolve<Cycle1>();
+            return std::shared_ptr<Cycle2>();
+        },
+        false);
     try {
         DependencyService container(list);
         FAIL() << "expected a cycle error";
     } catch (const Platform::StackOverflowException& e) {
-        EXPECT_EQ(e.Message(),
-                  "Detected circular dependency with type Korvel.Services.ContainerTesting.Cycle1 calling the same "
-                  "Resolve method");
+        EXPECT_EQ(
+            e.Message(),
+            "Detected circular dependency with type Korvel.Services.ContainerTesting.Cycle1 calling the same "
+            "Resolve method");
     }
 }
 
 TEST_F(DependencyServiceTest, FactoryThatThrowsLeavesNoFalseCycle) {
     bool fail = true;
-    Register<A>(list, [&fail](IDependencyService&) {
-        if (fail) {
-            throw Platform::InvalidOperationException("not yet");
-        }
-        return std::make_shared<A>();
-    }, true);
+    Register<A>(
+        list,
+        [&fail](IDependencyService&) {
+            if (fail) {
+                throw Platform::InvalidOperationException("not yet");
+            }
+            return std::make_shared<A>();
+        },
+        true);
     DependencyService container(list);
     EXPECT_THROW(container.Resolve<A>(), Platform::InvalidOperationException);
     fail = false;
@@ -177,7 +195,8 @@ TEST_F(DependencyServiceTest, FactoryThatThrowsLeavesNoFalseCycle) {
 }
 
 TEST_F(DependencyServiceTest, FactoryAnsweringNullThrowsNamingTheType) {
-    Register<A>(list, [](IDependencyService&) { return std::shared_ptr<A>(); }, false);
+    Register<A>(
+        list, [](IDependencyService&) { return std::shared_ptr<A>(); }, false);
     try {
         DependencyService container(list);
         FAIL();
@@ -188,7 +207,8 @@ TEST_F(DependencyServiceTest, FactoryAnsweringNullThrowsNamingTheType) {
 
 TEST_F(DependencyServiceTest, UnregisteredClassIsBuiltThroughItsLargestLaterConstructorOnce) {
     RegisterA();
-    Register<IReader, Store>(list, [](IDependencyService&) { return std::make_shared<Store>(); }, false);
+    Register<IReader, Store>(
+        list, [](IDependencyService&) { return std::make_shared<Store>(); }, false);
     DependencyService container(list);
     auto built = container.Resolve<AutoBuilt>();
     EXPECT_EQ(built->chosen, "second");
@@ -220,7 +240,8 @@ TEST_F(DependencyServiceTest, AbsentListThrowsArgumentNull) {
 }
 
 TEST_F(DependencyServiceTest, AutomaticResolverAnswersBeforeConstructors) {
-    AutomaticResolver resolver = [](IDependencyService&, const ServiceType& type) -> std::shared_ptr<const IDependencyInfo> {
+    AutomaticResolver resolver = [](IDependencyService&,
+                                    const ServiceType& type) -> std::shared_ptr<const IDependencyInfo> {
         if (type == ServiceTypeOf<IReader>()) {
             return std::make_shared<DependencyInfo<IReader>>(
                 [](IDependencyService&) { return std::make_shared<Store>(); }, true);
@@ -237,7 +258,8 @@ TEST_F(DependencyServiceTest, RegisterDependencyReplacesRegistrationButKeepsMade
     RegisterA();
     DependencyService container(list);
     auto before = container.Resolve<A>();
-    container.RegisterDependency(std::make_shared<DependencyInfo<A>>([](IDependencyService&) { return std::make_shared<A>(); }));
+    container.RegisterDependency(
+        std::make_shared<DependencyInfo<A>>([](IDependencyService&) { return std::make_shared<A>(); }));
     EXPECT_EQ(container.Resolve<A>(), before);
 }
 
@@ -259,7 +281,8 @@ TEST(DependencyInfo, MissingFactoryFailsOnlyWhenCalled) {
     DependencyInfo<A> info(nullptr, false);
     DependencyService container(DependencyList{});
     EXPECT_THROW(info.Factory()(container), Platform::NullReferenceException);
-    EXPECT_THROW(DependencyInfo<>(nullptr, [](IDependencyService&) { return std::shared_ptr<void>(); }, false),
+    EXPECT_THROW(DependencyInfo<>(
+                     nullptr, [](IDependencyService&) { return std::shared_ptr<void>(); }, false),
                  Platform::NullReferenceException);
 }
 

@@ -34,7 +34,8 @@ public:
     void Step() { RunFrames(1); }
 
 protected:
-    std::shared_ptr<AccountWebService> Make(std::string host, bool useBackend = true, bool forceLocal = false) {
+    std::shared_ptr<AccountWebService> Make(std::string host, bool useBackend = true,
+                                            bool forceLocal = false) {
         NetworkConfig config = NetworkConfig::CreateDefaultWithHost(std::move(host), "", nullptr);
         config.UseBackendForServiceRequests = useBackend;
         return std::make_shared<AccountWebService>(config, client, dependencies, forceLocal);
@@ -90,7 +91,8 @@ TEST_F(LegacyNetworkedServiceTest, RefusedStatusBecomesConnectionFailedWithTheAd
     auto service = Make(local.BaseAddress() + "/api/");
     auto task = service->Login(ServiceTestRecord("p", 1), source.Token());
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, task));
-    const std::string expected = local.BaseAddress() + "/api/Login http request error: NotFound with content: nope";
+    const std::string expected =
+        local.BaseAddress() + "/api/Login http request error: NotFound with content: nope";
     EXPECT_EQ(task.Result(), Record(ResultType::GenericError, expected, "Generic.Errors.ConnectionFailed"));
     bool logged = false;
     for (const auto& entry : logger->Entries()) {
@@ -113,7 +115,8 @@ TEST_F(LegacyNetworkedServiceTest, UnreadableSuccessBodyIsTheExceptionResult) {
 TEST_F(LegacyNetworkedServiceTest, ForceLocalOrDisabledBackendRunsInTheApp) {
     bool reached = false;
     local.server.Post("/api/Login", [&](const httplib::Request&, httplib::Response&) { reached = true; });
-    for (auto service : {Make(local.BaseAddress() + "/api/", true, true), Make(local.BaseAddress() + "/api/", false)}) {
+    for (auto service :
+         {Make(local.BaseAddress() + "/api/", true, true), Make(local.BaseAddress() + "/api/", false)}) {
         auto task = service->Login(ServiceTestRecord("p", 1), source.Token());
         ASSERT_TRUE(task.IsCompleted());
         EXPECT_EQ(service->bodyCalls, 1);

@@ -59,7 +59,8 @@ using Record = Result<ServiceTestRecord>;
 // Records what reaches the backend database instead of writing anywhere.
 class RecordingBackendDatabase : public IBackendDatabase {
 public:
-    Platform::Task<> Upsert(const Shared::IModel& model, Platform::CancellationToken, Platform::String caller) override {
+    Platform::Task<> Upsert(const Shared::IModel& model, Platform::CancellationToken,
+                            Platform::String caller) override {
         writes.push_back(model.Id().Value() + "@" + caller.Value());
         return Platform::CompletedTask();
     }
@@ -91,7 +92,8 @@ protected:
 
     std::shared_ptr<InventoryService> Make(bool forceLocal = false, bool withBackendDatabase = true) {
         if (withBackendDatabase) {
-            return std::make_shared<InventoryService>(dependencies, config, backendDatabase, forceLocal, backend);
+            return std::make_shared<InventoryService>(dependencies, config, backendDatabase, forceLocal,
+                                                      backend);
         }
         return std::make_shared<InventoryService>(dependencies, config, forceLocal, backend);
     }
@@ -136,7 +138,8 @@ TEST_F(NetworkedServiceTest, CloudRoadCallsTheFunctionNamedAfterTheClassWithTheG
     // The answer lands in the local database, never in the backend database.
     EXPECT_EQ(database->GetOrDefault<ServiceTestRecord>("sword", "test").Value, 9);
     EXPECT_TRUE(backendDatabase->writes.empty());
-    EXPECT_EQ(logger->Entries()[0].Message, "Sending networked request to ClaimReward with parameters: [\"sword\"]");
+    EXPECT_EQ(logger->Entries()[0].Message,
+              "Sending networked request to ClaimReward with parameters: [\"sword\"]");
     EXPECT_EQ(logger->Entries()[0].Caller, "SendRequest");
 }
 
@@ -145,8 +148,9 @@ TEST_F(NetworkedServiceTest, VersionMismatchCallErrorIsStoredAsRequestErrorModel
         database->DeleteAll({}, "test");
         config.IsBackend = isBackend;
         auto service = Make();
-        backend->FailWith(ErrorCode::CloudScriptFunctionError,
-                          R"(Refused: {"$type":"Korvel.Services.RequestError, Korvel.Services","ResultType":2001,"Payload":""})");
+        backend->FailWith(
+            ErrorCode::CloudScriptFunctionError,
+            R"(Refused: {"$type":"Korvel.Services.RequestError, Korvel.Services","ResultType":2001,"Payload":""})");
         auto task = service->ClaimReward("sword", source.Token());
         RunUntilComplete(task);
         EXPECT_EQ(task.Result().ResultType, ResultType::VersionMismatch);
@@ -190,7 +194,8 @@ TEST_F(NetworkedServiceTest, UnreadableAnswerBecomesTheWrappersExceptionResult) 
     auto task = service->ClaimReward("sword", source.Token());
     RunUntilComplete(task);
     EXPECT_EQ(task.Result().PlayerMessageLocalizationKey, "Generic.Errors.Exception");
-    EXPECT_EQ(task.Result().DeveloperErrorMessage.Value().rfind("PlayFab backend: ClaimReward caught an exception: ", 0),
+    EXPECT_EQ(task.Result().DeveloperErrorMessage.Value().rfind(
+                  "PlayFab backend: ClaimReward caught an exception: ", 0),
               0u);
 }
 
@@ -227,9 +232,10 @@ TEST_F(NetworkedServiceTest, LocalRoadWithoutBackendDatabaseThrowsNamingTheOpera
     auto task = service->ClaimReward("sword", source.Token());
     RunUntilComplete(task);
     ASSERT_TRUE(task.IsFaulted());
-    EXPECT_EQ(task.Exception()->InnerExceptions()[0]->Message(),
-              "Unable to handle backend result for method ClaimReward, backend database doesn't exist. Did you "
-              "remember to pass it in ctor?");
+    EXPECT_EQ(
+        task.Exception()->InnerExceptions()[0]->Message(),
+        "Unable to handle backend result for method ClaimReward, backend database doesn't exist. Did you "
+        "remember to pass it in ctor?");
 
     config.IsBackend = true;
     auto host = Make(false, false);

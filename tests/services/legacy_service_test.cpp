@@ -20,7 +20,9 @@ public:
     using LegacyService::LegacyService;
     using Body = std::function<Platform::Task<Record>(Platform::CancellationToken)>;
 
-    Body body = [](Platform::CancellationToken) { return Platform::FromResult(Record(ServiceTestRecord("sword", 1))); };
+    Body body = [](Platform::CancellationToken) {
+        return Platform::FromResult(Record(ServiceTestRecord("sword", 1)));
+    };
     int bodyCalls = 0;
 
     Platform::Task<Record> Buy(Platform::String productId, Platform::CancellationToken ct) {
@@ -33,17 +35,23 @@ public:
     }
     Platform::Task<Record> Swap(int count, Platform::String name, Platform::CancellationToken ct,
                                 Platform::String caller) {
-        return SendLocalRequest([this](int, Platform::String, Platform::CancellationToken t) { return body(t); }, count,
-                                name, ct, caller);
+        return SendLocalRequest(
+            [this](int, Platform::String, Platform::CancellationToken t) { return body(t); }, count, name, ct,
+            caller);
     }
     Platform::Task<Result<>> GetTime(Platform::String parameter, Platform::CancellationToken ct) {
         return SendLocalRequest(
-            [](Platform::String, Platform::CancellationToken) { return Platform::FromResult(Result<>(true)); },
+            [](Platform::String, Platform::CancellationToken) {
+                return Platform::FromResult(Result<>(true));
+            },
             parameter, ct, "GetTime");
     }
-    Platform::Task<Result<ServiceTestEnvelope>> Apply(ServiceTestEnvelope envelope, Platform::CancellationToken ct) {
+    Platform::Task<Result<ServiceTestEnvelope>> Apply(ServiceTestEnvelope envelope,
+                                                      Platform::CancellationToken ct) {
         return SendLocalRequestWithDTO(
-            [envelope](Platform::CancellationToken) { return Platform::FromResult(Result<ServiceTestEnvelope>(envelope)); },
+            [envelope](Platform::CancellationToken) {
+                return Platform::FromResult(Result<ServiceTestEnvelope>(envelope));
+            },
             ct, "Apply");
     }
     Platform::Task<Record> Cached(int parameter, Platform::String key, Platform::CancellationToken ct) {
@@ -66,13 +74,17 @@ protected:
     std::shared_ptr<SampleService> service = std::make_shared<SampleService>(dependencies);
     Platform::CancellationTokenSource source;
 
-    bool Stored(const char* id) { return database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), id); }
+    bool Stored(const char* id) {
+        return database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), id);
+    }
 };
 
 // Awaits the request and reports whether its record was stored by the time the result arrived.
-Platform::Task<bool> StoredWhenSeen(Platform::Task<Record> request, std::shared_ptr<InMemoryDatabase> database) {
+Platform::Task<bool> StoredWhenSeen(Platform::Task<Record> request,
+                                    std::shared_ptr<InMemoryDatabase> database) {
     Record result = co_await request;
-    co_return result.Model.ID == "sword" && database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), "sword");
+    co_return result.Model.ID == "sword" &&
+        database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), "sword");
 }
 
 TEST_F(LegacyServiceTest, LogsTheRequestRunsTheBodyAndStoresBeforeTheCallerSeesTheResult) {
@@ -139,7 +151,8 @@ TEST_F(LegacyServiceTest, FailuresBecomeResultsAndAreNeverStored) {
          ResultType::GenericError, nullptr, "Generic.Errors.Exception"},
         {"error result",
          [](Platform::CancellationToken) {
-             return Platform::FromResult(Record::Failure("no stock", "Store.Errors.NotEnoughResource", ResultType::GenericError));
+             return Platform::FromResult(
+                 Record::Failure("no stock", "Store.Errors.NotEnoughResource", ResultType::GenericError));
          },
          ResultType::GenericError, "no stock", "Store.Errors.NotEnoughResource"},
         {"all default", [](Platform::CancellationToken) { return Platform::FromResult(Record()); },
@@ -163,7 +176,8 @@ TEST_F(LegacyServiceTest, FailuresBecomeResultsAndAreNeverStored) {
         if (c.developerMessage != nullptr) {
             EXPECT_EQ(result.DeveloperErrorMessage, c.developerMessage) << c.name;
         } else {
-            EXPECT_EQ(result.DeveloperErrorMessage.Value().rfind("Buy caught an exception: ", 0), 0u) << c.name;
+            EXPECT_EQ(result.DeveloperErrorMessage.Value().rfind("Buy caught an exception: ", 0), 0u)
+                << c.name;
         }
         EXPECT_FALSE(Stored("sword")) << c.name;
     }
@@ -192,9 +206,10 @@ TEST_F(LegacyServiceTest, LogLinesFollowTheFormAndArity) {
             messages.push_back(entry.Message.Value());
         }
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"Sending local request GetTime", "Sending local request X with parameters 3 and a",
-                                                  "Sending local request  with parameters 3 and a",
-                                                  "Sending local request with dto Apply"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Sending local request GetTime", "Sending local request X with parameters 3 and a",
+                  "Sending local request  with parameters 3 and a", "Sending local request with dto Apply"}));
 }
 
 TEST_F(LegacyServiceTest, DataTransferResultIsAppliedInOneUpsertDTO) {
@@ -223,7 +238,9 @@ TEST_F(LegacyServiceTest, UseCachingAnswersHitsAndKeysByParameters) {
     EXPECT_EQ(hit.Result(), Record(ServiceTestRecord("sword", 1)));
     EXPECT_EQ(service->bodyCalls, 1);
 
-    service->body = [](Platform::CancellationToken) { return Platform::FromResult(Record(ServiceTestRecord("axe", 2))); };
+    service->body = [](Platform::CancellationToken) {
+        return Platform::FromResult(Record(ServiceTestRecord("axe", 2)));
+    };
     auto otherParameter = service->Cached(2, nullptr, source.Token());
     EXPECT_EQ(otherParameter.Result().Model.ID, "axe");
     EXPECT_EQ(service->bodyCalls, 2);
@@ -234,7 +251,9 @@ TEST_F(LegacyServiceTest, UseCachingStoresNoErrorAndSkipsTheCacheOnCancellation)
         return Platform::FromResult(Record::NotAuthenticated("expired"));
     };
     EXPECT_EQ(service->Cached(1, "key", source.Token()).Result().ResultType, ResultType::NotAuthenticated);
-    service->body = [](Platform::CancellationToken) { return Platform::FromResult(Record(ServiceTestRecord("s", 1))); };
+    service->body = [](Platform::CancellationToken) {
+        return Platform::FromResult(Record(ServiceTestRecord("s", 1)));
+    };
     EXPECT_TRUE(service->Cached(1, "key", source.Token()).Result().Model.ID == "s");
     EXPECT_EQ(service->bodyCalls, 2);
 

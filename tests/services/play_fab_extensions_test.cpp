@@ -24,12 +24,14 @@ TEST(PlayFabExtensions, CodeMappingGivesTypeAndKey) {
         ResultType type;
         const char* key;
     };
-    for (const Case& c : std::vector<Case>{{1074, ResultType::NotAuthenticated, "Generic.Errors.NotAuthenticated"},
-                                           {1059, ResultType::GenericError, "Store.Errors.NotEnoughResource"},
-                                           {2, ResultType::GenericError, "Generic.Errors.ConnectionFailed"},
-                                           {1234, ResultType::GenericError, "Generic.Errors.ConnectionFailed"}}) {
+    for (const Case& c :
+         std::vector<Case>{{1074, ResultType::NotAuthenticated, "Generic.Errors.NotAuthenticated"},
+                           {1059, ResultType::GenericError, "Store.Errors.NotEnoughResource"},
+                           {2, ResultType::GenericError, "Generic.Errors.ConnectionFailed"},
+                           {1234, ResultType::GenericError, "Generic.Errors.ConnectionFailed"}}) {
         Result<int> result;
-        EXPECT_TRUE(TryGetErrorResult(Answer::Failure(static_cast<ErrorCode>(c.code), "sdk says no"), result));
+        EXPECT_TRUE(
+            TryGetErrorResult(Answer::Failure(static_cast<ErrorCode>(c.code), "sdk says no"), result));
         EXPECT_EQ(result, Result<int>(c.type, "sdk says no", c.key)) << c.code;
     }
     Result<> none;
@@ -42,7 +44,8 @@ TEST(PlayFabExtensions, BackendErrorPayloadIsCutAtTheBrace) {
         std::string message;
         ResultType type;
     };
-    const std::string payload = R"({"$type":"Korvel.Services.RequestError, Korvel.Models","ResultType":2001,"Payload":"x"})";
+    const std::string payload =
+        R"({"$type":"Korvel.Services.RequestError, Korvel.Models","ResultType":2001,"Payload":"x"})";
     for (const Case& c : std::vector<Case>{{"Function failed: " + payload, ResultType::VersionMismatch},
                                            {payload, ResultType::VersionMismatch},
                                            {"refused" + payload + " (trace)", ResultType::VersionMismatch},
@@ -50,7 +53,8 @@ TEST(PlayFabExtensions, BackendErrorPayloadIsCutAtTheBrace) {
                                            {"no payload at all", ResultType::NotAuthenticated},
                                            {"broken {ResultType:", ResultType::NotAuthenticated}}) {
         Result<Payload> result;
-        EXPECT_TRUE(TryGetBackendErrorResult(Answer::Failure(ErrorCode::NotAuthenticated, c.message), result));
+        EXPECT_TRUE(
+            TryGetBackendErrorResult(Answer::Failure(ErrorCode::NotAuthenticated, c.message), result));
         EXPECT_EQ(result.ResultType, c.type) << c.message;
         if (c.type == ResultType::VersionMismatch) {
             EXPECT_EQ(result.DeveloperErrorMessage, "Backend caused error: " + c.message);
@@ -93,7 +97,8 @@ protected:
 };
 
 TEST_F(WaitPlayFabWithRetryTest, RepeatsConnectionErrorsAfterTwoSecondsEachAndReturnsTheLast) {
-    script = {Answer::Failure(ErrorCode::ConnectionError, "a"), Answer::Failure(ErrorCode::ConnectionError, "b"),
+    script = {Answer::Failure(ErrorCode::ConnectionError, "a"),
+              Answer::Failure(ErrorCode::ConnectionError, "b"),
               Answer::Failure(ErrorCode::ConnectionError, "c")};
     auto task = Run(2);
     RunUntilComplete(task);
@@ -130,7 +135,8 @@ TEST_F(WaitPlayFabWithRetryTest, CancellationDuringTheWaitEndsTheTask) {
     script = {Answer::Failure(ErrorCode::ConnectionError, "a"), Answer::Success({})};
     Platform::CancellationTokenSource source;
     auto task = WaitPlayFabWithRetry<int, Answer>(
-        1, [this](int, Platform::CancellationToken) {
+        1,
+        [this](int, Platform::CancellationToken) {
             callTimes.push_back(clock.Monotonic());
             return Platform::FromResult(script.at(callTimes.size() - 1));
         },
@@ -158,17 +164,21 @@ TEST_F(WaitPlayFabWithRetryTest, ParameterFormRetriesAnyErrorAtOnce) {
 }
 
 TEST(PlayFabExtensions, FromPlayFabToResultTaskMapsThePayloadThroughToResult) {
-    auto ok = FromPlayFabToResultTask(Platform::FromResult(Answer::Success({3})), Platform::CancellationToken::None(),
+    auto ok = FromPlayFabToResultTask(Platform::FromResult(Answer::Success({3})),
+                                      Platform::CancellationToken::None(),
                                       [](const Payload& p) { return p.Coins * 2; });
     EXPECT_EQ(ok.Result(), Result<int>(6));
     auto unset = FromPlayFabToResultTask(Platform::FromResult(Answer::Success({0})),
-                                         Platform::CancellationToken::None(), [](const Payload& p) { return p.Coins; });
+                                         Platform::CancellationToken::None(),
+                                         [](const Payload& p) { return p.Coins; });
     EXPECT_EQ(unset.Result().DeveloperErrorMessage, "Int32 was not set");
-    auto refused = FromPlayFabToResultTask(Platform::FromResult(Answer::Failure(ErrorCode::InsufficientFunds, "no")),
-                                           Platform::CancellationToken::None(),
-                                           [](const Payload& p, int extra) { return p.Coins + extra; }, 1);
-    EXPECT_EQ(refused.Result(), Result<int>(ResultType::GenericError, "no", "Store.Errors.NotEnoughResource"));
-    auto untyped = FromPlayFabToResultTask(Platform::FromResult(Answer::Success({})), Platform::CancellationToken::None());
+    auto refused = FromPlayFabToResultTask(
+        Platform::FromResult(Answer::Failure(ErrorCode::InsufficientFunds, "no")),
+        Platform::CancellationToken::None(), [](const Payload& p, int extra) { return p.Coins + extra; }, 1);
+    EXPECT_EQ(refused.Result(),
+              Result<int>(ResultType::GenericError, "no", "Store.Errors.NotEnoughResource"));
+    auto untyped = FromPlayFabToResultTask(Platform::FromResult(Answer::Success({})),
+                                           Platform::CancellationToken::None());
     EXPECT_EQ(untyped.Result(), Result<>(true));
 }
 

@@ -12,10 +12,12 @@ namespace Korvel::Services::ContainerTesting {
 class ShopService : public LegacyService {
 public:
     using LegacyService::LegacyService;
-    Platform::Task<Result<Models::ServiceTestRecord>> Buy(Platform::String id, Platform::CancellationToken ct) {
+    Platform::Task<Result<Models::ServiceTestRecord>> Buy(Platform::String id,
+                                                          Platform::CancellationToken ct) {
         return SendLocalRequest(
             [](Platform::String productId, Platform::CancellationToken) {
-                return Platform::FromResult(Result<Models::ServiceTestRecord>(Models::ServiceTestRecord(productId, 1)));
+                return Platform::FromResult(
+                    Result<Models::ServiceTestRecord>(Models::ServiceTestRecord(productId, 1)));
             },
             id, ct, "Buy");
     }
@@ -35,17 +37,23 @@ TEST(DependencyService, BuildsTheEnvironmentsServicesAndAnUnregisteredServiceOnT
     Register<Shared::IKorvelLogger, Testing::CapturingLogger>(
         list, [](IDependencyService&) { return std::make_shared<Testing::CapturingLogger>(); }, false);
     Register<Shared::IAsynchronousDatabase, Shared::ISynchronousDatabase, InMemoryDatabase>(
-        list, [](IDependencyService& c) { return std::make_shared<InMemoryDatabase>(c.Resolve<Shared::IKorvelLogger>()); },
+        list,
+        [](IDependencyService& c) {
+            return std::make_shared<InMemoryDatabase>(c.Resolve<Shared::IKorvelLogger>());
+        },
         false);
     Register<Shared::ICache, InMemoryCache>(
-        list, [](IDependencyService& c) { return std::make_shared<InMemoryCache>(c.Resolve<Shared::IKorvelLogger>()); },
+        list,
+        [](IDependencyService& c) {
+            return std::make_shared<InMemoryCache>(c.Resolve<Shared::IKorvelLogger>());
+        },
         false);
     Register<ServiceDependencies>(
         list,
         [](IDependencyService& c) {
             return std::make_shared<ServiceDependencies>("1.2.3", c.Resolve<Shared::ISynchronousDatabase>(),
-                                                         c.Resolve<Shared::ICache>(), c.Resolve<Shared::IKorvelLogger>(),
-                                                         nullptr);
+                                                         c.Resolve<Shared::ICache>(),
+                                                         c.Resolve<Shared::IKorvelLogger>(), nullptr);
         },
         false);
     DependencyService container(list);

@@ -25,18 +25,21 @@ TEST(Result, BoolConstructorGivesSuccessWithEmptyTextsWhateverTheFlag) {
 }
 
 TEST(Result, IsErrorFromTwoThousandUp) {
-    const std::vector<std::pair<int, bool>> cases = {{0, false},    {1, false},    {1000, false}, {1999, false},
-                                                     {2000, true},  {2001, true},  {2002, true},  {5000, true}};
+    const std::vector<std::pair<int, bool>> cases = {{0, false},   {1, false},   {1000, false}, {1999, false},
+                                                     {2000, true}, {2001, true}, {2002, true},  {5000, true}};
     for (const auto& [code, error] : cases) {
         EXPECT_EQ(Result<Sample>(static_cast<ResultType>(code), "", "").IsError(), error) << code;
     }
 }
 
 TEST(Result, FactoriesSetTypeAndKey) {
-    EXPECT_EQ(Result<>::UserCancelled("m"), Result<>(ResultType::UserCancelled, "m", "Generic.UserCancelled"));
-    EXPECT_EQ(Result<Sample>::VersionMismatch("m").PlayerMessageLocalizationKey, "Generic.Errors.InvalidAction");
+    EXPECT_EQ(Result<>::UserCancelled("m"),
+              Result<>(ResultType::UserCancelled, "m", "Generic.UserCancelled"));
+    EXPECT_EQ(Result<Sample>::VersionMismatch("m").PlayerMessageLocalizationKey,
+              "Generic.Errors.InvalidAction");
     EXPECT_EQ(Result<Sample>::NotAuthenticated("m").ResultType, ResultType::NotAuthenticated);
-    EXPECT_EQ(Result<>::Failure("d", "k", ResultType::GenericError), Result<>(ResultType::GenericError, "d", "k"));
+    EXPECT_EQ(Result<>::Failure("d", "k", ResultType::GenericError),
+              Result<>(ResultType::GenericError, "d", "k"));
 }
 
 TEST(Result, ToGenericResultKeepsTextsOfErrorsOnly) {
@@ -56,7 +59,8 @@ TEST(ServiceExtensions, ToResultFailsForDefaultModelNamingTheDeclaredType) {
 TEST(ServiceExtensions, ConvertFailureResultCopiesTypeAndTextsAndDropsTheModel) {
     Result<int> converted = ConvertFailureResult<int>(Result<Sample>(Sample{4}));
     EXPECT_EQ(converted, Result<int>(ResultType::Succeeded, "", ""));
-    EXPECT_EQ(ConvertFailureResult<void>(Result<Sample>::NotAuthenticated("n")), Result<>::NotAuthenticated("n"));
+    EXPECT_EQ(ConvertFailureResult<void>(Result<Sample>::NotAuthenticated("n")),
+              Result<>::NotAuthenticated("n"));
 }
 
 TEST(ServiceExtensions, TryHandleErrorResultReplacesAllDefaultAndPassesOthers) {
@@ -65,12 +69,14 @@ TEST(ServiceExtensions, TryHandleErrorResultReplacesAllDefaultAndPassesOthers) {
     EXPECT_FALSE(TryHandleErrorResult(Result<>(true), logger, out, "Op"));
     EXPECT_EQ(out, Result<>(true));
     EXPECT_FALSE(TryHandleErrorResult(Result<>::UserCancelled("c"), logger, out, "Op"));
-    EXPECT_TRUE(TryHandleErrorResult(Result<>::Failure("bad", "k", ResultType::GenericError), logger, out, "Op"));
+    EXPECT_TRUE(
+        TryHandleErrorResult(Result<>::Failure("bad", "k", ResultType::GenericError), logger, out, "Op"));
     EXPECT_EQ(out.DeveloperErrorMessage, "bad");
     logger.ExpectLines({});
 
     EXPECT_TRUE(TryHandleErrorResult(Result<>(ResultType::None, nullptr, nullptr), logger, out, "Op"));
-    EXPECT_EQ(out, Result<>(ResultType::GenericError, "Op tried to handle default result", "Generic.Errors.Exception"));
+    EXPECT_EQ(out, Result<>(ResultType::GenericError, "Op tried to handle default result",
+                            "Generic.Errors.Exception"));
     ASSERT_EQ(logger.Entries().size(), 1u);
     EXPECT_EQ(logger.Entries()[0].Message,
               "Op request caused an error which returned a default result. Most likely due to an exception");
@@ -118,7 +124,8 @@ TEST_F(WithSafeResultTest, FaultBecomesLoggedGenericError) {
     EXPECT_EQ(result.DeveloperErrorMessage.Value().rfind("Buy caught an exception: ", 0), 0u);
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_EQ(logger->Entries()[0].Caller, "Buy");
-    EXPECT_NE(logger->Entries()[0].Message.Value().find("Caller: Buy failed a task - Exception: System.AggregateException"),
+    EXPECT_NE(logger->Entries()[0].Message.Value().find(
+                  "Caller: Buy failed a task - Exception: System.AggregateException"),
               std::string::npos);
     EXPECT_NE(logger->Entries()[0].Message.Value().find("boom"), std::string::npos);
 }
@@ -147,20 +154,25 @@ TEST_F(WithSafeResultTest, SequenceReturnsFirstErrorWithoutAwaitingLaterTasks) {
     int mapperCalls = 0;
     std::vector<Platform::Task<Result<Sample>>> tasks = {
         Platform::FromResult(Result<Sample>(Sample{1})),
-        Platform::FromResult(Result<Sample>::Failure("second", "k", ResultType::GenericError)), third.GetTask()};
-    auto task = WithSafeResult(tasks, source.Token(), logger,
-                               [&](const std::vector<Result<Sample>>&) {
-                                   ++mapperCalls;
-                                   return Result<Sample>(Sample{9});
-                               },
-                               "All");
+        Platform::FromResult(Result<Sample>::Failure("second", "k", ResultType::GenericError)),
+        third.GetTask()};
+    auto task = WithSafeResult(
+        tasks, source.Token(), logger,
+        [&](const std::vector<Result<Sample>>&) {
+            ++mapperCalls;
+            return Result<Sample>(Sample{9});
+        },
+        "All");
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(task.Result().DeveloperErrorMessage, "second");
     EXPECT_EQ(mapperCalls, 0);
 
-    auto empty = WithSafeResult(std::vector<Platform::Task<Result<Sample>>>{}, source.Token(), logger,
-                                [](const std::vector<Result<Sample>>& all) { return Result<Sample>(Sample{static_cast<int>(all.size()) + 5}); },
-                                "All");
+    auto empty = WithSafeResult(
+        std::vector<Platform::Task<Result<Sample>>>{}, source.Token(), logger,
+        [](const std::vector<Result<Sample>>& all) {
+            return Result<Sample>(Sample{static_cast<int>(all.size()) + 5});
+        },
+        "All");
     EXPECT_EQ(empty.Result().Model.Value, 5);
 }
 
@@ -174,15 +186,16 @@ TEST_F(WithSafeResultTest, AntiThrottleDeliversThreeSecondsAfterCompletionButFau
     EXPECT_GE(clock.Monotonic() - completedAt, Platform::TimeSpan::FromSeconds(3));
     EXPECT_EQ(task.Result(), 4);
 
-    auto faulted = WithAntiThrottle(Platform::Task<int>::FromException(std::make_shared<Platform::InvalidOperationException>("x")),
-                                    source.Token());
+    auto faulted = WithAntiThrottle(
+        Platform::Task<int>::FromException(std::make_shared<Platform::InvalidOperationException>("x")),
+        source.Token());
     RunFrames(2);
     EXPECT_TRUE(faulted.IsFaulted());
 }
 
 TEST_F(WithSafeResultTest, ResultLoggingLogsErrorUnderItsTag) {
-    auto task = WithResultLogging(Platform::FromResult(Result<Sample>::Failure("bad", "k", ResultType::GenericError)),
-                                  logger, "Op");
+    auto task = WithResultLogging(
+        Platform::FromResult(Result<Sample>::Failure("bad", "k", ResultType::GenericError)), logger, "Op");
     EXPECT_TRUE(task.Result().IsError());
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_EQ(logger->Entries()[0].Caller, "WithResultLogging");

@@ -18,7 +18,9 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-Result<int> Error(const char* message) { return Result<int>::Failure(message, "k", ResultType::GenericError); }
+Result<int> Error(const char* message) {
+    return Result<int>::Failure(message, "k", ResultType::GenericError);
+}
 
 class ServiceTaskExtensionsTest : public Testing::FrameFixture {
 protected:
@@ -46,7 +48,10 @@ TEST_F(ServiceTaskExtensionsTest, WaitWithRetryResultRetriesErrorsAtOnceAndLogsE
     logger->ExpectLines({});
 
     auto cancelledResult = WaitWithRetryResult(
-        0, [](int, Platform::CancellationToken) { return Platform::FromResult(Result<int>::UserCancelled("u")); },
+        0,
+        [](int, Platform::CancellationToken) {
+            return Platform::FromResult(Result<int>::UserCancelled("u"));
+        },
         7, source.Token(), logger, 3, "Sync");
     EXPECT_EQ(cancelledResult.Result().ResultType, ResultType::UserCancelled);
 }
@@ -67,8 +72,9 @@ TEST_F(ServiceTaskExtensionsTest, WaitWithRetryResultPassesItsParameters) {
 TEST_F(ServiceTaskExtensionsTest, WhenAllReturnsTheFirstErrorInArgumentOrder) {
     int mapperCalls = 0;
     auto task = WhenAllWithResultHandling(
-        Platform::FromResult(Result<int>(1)), Platform::FromResult(Error("second")), Platform::FromResult(Result<int>(3)),
-        Platform::FromResult(Error("fourth")), Platform::FromResult(Result<int>(5)), source.Token(), logger,
+        Platform::FromResult(Result<int>(1)), Platform::FromResult(Error("second")),
+        Platform::FromResult(Result<int>(3)), Platform::FromResult(Error("fourth")),
+        Platform::FromResult(Result<int>(5)), source.Token(), logger,
         [&mapperCalls](int, int, int, int, int) {
             ++mapperCalls;
             return 1;
@@ -83,9 +89,10 @@ TEST_F(ServiceTaskExtensionsTest, WhenAllMapsModelsAndTurnsFaultsIntoResultsAtTh
     Platform::TaskCompletionSource<Result<int>> slow;
     Platform::TaskCompletionSource<Result<int>> faulting;
     auto sum = [](int a, int b, int c, int d, int e, int f) { return a + b + c + d + e + f; };
-    auto task = WhenAllWithResultHandling(Platform::FromResult(Result<int>(1)), slow.GetTask(), faulting.GetTask(),
-                                          Platform::FromResult(Result<int>(1)), Platform::FromResult(Result<int>(1)),
-                                          Platform::FromResult(Result<int>(1)), source.Token(), logger, sum, "Join");
+    auto task =
+        WhenAllWithResultHandling(Platform::FromResult(Result<int>(1)), slow.GetTask(), faulting.GetTask(),
+                                  Platform::FromResult(Result<int>(1)), Platform::FromResult(Result<int>(1)),
+                                  Platform::FromResult(Result<int>(1)), source.Token(), logger, sum, "Join");
     RunFrames(2);
     EXPECT_FALSE(task.IsCompleted());
     faulting.TrySetException(std::make_shared<Platform::InvalidOperationException>("broken"));
@@ -95,20 +102,21 @@ TEST_F(ServiceTaskExtensionsTest, WhenAllMapsModelsAndTurnsFaultsIntoResultsAtTh
     EXPECT_EQ(task.Result().PlayerMessageLocalizationKey, "Generic.Errors.Exception");
     EXPECT_EQ(logger->Entries().back().Caller, "Join");
 
-    auto zero = WhenAllWithResultHandling(Platform::FromResult(Result<int>(0)), Platform::FromResult(Result<int>(0)),
-                                          Platform::FromResult(Result<int>(0)), Platform::FromResult(Result<int>(0)),
-                                          Platform::FromResult(Result<int>(0)), source.Token(), logger,
-                                          [](int a, int, int, int, int) { return a; }, "Join");
+    auto zero = WhenAllWithResultHandling(
+        Platform::FromResult(Result<int>(0)), Platform::FromResult(Result<int>(0)),
+        Platform::FromResult(Result<int>(0)), Platform::FromResult(Result<int>(0)),
+        Platform::FromResult(Result<int>(0)), source.Token(), logger,
+        [](int a, int, int, int, int) { return a; }, "Join");
     EXPECT_EQ(zero.Result().DeveloperErrorMessage, "Int32 was not set");
     EXPECT_EQ(zero.Result().PlayerMessageLocalizationKey, "Generic.Errors.ConnectionFailed");
 }
 
 TEST_F(ServiceTaskExtensionsTest, WhenAllCancelledTokenGivesTheLoggedFailure) {
     Platform::TaskCompletionSource<Result<int>> never;
-    auto task = WhenAllWithResultHandling(never.GetTask(), Platform::FromResult(Result<int>(1)),
-                                          Platform::FromResult(Result<int>(1)), Platform::FromResult(Result<int>(1)),
-                                          Platform::FromResult(Result<int>(1)), source.Token(), logger,
-                                          [](int a, int, int, int, int) { return a; }, "Join");
+    auto task = WhenAllWithResultHandling(
+        never.GetTask(), Platform::FromResult(Result<int>(1)), Platform::FromResult(Result<int>(1)),
+        Platform::FromResult(Result<int>(1)), Platform::FromResult(Result<int>(1)), source.Token(), logger,
+        [](int a, int, int, int, int) { return a; }, "Join");
     source.Cancel();
     RunFrames(1);
     ASSERT_TRUE(task.IsCompleted());
@@ -117,14 +125,16 @@ TEST_F(ServiceTaskExtensionsTest, WhenAllCancelledTokenGivesTheLoggedFailure) {
 
 TEST_F(ServiceTaskExtensionsTest, WithCachingStoresSuccessesUnderKeyOrId) {
     auto cache = std::make_shared<InMemoryCache>(logger);
-    ServiceExtensions::WithCaching(Platform::FromResult(Result<Entry>(Entry{"catalog", 2})), cache, source.Token(), "")
+    ServiceExtensions::WithCaching(Platform::FromResult(Result<Entry>(Entry{"catalog", 2})), cache,
+                                   source.Token(), "")
         .Result();
     EXPECT_EQ(cache->GetOrDefault<Entry>("catalog", {}).Result().Count, 2);
-    ServiceExtensions::WithDTOCaching(Platform::FromResult(Result<Entry>(Entry{"x", 3})), cache, source.Token(), "k")
+    ServiceExtensions::WithDTOCaching(Platform::FromResult(Result<Entry>(Entry{"x", 3})), cache,
+                                      source.Token(), "k")
         .Result();
     EXPECT_EQ(cache->GetDTOOrDefault<Entry>("k", {}).Result().Count, 3);
-    ServiceExtensions::WithCaching(Platform::FromResult(Result<Entry>::NotAuthenticated("n")), cache, source.Token(),
-                                   "bad")
+    ServiceExtensions::WithCaching(Platform::FromResult(Result<Entry>::NotAuthenticated("n")), cache,
+                                   source.Token(), "bad")
         .Result();
     EXPECT_EQ(cache->GetOrDefault<Entry>("bad", {}).Result(), Entry{});
 }

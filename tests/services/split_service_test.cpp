@@ -23,9 +23,11 @@ public:
         : ClientService(std::move(dependencies), std::move(networkingService), nullptr) {}
     int bodyCalls = 0;
 
-    Platform::Task<Result<ServiceTestRecord>> StartMission(Platform::String missionId, Platform::CancellationToken ct) {
+    Platform::Task<Result<ServiceTestRecord>> StartMission(Platform::String missionId,
+                                                           Platform::CancellationToken ct) {
         if (!ShouldSendNetworkedRequest("StartMission")) {
-            return Platform::FromResult(CreateClientUnableToExecuteMethodErrorResult<ServiceTestRecord>("StartMission"));
+            return Platform::FromResult(
+                CreateClientUnableToExecuteMethodErrorResult<ServiceTestRecord>("StartMission"));
         }
         return NetworkingExtensions::SendRequest<ServiceTestRecord>(
             *this,
@@ -95,11 +97,11 @@ TEST_F(SplitServiceTest, EveryCallErrorIsRecordedBeforeTheErrorResultReturns) {
 TEST_F(SplitServiceTest, ClientWithoutNetworkingReturnsTheUnableToExecuteError) {
     auto client = Make(false);
     auto task = client->StartMission("m1", {});
-    EXPECT_EQ(task.Result(),
-              Result<ServiceTestRecord>(ResultType::GenericError,
-                                        "Unable to execute method StartMission because it is not networked and no "
-                                        "client backend support was provided",
-                                        "Generic.Errors.InvalidAction"));
+    EXPECT_EQ(task.Result(), Result<ServiceTestRecord>(
+                                 ResultType::GenericError,
+                                 "Unable to execute method StartMission because it is not networked and no "
+                                 "client backend support was provided",
+                                 "Generic.Errors.InvalidAction"));
     EXPECT_EQ(logger->Entries().back().Caller, "CreateClientUnableToExecuteMethodErrorResult");
     EXPECT_TRUE(backend->Calls().empty());
 }

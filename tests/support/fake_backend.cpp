@@ -48,7 +48,9 @@ void FakeBackend::FailInsideFunction(std::string error, std::string message) {
     outcomes_.push_back({Outcome::Kind::Answer, ExecuteResult::Success(std::move(payload)), nullptr});
 }
 
-void FakeBackend::HoldNext() { outcomes_.push_back({Outcome::Kind::Hold, {}, nullptr}); }
+void FakeBackend::HoldNext() {
+    outcomes_.push_back({Outcome::Kind::Hold, {}, nullptr});
+}
 
 void FakeBackend::ThrowNext(Platform::ExceptionPtr error) {
     outcomes_.push_back({Outcome::Kind::Throw, {}, std::move(error)});

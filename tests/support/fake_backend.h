@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdk/backend/backend_sdk.h"
 #include "platform/runtime/task.h"
+#include "platform/sdk/backend/backend_sdk.h"
 
 namespace Testing {
 
@@ -14,7 +14,8 @@ namespace Testing {
 // order (a success with no return value once the queue is empty), and records every request.
 class FakeBackend : public Platform::Sdk::Backend::IBackendCloudScript {
 public:
-    using ExecuteResult = Platform::Sdk::Backend::BackendResult<Platform::Sdk::Backend::ExecuteFunctionResult>;
+    using ExecuteResult =
+        Platform::Sdk::Backend::BackendResult<Platform::Sdk::Backend::ExecuteFunctionResult>;
 
     Platform::Task<ExecuteResult> ExecuteFunction(Platform::Sdk::Backend::ExecuteFunctionRequest request,
                                                   Platform::CancellationToken ct) override;

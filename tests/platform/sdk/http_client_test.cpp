@@ -30,7 +30,8 @@ TEST_F(HttpClientTest, PostsTextAndAnswersStatusAndBodyOnTheMainThread) {
         response.set_content("no such thing", "text/plain");
     });
 
-    auto task = client.PostAsync(local.BaseAddress() + "/api/Login", "hello", "text/plain; charset=utf-8", {});
+    auto task =
+        client.PostAsync(local.BaseAddress() + "/api/Login", "hello", "text/plain; charset=utf-8", {});
     EXPECT_FALSE(task.IsCompleted());
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, task));
     EXPECT_EQ(task.Result().StatusCode, 200);
@@ -48,7 +49,8 @@ TEST_F(HttpClientTest, PostsTextAndAnswersStatusAndBodyOnTheMainThread) {
 TEST_F(HttpClientTest, RefusedConnectionFaultsAndCancelledTokenCancels) {
     const int closedPort = local.Port();
     local.server.stop();
-    auto refused = client.PostAsync("http://127.0.0.1:" + std::to_string(closedPort) + "/x", "", "text/plain", {});
+    auto refused =
+        client.PostAsync("http://127.0.0.1:" + std::to_string(closedPort) + "/x", "", "text/plain", {});
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, refused));
     ASSERT_TRUE(refused.IsFaulted());
     EXPECT_TRUE(Is<HttpRequestException>(refused.Exception()->InnerExceptions()[0]));

@@ -40,7 +40,8 @@ private:
 // Runs frames until the task completes; the work happens on another thread, so this waits for it
 // in real time (bounded), not on the game clock.
 template <typename Fixture, typename T>
-bool RunUntilAnswered(Fixture& fixture, const Platform::Task<T>& task, std::chrono::seconds limit = std::chrono::seconds(10)) {
+bool RunUntilAnswered(Fixture& fixture, const Platform::Task<T>& task,
+                      std::chrono::seconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!task.IsCompleted() && std::chrono::steady_clock::now() < deadline) {
         fixture.Step();

@@ -8,18 +8,50 @@ namespace Platform::Sdk::Http {
 
 std::string StatusCodeName(int statusCode) {
     static const std::map<int, std::string> names = {
-        {100, "Continue"}, {101, "SwitchingProtocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
-        {203, "NonAuthoritativeInformation"}, {204, "NoContent"}, {205, "ResetContent"}, {206, "PartialContent"},
-        {300, "Ambiguous"}, {301, "Moved"}, {302, "Redirect"}, {303, "RedirectMethod"}, {304, "NotModified"},
-        {305, "UseProxy"}, {307, "TemporaryRedirect"}, {308, "PermanentRedirect"}, {400, "BadRequest"},
-        {401, "Unauthorized"}, {402, "PaymentRequired"}, {403, "Forbidden"}, {404, "NotFound"},
-        {405, "MethodNotAllowed"}, {406, "NotAcceptable"}, {407, "ProxyAuthenticationRequired"},
-        {408, "RequestTimeout"}, {409, "Conflict"}, {410, "Gone"}, {411, "LengthRequired"},
-        {412, "PreconditionFailed"}, {413, "RequestEntityTooLarge"}, {414, "RequestUriTooLong"},
-        {415, "UnsupportedMediaType"}, {416, "RequestedRangeNotSatisfiable"}, {417, "ExpectationFailed"},
-        {422, "UnprocessableEntity"}, {426, "UpgradeRequired"}, {429, "TooManyRequests"},
-        {500, "InternalServerError"}, {501, "NotImplemented"}, {502, "BadGateway"}, {503, "ServiceUnavailable"},
-        {504, "GatewayTimeout"}, {505, "HttpVersionNotSupported"},
+        {100, "Continue"},
+        {101, "SwitchingProtocols"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {203, "NonAuthoritativeInformation"},
+        {204, "NoContent"},
+        {205, "ResetContent"},
+        {206, "PartialContent"},
+        {300, "Ambiguous"},
+        {301, "Moved"},
+        {302, "Redirect"},
+        {303, "RedirectMethod"},
+        {304, "NotModified"},
+        {305, "UseProxy"},
+        {307, "TemporaryRedirect"},
+        {308, "PermanentRedirect"},
+        {400, "BadRequest"},
+        {401, "Unauthorized"},
+        {402, "PaymentRequired"},
+        {403, "Forbidden"},
+        {404, "NotFound"},
+        {405, "MethodNotAllowed"},
+        {406, "NotAcceptable"},
+        {407, "ProxyAuthenticationRequired"},
+        {408, "RequestTimeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "LengthRequired"},
+        {412, "PreconditionFailed"},
+        {413, "RequestEntityTooLarge"},
+        {414, "RequestUriTooLong"},
+        {415, "UnsupportedMediaType"},
+        {416, "RequestedRangeNotSatisfiable"},
+        {417, "ExpectationFailed"},
+        {422, "UnprocessableEntity"},
+        {426, "UpgradeRequired"},
+        {429, "TooManyRequests"},
+        {500, "InternalServerError"},
+        {501, "NotImplemented"},
+        {502, "BadGateway"},
+        {503, "ServiceUnavailable"},
+        {504, "GatewayTimeout"},
+        {505, "HttpVersionNotSupported"},
     };
     auto found = names.find(statusCode);
     return found == names.end() ? std::to_string(statusCode) : found->second;
@@ -37,8 +69,8 @@ HttpAddress HttpAddress::Parse(const std::string& absolute) {
     }
     const std::size_t authorityStart = schemeEnd + 3;
     const std::size_t pathStart = absolute.find('/', authorityStart);
-    const std::string authority = absolute.substr(authorityStart, pathStart == std::string::npos ? std::string::npos
-                                                                                                   : pathStart - authorityStart);
+    const std::string authority = absolute.substr(
+        authorityStart, pathStart == std::string::npos ? std::string::npos : pathStart - authorityStart);
     address.PathAndQuery = pathStart == std::string::npos ? "/" : absolute.substr(pathStart);
     const std::size_t colon = authority.rfind(':');
     address.Host = authority.substr(0, colon);
