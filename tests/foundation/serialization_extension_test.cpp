@@ -288,3 +288,20 @@ TEST_F(SerializationExtensionTest, LogObjectWritesPlainJson) {
     ASSERT_EQ(logger.Entries().size(), 1U);
     EXPECT_EQ(logger.Entries()[0].Message, R"({"Major":1,"Minor":0,"Patch":0})");
 }
+
+TEST_F(SerializationExtensionTest, EveryRegisteredTypeReadsBackToTheSameText) {
+    for (const Platform::TypeInfo* type : Platform::TypeRegistry::Instance().Types()) {
+        if (!type->CanCreate()) {
+            continue;
+        }
+        ObjectValue value = ObjectValue::Adopt(*type, type->Create());
+        const std::string text = Platform::WriteJson(*type, value.Data(), SerializationExtension::JsonSettingWithTypes().WriteOptions());
+        if (type->Kind() == Platform::TypeKind::Record) {
+            // A record read back by its own "$type" through the untyped road.
+            const ObjectValue read = SerializationExtension::FromJsonWithType(text);
+            ASSERT_FALSE(read.IsNull()) << type->TypeName();
+            EXPECT_EQ(read.Type(), type);
+            EXPECT_EQ(SerializationExtension::ToJsonWithType(read), text) << type->TypeName();
+        }
+    }
+}

@@ -184,6 +184,12 @@ public:
             Read(*named, value.Data(), json, depth);
             return value;
         }
+        if (expected != nullptr && expected->Kind() != TypeKind::Object && expected->CanCreate()) {
+            // Without a type name the declared type is built.
+            ObjectValue value = ObjectValue::Adopt(*expected, expected->Create());
+            Read(*expected, value.Data(), json, depth);
+            return value;
+        }
         ObjectValue value;
         switch (json.type()) {
             case JsonToken::value_t::string:

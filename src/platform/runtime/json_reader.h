@@ -32,8 +32,9 @@ T ReadJson(std::string_view text, JsonReadOptions options = {}) {
 }
 
 // The value of text as an untyped object: the type named by the root "$type" (which must be
-// assignable to expected), a JsonToken for an object or array without one, an Int64, Double, String
-// or Boolean for a bare value, null for null.
+// assignable to expected); without one, expected itself when it is a concrete type, else a
+// JsonToken for an object or array, an Int64, Double, String or Boolean for a bare value; null for
+// null.
 ObjectValue ReadJsonObject(std::string_view text, const TypeInfo& expected = TypeOf<ObjectValue>(),
                            JsonReadOptions options = {});
 

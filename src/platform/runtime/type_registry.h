@@ -33,6 +33,12 @@
 // `TypeOf<T>().Implements<IPlayerDataModel>()` or `info.IsAssignableTo(TypeOf<I>())`, and list all
 // registered implementers with `TypeRegistry::Instance().TypesAssignableTo(TypeOf<I>())`.
 //
+// Field types must be registered too: numbers, bool, Platform::String, DateTime, TimeSpan, Guid,
+// Platform::List<T> (a C# List<T>), Platform::Array<T> (T[]; Array<uint8_t> is byte[], written as
+// Base64), std::map<K, V> (Dictionary<K, V>), std::optional<T> (Nullable<T>), registered enums and
+// records. A member of an interface or base type is an ObjectOf<I> (object_value.h), an object
+// member an ObjectValue. A record cannot hold a list of itself (the list's equality would recurse).
+//
 // Registration order is the order in which the registering headers are first seen during static
 // initialisation (declaration order within one source file). A type is registered when any linked
 // source file includes its header; lists, dictionaries, arrays and other generic instances are

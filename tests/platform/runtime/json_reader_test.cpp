@@ -122,6 +122,9 @@ TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
     EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<IModel>())
                     .Is<Resource>());
 
+    // An expected record type stands in for a missing "$type".
+    EXPECT_EQ(ReadJsonObject(R"({"ID": "r"})", TypeOf<Resource>()).As<Resource>().ID, "r");
+
     const auto bytes = ReadJsonObject(R"({"$type": "System.Byte[], mscorlib", "$value": "AQI="})");
     EXPECT_EQ(bytes.As<Array<uint8_t>>(), (Array<uint8_t>{1, 2}));
 }
