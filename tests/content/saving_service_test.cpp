@@ -199,4 +199,29 @@ TEST_F(SavingServiceTest, SeedAndRemoveThenReadEverythingWithOneFlush) {
     EXPECT_FALSE(Await(nothing.GetSingletonSavedData<SavedSingletonModel>(none)).HasValue());
 }
 
+TEST_F(SavingServiceTest, DeleteAllBeforeAnyReadStillDeletesTheStoredRecords) {
+    {
+        PreferenceStore store(folder.Path());
+        SavingService saving(NewDatabase(), logger, Project, store);
+        Await(saving.SaveData(SavedValueModel("Old", 1), none, true));
+    }
+    PreferenceStore store(folder.Path());
+    SavingService saving(NewDatabase(), logger, Project, store);
+    Await(saving.DeleteAllData(none));
+    EXPECT_FALSE(store.HasKey("com.korvel.quellmark-Old"));
+    EXPECT_FALSE(store.HasKey("com.korvel.quellmarkSaveDataKeys"));
+}
+
+TEST_F(SavingServiceTest, AnUnreadableKeyListIsReportedAndNeverOverwritten) {
+    PreferenceStore store(folder.Path());
+    store.SetString("com.korvel.quellmarkSaveDataKeys", "[\"com.korvel.quellmark-A\", ");
+    SavingService saving(NewDatabase(), logger, Project, store);
+    auto save = saving.SaveData(SavedValueModel("B", 2), none);
+    ASSERT_TRUE(save.IsFaulted());
+    EXPECT_EQ(store.GetString("com.korvel.quellmarkSaveDataKeys"), "[\"com.korvel.quellmark-A\", ");
+    auto read = saving.ForceReadDataFromDisk(none);
+    RunUntilComplete(read);
+    EXPECT_TRUE(read.IsFaulted()) << "the parser's error reaches the caller";
+}
+
 }  // namespace

@@ -21,6 +21,14 @@ public:
     int AdditionalShaderChannels = 0;
 
     void VisitReferences(ReferenceVisitor& visitor) override { visitor.Visit(WorldCamera); }
+
+    // A root canvas covers the screen at scale 1, so world x/y are screen pixels.
+    bool IsRootCanvas() const;
+    void FitToScreen(int width, int height);
+
+protected:
+    // A root canvas fits itself to the current application's screen when it wakes.
+    void Awake() override;
 };
 
 // Alpha and input switches over a subtree.

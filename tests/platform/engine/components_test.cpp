@@ -124,3 +124,24 @@ TEST_F(ScrollRect, NormalisedPositionAndDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+class Canvas : public Testing::SceneFixture {};
+
+TEST_F(Canvas, RootCanvasCoversTheScreenInPixels) {
+    Ref<SceneObject> root = SceneObject::CreateWithRect("Canvas");
+    Ref<Platform::Ui::Canvas> canvas = root->AddComponent<Platform::Ui::Canvas>();
+    canvas->FitToScreen(1080, 1920);
+    Ref<SceneObject> corner = SceneObject::CreateWithRect("Corner", root->TransformRef());
+    auto& rect = static_cast<Platform::RectTransform&>(corner->GetTransform());
+    rect.SetAnchorMin({1, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetAnchoredPosition({0, 0});
+    EXPECT_EQ(rect.Position(), Platform::Vector3(1080, 1920, 0));
+    EXPECT_TRUE(canvas->IsRootCanvas());
+    Ref<Platform::Ui::Canvas> nested = corner->AddComponent<Platform::Ui::Canvas>();
+    EXPECT_FALSE(nested->IsRootCanvas());
+}
+
+}  // namespace
