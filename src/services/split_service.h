@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/i_saving_service.h"
 #include "data/i_database.h"
 #include "data/in_memory_cache.h"
 #include "foundation/i_korvel_logger.h"
@@ -21,8 +22,6 @@
 #include "services/service_json.h"
 
 namespace Korvel::Services {
-
-class ISavingService;
 
 // The split service design: a device half (ClientService) and a backend half (BackendService)
 // joined by a transport (INetworkingService).

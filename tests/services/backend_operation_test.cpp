@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/function_call_dto.h"
 #include "services/request_error_model.h"
 #include "services/service_test_records.h"
 
@@ -57,6 +58,58 @@ TEST_F(BackendOperationTest, ParameterNamingAnotherTypeIsRefusedWithoutRunningTh
     auto tooFew = BackendUtility::InvokeHelper(&functions, method, {"{}"}, {});
     EXPECT_TRUE(tooFew.IsFaulted());
     EXPECT_EQ(functions.calls, 0);
+}
+
+// The receiving end of a cloud-function call: the operation chosen by the call's method name and
+// its "X-Game-Version" header, run with the call's parameter texts.
+struct VersionedFunctions {
+    Platform::Task<Result<ServiceTestRecord>> GetTestValue_V1(Platform::String id,
+                                                              Platform::CancellationToken) {
+        return Platform::FromResult(Result<ServiceTestRecord>(ServiceTestRecord(id, 1)));
+    }
+    Platform::Task<Result<ServiceTestRecord>> GetTestValue_V2(Platform::String id,
+                                                              Platform::CancellationToken) {
+        return Platform::FromResult(Result<ServiceTestRecord>(ServiceTestRecord(id, 2)));
+    }
+};
+
+TEST(BackendDispatch, FunctionCallIsServedByTheVersionItsHeaderAsksFor) {
+    BackendUtility::RegisterMethods<VersionedFunctions>({
+        BackendOperation<&VersionedFunctions::GetTestValue_V1>(
+            "GetTestValue_V1", std::make_shared<MinimumGameVersionAttribute>(0, 0, 1), {"id"}),
+        BackendOperation<&VersionedFunctions::GetTestValue_V2>(
+            "GetTestValue_V2", std::make_shared<MinimumGameVersionAttribute>(0, 2, 0), {"id"}),
+    });
+    VersionedFunctions functions;
+    const struct {
+        const char* version;
+        int32_t expected;  // 0: version mismatch
+    } cases[] = {{"0.2.5", 2}, {"0.1.9", 1}, {"0.0.0", 0}};
+    for (const auto& c : cases) {
+        FunctionCallDTO call;
+        call.Headers =
+            std::make_shared<Services::HeaderMap>(Services::HeaderMap{{"X-Game-Version", c.version}});
+        call.MethodName = "GetTestValue";
+        call.Parameters = Platform::List<Platform::String>{
+            Platform::String(Services::ServiceJson::ToJsonWithType(Platform::String("gem")))};
+        const auto wire = call.ToWireJson();
+        const Platform::String version(wire["Headers"]["X-Game-Version"].get<std::string>());
+        const Platform::String name(wire["MethodName"].get<std::string>());
+        if (c.expected == 0) {
+            EXPECT_THROW(BackendUtility::GetVersionedMethod(typeid(VersionedFunctions), name, version),
+                         Platform::ArgumentException);
+            continue;
+        }
+        const MethodInfo& method =
+            BackendUtility::GetVersionedMethod(typeid(VersionedFunctions), name, version);
+        std::vector<std::string> parameters;
+        for (const auto& text : wire["Parameters"]) {
+            parameters.push_back(text.get<std::string>());
+        }
+        auto answer = BackendUtility::InvokeHelper(&functions, method, parameters, {});
+        auto result = Services::ServiceJson::FromJsonWithType<Result<ServiceTestRecord>>(answer.Result());
+        EXPECT_EQ(result.Model, ServiceTestRecord("gem", c.expected)) << c.version;
+    }
 }
 
 }  // namespace
