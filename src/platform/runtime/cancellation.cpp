@@ -35,11 +35,14 @@ public:
         }
         cancelled = true;
         auto self = shared_from_this();  // a callback may drop the last outside reference
-        std::vector<Entry> toRun = std::exchange(callbacks, {});
+        // Taken one at a time, so that a callback disposing a registration still waiting keeps it
+        // from running; later registrations run at once in Register.
         std::vector<ExceptionPtr> errors;
-        for (auto it = toRun.rbegin(); it != toRun.rend(); ++it) {
+        while (!callbacks.empty()) {
+            Entry entry = std::move(callbacks.back());
+            callbacks.pop_back();
             try {
-                it->callback();
+                entry.callback();
             } catch (...) {
                 errors.push_back(CaptureCurrentException());
             }

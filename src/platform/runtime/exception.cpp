@@ -6,11 +6,9 @@ Exception::Exception(std::string message, ExceptionPtr inner)
     : message_(std::move(message)), inner_(std::move(inner)) {}
 
 ExceptionPtr Exception::GetBaseException(const ExceptionPtr& self) const {
+    // .NET walks the inner-error chain itself, through aggregates (whose inner error is their first).
     ExceptionPtr current = self;
     while (current && current->InnerException()) {
-        if (Is<AggregateException>(current)) {
-            return current->GetBaseException(current);
-        }
         current = current->InnerException();
     }
     return current;
@@ -57,9 +55,10 @@ ExceptionPtr CaptureException(std::exception_ptr error) {
 ExceptionPtr CaptureCurrentException() { return CaptureException(std::current_exception()); }
 
 ArgumentNamedException::ArgumentNamedException(std::string message, std::string paramName,
-                                               ExceptionPtr inner)
-    : ArgumentException(paramName.empty() ? message : message + " (Parameter '" + paramName + "')",
-                        std::move(inner)),
+                                               ExceptionPtr inner, const std::string& trailer)
+    : ArgumentException(
+          (paramName.empty() ? message : message + " (Parameter '" + paramName + "')") + trailer,
+          std::move(inner)),
       paramName_(std::move(paramName)) {}
 
 ArgumentNullException::ArgumentNullException(std::string paramName, std::string message)
@@ -67,10 +66,8 @@ ArgumentNullException::ArgumentNullException(std::string paramName, std::string 
 
 ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, std::string actualValue,
                                                          std::string message)
-    : ArgumentNamedException(
-          actualValue.empty() ? std::move(message)
-                              : std::move(message) + "\nActual value was " + actualValue + ".",
-          std::move(paramName)),
+    : ArgumentNamedException(std::move(message), std::move(paramName), nullptr,
+                             actualValue.empty() ? std::string() : "\nActual value was " + actualValue + "."),
       actualValue_(std::move(actualValue)) {}
 
 OperationCanceledException::OperationCanceledException(std::string message, ExceptionPtr inner)
@@ -109,15 +106,16 @@ std::shared_ptr<AggregateException> AggregateException::Flatten() const {
 }
 
 ExceptionPtr AggregateException::GetBaseException(const ExceptionPtr& self) const {
-    // .NET: the base of an aggregate is the base of its single inner error chain, else itself.
+    // .NET steps through aggregates of exactly one inner error and stops at anything else, so an
+    // error inside them keeps its own inner errors.
     ExceptionPtr current = self;
     while (auto aggregate = As<AggregateException>(current)) {
-        if (aggregate->InnerExceptions().size() != 1) {
+        if (aggregate->InnerExceptions().size() != 1 || !aggregate->InnerExceptions().front()) {
             return current;
         }
         current = aggregate->InnerExceptions().front();
     }
-    return current ? current->Exception::GetBaseException(current) : current;
+    return current;
 }
 
 std::string AggregateException::ToString() const {

@@ -91,10 +91,12 @@ PLATFORM_EXCEPTION_KIND(DuplicateNameException, SystemException, "System.Data.Du
 PLATFORM_EXCEPTION_KIND(StackOverflowException, SystemException, "System.StackOverflowException",
                         "Operation caused a stack overflow.")
 
-// Argument errors carry the parameter name; the message gains the .NET " (Parameter 'x')" suffix.
+// Argument errors carry the parameter name; the message gains the .NET " (Parameter 'x')" suffix,
+// followed by `trailer` (the actual value of an out-of-range argument).
 class ArgumentNamedException : public ArgumentException {
 public:
-    ArgumentNamedException(std::string message, std::string paramName, ExceptionPtr inner = nullptr);
+    ArgumentNamedException(std::string message, std::string paramName, ExceptionPtr inner = nullptr,
+                           const std::string& trailer = {});
     const std::string& ParamName() const { return paramName_; }
 
 private:

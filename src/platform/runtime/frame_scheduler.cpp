@@ -37,11 +37,22 @@ void FrameScheduler::RunFrame() {
     detail::ResumeAll(running_);
     running_.clear();
 
-    // A callback may remove itself or add others while the list is walked.
+    // A callback may remove itself or others, or add more, while the list is walked: entries keep
+    // their places until the walk ends, and those added during it first run in the next frame.
+    struct Walk {
+        FrameScheduler& scheduler;
+        explicit Walk(FrameScheduler& s) : scheduler(s) { ++scheduler.walkingCallbacks_; }
+        ~Walk() {
+            if (--scheduler.walkingCallbacks_ == 0) {
+                std::erase_if(scheduler.callbacks_, [](const Callback& c) { return c.callback == nullptr; });
+            }
+        }
+    } walk(*this);
     const size_t count = callbacks_.size();
-    for (size_t i = 0; i < count && i < callbacks_.size(); ++i) {
-        auto callback = callbacks_[i].callback;
-        callback();
+    for (size_t i = 0; i < count; ++i) {
+        if (const std::shared_ptr<std::function<void()>> callback = callbacks_[i].callback) {
+            (*callback)();
+        }
     }
 }
 
@@ -52,11 +63,19 @@ void FrameScheduler::Post(std::function<void()> action) {
 
 FrameScheduler::CallbackId FrameScheduler::AddFrameCallback(std::function<void()> callback) {
     const CallbackId id = nextCallbackId_++;
-    callbacks_.push_back({id, std::move(callback)});
+    callbacks_.push_back({id, std::make_shared<std::function<void()>>(std::move(callback))});
     return id;
 }
 
 void FrameScheduler::RemoveFrameCallback(CallbackId id) {
+    if (walkingCallbacks_ > 0) {
+        for (auto& c : callbacks_) {
+            if (c.id == id) {
+                c.callback = nullptr;
+            }
+        }
+        return;
+    }
     std::erase_if(callbacks_, [id](const Callback& c) { return c.id == id; });
 }
 

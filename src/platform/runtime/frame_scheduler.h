@@ -3,6 +3,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -67,10 +68,13 @@ private:
     std::vector<std::function<void()>> posted_;
     struct Callback {
         CallbackId id;
-        std::function<void()> callback;
+        // Shared so that a callback removing itself is not destroyed while it runs; null once removed.
+        std::shared_ptr<std::function<void()>> callback;
     };
     std::vector<Callback> callbacks_;
     CallbackId nextCallbackId_ = 1;
+    // Nesting depth of the callback walk; while it is above zero, removal only clears the entry.
+    int walkingCallbacks_ = 0;
 };
 
 // The frame yield: always suspends, and resumes in the next frame of the current scheduler.

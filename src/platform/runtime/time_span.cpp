@@ -10,16 +10,20 @@ namespace Platform {
 
 namespace {
 
-// .NET rounds the scaled value to whole milliseconds' precision of the unit and rejects overflow;
-// NaN and infinities are errors, never a cast.
+// .NET rejects overflow; NaN and infinities are errors, never a cast.
 TimeSpan Interval(double value, int64_t ticksPerUnit) {
     if (std::isnan(value)) {
         throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
     }
     const double ticks = value * static_cast<double>(ticksPerUnit);
-    if (!(ticks <= static_cast<double>(std::numeric_limits<int64_t>::max())) ||
-        !(ticks >= static_cast<double>(std::numeric_limits<int64_t>::min()))) {
+    // The largest tick count reads as 2^63 in a double, one past what int64 holds: .NET gives the
+    // maximum there, and only values beyond it overflow.
+    constexpr double twoTo63 = 9'223'372'036'854'775'808.0;
+    if (!(ticks <= twoTo63) || !(ticks >= -twoTo63)) {
         throw OverflowException("TimeSpan overflowed because the duration is too long.");
+    }
+    if (ticks == twoTo63) {
+        return TimeSpan::MaxValue();
     }
     return TimeSpan(static_cast<int64_t>(ticks));
 }

@@ -136,3 +136,36 @@ TEST_F(TaskTest, DelayEndsCancelledAfterItsTokenIs) {
     RunFrames(1);
     EXPECT_TRUE(delay.IsCanceled());
 }
+
+namespace {
+
+Task<int> AwaitWhileRegistered(Task<int> task, CancellationToken ct, std::shared_ptr<int> calls) {
+    auto registration = ct.Register([calls] { ++*calls; });
+    co_return co_await task;
+}
+
+Task<int> HoldTheOnlySource(std::shared_ptr<TaskCompletionSource<int>> source, Task<int> awaited) {
+    TaskCompletionSource<int> held = *source;
+    source.reset();
+    co_return co_await awaited;
+}
+
+}  // namespace
+
+TEST_F(TaskTest, AbandonmentCascadesAndReleasesWhatTheFramesHeld) {
+    // The inner waiter's producer lives only in the outer waiter's frame: dropping the outer producer
+    // tears down both frames, and with them the registration on the token.
+    CancellationTokenSource cancellation;
+    auto calls = std::make_shared<int>(0);
+    auto innerSource = std::make_shared<TaskCompletionSource<int>>();
+    Task<int> inner = AwaitWhileRegistered(innerSource->GetTask(), cancellation.Token(), calls);
+    Task<int> outer;
+    {
+        TaskCompletionSource<int> outerSource;
+        outer = HoldTheOnlySource(std::move(innerSource), outerSource.GetTask());
+    }
+    EXPECT_FALSE(inner.IsCompleted());
+    EXPECT_FALSE(outer.IsCompleted());
+    cancellation.Cancel();
+    EXPECT_EQ(*calls, 0);
+}

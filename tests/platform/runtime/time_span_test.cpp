@@ -144,4 +144,9 @@ TEST(TimeSpan, FromUnitsRejectsNaNAndOverflow) {
     EXPECT_THROW(TimeSpan::FromSeconds(std::nan("")), ArgumentException);
     EXPECT_THROW(TimeSpan::FromDays(HUGE_VAL), OverflowException);
     EXPECT_THROW(TimeSpan::FromDays(1e300), OverflowException);
+    // Scaled values that round to 2^63 (one past the largest tick count) are the maximum, not a cast
+    // out of range; anything beyond overflows.
+    EXPECT_EQ(TimeSpan::FromMilliseconds(922'337'203'685'477.6), TimeSpan::MaxValue());
+    EXPECT_THROW(TimeSpan::FromMilliseconds(922'337'203'685'478.0), OverflowException);
+    EXPECT_EQ(TimeSpan::FromMilliseconds(-922'337'203'685'477.6), TimeSpan::MinValue());
 }
