@@ -98,6 +98,8 @@ public:
     ArgumentNamedException(std::string message, std::string paramName, ExceptionPtr inner = nullptr,
                            const std::string& trailer = {});
     const std::string& ParamName() const { return paramName_; }
+    ExceptionPtr Clone() const override { return std::make_shared<ArgumentNamedException>(*this); }
+    [[noreturn]] void Throw() const override { throw *this; }
 
 private:
     std::string paramName_;

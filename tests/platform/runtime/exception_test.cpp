@@ -67,3 +67,16 @@ TEST(AggregateException, FlattenReplacesNestedAggregatesInPlace) {
     EXPECT_EQ(flat->InnerExceptions()[2], c);
     EXPECT_EQ(flat->Message(), "One or more errors occurred. (a) (b) (c)");
 }
+
+TEST(Exception, CapturedErrorsKeepTheirKindAndDetails) {
+    // What a task stores and rethrows is a clone: it must be the same kind with the same details.
+    try {
+        throw ArgumentNamedException("Part length has to be positive.", "partLength");
+    } catch (...) {
+        const ExceptionPtr captured = CaptureCurrentException();
+        const auto named = As<ArgumentNamedException>(captured);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->ParamName(), "partLength");
+        EXPECT_THROW(captured->Throw(), ArgumentNamedException);
+    }
+}
