@@ -93,7 +93,9 @@ public:
 class EngineCanvasWrapper final : public CanvasElementWrapper<Platform::Ui::Canvas, ICanvas> {
 public:
     explicit EngineCanvasWrapper(Platform::Ref<Platform::Ui::Canvas> canvas) : CanvasElementWrapper(canvas) {}
-    std::shared_ptr<ICamera> WorldCamera() const override { return std::make_shared<EngineCameraWrapper>(Element->WorldCamera); }
+    std::shared_ptr<ICamera> WorldCamera() const override {
+        return std::make_shared<EngineCameraWrapper>(Element->WorldCamera);
+    }
     void SetCamera(std::shared_ptr<ICamera> camera) override {
         Platform::Ref<Platform::Camera> engineCamera;
         if (camera->TryGetEngineElement(engineCamera)) {
@@ -112,7 +114,8 @@ public:
 
 class EngineCanvasGroupWrapper final : public CanvasElementWrapper<Platform::Ui::CanvasGroup, ICanvasGroup> {
 public:
-    explicit EngineCanvasGroupWrapper(Platform::Ref<Platform::Ui::CanvasGroup> group) : CanvasElementWrapper(group) {}
+    explicit EngineCanvasGroupWrapper(Platform::Ref<Platform::Ui::CanvasGroup> group)
+        : CanvasElementWrapper(group) {}
     float Alpha() const override { return Element->Alpha; }
     void SetAlpha(float value) override { Element->Alpha = value; }
     bool BlocksRaycasts() const override { return Element->BlocksRaycasts; }
@@ -123,9 +126,11 @@ public:
     void SetInteractable(bool value) override { Element->Interactable = value; }
 };
 
-class EngineLayoutElementWrapper final : public CanvasElementWrapper<Platform::Ui::LayoutElement, ILayoutElement> {
+class EngineLayoutElementWrapper final
+    : public CanvasElementWrapper<Platform::Ui::LayoutElement, ILayoutElement> {
 public:
-    explicit EngineLayoutElementWrapper(Platform::Ref<Platform::Ui::LayoutElement> element) : CanvasElementWrapper(element) {}
+    explicit EngineLayoutElementWrapper(Platform::Ref<Platform::Ui::LayoutElement> element)
+        : CanvasElementWrapper(element) {}
     float PreferredWidth() const override { return Element->PreferredWidth; }
     void SetPreferredWidth(float value) override { Element->PreferredWidth = value; }
     float PreferredHeight() const override { return Element->PreferredHeight; }
@@ -140,7 +145,8 @@ public:
     void SetMinWidth(float value) override { Element->MinWidth = value; }
     bool IgnoreLayout() const override { return Element->IgnoreLayout; }
     void SetIgnoreLayout(bool value) override { Element->IgnoreLayout = value; }
-    std::shared_ptr<ILayoutElement> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) override {
+    std::shared_ptr<ILayoutElement> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                    bool worldPositionStays) override {
         return std::make_shared<EngineLayoutElementWrapper>(Instantiate(parent, worldPositionStays));
     }
 };
@@ -148,7 +154,8 @@ public:
 class EngineScrollRectWrapper final : public CanvasElementWrapper<ScrollRectElement, IScrollRect> {
 public:
     explicit EngineScrollRectWrapper(Platform::Ref<ScrollRectElement> scroll)
-        : CanvasElementWrapper(scroll), content_(std::make_shared<EngineRectTransformWrapper>(scroll->Content)) {}
+        : CanvasElementWrapper(scroll),
+          content_(std::make_shared<EngineRectTransformWrapper>(scroll->Content)) {}
     Platform::Vector2 GetContentPositionOverElement(Platform::Vector3 elementPosition) const override {
         const Platform::Transform& view = Element->GetTransform();
         const Platform::Vector3 content = view.InverseTransformPoint(Element->Content->Position());
@@ -158,9 +165,13 @@ public:
     Platform::Vector2 NormalizedPosition() const override { return Element->NormalizedPosition(); }
     void SetNormalizedPosition(Platform::Vector2 value) override { Element->SetNormalizedPosition(value); }
     float VerticalNormalizedPosition() const override { return Element->VerticalNormalizedPosition(); }
-    void SetVerticalNormalizedPosition(float value) override { Element->SetVerticalNormalizedPosition(value); }
+    void SetVerticalNormalizedPosition(float value) override {
+        Element->SetVerticalNormalizedPosition(value);
+    }
     float HorizontalNormalizedPosition() const override { return Element->HorizontalNormalizedPosition(); }
-    void SetHorizontalNormalizedPosition(float value) override { Element->SetHorizontalNormalizedPosition(value); }
+    void SetHorizontalNormalizedPosition(float value) override {
+        Element->SetHorizontalNormalizedPosition(value);
+    }
     std::shared_ptr<IRectTransform> Content() const override { return content_; }
 
 private:
@@ -172,17 +183,20 @@ public:
     explicit EngineSliderWrapper(Platform::Ref<Platform::Ui::Slider> slider) : CanvasElementWrapper(slider) {}
     float Value() const override { return Element->Value(); }
     void SetValue(float value) override { Element->SetValue(value); }
-    std::shared_ptr<ISlider> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) override {
+    std::shared_ptr<ISlider> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                             bool worldPositionStays) override {
         return std::make_shared<EngineSliderWrapper>(Instantiate(parent, worldPositionStays));
     }
 };
 
 class DebugLogManagerWrapper final : public ScriptBehaviourWrapper<Platform::LogConsole, IDebugLogManager> {
 public:
-    explicit DebugLogManagerWrapper(Platform::Ref<Platform::LogConsole> console) : ScriptBehaviourWrapper(console) {}
+    explicit DebugLogManagerWrapper(Platform::Ref<Platform::LogConsole> console)
+        : ScriptBehaviourWrapper(console) {}
     void ShowConsole() override { Element->ShowLogWindow(); }
     void HideConsole() override { Element->HideLogWindow(); }
-    std::shared_ptr<IDebugLogManager> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) override {
+    std::shared_ptr<IDebugLogManager> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                      bool worldPositionStays) override {
         return std::make_shared<DebugLogManagerWrapper>(Instantiate(parent, worldPositionStays));
     }
 };
@@ -207,7 +221,8 @@ public:
 
 namespace Korvel::Services::Engine {
 
-class EngineImageWrapper final : public CanvasElementWrapper<Platform::Ui::Image, Views::Engine::IImageElement> {
+class EngineImageWrapper final
+    : public CanvasElementWrapper<Platform::Ui::Image, Views::Engine::IImageElement> {
 public:
     explicit EngineImageWrapper(Platform::Ref<Platform::Ui::Image> image) : CanvasElementWrapper(image) {}
     Platform::Ref<Platform::Sprite> Sprite() const override { return Element->SpriteRef; }

@@ -19,7 +19,8 @@ bool IAssetService::TryGetAtlasId(const Platform::String& key, Platform::String&
     return true;
 }
 
-Platform::String IAssetService::CreateCompositeKey(const Platform::String& configurationId, const Platform::String& id) {
+Platform::String IAssetService::CreateCompositeKey(const Platform::String& configurationId,
+                                                   const Platform::String& id) {
     return Platform::String(configurationId.Value() + AtlasSeparator + id.Value());
 }
 
@@ -44,16 +45,19 @@ Platform::Task<std::shared_ptr<Platform::Object>> EngineAddressableAssetService:
         if (result && accepts(*result)) {
             co_return result;
         }
-        throw Platform::ArgumentException("Loaded asset with id: \"" + key + "\" type does not match requested type: \"" +
-                                          typeName + "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
+        throw Platform::ArgumentException("Loaded asset with id: \"" + key +
+                                          "\" type does not match requested type: \"" + typeName +
+                                          "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
     }
     Platform::AsyncOperationHandle handle = content_.LoadAssetAsync(key, accepts, typeName);
     AssetHandles[key] = handle;
     co_await Shared::TaskExtension::WithCancel(handle.Completion(), ct);
     if (handle.Status() == Platform::AsyncOperationStatus::Failed) {
         // Keeping a failed handle would turn every later load of the id into a type mismatch.
-        LogWarning(Logger, "Loading asset with id \"" + key + "\" failed: " + handle.Error(), "LoadViewAsset");
-        if (const auto stored = AssetHandles.find(key); stored != AssetHandles.end() && stored->second == handle) {
+        LogWarning(Logger, "Loading asset with id \"" + key + "\" failed: " + handle.Error(),
+                   "LoadViewAsset");
+        if (const auto stored = AssetHandles.find(key);
+            stored != AssetHandles.end() && stored->second == handle) {
             AssetHandles.erase(stored);
         }
         content_.Release(handle);
@@ -62,8 +66,8 @@ Platform::Task<std::shared_ptr<Platform::Object>> EngineAddressableAssetService:
     co_return handle.Result();
 }
 
-Platform::Task<std::shared_ptr<ISceneObject>> EngineAddressableAssetService::LoadSceneObject(Platform::String id,
-                                                                                             Platform::CancellationToken ct) {
+Platform::Task<std::shared_ptr<ISceneObject>> EngineAddressableAssetService::LoadSceneObject(
+    Platform::String id, Platform::CancellationToken ct) {
     std::shared_ptr<Platform::SceneObject> loaded = co_await LoadViewAsset<Platform::SceneObject>(id, ct);
     co_return std::make_shared<EngineSceneObjectWrapper>(Platform::Ref<Platform::SceneObject>(loaded));
 }
@@ -72,7 +76,8 @@ Platform::Task<Platform::Ref<Platform::SceneObject>> EngineAddressableAssetServi
     Platform::String id, Platform::CancellationToken ct, std::shared_ptr<ITransform> parent) {
     std::shared_ptr<Platform::SceneObject> loaded = co_await LoadViewAsset<Platform::SceneObject>(id, ct);
     if (!loaded) {
-        throw Platform::ArgumentException("The Object you want to instantiate is null: no template with id \"" + id.Value() + "\".");
+        throw Platform::ArgumentException(
+            "The Object you want to instantiate is null: no template with id \"" + id.Value() + "\".");
     }
     Platform::Ref<Platform::Transform> parentTransform;
     if (parent && !parent->TryGetEngineTransform(parentTransform)) {
@@ -81,24 +86,25 @@ Platform::Task<Platform::Ref<Platform::SceneObject>> EngineAddressableAssetServi
     co_return Platform::SceneObject::Instantiate(*loaded, parentTransform, false);
 }
 
-Platform::Task<Platform::Ref<Platform::Sprite>> EngineAddressableAssetService::LoadSprite(Platform::String spriteId,
-                                                                                          Platform::CancellationToken ct) {
+Platform::Task<Platform::Ref<Platform::Sprite>> EngineAddressableAssetService::LoadSprite(
+    Platform::String spriteId, Platform::CancellationToken ct) {
     Platform::String atlasId;
     if (!TryGetAtlasId(spriteId, atlasId)) {
-        LogWarning(Logger, "Unable to find atlas separator for sprite " + spriteId.Value() + ". Id should contain +",
+        LogWarning(Logger,
+                   "Unable to find atlas separator for sprite " + spriteId.Value() + ". Id should contain +",
                    "GetSpriteFromAtlas");
         co_return Platform::Ref<Platform::Sprite>();
     }
-    std::shared_ptr<Platform::SpriteAtlas> atlas =
-        co_await Shared::TaskExtension::WithCancel(LoadViewAsset<Platform::SpriteAtlas>(atlasId, ct, false), ct,
-                                                   Platform::String("LoadSprite"));
+    std::shared_ptr<Platform::SpriteAtlas> atlas = co_await Shared::TaskExtension::WithCancel(
+        LoadViewAsset<Platform::SpriteAtlas>(atlasId, ct, false), ct, Platform::String("LoadSprite"));
     if (!atlas) {
-        throw Platform::InvalidOperationException("Sprite atlas \"" + atlasId.Value() + "\" for sprite \"" + spriteId.Value() +
-                                                  "\" could not be loaded.");
+        throw Platform::InvalidOperationException("Sprite atlas \"" + atlasId.Value() + "\" for sprite \"" +
+                                                  spriteId.Value() + "\" could not be loaded.");
     }
     Platform::Ref<Platform::Sprite> sprite = atlas->GetSprite(spriteId.Value());
     if (!sprite) {
-        throw Platform::GeneralException("Sprite with id \"" + spriteId.Value() + "\" not found in " + atlas->Name() + ".");
+        throw Platform::GeneralException("Sprite with id \"" + spriteId.Value() + "\" not found in " +
+                                         atlas->Name() + ".");
     }
     co_return sprite;
 }
@@ -129,11 +135,16 @@ bool EngineAddressableAssetService::UnloadAll() {
     return true;
 }
 
-void EngineAddressableAssetService::UnloadUnusedAssets() { content_.UnloadUnusedAssets(); }
+void EngineAddressableAssetService::UnloadUnusedAssets() {
+    content_.UnloadUnusedAssets();
+}
 
-bool EngineAddressableAssetService::IsLoaded(Platform::String id) const { return AssetHandles.contains(id.Value()); }
+bool EngineAddressableAssetService::IsLoaded(Platform::String id) const {
+    return AssetHandles.contains(id.Value());
+}
 
-Platform::Task<> EngineTaskExtensions::ToTask(Platform::AsyncOperationHandle operation, Platform::CancellationToken ct) {
+Platform::Task<> EngineTaskExtensions::ToTask(Platform::AsyncOperationHandle operation,
+                                              Platform::CancellationToken ct) {
     while (!operation.IsDone()) {
         co_await Platform::NextFrame();
         ct.ThrowIfCancellationRequested();

@@ -16,16 +16,19 @@ class EngineAddressableAssetService final : public IAssetService {
 public:
     // Uses the content system installed by Platform::Addressables::Scope.
     explicit EngineAddressableAssetService(std::shared_ptr<Shared::IKorvelLogger> logger);
-    EngineAddressableAssetService(std::shared_ptr<Shared::IKorvelLogger> logger, Platform::Addressables& content);
+    EngineAddressableAssetService(std::shared_ptr<Shared::IKorvelLogger> logger,
+                                  Platform::Addressables& content);
 
-    Platform::Task<Platform::Ref<Platform::Sprite>> LoadSprite(Platform::String spriteId, Platform::CancellationToken ct) override;
+    Platform::Task<Platform::Ref<Platform::Sprite>> LoadSprite(Platform::String spriteId,
+                                                               Platform::CancellationToken ct) override;
     Platform::Task<bool> SynchronizeWithServers(Platform::CancellationToken ct) override;
-    Platform::Task<std::shared_ptr<Platform::Object>> LoadViewAssetUntyped(Platform::String id, Platform::CancellationToken ct,
-                                                                           std::function<bool(const Platform::Object&)> accepts,
-                                                                           std::string typeName) override;
-    Platform::Task<std::shared_ptr<ISceneObject>> LoadSceneObject(Platform::String id, Platform::CancellationToken ct) override;
-    Platform::Task<Platform::Ref<Platform::SceneObject>> InstantiateTemplate(Platform::String id, Platform::CancellationToken ct,
-                                                                             std::shared_ptr<ITransform> parent) override;
+    Platform::Task<std::shared_ptr<Platform::Object>> LoadViewAssetUntyped(
+        Platform::String id, Platform::CancellationToken ct,
+        std::function<bool(const Platform::Object&)> accepts, std::string typeName) override;
+    Platform::Task<std::shared_ptr<ISceneObject>> LoadSceneObject(Platform::String id,
+                                                                  Platform::CancellationToken ct) override;
+    Platform::Task<Platform::Ref<Platform::SceneObject>> InstantiateTemplate(
+        Platform::String id, Platform::CancellationToken ct, std::shared_ptr<ITransform> parent) override;
     using IAssetService::LoadSceneObject;
     using IAssetService::Unload;
     bool Unload(Platform::String id) override;

@@ -24,7 +24,8 @@ Platform::Task<bool> PlayUnderCancel(Platform::Task<bool> play, Platform::Cancel
 float EngineAnimatorWrapper::ScaledDuration() const {
     float speed = Element->Speed;
     if (!std::isfinite(speed) || speed <= 0) {
-        Platform::EngineLog::Warning("Animator speed " + std::to_string(speed) + " is not positive; using 1.");
+        Platform::EngineLog::Warning("Animator speed " + std::to_string(speed) +
+                                     " is not positive; using 1.");
         speed = 1;
     }
     return Element->GetCurrentAnimatorStateInfo(0).Length / speed;
@@ -40,14 +41,16 @@ void EngineAnimatorWrapper::SetToEndValue(Platform::String animationName) {
     Pause();
 }
 
-Platform::Task<bool> EngineAnimatorWrapper::Play(Platform::String animationName, float startTime, Platform::CancellationToken ct) {
+Platform::Task<bool> EngineAnimatorWrapper::Play(Platform::String animationName, float startTime,
+                                                 Platform::CancellationToken ct) {
     (void)startTime;
     Element->Play(animationName.Value());
     Resume();
     return WaitThenTrue(Platform::TimeSpan::FromSeconds(ScaledDuration()), ct);
 }
 
-Platform::Task<bool> EngineAnimatorWrapper::Play(Platform::String animationName, Platform::CancellationToken ct) {
+Platform::Task<bool> EngineAnimatorWrapper::Play(Platform::String animationName,
+                                                 Platform::CancellationToken ct) {
     return PlayUnderCancel(Play(std::move(animationName), 0, ct), ct);
 }
 

@@ -17,7 +17,8 @@ public:
     virtual void SetToEndValue(Platform::String animationName) = 0;
     virtual void StopPlayback() = 0;
     // Plays the state and completes with true after its scaled duration; `startTime` is not used.
-    virtual Platform::Task<bool> Play(Platform::String animationName, float startTime, Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<bool> Play(Platform::String animationName, float startTime,
+                                      Platform::CancellationToken ct) = 0;
     virtual Platform::Task<bool> Play(Platform::String animationName, Platform::CancellationToken ct) = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
@@ -27,7 +28,8 @@ public:
 // is not positive counts as 1 for the duration (with a warning), so waits stay finite.
 class EngineAnimatorWrapper final : public BaseComponentWrapper<Platform::Animator, IAnimator> {
 public:
-    explicit EngineAnimatorWrapper(Platform::Ref<Platform::Animator> animator) : BaseComponentWrapper(animator) {}
+    explicit EngineAnimatorWrapper(Platform::Ref<Platform::Animator> animator)
+        : BaseComponentWrapper(animator) {}
 
     float AnimationSpeed() const override { return Element->Speed; }
     void SetAnimationSpeed(float speed) override { Element->Speed = speed; }
@@ -35,7 +37,8 @@ public:
     void SetToStartValue(Platform::String animationName) override;
     void SetToEndValue(Platform::String animationName) override;
     void StopPlayback() override { Element->StopPlayback(); }
-    Platform::Task<bool> Play(Platform::String animationName, float startTime, Platform::CancellationToken ct) override;
+    Platform::Task<bool> Play(Platform::String animationName, float startTime,
+                              Platform::CancellationToken ct) override;
     Platform::Task<bool> Play(Platform::String animationName, Platform::CancellationToken ct) override;
     void Pause() override { Element->Advance(0); }
     void Resume() override { Element->Advance(0); }

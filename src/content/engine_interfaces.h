@@ -42,7 +42,8 @@ public:
     virtual void SetActive(bool active) = 0;
     virtual void Destroy() = 0;
     // A real engine copy under `parent` (the scene root when none), wrapped without an id.
-    virtual std::shared_ptr<ISceneObject> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) = 0;
+    virtual std::shared_ptr<ISceneObject> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                          bool worldPositionStays) = 0;
     // Reference identity unless a wrapper says otherwise.
     virtual bool Equals(const ISceneObject& other) const { return this == &other; }
     virtual size_t GetHashCode() const { return std::hash<const void*>{}(this); }
@@ -98,9 +99,9 @@ public:
     using ITransform::TryGetEngineTransform;
     using IBaseComponent<Platform::Transform>::TryGetEngineElement;
     using IBaseComponent<Platform::RectTransform>::TryGetEngineElement;
+    using ITransform::IsNull;
     using ITransform::Name;
     using ITransform::SceneObject;
-    using ITransform::IsNull;
 
     virtual void SetParent(std::shared_ptr<IRectTransform> parent, bool worldPositionStays) = 0;
     virtual bool TryGetEngineTransform(Platform::Ref<Platform::RectTransform>& transform) const = 0;
@@ -135,7 +136,8 @@ public:
     virtual bool Enabled() const = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual std::shared_ptr<ITransform> Transform() const = 0;
-    virtual std::shared_ptr<TInterface> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) = 0;
+    virtual std::shared_ptr<TInterface> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                        bool worldPositionStays) = 0;
 };
 
 template <typename TScriptBehaviour, typename TInterface>

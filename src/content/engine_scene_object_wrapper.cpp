@@ -7,21 +7,42 @@ namespace Korvel::Services::Engine {
 EngineSceneObjectWrapper::EngineSceneObjectWrapper(Platform::Ref<Platform::SceneObject> sceneObject)
     : SceneObject(std::move(sceneObject)) {}
 
-EngineSceneObjectWrapper::EngineSceneObjectWrapper(Platform::Ref<Platform::SceneObject> sceneObject, Platform::String id)
+EngineSceneObjectWrapper::EngineSceneObjectWrapper(Platform::Ref<Platform::SceneObject> sceneObject,
+                                                   Platform::String id)
     : SceneObject(std::move(sceneObject)), MaybeId(Shared::OptionExtensions::ToOption(std::move(id))) {}
 
-Platform::String EngineSceneObjectWrapper::Name() const { return SceneObject->Name(); }
-void EngineSceneObjectWrapper::SetName(Platform::String name) { SceneObject->SetName(name.Value()); }
+Platform::String EngineSceneObjectWrapper::Name() const {
+    return SceneObject->Name();
+}
+void EngineSceneObjectWrapper::SetName(Platform::String name) {
+    SceneObject->SetName(name.Value());
+}
 
-Platform::String EngineSceneObjectWrapper::Id() const { return MaybeId.HasValue() ? MaybeId.Value() : Name(); }
-void EngineSceneObjectWrapper::SetId(Platform::String id) { MaybeId = Shared::OptionExtensions::ToOption(std::move(id)); }
+Platform::String EngineSceneObjectWrapper::Id() const {
+    return MaybeId.HasValue() ? MaybeId.Value() : Name();
+}
+void EngineSceneObjectWrapper::SetId(Platform::String id) {
+    MaybeId = Shared::OptionExtensions::ToOption(std::move(id));
+}
 
-bool EngineSceneObjectWrapper::IsActive() const { return SceneObject->ActiveSelf(); }
-bool EngineSceneObjectWrapper::IsActiveInHierarchy() const { return SceneObject->ActiveInHierarchy(); }
-bool EngineSceneObjectWrapper::IsNull() const { return SceneObject.IsNull(); }
-int EngineSceneObjectWrapper::InstanceId() const { return SceneObject->InstanceId(); }
-void EngineSceneObjectWrapper::SetActive(bool active) { SceneObject->SetActive(active); }
-void EngineSceneObjectWrapper::Destroy() { Platform::Destroy(SceneObject); }
+bool EngineSceneObjectWrapper::IsActive() const {
+    return SceneObject->ActiveSelf();
+}
+bool EngineSceneObjectWrapper::IsActiveInHierarchy() const {
+    return SceneObject->ActiveInHierarchy();
+}
+bool EngineSceneObjectWrapper::IsNull() const {
+    return SceneObject.IsNull();
+}
+int EngineSceneObjectWrapper::InstanceId() const {
+    return SceneObject->InstanceId();
+}
+void EngineSceneObjectWrapper::SetActive(bool active) {
+    SceneObject->SetActive(active);
+}
+void EngineSceneObjectWrapper::Destroy() {
+    Platform::Destroy(SceneObject);
+}
 
 std::shared_ptr<ISceneObject> EngineSceneObjectWrapper::InstantiateCopy(std::shared_ptr<ITransform> parent,
                                                                         bool worldPositionStays) {

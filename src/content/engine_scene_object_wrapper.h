@@ -22,7 +22,8 @@ public:
     int InstanceId() const override;
     void SetActive(bool active) override;
     void Destroy() override;
-    std::shared_ptr<ISceneObject> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) override;
+    std::shared_ptr<ISceneObject> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                  bool worldPositionStays) override;
 
     // True only for another EngineSceneObjectWrapper over the same live object (or both over none).
     bool Equals(const ISceneObject& other) const override;

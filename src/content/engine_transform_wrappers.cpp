@@ -2,7 +2,9 @@
 
 namespace Korvel::Services::Engine {
 
-std::shared_ptr<ITransform> EngineTransformWrapper::CreateCopy() { return std::make_shared<EngineTransformWrapper>(Transform); }
+std::shared_ptr<ITransform> EngineTransformWrapper::CreateCopy() {
+    return std::make_shared<EngineTransformWrapper>(Transform);
+}
 
 std::shared_ptr<ITransform> EngineTransformWrapper::CreateCopy(std::shared_ptr<ITransform> parent) {
     std::shared_ptr<ITransform> copy = CreateCopy();
@@ -34,7 +36,8 @@ void EngineRectTransformWrapper::SetParent(std::shared_ptr<IRectTransform> paren
     SetParent(std::static_pointer_cast<ITransform>(std::move(parent)), worldPositionStays);
 }
 
-bool EngineRectTransformWrapper::TryGetEngineTransform(Platform::Ref<Platform::RectTransform>& transform) const {
+bool EngineRectTransformWrapper::TryGetEngineTransform(
+    Platform::Ref<Platform::RectTransform>& transform) const {
     transform = RectTransform;
     return true;
 }
@@ -48,7 +51,8 @@ std::shared_ptr<IRectTransform> EngineRectTransformWrapper::CreateRectCopy() {
     return std::make_shared<EngineRectTransformWrapper>(Transform);
 }
 
-std::shared_ptr<IRectTransform> EngineRectTransformWrapper::CreateRectCopy(std::shared_ptr<ITransform> parent) {
+std::shared_ptr<IRectTransform> EngineRectTransformWrapper::CreateRectCopy(
+    std::shared_ptr<ITransform> parent) {
     std::shared_ptr<IRectTransform> copy = CreateRectCopy();
     if (auto rectParent = std::dynamic_pointer_cast<IRectTransform>(parent)) {
         copy->SetParent(rectParent, false);
@@ -56,7 +60,9 @@ std::shared_ptr<IRectTransform> EngineRectTransformWrapper::CreateRectCopy(std::
     return copy;
 }
 
-std::shared_ptr<ITransform> EngineRectTransformWrapper::CreateCopy() { return std::make_shared<EngineTransformWrapper>(Transform); }
+std::shared_ptr<ITransform> EngineRectTransformWrapper::CreateCopy() {
+    return std::make_shared<EngineTransformWrapper>(Transform);
+}
 
 std::shared_ptr<ITransform> EngineRectTransformWrapper::CreateCopy(std::shared_ptr<ITransform> parent) {
     std::shared_ptr<IRectTransform> copy = CreateRectCopy();

@@ -23,7 +23,8 @@ public:
 
 protected:
     explicit BaseComponentWrapper(Platform::Ref<TComponent> element)
-        : Element(element), name_(element->GetName()),
+        : Element(element),
+          name_(element->GetName()),
           sceneObject_(std::make_shared<EngineSceneObjectWrapper>(element->SceneObjectRef())) {}
     BaseComponentWrapper(Platform::Ref<TComponent> element, std::shared_ptr<ISceneObject> sceneObject)
         : Element(element), name_(element->GetName()), sceneObject_(std::move(sceneObject)) {}
@@ -52,7 +53,9 @@ public:
         transform = Transform;
         return true;
     }
-    Platform::Ref<Platform::Transform> GetChild(int index) const override { return Transform->GetChild(index); }
+    Platform::Ref<Platform::Transform> GetChild(int index) const override {
+        return Transform->GetChild(index);
+    }
     Platform::Vector3 Position() const override { return Transform->Position(); }
     void SetPosition(Platform::Vector3 position) override { Transform->SetPosition(position); }
     Platform::Vector3 LocalScale() const override { return Transform->LocalScale(); }
@@ -75,15 +78,19 @@ public:
     Platform::Ref<Platform::Transform> Transform;
 
 protected:
-    explicit BaseTransformWrapper(Platform::Ref<Platform::Transform> transform) : Base(transform), Transform(transform) {}
-    BaseTransformWrapper(Platform::Ref<Platform::Transform> transform, std::shared_ptr<ISceneObject> sceneObject)
+    explicit BaseTransformWrapper(Platform::Ref<Platform::Transform> transform)
+        : Base(transform), Transform(transform) {}
+    BaseTransformWrapper(Platform::Ref<Platform::Transform> transform,
+                         std::shared_ptr<ISceneObject> sceneObject)
         : Base(transform, std::move(sceneObject)), Transform(transform) {}
 };
 
 class EngineTransformWrapper final : public BaseTransformWrapper<ITransform> {
 public:
-    explicit EngineTransformWrapper(Platform::Ref<Platform::Transform> transform) : BaseTransformWrapper(transform) {}
-    EngineTransformWrapper(Platform::Ref<Platform::Transform> transform, std::shared_ptr<ISceneObject> sceneObject)
+    explicit EngineTransformWrapper(Platform::Ref<Platform::Transform> transform)
+        : BaseTransformWrapper(transform) {}
+    EngineTransformWrapper(Platform::Ref<Platform::Transform> transform,
+                           std::shared_ptr<ISceneObject> sceneObject)
         : BaseTransformWrapper(transform, std::move(sceneObject)) {}
 
     // A second wrapper over the same transform, with its own id-less scene-object wrapper.
@@ -96,11 +103,12 @@ class EngineRectTransformWrapper final : public BaseTransformWrapper<IRectTransf
 public:
     // Throws InvalidCastException when the transform is no rect transform.
     explicit EngineRectTransformWrapper(Platform::Ref<Platform::Transform> transform);
-    EngineRectTransformWrapper(Platform::Ref<Platform::Transform> transform, std::shared_ptr<ISceneObject> sceneObject);
+    EngineRectTransformWrapper(Platform::Ref<Platform::Transform> transform,
+                               std::shared_ptr<ISceneObject> sceneObject);
 
+    using BaseComponentWrapper::TryGetEngineElement;
     using BaseTransformWrapper::SetParent;
     using BaseTransformWrapper::TryGetEngineTransform;
-    using BaseComponentWrapper::TryGetEngineElement;
     void SetParent(std::shared_ptr<IRectTransform> parent, bool worldPositionStays) override;
     bool TryGetEngineTransform(Platform::Ref<Platform::RectTransform>& transform) const override;
     bool TryGetEngineElement(Platform::Ref<Platform::RectTransform>& element) const override;

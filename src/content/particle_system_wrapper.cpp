@@ -15,7 +15,8 @@ float PositiveOrOne(float value, const char* what) {
     if (std::isfinite(value) && value > 0) {
         return value;
     }
-    Platform::EngineLog::Warning(std::string(what) + " " + std::to_string(value) + " is not positive; using 1.");
+    Platform::EngineLog::Warning(std::string(what) + " " + std::to_string(value) +
+                                 " is not positive; using 1.");
     return 1.0f;
 }
 
@@ -26,11 +27,15 @@ Platform::Task<bool> WaitThenTrue(Platform::TimeSpan wait, Platform::Cancellatio
 
 }  // namespace
 
-ParticleSystemWrapper::ParticleSystemWrapper(Platform::Ref<Platform::ParticleSystem> particleSystem, float animationSpeed)
-    : BaseComponentWrapper(particleSystem), animationSpeed_(animationSpeed), originalDuration_(particleSystem->Duration()) {}
+ParticleSystemWrapper::ParticleSystemWrapper(Platform::Ref<Platform::ParticleSystem> particleSystem,
+                                             float animationSpeed)
+    : BaseComponentWrapper(particleSystem),
+      animationSpeed_(animationSpeed),
+      originalDuration_(particleSystem->Duration()) {}
 
 float ParticleSystemWrapper::ScaledDurationInSeconds() const {
-    return originalDuration_ / PositiveOrOne(Platform::TweenSettings::GlobalTimeScale(), "Global animation time scale") /
+    return originalDuration_ /
+           PositiveOrOne(Platform::TweenSettings::GlobalTimeScale(), "Global animation time scale") /
            PositiveOrOne(animationSpeed_, "Particle animation speed");
 }
 

@@ -18,15 +18,21 @@ constexpr const char* ReadCaller = "ForceReadDataFromDisk";
 
 SavingService::SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database,
                              std::shared_ptr<Shared::IKorvelLogger> logger, Platform::String projectName)
-    : SavingService(std::move(database), std::move(logger), std::move(projectName), Platform::PreferenceStore::Current()) {}
+    : SavingService(std::move(database), std::move(logger), std::move(projectName),
+                    Platform::PreferenceStore::Current()) {}
 
 SavingService::SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database,
                              std::shared_ptr<Shared::IKorvelLogger> logger, Platform::String projectName,
                              Platform::PreferenceStore& preferences)
-    : Database(std::move(database)), KeyListPreferencesKey(projectName.Value() + "SaveDataKeys"), Logger(std::move(logger)),
-      ProjectName(projectName.Value()), preferences_(preferences) {}
+    : Database(std::move(database)),
+      KeyListPreferencesKey(projectName.Value() + "SaveDataKeys"),
+      Logger(std::move(logger)),
+      ProjectName(projectName.Value()),
+      preferences_(preferences) {}
 
-std::string SavingService::GetJsonFromPreferences(const std::string& key) const { return preferences_.GetString(key); }
+std::string SavingService::GetJsonFromPreferences(const std::string& key) const {
+    return preferences_.GetString(key);
+}
 
 std::optional<std::vector<std::string>> SavingService::GetKeysFromDisk() const {
     const std::string text = GetJsonFromPreferences(KeyListPreferencesKey);
@@ -37,20 +43,23 @@ std::optional<std::vector<std::string>> SavingService::GetKeysFromDisk() const {
     try {
         document = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::exception& error) {
-        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey + " cannot be read: " + error.what());
+        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
+                                      " cannot be read: " + error.what());
     }
     if (document.is_null()) {
         return std::nullopt;
     }
     if (!document.is_array()) {
-        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey + " is not an array of strings.");
+        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
+                                      " is not an array of strings.");
     }
     std::vector<std::string> keys;
     for (const auto& entry : document) {
         if (entry.is_string()) {
             keys.push_back(entry.get<std::string>());
         } else if (!entry.is_null()) {
-            throw Platform::JsonException("The saved key list " + KeyListPreferencesKey + " is not an array of strings.");
+            throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
+                                          " is not an array of strings.");
         }
     }
     return keys;
@@ -113,7 +122,8 @@ void SavingService::WriteKeyList() {
     preferences_.SetString(KeyListPreferencesKey, list.dump());
 }
 
-Platform::Task<Platform::String> SavingService::GetSavedJson(Platform::String id, Platform::CancellationToken ct) {
+Platform::Task<Platform::String> SavingService::GetSavedJson(Platform::String id,
+                                                             Platform::CancellationToken ct) {
     (void)ct;
     return Platform::FromResult(Platform::String(GetJsonFromPreferences(CreateKey(id.Value()))));
 }
@@ -137,7 +147,8 @@ void SavingService::SaveNow(const Shared::IModel& value, bool forceWrite) {
     }
 }
 
-Platform::Task<> SavingService::SaveDataUnsafe(const Shared::IModel& value, Platform::CancellationToken ct, bool forceWrite) {
+Platform::Task<> SavingService::SaveDataUnsafe(const Shared::IModel& value, Platform::CancellationToken ct,
+                                               bool forceWrite) {
     (void)ct;
     try {
         SaveNow(value, forceWrite);
@@ -157,7 +168,8 @@ void SavingService::DeleteNow(const std::string& id, bool forceWrite) {
     EnsureStoredKeysKnown();
     const std::string key = CreateKey(id);
     preferences_.DeleteKey(key);
-    if (const auto found = std::find(currentKeys_.begin(), currentKeys_.end(), key); found != currentKeys_.end()) {
+    if (const auto found = std::find(currentKeys_.begin(), currentKeys_.end(), key);
+        found != currentKeys_.end()) {
         currentKeys_.erase(found);
         WriteKeyList();
     }
@@ -166,7 +178,8 @@ void SavingService::DeleteNow(const std::string& id, bool forceWrite) {
     }
 }
 
-Platform::Task<> SavingService::DeleteSavedData(Platform::String id, Platform::CancellationToken ct, bool forceWrite) {
+Platform::Task<> SavingService::DeleteSavedData(Platform::String id, Platform::CancellationToken ct,
+                                                bool forceWrite) {
     (void)ct;
     try {
         DeleteNow(id.Value(), forceWrite);
@@ -203,7 +216,7 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::GetAllData(Platform
 }
 
 Platform::Task<std::vector<Shared::ModelBox>> SavingService::Commit(std::vector<Shared::ModelBox> records,
-                                                                   Platform::CancellationToken ct) {
+                                                                    Platform::CancellationToken ct) {
     std::shared_ptr<Shared::ITransaction> transaction = Database->BeginTransaction();
     transaction->UpsertUnsafe(records, ReadCaller);
     try {
@@ -216,12 +229,14 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::Commit(std::vector<
     co_return records;
 }
 
-Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDisk(Platform::CancellationToken ct) {
+Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDisk(
+    Platform::CancellationToken ct) {
     std::optional<std::vector<std::string>> keys;
     try {
         keys = GetKeysFromDisk();
     } catch (...) {
-        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(Platform::CaptureCurrentException());
+        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(
+            Platform::CaptureCurrentException());
     }
     if (!keys) {
         return Platform::FromResult(std::vector<Shared::ModelBox>{});
@@ -231,9 +246,9 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDi
     return Commit(GetAllDataFromDisk(currentKeys_), ct);
 }
 
-Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDisk(Platform::CancellationToken ct,
-                                                                                  std::vector<Shared::ModelBox> toBeAdded,
-                                                                                  std::vector<Platform::String> keysToBeRemoved) {
+Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDisk(
+    Platform::CancellationToken ct, std::vector<Shared::ModelBox> toBeAdded,
+    std::vector<Platform::String> keysToBeRemoved) {
     try {
         currentKeys_ = GetKeysFromDisk().value_or(std::vector<std::string>{});
         storedKeysKnown_ = true;
@@ -245,7 +260,8 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDi
         }
         preferences_.Save();
     } catch (...) {
-        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(Platform::CaptureCurrentException());
+        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(
+            Platform::CaptureCurrentException());
     }
     return Commit(GetAllDataFromDisk(currentKeys_), ct);
 }

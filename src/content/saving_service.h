@@ -19,20 +19,25 @@ namespace Korvel::Services::Engine {
 class SavingService final : public ISavingService {
 public:
     // Uses the preference store installed by Platform::PreferenceStore::Scope.
-    SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database, std::shared_ptr<Shared::IKorvelLogger> logger,
-                  Platform::String projectName);
-    SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database, std::shared_ptr<Shared::IKorvelLogger> logger,
-                  Platform::String projectName, Platform::PreferenceStore& preferences);
+    SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database,
+                  std::shared_ptr<Shared::IKorvelLogger> logger, Platform::String projectName);
+    SavingService(std::shared_ptr<Shared::IAsynchronousDatabase> database,
+                  std::shared_ptr<Shared::IKorvelLogger> logger, Platform::String projectName,
+                  Platform::PreferenceStore& preferences);
 
-    Platform::Task<Platform::String> GetSavedJson(Platform::String id, Platform::CancellationToken ct) override;
-    Platform::Task<> SaveDataUnsafe(const Shared::IModel& value, Platform::CancellationToken ct, bool forceWrite) override;
+    Platform::Task<Platform::String> GetSavedJson(Platform::String id,
+                                                  Platform::CancellationToken ct) override;
+    Platform::Task<> SaveDataUnsafe(const Shared::IModel& value, Platform::CancellationToken ct,
+                                    bool forceWrite) override;
     Platform::Task<> ForceWriteDataToDisk(Platform::CancellationToken ct) override;
-    Platform::Task<std::vector<Shared::ModelBox>> ForceReadDataFromDisk(Platform::CancellationToken ct) override;
-    Platform::Task<std::vector<Shared::ModelBox>> ForceReadDataFromDisk(Platform::CancellationToken ct,
-                                                                       std::vector<Shared::ModelBox> toBeAdded,
-                                                                       std::vector<Platform::String> keysToBeRemoved) override;
+    Platform::Task<std::vector<Shared::ModelBox>> ForceReadDataFromDisk(
+        Platform::CancellationToken ct) override;
+    Platform::Task<std::vector<Shared::ModelBox>> ForceReadDataFromDisk(
+        Platform::CancellationToken ct, std::vector<Shared::ModelBox> toBeAdded,
+        std::vector<Platform::String> keysToBeRemoved) override;
     Platform::Task<std::vector<Shared::ModelBox>> GetAllData(Platform::CancellationToken ct) override;
-    Platform::Task<> DeleteSavedData(Platform::String id, Platform::CancellationToken ct, bool forceWrite = true) override;
+    Platform::Task<> DeleteSavedData(Platform::String id, Platform::CancellationToken ct,
+                                     bool forceWrite = true) override;
     Platform::Task<> DeleteAllData(Platform::CancellationToken ct) override;
 
     const std::vector<std::string>& CurrentKeys() const { return currentKeys_; }
@@ -53,7 +58,8 @@ private:
     void WriteKeyList();
     void SaveNow(const Shared::IModel& value, bool forceWrite);
     void DeleteNow(const std::string& id, bool forceWrite);
-    Platform::Task<std::vector<Shared::ModelBox>> Commit(std::vector<Shared::ModelBox> records, Platform::CancellationToken ct);
+    Platform::Task<std::vector<Shared::ModelBox>> Commit(std::vector<Shared::ModelBox> records,
+                                                         Platform::CancellationToken ct);
 
     Platform::PreferenceStore& preferences_;
     std::vector<std::string> currentKeys_;

@@ -17,10 +17,12 @@ public:
     void SetEnabled(bool enabled) override { this->Element->SetEnabled(enabled); }
     std::shared_ptr<ITransform> Transform() const override { return transform_; }
     // Wrappers that support copies override this; the base makes none.
-    std::shared_ptr<TInterface> InstantiateCopy(std::shared_ptr<ITransform> parent, bool worldPositionStays) override {
+    std::shared_ptr<TInterface> InstantiateCopy(std::shared_ptr<ITransform> parent,
+                                                bool worldPositionStays) override {
         (void)parent;
         (void)worldPositionStays;
-        throw Platform::NotImplementedException("InstantiateCopy not currently implemented in TInterface wrapper.");
+        throw Platform::NotImplementedException(
+            "InstantiateCopy not currently implemented in TInterface wrapper.");
     }
 
 protected:
@@ -31,7 +33,8 @@ protected:
 
     // An engine copy of the component's object under the parent's transform (the scene root when
     // there is none), and the copy's counterpart of this component.
-    Platform::Ref<TScriptBehaviour> Instantiate(const std::shared_ptr<ITransform>& parent, bool worldPositionStays) const {
+    Platform::Ref<TScriptBehaviour> Instantiate(const std::shared_ptr<ITransform>& parent,
+                                                bool worldPositionStays) const {
         Platform::Ref<Platform::Transform> parentTransform;
         if (parent && !parent->TryGetEngineTransform(parentTransform)) {
             parentTransform = {};
@@ -42,7 +45,8 @@ protected:
         while (index < components.size() && components[index].get() != this->Element.Get()) {
             ++index;
         }
-        Platform::Ref<Platform::SceneObject> copy = Platform::SceneObject::Instantiate(original, parentTransform, worldPositionStays);
+        Platform::Ref<Platform::SceneObject> copy =
+            Platform::SceneObject::Instantiate(original, parentTransform, worldPositionStays);
         const auto& copied = copy->Components();
         if (index < copied.size()) {
             if (auto typed = std::dynamic_pointer_cast<TScriptBehaviour>(copied[index])) {
@@ -66,7 +70,8 @@ protected:
     // Throws InvalidCastException when the component's object has no rect transform.
     explicit CanvasElementWrapper(Platform::Ref<TScriptBehaviour> element)
         : ScriptBehaviourWrapper<TScriptBehaviour, TInterface>(element),
-          rectTransform_(std::make_shared<EngineRectTransformWrapper>(element->GetSceneObject().TransformRef())) {}
+          rectTransform_(
+              std::make_shared<EngineRectTransformWrapper>(element->GetSceneObject().TransformRef())) {}
 
 private:
     std::shared_ptr<IRectTransform> rectTransform_;

@@ -15,7 +15,8 @@ using Platform::TimeSpan;
 
 class ParticleSystemWrapperTest : public Testing::SceneFixture {
 protected:
-    Ref<Platform::ParticleSystem> particles = SceneObject::Create("Fx")->AddComponent<Platform::ParticleSystem>();
+    Ref<Platform::ParticleSystem> particles =
+        SceneObject::Create("Fx")->AddComponent<Platform::ParticleSystem>();
     void TearDown() override { Platform::TweenSettings::SetGlobalTimeScale(1); }
 };
 
@@ -100,8 +101,9 @@ TEST_F(EngineAnimatorWrapperTest, PlayWaitsForTheNewStateWhateverTheStartTime) {
     for (const bool withStartTime : {false, true}) {
         animator->Play("Idle");
         wrapper.SetAnimationSpeed(0.5f);
-        Platform::Task<bool> play = withStartTime ? wrapper.Play("Open", 5, Platform::CancellationToken::None())
-                                                  : wrapper.Play("Open", Platform::CancellationToken::None());
+        Platform::Task<bool> play = withStartTime
+                                        ? wrapper.Play("Open", 5, Platform::CancellationToken::None())
+                                        : wrapper.Play("Open", Platform::CancellationToken::None());
         EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Open"));
         EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().NormalizedTime, 0) << "no jump on resume";
         RunFor(TimeSpan::FromMilliseconds(1950));

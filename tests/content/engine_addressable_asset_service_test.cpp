@@ -36,9 +36,11 @@ protected:
             "Icon": {"Path": "prefabs/icon.json", "Type": "Prefab"},
             "ProductSpriteAtlas": {"Path": "atlases/products.json", "Type": "SpriteAtlas"}}})");
         Write("prefabs/menu.json", R"({"Name": "MainMenu", "RectTransform": {}})");
-        Write("prefabs/icon.json", R"({"Name": "Icon", "RectTransform": {}, "Components": [{"Type": "Image"}]})");
-        Write("atlases/products.json",
-              R"({"Name": "ProductSpriteAtlas", "Sprites": [{"Name": "ProductSpriteAtlas+Gems"}, {"Name": "Gems"}]})");
+        Write("prefabs/icon.json",
+              R"({"Name": "Icon", "RectTransform": {}, "Components": [{"Type": "Image"}]})");
+        Write(
+            "atlases/products.json",
+            R"({"Name": "ProductSpriteAtlas", "Sprites": [{"Name": "ProductSpriteAtlas+Gems"}, {"Name": "Gems"}]})");
     }
     template <typename T>
     T Await(const Platform::Task<T>& task) {
@@ -62,7 +64,8 @@ TEST_F(EngineAddressableAssetServiceTest, TwoLoadsInOneFrameShareOneHandleAndOne
     EXPECT_FALSE(service.IsLoaded("MainMenu"));
     EXPECT_EQ(content.HeldCount("MainMenu"), 0);
     EXPECT_FALSE(service.Unload("MainMenu"));
-    EXPECT_EQ(logger->Lines(), std::vector<std::string>{"[Unload]: Cannot find handle with Id \"MainMenu\" to unload."});
+    EXPECT_EQ(logger->Lines(),
+              std::vector<std::string>{"[Unload]: Cannot find handle with Id \"MainMenu\" to unload."});
 
     auto third = service.LoadViewAsset<SceneObject>("MainMenu", none);
     EXPECT_TRUE(Await(third));
@@ -80,7 +83,8 @@ TEST_F(EngineAddressableAssetServiceTest, SecondLoadAsAnotherTypeIsATypeMismatch
         asAtlas.Result();
     } catch (const Platform::AggregateException& error) {
         EXPECT_EQ(error.InnerExceptions().at(0)->Message(),
-                  "Loaded asset with id: \"MainMenu\" type does not match requested type: \"SpriteAtlas\", is \"GameObject\"");
+                  "Loaded asset with id: \"MainMenu\" type does not match requested type: \"SpriteAtlas\", "
+                  "is \"GameObject\"");
     }
 }
 
@@ -113,7 +117,8 @@ TEST_F(EngineAddressableAssetServiceTest, SpritesByAtlasId) {
     EXPECT_TRUE(service.IsLoaded("ProductSpriteAtlas"));
 
     EXPECT_FALSE(Await(service.LoadSprite("Gems", none)));
-    EXPECT_EQ(logger->Lines().back(), "[GetSpriteFromAtlas]: Unable to find atlas separator for sprite Gems. Id should contain +");
+    EXPECT_EQ(logger->Lines().back(),
+              "[GetSpriteFromAtlas]: Unable to find atlas separator for sprite Gems. Id should contain +");
     EXPECT_EQ(service.AssetHandles.size(), 1U) << "nothing loaded for an id without separator";
 
     auto absent = service.LoadSprite("ProductSpriteAtlas+Coins", none);
@@ -126,7 +131,8 @@ TEST_F(EngineAddressableAssetServiceTest, SpritesByAtlasId) {
 TEST_F(EngineAddressableAssetServiceTest, InstantiateGivesAnInactiveComponentOwnedByTheCaller) {
     Ref<SceneObject> parent = SceneObject::CreateWithRect("Parent");
     auto parentWrapper = std::make_shared<EngineRectTransformWrapper>(parent->TransformRef());
-    Ref<Platform::Ui::Image> image = Await(service.InstantiateSceneObject<Platform::Ui::Image>("Icon", none, parentWrapper));
+    Ref<Platform::Ui::Image> image =
+        Await(service.InstantiateSceneObject<Platform::Ui::Image>("Icon", none, parentWrapper));
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(image->GetTransform().Parent() == parent->TransformRef());
@@ -135,7 +141,8 @@ TEST_F(EngineAddressableAssetServiceTest, InstantiateGivesAnInactiveComponentOwn
     RunUntilComplete(wrong);
     ASSERT_TRUE(wrong.IsFaulted());
     EXPECT_EQ(wrong.Exception()->InnerExceptions().at(0)->Message(),
-              "Tried to get component AssetServiceView from an instantiated object with id Icon and name Icon(Clone) but it "
+              "Tried to get component AssetServiceView from an instantiated object with id Icon and name "
+              "Icon(Clone) but it "
               "was not present. Did you forget to add that component to the object?");
     EXPECT_TRUE(scene.Find("Icon(Clone)")) << "the instance stays in the scene";
 

@@ -29,12 +29,14 @@ TEST_F(EngineSceneObjectWrapperTest, IdIsTheExplicitIdElseTheLiveName) {
     };
     for (const Case& c : cases) {
         Ref<SceneObject> object = SceneObject::Create("Panel");
-        EngineSceneObjectWrapper wrapper = c.id ? EngineSceneObjectWrapper(object, *c.id) : EngineSceneObjectWrapper(object);
+        EngineSceneObjectWrapper wrapper =
+            c.id ? EngineSceneObjectWrapper(object, *c.id) : EngineSceneObjectWrapper(object);
         EXPECT_EQ(wrapper.Id(), c.before) << c.what;
         object->SetName("Renamed");
         EXPECT_EQ(wrapper.Id(), c.afterRename) << c.what;
         EXPECT_EQ(wrapper.Name(), "Renamed") << c.what;
-        EngineTransformWrapper transform(object->TransformRef(), std::make_shared<EngineSceneObjectWrapper>(wrapper));
+        EngineTransformWrapper transform(object->TransformRef(),
+                                         std::make_shared<EngineSceneObjectWrapper>(wrapper));
         EXPECT_EQ(transform.Id(), c.afterRename) << "a transform's id is its scene object's: " << c.what;
         EXPECT_EQ(transform.Name(), "Renamed");
     }
@@ -75,7 +77,8 @@ TEST_F(EngineSceneObjectWrapperTest, InstantiateCopyMakesAnIdLessRootCopy) {
     EXPECT_TRUE(engineCopy->SceneObject->GetTransform().Parent().IsNull());
     EXPECT_FALSE(copy->Equals(wrapper));
 
-    auto underParent = wrapper.InstantiateCopy(std::make_shared<EngineTransformWrapper>(parent->TransformRef()), false);
+    auto underParent =
+        wrapper.InstantiateCopy(std::make_shared<EngineTransformWrapper>(parent->TransformRef()), false);
     EXPECT_EQ(parent->GetTransform().ChildCount(), 2);
 }
 
@@ -91,7 +94,8 @@ TEST_F(TransformWrappers, CopiesShareTheOneEngineObject) {
 
     std::shared_ptr<ITransform> copy = wrapper->CreateCopy(parentWrapper);
     EXPECT_NE(copy.get(), wrapper.get());
-    EXPECT_TRUE(wrapper->Transform->Parent() == parent->TransformRef()) << "the copied wrapper reports the new parent too";
+    EXPECT_TRUE(wrapper->Transform->Parent() == parent->TransformRef())
+        << "the copied wrapper reports the new parent too";
     EXPECT_EQ(wrapper->LocalPosition(), Platform::Vector3(1, 2, 3)) << "local placement kept";
     EXPECT_EQ(parent->GetTransform().ChildCount(), 1) << "no engine copy was made";
     EXPECT_THROW(wrapper->CreateCopy(nullptr), Platform::NullReferenceException);
@@ -118,7 +122,8 @@ TEST_F(TransformWrappers, RectCopyReparentsOnlyUnderARectParent) {
     std::shared_ptr<ITransform> asTransform = rect->CreateCopy();
     EXPECT_TRUE(std::dynamic_pointer_cast<EngineTransformWrapper>(asTransform)) << "transform-typed copy";
     rect->CreateCopy(std::make_shared<EngineTransformWrapper>(plain->TransformRef()));
-    EXPECT_TRUE(item->GetTransform().Parent() == plain->TransformRef()) << "transform-typed re-parent takes any parent";
+    EXPECT_TRUE(item->GetTransform().Parent() == plain->TransformRef())
+        << "transform-typed re-parent takes any parent";
     EXPECT_THROW(EngineRectTransformWrapper(plain->TransformRef()), Platform::InvalidCastException);
 }
 
@@ -149,7 +154,8 @@ TEST_F(ComponentWrappers, NameIsCopiedAtConstruction) {
     EXPECT_EQ(group.SceneObject()->Name(), "After");
     EXPECT_EQ(group.Transform()->Id(), "After");
     EXPECT_EQ(group.RectTransform()->Id(), "After") << "both scene-object wrappers report the same id";
-    EXPECT_EQ(group.Transform()->SceneObject(), group.SceneObject()) << "the transform shares the wrapper's scene object";
+    EXPECT_EQ(group.Transform()->SceneObject(), group.SceneObject())
+        << "the transform shares the wrapper's scene object";
     group.SetAlpha(0.25f);
     EXPECT_FLOAT_EQ(object->GetComponent<Platform::Ui::CanvasGroup>()->Alpha, 0.25f);
 }
@@ -191,7 +197,8 @@ TEST_F(ComponentWrappers, CopyableWrappersWrapTheCopiedComponent) {
     Ref<Platform::Ui::Image> image = object->AddComponent<Platform::Ui::Image>();
     image->Color = Platform::Color(1, 0, 0, 1);
     EngineImageWrapper wrapper(image);
-    auto copy = wrapper.InstantiateCopy(std::make_shared<EngineRectTransformWrapper>(parent->TransformRef()), false);
+    auto copy =
+        wrapper.InstantiateCopy(std::make_shared<EngineRectTransformWrapper>(parent->TransformRef()), false);
     Ref<Platform::Ui::Image> copiedImage;
     ASSERT_TRUE(copy->TryGetEngineElement(copiedImage));
     EXPECT_FALSE(copiedImage == image);

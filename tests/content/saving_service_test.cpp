@@ -77,7 +77,8 @@ TEST_F(SavingServiceTest, KeysAndValuesInTheirExternalForms) {
     Await(saving.SaveData(SavedSingletonModel{}, none));
 
     EXPECT_EQ(store.GetString("com.korvel.quellmark-PlayerModel"),
-              "{\n  \"$type\": \"Korvel.Models.SavedValueModel, Korvel.Models\",\n  \"ID\": \"PlayerModel\",\n  \"Value\": 8\n}");
+              "{\n  \"$type\": \"Korvel.Models.SavedValueModel, Korvel.Models\",\n  \"ID\": "
+              "\"PlayerModel\",\n  \"Value\": 8\n}");
     EXPECT_EQ(store.GetString("com.korvel.quellmarkSaveDataKeys"),
               "[\"com.korvel.quellmark-PlayerModel\",\"com.korvel.quellmark-SavedSingletonModel\"]")
         << "full keys, in first-saved order, once each";

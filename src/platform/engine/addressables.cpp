@@ -69,7 +69,9 @@ Rect ReadRect(const Json& node) {
 
 }  // namespace
 
-bool AsyncOperationHandle::IsDone() const { return operation_ && operation_->done; }
+bool AsyncOperationHandle::IsDone() const {
+    return operation_ && operation_->done;
+}
 AsyncOperationStatus AsyncOperationHandle::Status() const {
     return operation_ ? operation_->status : AsyncOperationStatus::None;
 }
@@ -79,8 +81,12 @@ std::shared_ptr<Object> AsyncOperationHandle::Result() const {
     }
     return operation_->result;
 }
-const std::string& AsyncOperationHandle::Error() const { return operation_ ? operation_->error : EmptyText(); }
-const std::string& AsyncOperationHandle::Key() const { return operation_ ? operation_->key : EmptyText(); }
+const std::string& AsyncOperationHandle::Error() const {
+    return operation_ ? operation_->error : EmptyText();
+}
+const std::string& AsyncOperationHandle::Key() const {
+    return operation_ ? operation_->key : EmptyText();
+}
 Task<> AsyncOperationHandle::Completion() const {
     if (!operation_) {
         return CompletedTask();
@@ -104,13 +110,19 @@ Addressables& Addressables::Current() {
     throw InvalidOperationException("No addressable content system is installed.");
 }
 
-Addressables::Scope::Scope(Addressables& content) : previous_(InstalledContent()) { InstalledContent() = &content; }
-Addressables::Scope::~Scope() { InstalledContent() = previous_; }
+Addressables::Scope::Scope(Addressables& content) : previous_(InstalledContent()) {
+    InstalledContent() = &content;
+}
+Addressables::Scope::~Scope() {
+    InstalledContent() = previous_;
+}
 
 Addressables::Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler)
     : folder_(std::move(contentFolder)), scheduler_(scheduler) {}
 
-Addressables::~Addressables() { *alive_ = false; }
+Addressables::~Addressables() {
+    *alive_ = false;
+}
 
 AsyncOperationHandle Addressables::InitializeAsync() {
     auto operation = std::make_shared<detail::AddressableOperation>();
@@ -119,7 +131,8 @@ AsyncOperationHandle Addressables::InitializeAsync() {
     return AsyncOperationHandle(operation);
 }
 
-AsyncOperationHandle Addressables::LoadAssetAsync(const std::string& key, std::function<bool(const Object&)> accepts,
+AsyncOperationHandle Addressables::LoadAssetAsync(const std::string& key,
+                                                  std::function<bool(const Object&)> accepts,
                                                   std::string expectedTypeName) {
     auto operation = std::make_shared<detail::AddressableOperation>();
     operation->key = key;
@@ -223,7 +236,10 @@ void Addressables::Complete(detail::AddressableOperation& operation) {
     auto loaded = loaded_.find(operation.key);
     if (loaded == loaded_.end() || !loaded->second.asset || loaded->second.asset->IsFreed()) {
         try {
-            loaded = loaded_.insert_or_assign(operation.key, LoadedAsset{LoadFile(operation.key, entry->second), 0}).first;
+            loaded =
+                loaded_
+                    .insert_or_assign(operation.key, LoadedAsset{LoadFile(operation.key, entry->second), 0})
+                    .first;
         } catch (const Exception& error) {
             fail("Could not load content \"" + operation.key + "\": " + error.Message());
             return;
@@ -231,7 +247,8 @@ void Addressables::Complete(detail::AddressableOperation& operation) {
     }
     const std::shared_ptr<Object>& asset = loaded->second.asset;
     if (operation.accepts && !operation.accepts(*asset)) {
-        fail("Content \"" + operation.key + "\" is a " + asset->TypeName() + ", not a " + operation.expectedTypeName + ".");
+        fail("Content \"" + operation.key + "\" is a " + asset->TypeName() + ", not a " +
+             operation.expectedTypeName + ".");
         return;
     }
     operation.status = AsyncOperationStatus::Succeeded;
@@ -250,7 +267,8 @@ void Addressables::Release(AsyncOperationHandle& handle) {
     operation->released = true;
     if (operation->holds) {
         operation->holds = false;
-        if (const auto loaded = loaded_.find(operation->key); loaded != loaded_.end() && loaded->second.holders > 0) {
+        if (const auto loaded = loaded_.find(operation->key);
+            loaded != loaded_.end() && loaded->second.holders > 0) {
             --loaded->second.holders;
         }
     }

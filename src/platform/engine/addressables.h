@@ -68,7 +68,8 @@ public:
     template <typename T>
     AsyncOperationHandle LoadAssetAsync(const std::string& key) {
         return LoadAssetAsync(
-            key, [](const Object& object) { return dynamic_cast<const T*>(&object) != nullptr; }, ShortTypeName(typeid(T)));
+            key, [](const Object& object) { return dynamic_cast<const T*>(&object) != nullptr; },
+            ShortTypeName(typeid(T)));
     }
     // Gives the handle's hold on its asset back; a second release of one handle does nothing.
     void Release(AsyncOperationHandle& handle);

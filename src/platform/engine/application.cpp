@@ -15,7 +15,8 @@ Application*& InstalledApplication() {
 
 }  // namespace
 
-Application::Application(ApplicationSettings settings, PreferenceStore& preferences, FrameScheduler& scheduler)
+Application::Application(ApplicationSettings settings, PreferenceStore& preferences,
+                         FrameScheduler& scheduler)
     : settings_(std::move(settings)), preferences_(preferences), scheduler_(scheduler) {
     callbackId_ = scheduler_.AddFrameCallback([this] {
         const TimeSpan now = scheduler_.GetClock().Monotonic();
@@ -49,7 +50,8 @@ std::string Application::DeviceUniqueIdentifier() {
 
 Rect Application::SafeArea() const {
     if (settings_.SafeArea.width <= 0 || settings_.SafeArea.height <= 0) {
-        return Rect(0, 0, static_cast<float>(settings_.ScreenWidth), static_cast<float>(settings_.ScreenHeight));
+        return Rect(0, 0, static_cast<float>(settings_.ScreenWidth),
+                    static_cast<float>(settings_.ScreenHeight));
     }
     return settings_.SafeArea;
 }
@@ -60,8 +62,12 @@ void Application::SetScreenSize(int width, int height, Rect safeArea) {
     settings_.SafeArea = safeArea;
 }
 
-float Application::Time() const { return static_cast<float>(frameTime_.TotalSeconds()); }
-float Application::DeltaTime() const { return static_cast<float>(deltaTime_.TotalSeconds()); }
+float Application::Time() const {
+    return static_cast<float>(frameTime_.TotalSeconds());
+}
+float Application::DeltaTime() const {
+    return static_cast<float>(deltaTime_.TotalSeconds());
+}
 
 void Application::SetFocus(bool focused, Scene* scene) {
     if (focused_ == focused) {
@@ -103,11 +109,15 @@ Application& Application::Current() {
     throw InvalidOperationException("No application is running on this thread.");
 }
 
-bool Application::HasCurrent() { return InstalledApplication() != nullptr; }
+bool Application::HasCurrent() {
+    return InstalledApplication() != nullptr;
+}
 
 Application::Scope::Scope(Application& application) : previous_(InstalledApplication()) {
     InstalledApplication() = &application;
 }
-Application::Scope::~Scope() { InstalledApplication() = previous_; }
+Application::Scope::~Scope() {
+    InstalledApplication() = previous_;
+}
 
 }  // namespace Platform

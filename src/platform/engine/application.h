@@ -35,7 +35,8 @@ struct ApplicationSettings {
 // pause, quit requests and opened links (recorded, nothing is opened headless).
 class Application {
 public:
-    // Hooks frame timing into the scheduler; the preference store keeps the device id.
+    // Hooks frame timing into the scheduler (construct it before the scene, so that Update reads the
+    // current frame's time); the preference store keeps the device id.
     Application(ApplicationSettings settings, PreferenceStore& preferences, FrameScheduler& scheduler);
     ~Application();
     Application(const Application&) = delete;

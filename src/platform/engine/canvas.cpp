@@ -7,7 +7,8 @@
 namespace Platform::Ui {
 
 bool Canvas::IsRootCanvas() const {
-    for (const SceneObject* parent = GetSceneObject().Parent(); parent != nullptr; parent = parent->Parent()) {
+    for (const SceneObject* parent = GetSceneObject().Parent(); parent != nullptr;
+         parent = parent->Parent()) {
         if (parent->GetComponent<Canvas>()) {
             return false;
         }

@@ -7,7 +7,14 @@
 
 namespace Platform::Ui {
 
-enum class AdditionalCanvasShaderChannels { None = 0, TexCoord1 = 1, TexCoord2 = 2, TexCoord3 = 4, Normal = 8, Tangent = 16 };
+enum class AdditionalCanvasShaderChannels {
+    None = 0,
+    TexCoord1 = 1,
+    TexCoord2 = 2,
+    TexCoord3 = 4,
+    Normal = 8,
+    Tangent = 16
+};
 
 // A UI canvas: draw order by sorting layer and order; a root canvas has scale 1 and world x/y in
 // screen pixels.

@@ -13,13 +13,21 @@ SceneObject& Component::GetSceneObject() const {
     return *owner_;
 }
 
-Ref<SceneObject> Component::SceneObjectRef() const { return RefTo(GetSceneObject()); }
+Ref<SceneObject> Component::SceneObjectRef() const {
+    return RefTo(GetSceneObject());
+}
 
-Transform& Component::GetTransform() const { return GetSceneObject().GetTransform(); }
+Transform& Component::GetTransform() const {
+    return GetSceneObject().GetTransform();
+}
 
-std::string Component::GetName() const { return owner_ != nullptr ? owner_->Name() : std::string(); }
+std::string Component::GetName() const {
+    return owner_ != nullptr ? owner_->Name() : std::string();
+}
 
-bool Component::IsActiveAndEnabled() const { return Enabled() && owner_ != nullptr && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return Enabled() && owner_ != nullptr && owner_->ActiveInHierarchy();
+}
 
 void Component::EnabledChanged() {
     if (owner_ == nullptr || owner_->GetScene() == nullptr || destroyDelivered_) {

@@ -21,7 +21,11 @@ Input& Input::Current() {
     return none;
 }
 
-Input::Scope::Scope(Input& input) : previous_(InstalledInput()) { InstalledInput() = &input; }
-Input::Scope::~Scope() { InstalledInput() = previous_; }
+Input::Scope::Scope(Input& input) : previous_(InstalledInput()) {
+    InstalledInput() = &input;
+}
+Input::Scope::~Scope() {
+    InstalledInput() = previous_;
+}
 
 }  // namespace Platform

@@ -76,11 +76,10 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const std::shared_ptr<U>& object) : RefBase(std::static_pointer_cast<Object>(object)) {}
+    requires std::is_convertible_v<U*, T*> Ref(const std::shared_ptr<U>& object)
+        : RefBase(std::static_pointer_cast<Object>(object)) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : RefBase(other) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : RefBase(other) {}
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const { return &Checked(); }

@@ -15,6 +15,8 @@ float ParticleSystem::Time() const {
     return playing_ ? static_cast<float>((Clock::Current().Monotonic() - startedAt_).TotalSeconds()) : 0.0f;
 }
 
-bool ParticleSystem::IsPlaying() const { return playing_ && (Loop || Time() < duration_); }
+bool ParticleSystem::IsPlaying() const {
+    return playing_ && (Loop || Time() < duration_);
+}
 
 }  // namespace Platform

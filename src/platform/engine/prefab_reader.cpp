@@ -25,9 +25,12 @@ struct ComponentType {
 std::map<std::string, ComponentType>& Types();
 
 void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
-    auto add = [&types]<typename T>(const std::string& name, std::function<void(T&, const Json&, PrefabReadContext&)> reader) {
+    auto add = [&types]<typename T>(const std::string& name,
+                                    std::function<void(T&, const Json&, PrefabReadContext&)> reader) {
         types[name] = {[](SceneObject& object) -> Component& { return *object.AddComponent<T>(); },
-                       [reader](Component& c, const Json& f, PrefabReadContext& ctx) { reader(static_cast<T&>(c), f, ctx); }};
+                       [reader](Component& c, const Json& f, PrefabReadContext& ctx) {
+                           reader(static_cast<T&>(c), f, ctx);
+                       }};
     };
     add.operator()<Camera>("Camera", [](Camera& c, const Json& f, PrefabReadContext&) {
         ReadField(f, "Depth", c.Depth);
@@ -54,15 +57,16 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
         ReadField(f, "PreserveAspect", c.PreserveAspect);
         ReadField(f, "RaycastTarget", c.RaycastTarget);
     });
-    add.operator()<Ui::LayoutElement>("LayoutElement", [](Ui::LayoutElement& c, const Json& f, PrefabReadContext&) {
-        ReadField(f, "MinWidth", c.MinWidth);
-        ReadField(f, "MinHeight", c.MinHeight);
-        ReadField(f, "PreferredWidth", c.PreferredWidth);
-        ReadField(f, "PreferredHeight", c.PreferredHeight);
-        ReadField(f, "FlexibleWidth", c.FlexibleWidth);
-        ReadField(f, "FlexibleHeight", c.FlexibleHeight);
-        ReadField(f, "IgnoreLayout", c.IgnoreLayout);
-    });
+    add.operator()<Ui::LayoutElement>("LayoutElement",
+                                      [](Ui::LayoutElement& c, const Json& f, PrefabReadContext&) {
+                                          ReadField(f, "MinWidth", c.MinWidth);
+                                          ReadField(f, "MinHeight", c.MinHeight);
+                                          ReadField(f, "PreferredWidth", c.PreferredWidth);
+                                          ReadField(f, "PreferredHeight", c.PreferredHeight);
+                                          ReadField(f, "FlexibleWidth", c.FlexibleWidth);
+                                          ReadField(f, "FlexibleHeight", c.FlexibleHeight);
+                                          ReadField(f, "IgnoreLayout", c.IgnoreLayout);
+                                      });
     add.operator()<Ui::Slider>("Slider", [](Ui::Slider& c, const Json& f, PrefabReadContext&) {
         float minValue = c.MinValue();
         float maxValue = c.MaxValue();
@@ -74,24 +78,26 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
         c.SetRange(minValue, maxValue);
         c.SetValueWithoutNotify(value);
     });
-    add.operator()<Ui::ScrollRect>("ScrollRect", [](Ui::ScrollRect& c, const Json& f, PrefabReadContext& ctx) {
-        ReadField(f, "Horizontal", c.Horizontal);
-        ReadField(f, "Vertical", c.Vertical);
-        if (const auto content = f.find("Content"); content != f.end()) {
-            ctx.Reference(c.Content, *content);
-        }
-        if (const auto viewport = f.find("Viewport"); viewport != f.end()) {
-            ctx.Reference(c.Viewport, *viewport);
-        }
-    });
+    add.operator()<Ui::ScrollRect>("ScrollRect",
+                                   [](Ui::ScrollRect& c, const Json& f, PrefabReadContext& ctx) {
+                                       ReadField(f, "Horizontal", c.Horizontal);
+                                       ReadField(f, "Vertical", c.Vertical);
+                                       if (const auto content = f.find("Content"); content != f.end()) {
+                                           ctx.Reference(c.Content, *content);
+                                       }
+                                       if (const auto viewport = f.find("Viewport"); viewport != f.end()) {
+                                           ctx.Reference(c.Viewport, *viewport);
+                                       }
+                                   });
     add.operator()<LogConsole>("LogConsole", [](LogConsole&, const Json&, PrefabReadContext&) {});
-    add.operator()<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, const Json& f, PrefabReadContext&) {
-        float duration = c.Duration();
-        ReadField(f, "Duration", duration);
-        c.SetDuration(duration);
-        ReadField(f, "Loop", c.Loop);
-        ReadField(f, "PlayOnAwake", c.PlayOnAwake);
-    });
+    add.operator()<ParticleSystem>("ParticleSystem",
+                                   [](ParticleSystem& c, const Json& f, PrefabReadContext&) {
+                                       float duration = c.Duration();
+                                       ReadField(f, "Duration", duration);
+                                       c.SetDuration(duration);
+                                       ReadField(f, "Loop", c.Loop);
+                                       ReadField(f, "PlayOnAwake", c.PlayOnAwake);
+                                   });
     add.operator()<Animator>("Animator", [](Animator& c, const Json& f, PrefabReadContext&) {
         ReadField(f, "Speed", c.Speed);
         if (const auto states = f.find("States"); states != f.end()) {
@@ -117,21 +123,27 @@ std::map<std::string, ComponentType>& Types() {
 void ReadTransform(SceneObject& object, const Json& node) {
     if (const auto rect = node.find("RectTransform"); rect != node.end()) {
         auto* transform = dynamic_cast<RectTransform*>(&object.GetTransform());
-        if (rect->contains("AnchorMin")) transform->SetAnchorMin(PrefabReadContext::ReadVector2((*rect)["AnchorMin"]));
-        if (rect->contains("AnchorMax")) transform->SetAnchorMax(PrefabReadContext::ReadVector2((*rect)["AnchorMax"]));
-        if (rect->contains("Pivot")) transform->SetPivot(PrefabReadContext::ReadVector2((*rect)["Pivot"]));
-        if (rect->contains("SizeDelta")) transform->SetSizeDelta(PrefabReadContext::ReadVector2((*rect)["SizeDelta"]));
+        if (rect->contains("AnchorMin"))
+            transform->SetAnchorMin(PrefabReadContext::ReadVector2((*rect)["AnchorMin"]));
+        if (rect->contains("AnchorMax"))
+            transform->SetAnchorMax(PrefabReadContext::ReadVector2((*rect)["AnchorMax"]));
+        if (rect->contains("Pivot"))
+            transform->SetPivot(PrefabReadContext::ReadVector2((*rect)["Pivot"]));
+        if (rect->contains("SizeDelta"))
+            transform->SetSizeDelta(PrefabReadContext::ReadVector2((*rect)["SizeDelta"]));
         if (rect->contains("AnchoredPosition")) {
             transform->SetAnchoredPosition(PrefabReadContext::ReadVector2((*rect)["AnchoredPosition"]));
         }
     }
     if (const auto plain = node.find("Transform"); plain != node.end()) {
         Transform& transform = object.GetTransform();
-        if (plain->contains("LocalPosition")) transform.SetLocalPosition(PrefabReadContext::ReadVector3((*plain)["LocalPosition"]));
+        if (plain->contains("LocalPosition"))
+            transform.SetLocalPosition(PrefabReadContext::ReadVector3((*plain)["LocalPosition"]));
         if (plain->contains("LocalEulerAngles")) {
             transform.SetLocalEulerAngles(PrefabReadContext::ReadVector3((*plain)["LocalEulerAngles"]));
         }
-        if (plain->contains("LocalScale")) transform.SetLocalScale(PrefabReadContext::ReadVector3((*plain)["LocalScale"]));
+        if (plain->contains("LocalScale"))
+            transform.SetLocalScale(PrefabReadContext::ReadVector3((*plain)["LocalScale"]));
     }
 }
 
@@ -155,8 +167,9 @@ void ReadNode(SceneObject& object, const Json& node, PrefabReadContext& context)
     if (const auto children = node.find("Children"); children != node.end()) {
         for (const auto& child : *children) {
             const bool rect = child.contains("RectTransform");
-            Ref<SceneObject> created = rect ? SceneObject::CreateWithRect(child.value("Name", "GameObject"), object.TransformRef())
-                                            : SceneObject::Create(child.value("Name", "GameObject"), object.TransformRef());
+            Ref<SceneObject> created =
+                rect ? SceneObject::CreateWithRect(child.value("Name", "GameObject"), object.TransformRef())
+                     : SceneObject::Create(child.value("Name", "GameObject"), object.TransformRef());
             ReadNode(*created, child, context);
             created->SetActive(child.value("Active", true));
         }
@@ -165,18 +178,22 @@ void ReadNode(SceneObject& object, const Json& node, PrefabReadContext& context)
 
 }  // namespace
 
-void PrefabReader::Register(const std::string& typeName, std::function<Component&(SceneObject&)> factory, FieldReader reader) {
+void PrefabReader::Register(const std::string& typeName, std::function<Component&(SceneObject&)> factory,
+                            FieldReader reader) {
     Types()[typeName] = {std::move(factory), std::move(reader)};
 }
 
-bool PrefabReader::IsRegistered(const std::string& typeName) { return Types().contains(typeName); }
+bool PrefabReader::IsRegistered(const std::string& typeName) {
+    return Types().contains(typeName);
+}
 
 std::shared_ptr<SceneObject> PrefabReader::Read(const Json& prefab) {
     if (!prefab.is_object()) {
         throw FormatException("A prefab must be a JSON object.");
     }
     try {
-        auto root = SceneObject::CreateTemplate(prefab.value("Name", "GameObject"), prefab.contains("RectTransform"));
+        auto root =
+            SceneObject::CreateTemplate(prefab.value("Name", "GameObject"), prefab.contains("RectTransform"));
         PrefabReadContext context(*root);
         ReadNode(*root, prefab, context);
         context.ResolveAll();
@@ -209,7 +226,8 @@ std::shared_ptr<Object> PrefabReadContext::Resolve(const Json& value) const {
     if (!path.empty()) {
         Ref<Transform> found = root_.GetTransform().Find(path);
         if (!found) {
-            throw FormatException("Prefab reference path \"" + path + "\" names no object under " + root_.Name() + ".");
+            throw FormatException("Prefab reference path \"" + path + "\" names no object under " +
+                                  root_.Name() + ".");
         }
         object = &found->GetSceneObject();
     }
@@ -243,7 +261,8 @@ Color PrefabReadContext::ReadColor(const Json& value) {
     if (!value.is_array() || (value.size() != 4 && value.size() != 3)) {
         throw FormatException("Expected [r, g, b, a], got " + value.dump() + ".");
     }
-    return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), value.size() == 4 ? value[3].get<float>() : 1.0f};
+    return {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+            value.size() == 4 ? value[3].get<float>() : 1.0f};
 }
 
 }  // namespace Platform

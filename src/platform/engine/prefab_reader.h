@@ -25,7 +25,8 @@ class PrefabReadContext;
 // Only registered component types can be named; anything else fails the read.
 class PrefabReader {
 public:
-    using FieldReader = std::function<void(Component& component, const nlohmann::ordered_json& fields, PrefabReadContext& context)>;
+    using FieldReader = std::function<void(Component& component, const nlohmann::ordered_json& fields,
+                                           PrefabReadContext& context)>;
 
     // Throws FormatException naming the problem (unknown type, bad path, wrong field shape).
     static std::shared_ptr<SceneObject> Read(const nlohmann::ordered_json& prefab);
@@ -33,18 +34,21 @@ public:
 
     // Makes a component type available to prefabs under `typeName`.
     template <typename T>
-    static void RegisterComponent(const std::string& typeName,
-                                  std::function<void(T&, const nlohmann::ordered_json&, PrefabReadContext&)> reader) {
-        Register(typeName, [](SceneObject& object) -> Component& { return *object.AddComponent<T>(); },
-                 [reader = std::move(reader)](Component& component, const nlohmann::ordered_json& fields,
-                                              PrefabReadContext& context) {
-                     reader(static_cast<T&>(component), fields, context);
-                 });
+    static void RegisterComponent(
+        const std::string& typeName,
+        std::function<void(T&, const nlohmann::ordered_json&, PrefabReadContext&)> reader) {
+        Register(
+            typeName, [](SceneObject& object) -> Component& { return *object.AddComponent<T>(); },
+            [reader = std::move(reader)](Component& component, const nlohmann::ordered_json& fields,
+                                         PrefabReadContext& context) {
+                reader(static_cast<T&>(component), fields, context);
+            });
     }
     static bool IsRegistered(const std::string& typeName);
 
 private:
-    static void Register(const std::string& typeName, std::function<Component&(SceneObject&)> factory, FieldReader reader);
+    static void Register(const std::string& typeName, std::function<Component&(SceneObject&)> factory,
+                         FieldReader reader);
 };
 
 // What a field reader uses while one prefab is read.
@@ -61,7 +65,8 @@ public:
             std::shared_ptr<Object> target = Resolve(value);
             auto typed = std::dynamic_pointer_cast<T>(target);
             if (!typed) {
-                throw FormatException("Prefab reference " + value.dump() + " does not name a " + ShortTypeName(typeid(T)) + ".");
+                throw FormatException("Prefab reference " + value.dump() + " does not name a " +
+                                      ShortTypeName(typeid(T)) + ".");
             }
             field = Ref<T>(typed);
         });

@@ -50,8 +50,12 @@ PreferenceStore& PreferenceStore::Current() {
     throw InvalidOperationException("No preference store is installed.");
 }
 
-PreferenceStore::Scope::Scope(PreferenceStore& store) : previous_(InstalledStore()) { InstalledStore() = &store; }
-PreferenceStore::Scope::~Scope() { InstalledStore() = previous_; }
+PreferenceStore::Scope::Scope(PreferenceStore& store) : previous_(InstalledStore()) {
+    InstalledStore() = &store;
+}
+PreferenceStore::Scope::~Scope() {
+    InstalledStore() = previous_;
+}
 
 std::vector<std::string> PreferenceStore::Keys() const {
     std::vector<std::string> keys;
@@ -119,13 +123,14 @@ bool PreferenceStore::MoveAside(const std::string& reason) {
     if (error) {
         // Left where it is: Save will still not overwrite it silently, it reports instead.
         EngineLog::Error("Preference file " + path_.string() + " could not be read (" + reason +
-                         ") and could not be moved aside: " + error.message() + ". Starting with empty preferences.");
+                         ") and could not be moved aside: " + error.message() +
+                         ". Starting with empty preferences.");
         unreadableInPlace_ = true;
         return false;
     }
     unreadableInPlace_ = false;
-    EngineLog::Error("Preference file " + path_.string() + " could not be read (" + reason + "); moved it to " +
-                     aside.string() + ". Starting with empty preferences.");
+    EngineLog::Error("Preference file " + path_.string() + " could not be read (" + reason +
+                     "); moved it to " + aside.string() + ". Starting with empty preferences.");
     return true;
 }
 
@@ -145,11 +150,21 @@ int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
     return std::get<int>(found->second);
 }
 
-void PreferenceStore::SetString(const std::string& key, std::string value) { values_[key] = std::move(value); }
-void PreferenceStore::SetInt(const std::string& key, int value) { values_[key] = value; }
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.contains(key); }
-void PreferenceStore::DeleteKey(const std::string& key) { values_.erase(key); }
-void PreferenceStore::DeleteAll() { values_.clear(); }
+void PreferenceStore::SetString(const std::string& key, std::string value) {
+    values_[key] = std::move(value);
+}
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+}
+bool PreferenceStore::HasKey(const std::string& key) const {
+    return values_.contains(key);
+}
+void PreferenceStore::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+}
 
 bool PreferenceStore::Save() {
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
@@ -178,7 +193,8 @@ bool PreferenceStore::Save() {
     const int savedErrno = errno;
     ::close(fd);
     if (!written) {
-        EngineLog::Error("Could not save preferences to " + temporary.string() + ": " + std::strerror(savedErrno));
+        EngineLog::Error("Could not save preferences to " + temporary.string() + ": " +
+                         std::strerror(savedErrno));
         std::filesystem::remove(temporary, error);
         return false;
     }

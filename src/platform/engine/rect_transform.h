@@ -29,7 +29,9 @@ public:
     // Lower-left and upper-right corners relative to the anchors.
     Vector2 OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
     void SetOffsetMin(Vector2 value);
-    Vector2 OffsetMax() const { return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_); }
+    Vector2 OffsetMax() const {
+        return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::One() - pivot_);
+    }
     void SetOffsetMax(Vector2 value);
 
     // The rectangle in this transform's own local space (origin at the pivot).

@@ -52,10 +52,16 @@ Scene& Scene::Current() {
     throw InvalidOperationException("No scene is running on this thread.");
 }
 
-bool Scene::HasCurrent() { return InstalledScene() != nullptr; }
+bool Scene::HasCurrent() {
+    return InstalledScene() != nullptr;
+}
 
-Scene::Scope::Scope(Scene& scene) : previous_(InstalledScene()) { InstalledScene() = &scene; }
-Scene::Scope::~Scope() { InstalledScene() = previous_; }
+Scene::Scope::Scope(Scene& scene) : previous_(InstalledScene()) {
+    InstalledScene() = &scene;
+}
+Scene::Scope::~Scope() {
+    InstalledScene() = previous_;
+}
 
 namespace {
 
@@ -76,7 +82,9 @@ Ref<SceneObject> FindIn(const std::vector<std::shared_ptr<SceneObject>>& objects
 
 }  // namespace
 
-Ref<SceneObject> Scene::Find(const std::string& name) const { return FindIn(roots_, name); }
+Ref<SceneObject> Scene::Find(const std::string& name) const {
+    return FindIn(roots_, name);
+}
 
 template <typename F>
 void Scene::ForEachLive(F&& action) {
@@ -164,7 +172,8 @@ void Scene::AddRoot(std::shared_ptr<SceneObject> object, int index) {
 }
 
 std::shared_ptr<SceneObject> Scene::RemoveRoot(SceneObject& object) {
-    const auto found = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
+    const auto found =
+        std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
     if (found == roots_.end()) {
         return nullptr;
     }
@@ -187,8 +196,8 @@ void Scene::Wake(Component& component) {
 }
 
 void Scene::DeliverEnabled(Component& component) {
-    if (component.enabledDelivered_ || component.destroyDelivered_ || !component.awoken_ || !component.Enabled() ||
-        !component.owner_->ActiveInHierarchy()) {
+    if (component.enabledDelivered_ || component.destroyDelivered_ || !component.awoken_ ||
+        !component.Enabled() || !component.owner_->ActiveInHierarchy()) {
         return;
     }
     component.enabledDelivered_ = true;
@@ -292,7 +301,8 @@ void Scene::DestroyNow(SceneObject& object) {
     if (object.IsFreed()) {
         return;
     }
-    const std::shared_ptr<SceneObject> kept = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+    const std::shared_ptr<SceneObject> kept =
+        std::static_pointer_cast<SceneObject>(object.shared_from_this());
     object.destroyRequested_ = true;
     TearDown(object);
     if (object.IsFreed()) {

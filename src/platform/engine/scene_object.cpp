@@ -35,7 +35,8 @@ private:
 
 }  // namespace
 
-SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene) : name_(std::move(name)), scene_(scene) {}
+SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene)
+    : name_(std::move(name)), scene_(scene) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -109,7 +110,9 @@ void SceneObject::SetActive(bool active) {
     }
 }
 
-Transform& SceneObject::GetTransform() const { return static_cast<Transform&>(*components_.front()); }
+Transform& SceneObject::GetTransform() const {
+    return static_cast<Transform&>(*components_.front());
+}
 
 Ref<Transform> SceneObject::TransformRef() const {
     return Ref<Transform>(std::static_pointer_cast<Transform>(components_.front()));
@@ -166,7 +169,8 @@ void SceneObject::MarkFreedRecursive() {
     MarkFreed();
 }
 
-Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Transform> parent, bool worldPositionStays) {
+Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Transform> parent,
+                                          bool worldPositionStays) {
     SceneObject* parentObject = parent ? &parent->GetSceneObject() : nullptr;
     Scene* scene = parentObject != nullptr ? parentObject->scene_ : &Scene::Current();
 
@@ -192,7 +196,8 @@ Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Trans
     if (worldPositionStays) {
         Transform& transform = copy->GetTransform();
         transform.SetRotation(worldRotation);
-        const Vector3 parentScale = parentObject != nullptr ? parentObject->GetTransform().LossyScale() : Vector3::One();
+        const Vector3 parentScale =
+            parentObject != nullptr ? parentObject->GetTransform().LossyScale() : Vector3::One();
         auto divide = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
         transform.SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                                  divide(worldScale.z, parentScale.z)});
@@ -235,7 +240,8 @@ void Destroy(const RefBase& ref) {
     }
     if (auto* component = dynamic_cast<Component*>(locked.get())) {
         if (dynamic_cast<Transform*>(component) != nullptr) {
-            throw InvalidOperationException("Destroying the transform component is not permitted; destroy the object instead.");
+            throw InvalidOperationException(
+                "Destroying the transform component is not permitted; destroy the object instead.");
         }
         SceneObject& owner = component->GetSceneObject();
         if (Scene* scene = owner.GetScene()) {
@@ -261,7 +267,8 @@ void DestroyImmediate(const RefBase& ref) {
     }
     if (auto* component = dynamic_cast<Component*>(locked.get())) {
         if (dynamic_cast<Transform*>(component) != nullptr) {
-            throw InvalidOperationException("Destroying the transform component is not permitted; destroy the object instead.");
+            throw InvalidOperationException(
+                "Destroying the transform component is not permitted; destroy the object instead.");
         }
         SceneObject& owner = component->GetSceneObject();
         if (Scene* scene = owner.GetScene()) {

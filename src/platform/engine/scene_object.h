@@ -56,7 +56,8 @@ public:
     template <typename T>
     Ref<T> GetComponent() const {
         for (const auto& component : components_) {
-            if (auto typed = std::dynamic_pointer_cast<T>(component); typed && !component->destroyRequested_) {
+            if (auto typed = std::dynamic_pointer_cast<T>(component);
+                typed && !component->destroyRequested_) {
                 return Ref<T>(typed);
             }
         }
@@ -66,7 +67,8 @@ public:
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> found;
         for (const auto& component : components_) {
-            if (auto typed = std::dynamic_pointer_cast<T>(component); typed && !component->destroyRequested_) {
+            if (auto typed = std::dynamic_pointer_cast<T>(component);
+                typed && !component->destroyRequested_) {
                 found.emplace_back(typed);
             }
         }

@@ -29,7 +29,9 @@ public:
         visitor.Visit(Viewport);
     }
 
-    Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
+    Vector2 NormalizedPosition() const {
+        return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 position) {
         SetHorizontalNormalizedPosition(position.x);
         SetVerticalNormalizedPosition(position.y);

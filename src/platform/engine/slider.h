@@ -39,7 +39,9 @@ public:
     void SetValueWithoutNotify(float value) {
         value_ = std::isnan(value) ? minValue_ : std::clamp(value, minValue_, maxValue_);
     }
-    void AddValueChangedListener(std::function<void(float)> listener) { onValueChanged_.push_back(std::move(listener)); }
+    void AddValueChangedListener(std::function<void(float)> listener) {
+        onValueChanged_.push_back(std::move(listener));
+    }
 
 private:
     float minValue_ = 0;

@@ -15,7 +15,9 @@ const Transform* ParentOf(const Transform& transform) {
     return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-float SafeDivide(float a, float b) { return b == 0 ? 0.0f : a / b; }
+float SafeDivide(float a, float b) {
+    return b == 0 ? 0.0f : a / b;
+}
 
 }  // namespace
 
@@ -71,11 +73,14 @@ void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
     }
     for (const SceneObject* ancestor = target; ancestor != nullptr; ancestor = ancestor->parent_) {
         if (ancestor == &self) {
-            throw InvalidOperationException("Cannot make an object a child of itself or of its own descendant.");
+            throw InvalidOperationException(
+                "Cannot make an object a child of itself or of its own descendant.");
         }
     }
-    if ((target != nullptr ? target->scene_ : self.scene_) != self.scene_ || (target == nullptr && self.scene_ == nullptr)) {
-        throw InvalidOperationException("Cannot move an object between a template and a scene; instantiate it instead.");
+    if ((target != nullptr ? target->scene_ : self.scene_) != self.scene_ ||
+        (target == nullptr && self.scene_ == nullptr)) {
+        throw InvalidOperationException(
+            "Cannot move an object between a template and a scene; instantiate it instead.");
     }
     const Vector3 position = Position();
     const Quaternion rotation = Rotation();
@@ -113,7 +118,9 @@ void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
     }
 }
 
-int Transform::ChildCount() const { return static_cast<int>(GetSceneObject().children_.size()); }
+int Transform::ChildCount() const {
+    return static_cast<int>(GetSceneObject().children_.size());
+}
 
 Ref<Transform> Transform::GetChild(int index) const {
     const auto& children = GetSceneObject().children_;
@@ -143,7 +150,8 @@ int Transform::GetSiblingIndex() const {
     if (siblings == nullptr) {
         return 0;
     }
-    const auto found = std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
+    const auto found =
+        std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
     return static_cast<int>(found - siblings->begin());
 }
 
@@ -153,21 +161,25 @@ void Transform::SetSiblingIndex(int index) {
     if (siblings == nullptr) {
         return;
     }
-    const auto found = std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
+    const auto found =
+        std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
     std::shared_ptr<SceneObject> kept = *found;
     siblings->erase(found);
     const int clamped = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + clamped, std::move(kept));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+}
 
 Ref<Transform> Transform::Find(const std::string& path) const {
     const SceneObject* current = &GetSceneObject();
     size_t start = 0;
     while (start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const SceneObject* next = nullptr;
         for (const auto& child : current->Children()) {
             if (child->Name() == part && !child->IsFreed()) {

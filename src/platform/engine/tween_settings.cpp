@@ -11,7 +11,11 @@ float& Scale() {
 
 }  // namespace
 
-float TweenSettings::GlobalTimeScale() { return Scale(); }
-void TweenSettings::SetGlobalTimeScale(float scale) { Scale() = scale; }
+float TweenSettings::GlobalTimeScale() {
+    return Scale();
+}
+void TweenSettings::SetGlobalTimeScale(float scale) {
+    Scale() = scale;
+}
 
 }  // namespace Platform

@@ -24,12 +24,16 @@ struct Vector2 {
     constexpr Vector2& operator-=(Vector2 o) { return *this = *this - o; }
     // Component-wise product, as the engine's Scale.
     static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) {
+        return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+    }
     float Magnitude() const { return std::sqrt(x * x + y * y); }
 
     constexpr bool operator==(const Vector2&) const = default;
 };
-constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
 
 // The engine's 3-D vector.
 struct Vector3 {
@@ -61,6 +65,8 @@ struct Vector3 {
 
     constexpr bool operator==(const Vector3&) const = default;
 };
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+    return v * s;
+}
 
 }  // namespace Platform

@@ -78,7 +78,8 @@ protected:
             "Gone": {"Path": "prefabs/none.json", "Type": "Prefab"}}})");
         Write("prefabs/popup.json", PopupPrefab);
         Write("prefabs/broken.json", R"({"Name": "Broken", "Components": [{"Type": "NoSuchType"}]})");
-        Write("atlases/products.json", R"({"Name": "ProductSpriteAtlas", "Sprites": [{"Name": "ProductSpriteAtlas+Gems"}]})");
+        Write("atlases/products.json",
+              R"({"Name": "ProductSpriteAtlas", "Sprites": [{"Name": "ProductSpriteAtlas+Gems"}]})");
         Write("config/player.json", R"({"Energy": 5})");
     }
 };
@@ -96,7 +97,8 @@ TEST_F(Addressables, LoadCompletesOnALaterFrameAndReadsThePrefab) {
     Ref<PrefabPopup> popup = copy->GetComponent<PrefabPopup>();
     ASSERT_TRUE(popup && popup->Confirm);
     EXPECT_EQ(popup->Confirm->Label, "OK");
-    EXPECT_TRUE(popup->Confirm->GetTransform().IsChildOf(copy->GetTransform())) << "the reference points into the copy";
+    EXPECT_TRUE(popup->Confirm->GetTransform().IsChildOf(copy->GetTransform()))
+        << "the reference points into the copy";
     EXPECT_TRUE(popup->Body == copy->GetTransform().Find("Body")->SceneObjectRef());
     EXPECT_FALSE(popup->Confirm->GetSceneObject().ActiveSelf());
     EXPECT_EQ(popup->Confirm->GetComponent<Platform::Ui::Image>()->Color, Platform::Color(1, 0, 0, 1));
@@ -141,7 +143,8 @@ TEST_F(Addressables, ReleasedAssetsAreSweptAndHeldOnesKept) {
     ASSERT_TRUE(atlas);
     Ref<Platform::Sprite> gems = atlas->GetSprite("ProductSpriteAtlas+Gems");
     EXPECT_TRUE(gems);
-    EXPECT_EQ(std::dynamic_pointer_cast<Platform::TextAsset>(textHandle.Result())->Text(), R"({"Energy": 5})");
+    EXPECT_EQ(std::dynamic_pointer_cast<Platform::TextAsset>(textHandle.Result())->Text(),
+              R"({"Energy": 5})");
 
     content.Release(atlasHandle);
     content.Release(atlasHandle);

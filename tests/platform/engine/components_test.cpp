@@ -22,7 +22,8 @@ using Platform::TimeSpan;
 class ParticleSystem : public Testing::SceneFixture {};
 
 TEST_F(ParticleSystem, PlaysForItsDurationOnFrameTime) {
-    Ref<Platform::ParticleSystem> particles = SceneObject::Create("Fx")->AddComponent<Platform::ParticleSystem>();
+    Ref<Platform::ParticleSystem> particles =
+        SceneObject::Create("Fx")->AddComponent<Platform::ParticleSystem>();
     particles->SetDuration(0.5f);
     EXPECT_FALSE(particles->IsPlaying());
     particles->Play();
@@ -62,7 +63,8 @@ TEST_F(Animator, PlayAtNormalisedTimeAndZeroStepEvaluates) {
     EXPECT_EQ(animator->EvaluationCount(), before + 1);
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().NormalizedTime, 1.0f);
     animator->Play("Close");
-    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().NormalizedTime, 1.0f) << "replaying keeps its time";
+    EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().NormalizedTime, 1.0f)
+        << "replaying keeps its time";
     animator->Play("Open");
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo().NormalizedTime, 0.0f);
 
@@ -102,7 +104,8 @@ protected:
         contentRect.SetSizeDelta({300, 100});
         contentRect.SetPivot({0, 0.5f});
         contentRect.SetAnchoredPosition({-50, 0});
-        scroll->Content = Ref<Platform::RectTransform>(Platform::RefCast<Platform::RectTransform>(content->TransformRef()));
+        scroll->Content =
+            Ref<Platform::RectTransform>(Platform::RefCast<Platform::RectTransform>(content->TransformRef()));
     }
 };
 

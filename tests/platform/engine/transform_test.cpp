@@ -33,7 +33,8 @@ TEST_F(Transform, WorldPlacementComposesParentRotationScaleAndPosition) {
 
     ExpectNear(child->GetTransform().Position(), {12, 0, 0});
     ExpectNear(child->GetTransform().EulerAngles(), {0, 90, 0});
-    ExpectNear(parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint({1, 2, 3})), {1, 2, 3});
+    ExpectNear(parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint({1, 2, 3})),
+               {1, 2, 3});
 
     child->GetTransform().SetPosition({10, 4, 0});
     ExpectNear(child->GetTransform().LocalPosition(), {0, 2, 0});
@@ -128,10 +129,34 @@ TEST_F(RectTransformCase, RectFollowsAnchorsPivotSizeDeltaAndAnchoredPosition) {
         Vector2 worldMin;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 20}, {0, 0}, {-25, -10, 50, 20}, {0, 0}, {75, 40}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0}, {-90, -45, 180, 90}, {0, 0}, {10, 5}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {50, 20},
+         {0, 0},
+         {-25, -10, 50, 20},
+         {0, 0},
+         {75, 40}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-20, -10},
+         {0, 0},
+         {-90, -45, 180, 90},
+         {0, 0},
+         {10, 5}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {5, 6}, {0, 0, 30, 40}, {-95, -44}, {5, 6}},
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {30, 40}, {-5, -6}, {-30, -40, 30, 40}, {95, 44}, {165, 54}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {30, 40},
+         {-5, -6},
+         {-30, -40, 30, 40},
+         {95, 44},
+         {165, 54}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 20}, {0, 0}, {-100, -20, 200, 20}, {0, 50}, {0, 80}},
     };
     for (const Case& c : cases) {
