@@ -74,6 +74,22 @@ void LocalizationParser::SetLogger(std::shared_ptr<Korvel::Shared::IKorvelLogger
     LoggerSlot() = std::move(logger);
 }
 
+namespace {
+
+Platform::Task<Platform::String> LoadText(std::shared_ptr<IAssetService> assetService, Platform::String id,
+                                          Platform::CancellationToken ct) {
+    const std::shared_ptr<Platform::TextAsset> asset = co_await assetService->LoadAsset<Platform::TextAsset>(id, ct);
+    co_return asset ? Platform::String(asset->Text()) : Platform::String();
+}
+
+}  // namespace
+
+TextAssetLoader LocalizationParser::TextAssetsOf(std::shared_ptr<IAssetService> assetService) {
+    return [assetService = std::move(assetService)](Platform::String id, Platform::CancellationToken ct) {
+        return LoadText(assetService, std::move(id), ct);
+    };
+}
+
 Platform::String LocalizationParser::CreateAssetName(const Platform::String& languageCode) {
     return DynamicAssetPrefix + languageCode;
 }

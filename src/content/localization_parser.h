@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/i_asset_service.h"
 #include "content/localization_interfaces.h"
 #include "foundation/i_korvel_logger.h"
 #include "foundation/task_extension.h"
@@ -82,6 +83,18 @@ public:
         localizationService->AddLanguage(language);
         co_return true;
     }
+
+    // The same with the downloadable file read as a text asset through the asset service.
+    template <typename TFont>
+    static Platform::Task<bool> AddDynamicLocalization(std::shared_ptr<ILocalizationService<TFont>> localizationService,
+                                                       std::shared_ptr<IAssetService> assetService,
+                                                       Platform::String languageCode, Platform::CancellationToken ct) {
+        return AddDynamicLocalization<TFont>(std::move(localizationService), TextAssetsOf(std::move(assetService)),
+                                             std::move(languageCode), ct);
+    }
+
+    // Text assets through the asset service: the asset's text, or null when its load failed.
+    static TextAssetLoader TextAssetsOf(std::shared_ptr<IAssetService> assetService);
 
     // Adds every leaf below `node` to `map` under its dotted key (depth first, in member order).
     // Throws JsonException "Unexpected null value in localization JSON" for a missing node,

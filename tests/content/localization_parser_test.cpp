@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/engine_addressable_asset_service.h"
 #include "content/localization_asset.h"
 #include "content/localization_schema_parser.h"
 #include "content/localization_service.h"
@@ -23,18 +24,19 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A folder of built-in resources for one test, removed afterwards.
-class TemporaryResources {
+// A folder for one test, removed afterwards.
+class TemporaryFolder {
 public:
-    TemporaryResources()
+    explicit TemporaryFolder(const std::string& purpose)
         : root_(std::filesystem::temp_directory_path() /
-                ("korvel-l10n-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          scope_(root_.string()) {
+                ("korvel-l10n-" + purpose + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         std::filesystem::create_directories(root_);
     }
-    ~TemporaryResources() { std::filesystem::remove_all(root_); }
+    ~TemporaryFolder() { std::filesystem::remove_all(root_); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
+    const std::filesystem::path& Path() const { return root_; }
     void Write(const std::string& relativePath, const std::string& text) const {
         const auto file = root_ / relativePath;
         std::filesystem::create_directories(file.parent_path());
@@ -43,6 +45,14 @@ public:
 
 private:
     std::filesystem::path root_;
+};
+
+// Built-in resources read from a folder of the test's own.
+class TemporaryResources : public TemporaryFolder {
+public:
+    TemporaryResources() : TemporaryFolder("resources"), scope_(Path().string()) {}
+
+private:
     Platform::Resources::RootScope scope_;
 };
 
@@ -298,6 +308,30 @@ TEST_F(DynamicLocalizationTest, FailingLoadIsReportedAndCancellationStillFails) 
     assets.pending->TrySetResult(LanguageFile("en-US", "x", {{"Greeting", {{"Value", "late"}}}}));
     RunFrames(2);
     EXPECT_EQ(service->GetLocalizedTextOrDefault("Greeting"), "Hello");
+}
+
+TEST_F(DynamicLocalizationTest, DownloadedFileComesThroughTheAssetService) {
+    TemporaryFolder content("content");
+    content.Write("catalog.json", R"({"Entries": {"runtime_en-US": {"Path": "runtime_en-US.json", "Type": "Text"}}})");
+    content.Write("runtime_en-US.json", LanguageFile("en-US", "English", {{"Greeting", {{"Value", "Hi there"}}}}));
+    Platform::Addressables addressables(content.Path(), scheduler);
+    auto assetLogger = std::make_shared<Testing::CapturingLogger>();
+    auto assetService =
+        std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(assetLogger, addressables);
+
+    auto english = LocalizationParser::AddDynamicLocalization<FontAssetPtr>(service, assetService, "en-US", {});
+    ASSERT_TRUE(RunUntilComplete(english));
+    EXPECT_TRUE(english.Result());
+    EXPECT_EQ(service->GetLocalizedTextOrDefault("Greeting"), "Hi there");
+    logger->ExpectNoWarningsOrErrors();
+
+    // No downloadable Finnish file: the built-in texts stay.
+    auto finnish = LocalizationParser::AddDynamicLocalization<FontAssetPtr>(service, assetService, "fi-FI", {});
+    ASSERT_TRUE(RunUntilComplete(finnish));
+    EXPECT_FALSE(finnish.Result());
+    service->ChangeLanguage("fi-FI");
+    EXPECT_EQ(service->GetLocalizedTextOrDefault("Greeting"), "Moi");
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error).size(), 1u);
 }
 
 TEST_F(LocalizationParserTest, SchemaListerWalksKeysInFileOrder) {

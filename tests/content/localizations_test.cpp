@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "content/engine_addressable_asset_service.h"
 #include "content/localization_asset.h"
 #include "content/localization_parser.h"
 #include "content/localization_schema_parser.h"
@@ -212,9 +213,12 @@ protected:
 };
 
 TEST_F(LocalizationGameData, ShippedAssetAnswersEnglishThenFinnishWithFonts) {
-    std::ifstream assetFile(AssetsFolder / "Localization/LocalizationAsset.json");
-    const std::string assetText((std::istreambuf_iterator<char>(assetFile)), std::istreambuf_iterator<char>());
-    const auto asset = Korvel::Views::Engine::LocalizationAsset::FromJson(assetText);
+    Platform::Addressables content(AssetsFolder, scheduler);
+    auto assetService = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
+    auto assetText = assetService->LoadAsset<Platform::TextAsset>(Korvel::Views::Engine::LocalizationAsset::ResourcePath, {});
+    ASSERT_TRUE(RunUntilComplete(assetText));
+    ASSERT_NE(assetText.Result(), nullptr);
+    const auto asset = Korvel::Views::Engine::LocalizationAsset::FromJson(assetText.Result()->Text());
     Korvel::Models::Engine::RichTextLocalizationData data("en-US", asset->GetInitialRuntimeData());
     auto service = Service::Create(logger, data, asset);
     int changes = 0;
@@ -236,16 +240,8 @@ TEST_F(LocalizationGameData, ShippedAssetAnswersEnglishThenFinnishWithFonts) {
         EXPECT_TRUE(font->IsFontFileReadable()) << font->FontFilePath();
     }
 
-    // The shipped downloadable file merges over the built-in texts.
-    auto loadShipped = [](Platform::String id, Platform::CancellationToken) -> Platform::Task<Platform::String> {
-        std::ifstream in(AssetsFolder / "Localization" / (id.Value() + ".json"));
-        if (!in) {
-            return Platform::FromResult(Platform::String());
-        }
-        return Platform::FromResult(
-            Platform::String(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())));
-    };
-    auto added = LocalizationParser::AddDynamicLocalization<FontAssetPtr>(service, loadShipped, "fi-FI", {});
+    // The shipped downloadable file, found through the content catalogue, merges over the built-in texts.
+    auto added = LocalizationParser::AddDynamicLocalization<FontAssetPtr>(service, assetService, "fi-FI", {});
     ASSERT_TRUE(RunUntilComplete(added));
     EXPECT_TRUE(added.Result());
     EXPECT_EQ(service->GetLanguages().size(), 2u);
