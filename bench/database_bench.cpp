@@ -49,6 +49,17 @@ void DatabaseUpsertWithOneSubscriber(benchmark::State& state) {
 }
 BENCHMARK(DatabaseUpsertWithOneSubscriber);
 
+void DatabaseUpsertWithoutSubscriber(benchmark::State& state) {
+    auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<NullLogger>());
+    const std::vector<ResourceModel> records = Records();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        database->Upsert(records[next], {}, "Bench");
+        next = (next + 1) % records.size();
+    }
+}
+BENCHMARK(DatabaseUpsertWithoutSubscriber);
+
 void BareMapInsert(benchmark::State& state) {
     std::unordered_map<std::string, ResourceModel> map;
     const std::vector<ResourceModel> records = Records();

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "data/i_database.h"
+#include "data/i_model_cache.h"
 #include "data/ordered_table.h"
 #include "foundation/i_korvel_logger.h"
 
@@ -14,8 +15,14 @@ namespace Korvel::Services {
 // its own copy of every record and hands out copies; every task it returns is already complete;
 // change events are delivered inside the write, depth first when a listener writes again.
 class InMemoryDatabase final : public Shared::ISynchronousDatabase,
+                               public Shared::IModelCache,
                                public std::enable_shared_from_this<InMemoryDatabase> {
 public:
+    Shared::ISynchronousDatabase& CacheDatabase() override { return *this; }
+    using ISynchronousDatabase::Get;
+    using ISynchronousDatabase::Subscribe;
+    using ISynchronousDatabase::Upsert;
+    using ISynchronousDatabase::UpsertUnsafe;
     template <typename T>
     using EventWrapper = Services::EventWrapper<T>;
 

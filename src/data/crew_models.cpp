@@ -1,0 +1,169 @@
+#include "data/crew_models.h"
+
+#include "data/model_extensions.h"
+
+namespace Korvel::Models {
+
+Platform::TimeSpan Game::TimeSpanConfig::ToTimeSpan() const {
+    return Platform::TimeSpan(Hours * Platform::TimeSpan::TicksPerHour + Minutes * Platform::TimeSpan::TicksPerMinute +
+                              Seconds * Platform::TimeSpan::TicksPerSecond);
+}
+
+Game::TimeSpanConfig Game::TimeSpanConfigExtensions::ToTimeSpanConfig(Platform::TimeSpan duration) {
+    // Keeping only the hour component would turn 26 h 30 min into 2 h 30 min.
+    Game::TimeSpanConfig config;
+    config.Hours = static_cast<int32_t>(duration.Ticks / Platform::TimeSpan::TicksPerHour);
+    config.Minutes = duration.Minutes();
+    config.Seconds = duration.Seconds();
+    return config;
+}
+
+PMissionModel::PMissionModel(const PMissionConfiguration& config) : id_(config.MissionId) {}
+
+PMissionModel::PMissionModel(const PMissionConfiguration& config, PCooldownModel cooldown)
+    : CooldownModel(std::move(cooldown)), id_(config.MissionId) {}
+
+Platform::Array<Platform::String> PMissionConfiguration::GetMissionIdChoices() {
+    return Platform::Array<Platform::String>{PMission::Mission1, PMission::Mission2, PMission::Mission3};
+}
+
+Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> PCrewModel::Flatten() const {
+    std::vector<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> records;
+    for (const PMissionModel& mission : MissionModels) {
+        for (auto& record : mission.Flatten()) {
+            records.push_back(std::move(record));
+        }
+    }
+    records.emplace_back(*this);
+    return Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>>::From(std::move(records));
+}
+
+Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> PCrewConfiguration::Flatten() const {
+    std::vector<Shared::Boxed<Shared::IGameDataModel>> records;
+    for (const PMissionConfiguration& mission : MissionConfigs) {
+        for (auto& record : mission.Flatten()) {
+            records.push_back(std::move(record));
+        }
+    }
+    records.emplace_back(*this);
+    return Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>>::From(std::move(records));
+}
+
+PLevelModel::PLevelModel(const Platform::String& parentId)
+    : id_(ModelExtensions::CreateCompositeId("Level", parentId)) {}
+
+PPlayerModel PPlayerModel::Create() {
+    PPlayerModel player;
+    player.Level = PLevelModel("Player");
+    return player;
+}
+
+Platform::DateTime PCooldown::SetCooldown(Platform::DateTime now) {
+    CurrentModel.CooldownCompleted = now + CooldownTime();
+    CommitChanges();
+    return CurrentModel.CooldownCompleted;
+}
+
+PMission::PMission(PMissionModel currentModel, PMissionConfiguration config, Setter modelSetterAction,
+                   Commit commitAction)
+    : PSubAggregationModel(std::move(currentModel), std::move(config), std::move(modelSetterAction),
+                           std::move(commitAction)) {
+    CooldownField = std::make_unique<PCooldown>(
+        CurrentModel.CooldownModel, Config.CooldownConfig,
+        [this](const PCooldownModel& cooldown) { CurrentModel.CooldownModel = cooldown; },
+        [this](const PCooldownModel& cooldown, const PCooldown::Setter& setter) {
+            setter(cooldown);
+            CommitChanges();
+        });
+}
+
+PMission& PCrew::GetMission(const Platform::String& id) {
+    auto found = missions_.find(id);
+    if (found != missions_.end()) {
+        return *found->second;
+    }
+    const PMissionModel* model = nullptr;
+    for (const PMissionModel& candidate : CurrentModel.MissionModels) {
+        if (candidate.Id() == id) {
+            model = &candidate;
+            break;
+        }
+    }
+    const PMissionConfiguration* config = nullptr;
+    for (const PMissionConfiguration& candidate : Config.MissionConfigs) {
+        if (candidate.Id() == id) {
+            config = &candidate;
+            break;
+        }
+    }
+    if (model == nullptr || config == nullptr) {
+        throw Platform::InvalidOperationException("Sequence contains no matching element");
+    }
+    auto mission = std::make_shared<PMission>(
+        *model, *config,
+        [this](const PMissionModel& changed) {
+            for (PMissionModel& stored : CurrentModel.MissionModels) {
+                if (stored.Id() == changed.Id()) {
+                    stored = changed;
+                    return;
+                }
+            }
+            CurrentModel.MissionModels.push_back(changed);
+        },
+        [](const PMissionModel& changed, const PMission::Setter& setter) { setter(changed); });
+    UniqueIdSubModels.emplace(id, mission);
+    missions_.emplace(id, mission);
+    return *mission;
+}
+
+std::vector<PMission*> PCrew::GetAllMissions() {
+    std::vector<Platform::String> ids;
+    for (const PMissionModel& mission : CurrentModel.MissionModels) {
+        ids.push_back(mission.Id());
+    }
+    std::vector<PMission*> missions;
+    for (const Platform::String& id : ids) {
+        missions.push_back(&GetMission(id));
+    }
+    return missions;
+}
+
+int32_t PLevel::GetLevelExpRequirement(int32_t level) const {
+    if (level < 1 || level > MaxLevel()) {
+        return 0;
+    }
+    return Config.ExperienceCostPerLevel[static_cast<std::size_t>(level - 1)];
+}
+
+int32_t PLevel::GainExperience(int32_t expGained) {
+    if (IsMaxLevel()) {
+        return 0;
+    }
+    int64_t experience = static_cast<int64_t>(CurrentExperience()) + expGained;
+    int32_t gained = 0;
+    while (CurrentLevel() + gained < MaxLevel()) {
+        const int32_t requirement = GetLevelExpRequirement(CurrentLevel() + gained);
+        if (experience < requirement) {
+            break;
+        }
+        experience -= requirement;
+        ++gained;
+    }
+    if (experience > INT32_MAX || experience < INT32_MIN) {
+        throw Platform::OverflowException();
+    }
+    CurrentModel.CurrentExperience = static_cast<int32_t>(experience);
+    CurrentModel.CurrentLevel = CurrentLevel() + gained;
+    CommitChanges();
+    return gained;
+}
+
+PPlayer::PPlayer(PPlayerConfiguration config, std::shared_ptr<Shared::IModelCache> modelCache,
+                 std::shared_ptr<Shared::IKorvelLogger> logger)
+    : PAggregationModel("Player", std::move(config), modelCache, logger) {
+    LevelField = std::make_unique<PLevel>(CurrentModel.Level.Id(), Config.LevelConfig, ModelCache, Logger);
+    SubscribeToSubModelChanges<PLevelModel>(CurrentModel.Level,
+                                            [this](const PLevelModel& level) { CurrentModel.Level = level; });
+}
+
+}  // namespace Korvel::Models

@@ -1,0 +1,423 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "data/i_model_cache.h"
+#include "data/model_contracts.h"
+#include "foundation/i_korvel_logger.h"
+#include "platform/runtime/array.h"
+#include "platform/runtime/date_time.h"
+#include "platform/runtime/time_span.h"
+
+// The crew-mission prototype: a player with a level, a crew with missions and their cooldowns. Each
+// piece is a stored record, a configuration and a live aggregate over both.
+namespace Korvel::Models::Game {
+
+struct TimeSpanConfig {
+    int32_t Hours = 0;
+    int32_t Minutes = 0;
+    int32_t Seconds = 0;
+
+    Platform::TimeSpan ToTimeSpan() const;
+    bool operator==(const TimeSpanConfig&) const = default;
+};
+
+namespace TimeSpanConfigExtensions {
+// Whole hours (days included, so 26 h 30 min stays 26 h 30 min), minutes and seconds; fractions of
+// a second are dropped.
+TimeSpanConfig ToTimeSpanConfig(Platform::TimeSpan duration);
+}  // namespace TimeSpanConfigExtensions
+
+}  // namespace Korvel::Models::Game
+
+namespace Korvel::Models {
+
+template <typename I, typename... Nested>
+Platform::Enumerable<Shared::Boxed<I>> FlattenNestedFirst(const Shared::Boxed<I>& self, const Nested&... nested) {
+    std::vector<Shared::Boxed<I>> records;
+    auto append = [&records](const auto& sequence) {
+        for (const auto& record : sequence) {
+            records.push_back(record);
+        }
+    };
+    (append(nested), ...);
+    records.push_back(self);
+    return Platform::Enumerable<Shared::Boxed<I>>::From(std::move(records));
+}
+
+struct PCooldownModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<PCooldownModel> {
+    Platform::DateTime CooldownCompleted;
+
+    PCooldownModel() = default;
+    // The parent id is not kept: the record has no field for it.
+    explicit PCooldownModel(const Platform::String& parentId) { (void)parentId; }
+    Platform::String Id() const override { return "PCooldown"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerReadOnlyDataModel>(*this);
+    }
+    bool operator==(const PCooldownModel&) const = default;
+};
+
+struct PCooldownConfiguration final : Shared::IGameDataModel, Shared::ModelValue<PCooldownConfiguration> {
+    Game::TimeSpanConfig CooldownTime;
+
+    PCooldownConfiguration() = default;
+    PCooldownConfiguration(Platform::TimeSpan cooldownTime, const Platform::String& parentId)
+        : CooldownTime(Game::TimeSpanConfigExtensions::ToTimeSpanConfig(cooldownTime)) {
+        (void)parentId;
+    }
+    Platform::String Id() const override { return "PCooldown"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IGameDataModel>(*this);
+    }
+    bool operator==(const PCooldownConfiguration&) const = default;
+};
+
+struct PMissionConfiguration;
+
+struct PMissionModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<PMissionModel> {
+    PCooldownModel CooldownModel;
+
+    PMissionModel() = default;
+    explicit PMissionModel(const PMissionConfiguration& config);
+    PMissionModel(const PMissionConfiguration& config, PCooldownModel cooldown);
+
+    Platform::String Id() const override { return id_; }
+    void SetId(Platform::String id) { id_ = std::move(id); }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return FlattenNestedFirst<Shared::IPlayerReadOnlyDataModel>(*this, CooldownModel.Flatten());
+    }
+    bool operator==(const PMissionModel&) const = default;
+
+private:
+    Platform::String id_;
+};
+
+struct PMissionConfiguration final : Shared::IGameDataModel, Shared::ModelValue<PMissionConfiguration> {
+    Platform::String MissionId;
+    int32_t ExpReward = 0;
+    PCooldownConfiguration CooldownConfig;
+
+    // The mission ids, as choices for the editor.
+    static Platform::Array<Platform::String> GetMissionIdChoices();
+    Platform::String Id() const override { return MissionId; }
+    Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> Flatten() const override {
+        return FlattenNestedFirst<Shared::IGameDataModel>(*this, CooldownConfig.Flatten());
+    }
+    bool operator==(const PMissionConfiguration&) const = default;
+};
+
+struct PCrewModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<PCrewModel> {
+    Platform::Array<PMissionModel> MissionModels;
+
+    PCrewModel() = default;
+    explicit PCrewModel(Platform::Array<PMissionModel> missionModels) : MissionModels(std::move(missionModels)) {}
+    Platform::String Id() const override { return "PCrew"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override;
+    bool operator==(const PCrewModel&) const = default;
+};
+
+struct PCrewConfiguration final : Shared::IGameDataModel, Shared::ModelValue<PCrewConfiguration> {
+    Platform::Array<PMissionConfiguration> MissionConfigs;
+
+    Platform::String Id() const override { return "PCrew"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> Flatten() const override;
+    bool operator==(const PCrewConfiguration&) const = default;
+};
+
+struct PLevelModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<PLevelModel> {
+    int32_t CurrentExperience = 0;
+    int32_t CurrentLevel = 0;
+
+    PLevelModel() = default;
+    // Id = parentId + "+" + "Level".
+    explicit PLevelModel(const Platform::String& parentId);
+    Platform::String Id() const override { return id_; }
+    void SetId(Platform::String id) { id_ = std::move(id); }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IPlayerReadOnlyDataModel>(*this);
+    }
+    bool operator==(const PLevelModel&) const = default;
+
+private:
+    Platform::String id_;
+};
+
+struct PLevelConfiguration final : Shared::IGameDataModel, Shared::ModelValue<PLevelConfiguration> {
+    int32_t MaxLevel = 0;
+    Platform::Array<int32_t> ExperienceCostPerLevel;
+
+    PLevelConfiguration() = default;
+    explicit PLevelConfiguration(Platform::Array<int32_t> experienceCostPerLevel)
+        : MaxLevel(static_cast<int32_t>(experienceCostPerLevel.size())),
+          ExperienceCostPerLevel(std::move(experienceCostPerLevel)) {}
+    Platform::String Id() const override { return "Level"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> Flatten() const override {
+        return Shared::FlattenSelf<Shared::IGameDataModel>(*this);
+    }
+    bool operator==(const PLevelConfiguration&) const = default;
+};
+
+struct PPlayerModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<PPlayerModel> {
+    PLevelModel Level;
+
+    // A player whose level record is "Player+Level".
+    static PPlayerModel Create();
+    Platform::String Id() const override { return "Player"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override {
+        return FlattenNestedFirst<Shared::IPlayerReadOnlyDataModel>(*this, Level.Flatten());
+    }
+    bool operator==(const PPlayerModel&) const = default;
+};
+
+struct PPlayerConfiguration final : Shared::IGameDataModel, Shared::ModelValue<PPlayerConfiguration> {
+    PLevelConfiguration LevelConfig;
+
+    Platform::String Id() const override { return "Player"; }
+    Platform::Enumerable<Shared::Boxed<Shared::IGameDataModel>> Flatten() const override {
+        return FlattenNestedFirst<Shared::IGameDataModel>(*this, LevelConfig.Flatten());
+    }
+    bool operator==(const PPlayerConfiguration&) const = default;
+};
+
+// The aggregates.
+
+class IPAggregationModel {
+public:
+    virtual ~IPAggregationModel() = default;
+    virtual Platform::String Id() const = 0;
+    virtual void Dispose() = 0;
+};
+
+// An aggregate bound to a model cache: it reads its record there, follows its changes and writes
+// its own changes back.
+template <typename TModel, typename TConfig>
+class PAggregationModel : public IPAggregationModel {
+public:
+    // Fails with the cache's not-found error when the record is not stored.
+    PAggregationModel(Platform::String id, TConfig config, std::shared_ptr<Shared::IModelCache> modelCache,
+                      std::shared_ptr<Shared::IKorvelLogger> logger)
+        : Config(std::move(config)), Logger(std::move(logger)), ModelCache(std::move(modelCache)), id_(std::move(id)) {
+        CurrentModel = ModelCache->template Get<TModel>(id_);
+        Subscriptions.push_back(ModelCache->template Subscribe<TModel>(
+            id_, std::function<void(const TModel&)>([this](const TModel& changed) { CurrentModel = changed; })));
+    }
+    ~PAggregationModel() override { Dispose(); }
+    PAggregationModel(const PAggregationModel&) = delete;
+    PAggregationModel& operator=(const PAggregationModel&) = delete;
+
+    virtual TModel GetModel() const { return CurrentModel; }
+    virtual TConfig GetConfig() const { return Config; }
+    Platform::String Id() const override { return id_; }
+    void Dispose() override {
+        for (auto& subscription : Subscriptions) {
+            subscription->Dispose();
+        }
+        Subscriptions.clear();
+    }
+
+protected:
+    TModel LazyModel() const { return ModelCache->template Get<TModel>(id_); }
+    void CommitChanges() { ModelCache->Upsert(CurrentModel); }
+    template <typename T>
+    void SubscribeToSubModelChanges(const T& model, std::function<void(const T&)> modelSetter) {
+        Subscriptions.push_back(ModelCache->template Subscribe<T>(
+            model.Id(), std::function<void(const T&)>([this, modelSetter](const T& changed) {
+                modelSetter(changed);
+                CommitChanges();
+            })));
+    }
+
+    TConfig Config;
+    std::shared_ptr<Shared::IKorvelLogger> Logger;
+    std::shared_ptr<Shared::IModelCache> ModelCache;
+    std::map<Platform::String, std::shared_ptr<IPAggregationModel>> SubModels;
+    std::vector<std::shared_ptr<Shared::ISubscription>> Subscriptions;
+    TModel CurrentModel;
+
+private:
+    Platform::String id_;
+};
+
+// The root of an aggregate tree held in memory; its owner stores its record.
+template <typename TModel, typename TConfig>
+class PRootAggregationModel : public IPAggregationModel {
+public:
+    PRootAggregationModel(TModel model, TConfig config) : CurrentModel(std::move(model)), Config(std::move(config)) {}
+
+    virtual TModel GetModel() const { return CurrentModel; }
+    virtual TConfig GetConfig() const { return Config; }
+    Platform::String Id() const override { return CurrentModel.Id(); }
+    void Dispose() override {}
+
+    TModel CurrentModel;
+    TConfig Config;
+
+protected:
+    std::map<Platform::String, std::shared_ptr<IPAggregationModel>> UniqueIdSubModels;
+};
+
+// A node below the root: it writes its record into its parent's through the parent's actions.
+template <typename TModel, typename TConfig>
+class PSubAggregationModel : public PRootAggregationModel<TModel, TConfig> {
+public:
+    using Setter = std::function<void(const TModel&)>;
+    using Commit = std::function<void(const TModel&, const Setter&)>;
+
+    PSubAggregationModel(TModel currentModel, TConfig config, Setter modelSetterAction, Commit commitAction)
+        : PRootAggregationModel<TModel, TConfig>(std::move(currentModel), std::move(config)),
+          ModelSetterAction(std::move(modelSetterAction)),
+          CommitAction(std::move(commitAction)) {}
+
+protected:
+    void CommitChanges() { CommitAction(this->CurrentModel, ModelSetterAction); }
+
+    Setter ModelSetterAction;
+    Commit CommitAction;
+};
+
+class PCooldown final : public PSubAggregationModel<PCooldownModel, PCooldownConfiguration> {
+public:
+    static constexpr const char* ModelId = "PCooldown";
+    using PSubAggregationModel::PSubAggregationModel;
+
+    Platform::DateTime CooldownCompleted() const { return CurrentModel.CooldownCompleted; }
+    Platform::TimeSpan CooldownTime() const { return Config.CooldownTime.ToTimeSpan(); }
+    Platform::TimeSpan RemainingCooldownTime(Platform::DateTime now) const { return CooldownCompleted() - now; }
+    // 1 when the cooldown starts, 0 when it ends, below 0 afterwards; not clamped.
+    float CooldownCompletePercentage(Platform::DateTime now) const {
+        return static_cast<float>(RemainingCooldownTime(now).TotalSeconds()) /
+               static_cast<float>(CooldownTime().TotalSeconds());
+    }
+    // Completion = now + CooldownTime, committed up the tree.
+    Platform::DateTime SetCooldown(Platform::DateTime now);
+};
+
+class PMission final : public PSubAggregationModel<PMissionModel, PMissionConfiguration> {
+public:
+    static constexpr const char* Mission1 = "Mission1";
+    static constexpr const char* Mission2 = "Mission2";
+    static constexpr const char* Mission3 = "Mission3";
+
+    PMission(PMissionModel currentModel, PMissionConfiguration config, Setter modelSetterAction, Commit commitAction);
+
+    int32_t ExpReward() const { return Config.ExpReward; }
+    PCooldown& Cooldown() { return *CooldownField; }
+
+private:
+    std::unique_ptr<PCooldown> CooldownField;
+};
+
+class PCrew final : public PRootAggregationModel<PCrewModel, PCrewConfiguration> {
+public:
+    static constexpr const char* ModelId = "PCrew";
+    using PRootAggregationModel::PRootAggregationModel;
+
+    // Built on first request and kept; InvalidOperationException when the crew lacks the mission.
+    PMission& GetMission(const Platform::String& id);
+    std::vector<PMission*> GetAllMissions();
+
+private:
+    std::map<Platform::String, std::shared_ptr<PMission>> missions_;
+};
+
+class PLevel final : public PAggregationModel<PLevelModel, PLevelConfiguration> {
+public:
+    static constexpr const char* ModelId = "Level";
+    using PAggregationModel::PAggregationModel;
+
+    int32_t CurrentLevel() const { return CurrentModel.CurrentLevel; }
+    int32_t CurrentExperience() const { return CurrentModel.CurrentExperience; }
+    int32_t MaxLevel() const { return static_cast<int32_t>(Config.ExperienceCostPerLevel.size()); }
+    bool IsMaxLevel() const { return CurrentLevel() >= MaxLevel(); }
+    // The cost of a level; 0 outside 1..MaxLevel.
+    int32_t GetLevelExpRequirement(int32_t level) const;
+    int32_t CurrentLevelExpRequirement() const { return GetLevelExpRequirement(CurrentLevel()); }
+    // The number of levels gained; nothing changes at the maximum level.
+    int32_t GainExperience(int32_t expGained);
+};
+
+class PPlayer final : public PAggregationModel<PPlayerModel, PPlayerConfiguration> {
+public:
+    static constexpr const char* ModelId = "Player";
+    PPlayer(PPlayerConfiguration config, std::shared_ptr<Shared::IModelCache> modelCache,
+            std::shared_ptr<Shared::IKorvelLogger> logger);
+
+    PLevel& Level() { return *LevelField; }
+
+private:
+    std::unique_ptr<PLevel> LevelField;
+};
+
+}  // namespace Korvel::Models
+
+KORVEL_TYPE(Korvel::Models::Game::TimeSpanConfig, "Korvel.Models.Game.TimeSpanConfig", "Korvel.Models") {
+    type.Field("Hours", &Self::Hours).Field("Minutes", &Self::Minutes).Field("Seconds", &Self::Seconds);
+}
+KORVEL_MODEL(Korvel::Models::PCooldownModel, "Korvel.Models.PCooldown+Model", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("CooldownCompleted", &Self::CooldownCompleted)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PCooldownConfiguration, "Korvel.Models.PCooldown+Configuration", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Field("CooldownTime", &Self::CooldownTime)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PMissionModel, "Korvel.Models.PMission+Model", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("CooldownModel", &Self::CooldownModel)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PMissionConfiguration, "Korvel.Models.PMission+Configuration", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Field("MissionId", &Self::MissionId)
+        .Field("ExpReward", &Self::ExpReward)
+        .Field("CooldownConfig", &Self::CooldownConfig)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PCrewModel, "Korvel.Models.PCrew+Model", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("MissionModels", &Self::MissionModels)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PCrewConfiguration, "Korvel.Models.PCrew+Configuration", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Field("MissionConfigs", &Self::MissionConfigs)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PLevelModel, "Korvel.Models.PLevel+Model", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Field("CurrentExperience", &Self::CurrentExperience)
+        .Field("CurrentLevel", &Self::CurrentLevel)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PLevelConfiguration, "Korvel.Models.PLevel+Configuration", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Field("MaxLevel", &Self::MaxLevel)
+        .Field("ExperienceCostPerLevel", &Self::ExperienceCostPerLevel)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PPlayerModel, "Korvel.Models.PPlayer+Model", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("Level", &Self::Level)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+KORVEL_MODEL(Korvel::Models::PPlayerConfiguration, "Korvel.Models.PPlayer+Configuration", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Field("LevelConfig", &Self::LevelConfig)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
