@@ -48,8 +48,7 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class Transform;
-    friend void Destroy(const RefBase& object);
-    friend void DestroyImmediate(const RefBase& object);
+    friend void detail::DestroyRef(const RefBase& object, bool now);
 
     void RunFrameCallbacks();
     void RunDestructions();

@@ -225,14 +225,16 @@ void SceneObject::FreeDetachedComponent(Component& component) {
     component.MarkFreed();
 }
 
-void Destroy(const RefBase& ref) {
+namespace detail {
+
+void DestroyRef(const RefBase& ref, bool now) {
     const std::shared_ptr<Object> locked = ref.Lock();
     if (!locked) {
         return;
     }
     if (auto* object = dynamic_cast<SceneObject*>(locked.get())) {
         if (Scene* scene = object->GetScene()) {
-            scene->RequestDestroy(*object);
+            now ? scene->DestroyNow(*object) : scene->RequestDestroy(*object);
         } else {
             object->FreeDetached();
         }
@@ -245,38 +247,17 @@ void Destroy(const RefBase& ref) {
         }
         SceneObject& owner = component->GetSceneObject();
         if (Scene* scene = owner.GetScene()) {
-            scene->RequestDestroy(*component);
+            now ? scene->DestroyNow(*component) : scene->RequestDestroy(*component);
         } else {
             owner.FreeDetachedComponent(*component);
         }
     }
 }
 
-void DestroyImmediate(const RefBase& ref) {
-    const std::shared_ptr<Object> locked = ref.Lock();
-    if (!locked) {
-        return;
-    }
-    if (auto* object = dynamic_cast<SceneObject*>(locked.get())) {
-        if (Scene* scene = object->GetScene()) {
-            scene->DestroyNow(*object);
-        } else {
-            object->FreeDetached();
-        }
-        return;
-    }
-    if (auto* component = dynamic_cast<Component*>(locked.get())) {
-        if (dynamic_cast<Transform*>(component) != nullptr) {
-            throw InvalidOperationException(
-                "Destroying the transform component is not permitted; destroy the object instead.");
-        }
-        SceneObject& owner = component->GetSceneObject();
-        if (Scene* scene = owner.GetScene()) {
-            scene->DestroyNow(*component);
-        } else {
-            owner.FreeDetachedComponent(*component);
-        }
-    }
-}
+}  // namespace detail
+
+void Destroy(const RefBase& ref) { detail::DestroyRef(ref, false); }
+
+void DestroyImmediate(const RefBase& ref) { detail::DestroyRef(ref, true); }
 
 }  // namespace Platform

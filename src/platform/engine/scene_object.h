@@ -9,6 +9,11 @@
 
 namespace Platform {
 
+namespace detail {
+// The one destruction step behind Destroy and DestroyImmediate; `now` frees at once.
+void DestroyRef(const RefBase& object, bool now);
+}  // namespace detail
+
 class Scene;
 class Transform;
 class RectTransform;
@@ -112,8 +117,7 @@ private:
     friend class Scene;
     friend class Transform;
     friend class Component;
-    friend void Destroy(const RefBase& object);
-    friend void DestroyImmediate(const RefBase& object);
+    friend void detail::DestroyRef(const RefBase& object, bool now);
     struct PrivateTag {};
 
 public:
