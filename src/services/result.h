@@ -49,8 +49,28 @@ inline bool IsErrorResultType(Shared::ResultType type) {
 template <typename TModel = void>
 struct Result;
 
+// The failure factories shared by both result forms.
+template <typename Self>
+struct ResultFactories {
+    static Self Failure(Platform::String developerErrorMessage, Platform::String playerFailMessageKey,
+                        Shared::ResultType resultType) {
+        return Self(resultType, std::move(developerErrorMessage), std::move(playerFailMessageKey));
+    }
+    static Self UserCancelled(Platform::String message) {
+        return Self(Shared::ResultType::UserCancelled, std::move(message), ResultKeys::UserCancelled);
+    }
+    static Self VersionMismatch(Platform::String message) {
+        return Self(Shared::ResultType::VersionMismatch, std::move(message), ResultKeys::InvalidAction);
+    }
+    static Self NotAuthenticated(Platform::String message) {
+        return Self(Shared::ResultType::NotAuthenticated, std::move(message), ResultKeys::NotAuthenticated);
+    }
+
+    bool operator==(const ResultFactories&) const = default;
+};
+
 template <>
-struct Result<void> {
+struct Result<void> : ResultFactories<Result<void>> {
     Shared::ResultType ResultType = Shared::ResultType::None;
     Platform::String DeveloperErrorMessage;
     Platform::String PlayerMessageLocalizationKey;
@@ -71,25 +91,11 @@ struct Result<void> {
 
     bool IsError() const { return IsErrorResultType(ResultType); }
 
-    static Result Failure(Platform::String developerErrorMessage, Platform::String playerFailMessageKey,
-                          Shared::ResultType resultType) {
-        return Result(resultType, std::move(developerErrorMessage), std::move(playerFailMessageKey));
-    }
-    static Result UserCancelled(Platform::String message) {
-        return Result(Shared::ResultType::UserCancelled, std::move(message), ResultKeys::UserCancelled);
-    }
-    static Result VersionMismatch(Platform::String message) {
-        return Result(Shared::ResultType::VersionMismatch, std::move(message), ResultKeys::InvalidAction);
-    }
-    static Result NotAuthenticated(Platform::String message) {
-        return Result(Shared::ResultType::NotAuthenticated, std::move(message), ResultKeys::NotAuthenticated);
-    }
-
     bool operator==(const Result&) const = default;
 };
 
 template <typename TModel>
-struct Result {
+struct Result : ResultFactories<Result<TModel>> {
     using ModelType = TModel;
 
     Shared::ResultType ResultType = Shared::ResultType::None;
@@ -120,20 +126,6 @@ struct Result {
                             PlayerMessageLocalizationKey);
         }
         return Result<>(true);
-    }
-
-    static Result Failure(Platform::String developerErrorMessage, Platform::String playerFailMessageKey,
-                          Shared::ResultType resultType) {
-        return Result(resultType, std::move(developerErrorMessage), std::move(playerFailMessageKey));
-    }
-    static Result UserCancelled(Platform::String message) {
-        return Result(Shared::ResultType::UserCancelled, std::move(message), ResultKeys::UserCancelled);
-    }
-    static Result VersionMismatch(Platform::String message) {
-        return Result(Shared::ResultType::VersionMismatch, std::move(message), ResultKeys::InvalidAction);
-    }
-    static Result NotAuthenticated(Platform::String message) {
-        return Result(Shared::ResultType::NotAuthenticated, std::move(message), ResultKeys::NotAuthenticated);
     }
 
     bool operator==(const Result&) const = default;
