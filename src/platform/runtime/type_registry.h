@@ -154,7 +154,7 @@ public:
         info_.name_ = SimpleName(info_.fullName_);
         info_.typeName_ = info_.fullName_ + ", " + info_.library_;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
-                      std::is_copy_constructible_v<T>) {
+                      std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
             if (kind != TypeKind::Interface) {
                 FillValueOps();
             }
