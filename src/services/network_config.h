@@ -34,7 +34,8 @@ struct NetworkConfig {
     static const NetworkConfig& Client();
     static const NetworkConfig& Backend();
 
-    // A text for logs: every field but the keys, which show only whether they are set.
+    // A text for logs: every field but the keys, which show only whether they are set, and the
+    // header values, of which only the names show.
     std::string ToLogString() const;
 };
 

@@ -62,11 +62,15 @@ TEST_F(PlayFabNetworkingConfigurationTest, CopiesShareLaterHeadersButNotLaterFla
 
 TEST_F(PlayFabNetworkingConfigurationTest, SecretKeyComesFromTheSettingAndNeverAppearsInTheLogText) {
     auto asset = MakeAsset("s3cr3t-value");
+    asset.Config.ExtraHeaders->emplace("X-Session", "ticket-4711");
     NetworkConfig applied = asset.ApplyConfiguration();
     EXPECT_EQ(BackendSettings::Static().DeveloperSecretKey(), "s3cr3t-value");
     const std::string text = applied.ToLogString();
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos);
     EXPECT_NE(text.find("DeveloperSecretKey: (set)"), std::string::npos);
+    EXPECT_EQ(text.find("ticket-4711"), std::string::npos) << "header values stay out of logs";
+    EXPECT_EQ(text.find("1.4.2"), std::string::npos);
+    EXPECT_NE(text.find("ExtraHeaders: {X-Game-Version, X-Session}"), std::string::npos) << text;
 }
 
 TEST_F(PlayFabNetworkingConfigurationTest, DefaultKeySettingIsTheEnvironmentAndEmptyWithoutIt) {
