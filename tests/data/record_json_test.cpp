@@ -312,4 +312,22 @@ TEST(DeletedModel, TravelsWithTheTypeNameOfItsTable) {
     EXPECT_EQ(read.Id(), "SC");
 }
 
+TEST(DeletedModel, ATypeThatIsNoRecordIsRefusedWhenRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Korvel.Models.RemovedLongAgo, Korvel.Models", "was not resolved"},
+        {"System.Diagnostics.Process, System", "was not resolved"},
+        {"System.Int32, mscorlib", "is not a record type"},
+    };
+    for (const auto& [typeName, problem] : cases) {
+        const std::string text = std::string(R"({"Type": ")") + typeName + R"(", "Id": "SC"})";
+        try {
+            Platform::ReadJson<DeletedModel>(text);
+            ADD_FAILURE() << typeName << " was taken";
+        } catch (const Platform::JsonException& error) {
+            EXPECT_EQ(error.Message(), std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
+        }
+    }
+    EXPECT_TRUE(Platform::ReadJson<DeletedModel>(R"({"Type": null, "Id": null})").IsEmptyReference());
+}
+
 }  // namespace
