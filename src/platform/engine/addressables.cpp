@@ -7,6 +7,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
+#include "platform/runtime/json_reader.h"
 
 namespace Platform {
 
@@ -169,7 +170,7 @@ std::string Addressables::ReadCatalog() {
         return "The content catalogue " + path.string() + " could not be read.";
     }
     try {
-        const Json document = Json::parse(text);
+        const Json document = ParseJson(text);
         std::map<std::string, CatalogEntry> catalog;
         for (const auto& [key, entry] : document.at("Entries").items()) {
             catalog[key] = {folder_ / entry.at("Path").get<std::string>(), entry.value("Type", "Prefab")};
@@ -177,6 +178,8 @@ std::string Addressables::ReadCatalog() {
         catalog_ = std::move(catalog);
     } catch (const nlohmann::json::exception& error) {
         return "The content catalogue " + path.string() + " is malformed: " + error.what();
+    } catch (const JsonException& error) {
+        return "The content catalogue " + path.string() + " is malformed: " + error.Message();
     }
     initialized_ = true;
     return {};
@@ -195,7 +198,7 @@ std::shared_ptr<Object> Addressables::LoadFile(const std::string& key, const Cat
         return std::make_shared<TextAsset>(key, text);
     }
     try {
-        const Json document = Json::parse(text);
+        const Json document = ParseJson(text);
         if (entry.type == "Sprite") {
             return std::make_shared<Sprite>(document.value("Name", key), ReadRect(document));
         }
@@ -208,6 +211,8 @@ std::shared_ptr<Object> Addressables::LoadFile(const std::string& key, const Cat
         }
     } catch (const nlohmann::json::exception& error) {
         throw FormatException(std::string("the file is malformed: ") + error.what());
+    } catch (const JsonException& error) {
+        throw FormatException("the file is malformed: " + error.Message());
     }
     throw FormatException("the catalogue gives it the unknown type \"" + entry.type + "\"");
 }

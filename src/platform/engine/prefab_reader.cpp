@@ -10,6 +10,7 @@
 #include "platform/engine/particle_system.h"
 #include "platform/engine/scroll_rect.h"
 #include "platform/engine/slider.h"
+#include "platform/runtime/json_reader.h"
 
 namespace Platform {
 
@@ -207,9 +208,10 @@ std::shared_ptr<SceneObject> PrefabReader::Read(const Json& prefab) {
 std::shared_ptr<SceneObject> PrefabReader::Parse(const std::string& text) {
     Json document;
     try {
-        document = Json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw FormatException(std::string("Malformed prefab: ") + error.what());
+        // The depth limit of the parse bounds the walk over the prefab's children.
+        document = ParseJson(text);
+    } catch (const JsonException& error) {
+        throw FormatException("Malformed prefab: " + error.Message());
     }
     return Read(document);
 }
