@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/built_in_resources.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/json_reader.h"
@@ -120,6 +121,8 @@ Addressables::Scope::~Scope() {
 
 Addressables::Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler)
     : folder_(std::move(contentFolder)), scheduler_(scheduler) {}
+
+Addressables::Addressables(FrameScheduler& scheduler) : Addressables(AssetRoot(), scheduler) {}
 
 Addressables::~Addressables() {
     *alive_ = false;
