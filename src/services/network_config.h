@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/nullable.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Korvel::Services {
 
@@ -44,3 +45,34 @@ inline void SetDefaultSettings() {}
 }  // namespace PredefinedJsonSettings
 
 }  // namespace Korvel::Services
+
+// Read from the networking configuration asset. The two keys are left out: they are settings, never
+// part of a committed file or of any text written from the record.
+KORVEL_TYPE(Korvel::Services::NetworkConfig, "Korvel.Services.NetworkConfig", "Korvel.Services") {
+    using Headers = std::optional<std::map<Platform::String, Platform::String>>;
+    type.Field("RequestTimeoutMs", &Self::RequestTimeoutMs)
+        .Field("Host", &Self::Host)
+        .Field("UseBackendForServiceRequests", &Self::UseBackendForServiceRequests)
+        .Property(
+            "ExtraHeaders",
+            [](const Self& config) {
+                Headers headers;
+                if (config.ExtraHeaders) {
+                    headers.emplace();
+                    for (const auto& [name, value] : *config.ExtraHeaders) {
+                        headers->emplace(name, value);
+                    }
+                }
+                return headers;
+            },
+            [](Self& config, const Headers& headers) {
+                config.ExtraHeaders = nullptr;
+                if (headers) {
+                    config.ExtraHeaders = std::make_shared<Korvel::Services::HeaderMap>();
+                    for (const auto& [name, value] : *headers) {
+                        config.ExtraHeaders->emplace(name.Value(), value.Value());
+                    }
+                }
+            })
+        .Field("IsBackend", &Self::IsBackend);
+}
