@@ -153,6 +153,12 @@ void Dropdown::RefreshShownValue() {
     }
 }
 
+void Dropdown::Awake() {
+    if (SceneObject* list = Template.Get()) {
+        list->SetActive(false);
+    }
+}
+
 void Dropdown::Show() {
     if (!IsActive() || !IsInteractable() || expanded_) {
         return;

@@ -114,6 +114,11 @@ public:
         visitor.Visit(Template);
     }
 
+protected:
+    // The list is hidden until shown; the caption shows the value once the dropdown starts.
+    void Awake() override;
+    void Start() override { RefreshShownValue(); }
+
 private:
     void Set(int value, bool notify);
     int Clamp(int value) const;

@@ -348,3 +348,48 @@ TEST_F(EventSystemTest, SelectionSubmitAndDeselectOnPressElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+class RaycastCache : public Testing::UiFixture {
+protected:
+    Ref<Platform::Ui::Canvas> canvas = MakeCanvas("Canvas");
+
+    std::vector<std::string> HitsAt(Vector2 point) {
+        Platform::Ui::PointerEventData data(&Events());
+        data.Position = point;
+        std::vector<Platform::Ui::RaycastResult> results;
+        Events().RaycastAll(data, results);
+        std::vector<std::string> names;
+        for (const auto& result : results) {
+            names.push_back(result.GameObject->Name());
+        }
+        return names;
+    }
+};
+
+TEST_F(RaycastCache, SeesEveryChangeBetweenRaycasts) {
+    Ref<Platform::Ui::Image> image = MakeGraphic("Box", canvas->SceneObjectRef(), {100, 100}, {50, 50});
+    EXPECT_EQ(HitsAt({100, 100}), std::vector<std::string>{"Box"});
+    auto& rect = static_cast<Platform::RectTransform&>(image->GetTransform());
+    rect.SetAnchoredPosition(rect.AnchoredPosition() + Vector2(400, 0));
+    EXPECT_TRUE(HitsAt({100, 100}).empty()) << "moved away";
+    EXPECT_EQ(HitsAt({500, 100}), std::vector<std::string>{"Box"});
+    rect.SetSizeDelta({10, 10});
+    EXPECT_TRUE(HitsAt({520, 100}).empty()) << "shrunk";
+    canvas->GetTransform().SetLocalScale({2, 2, 1});
+    EXPECT_FALSE(HitsAt({500 * 2 - 540, 100 * 2 - 960}).empty()) << "a parent's scale counts";
+    canvas->GetTransform().SetLocalScale({1, 1, 1});
+    Ref<Platform::Ui::Image> added = MakeGraphic("Added", canvas->SceneObjectRef(), {500, 100}, {50, 50});
+    EXPECT_EQ(HitsAt({500, 100}), (std::vector<std::string>{"Added", "Box"}));
+    image->GetTransform().SetAsLastSibling();
+    EXPECT_EQ(HitsAt({500, 100}), (std::vector<std::string>{"Box", "Added"}))
+        << "sibling order is draw order";
+    Platform::Destroy(added->SceneObjectRef());
+    RunFrames(1);
+    EXPECT_EQ(HitsAt({500, 100}), std::vector<std::string>{"Box"});
+    canvas->GetSceneObject().GetComponent<Platform::Ui::GraphicRaycaster>()->SetEnabled(false);
+    EXPECT_TRUE(HitsAt({500, 100}).empty());
+}
+
+}  // namespace
