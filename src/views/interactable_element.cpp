@@ -65,12 +65,15 @@ std::shared_ptr<Shared::ISubscription> InteractableElement::CreateSubscription(E
 }
 
 void InteractableElement::ButtonSubscription::Enable() {
+    enabled_ = true;
+    disposed_ = false;
     if (InteractableElement) {
         InteractableElement->AddListener(Listener);
     }
 }
 
 void InteractableElement::ButtonSubscription::Disable() {
+    enabled_ = false;
     if (InteractableElement) {
         InteractableElement->RemoveListener(Listener);
     }

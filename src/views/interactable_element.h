@@ -51,11 +51,20 @@ public:
         void Enable() override;
         void Disable() override;
         void Toggle(bool enable) override { enable ? Enable() : Disable(); }
-        void Dispose() override { Disable(); }
+        void Dispose() override {
+            Disable();
+            disposed_ = true;
+        }
+        bool IsEnabled() const override { return enabled_; }
+        bool IsDisposed() const override { return disposed_; }
 
         // Held weakly: a subscription outliving its element does nothing.
         ViewRef<IInteractableElement> InteractableElement;
         ElementListener Listener;
+
+    private:
+        bool enabled_ = false;
+        bool disposed_ = false;
     };
 
 protected:

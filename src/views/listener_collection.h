@@ -60,8 +60,9 @@ public:
     ListenerCollection& operator=(const ListenerCollection&) = delete;
 
     std::shared_ptr<ListenerSubscription<T>> Add(Listener<T> listener) override {
-        list_->Append(listener);
-        return std::make_shared<ListenerSubscription<T>>(std::move(listener), list_);
+        auto subscription = std::make_shared<ListenerSubscription<T>>(std::move(listener), list_);
+        subscription->Enable();
+        return subscription;
     }
     void Remove(const Listener<T>& listener) override { list_->Remove(listener); }
 
@@ -93,20 +94,32 @@ public:
         : Collection(std::move(collection)), Listener(std::move(listener)) {}
 
     void Enable() override {
+        enabled_ = true;
+        disposed_ = false;
         if (auto list = Collection.lock()) {
             list->Append(Listener);
         }
     }
     void Disable() override {
+        enabled_ = false;
         if (auto list = Collection.lock()) {
             list->Remove(Listener);
         }
     }
     void Toggle(bool enable) override { enable ? Enable() : Disable(); }
-    void Dispose() override { Disable(); }
+    void Dispose() override {
+        Disable();
+        disposed_ = true;
+    }
+    bool IsEnabled() const override { return enabled_; }
+    bool IsDisposed() const override { return disposed_; }
 
     std::weak_ptr<Detail::ListenerList<T>> Collection;
     Views::Listener<T> Listener;
+
+private:
+    bool enabled_ = false;
+    bool disposed_ = false;
 };
 
 }  // namespace Korvel::Views

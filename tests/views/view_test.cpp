@@ -47,6 +47,8 @@ public:
     void Disable() override {}
     void Toggle(bool) override {}
     void Dispose() override { ++disposed; }
+    bool IsEnabled() const override { return false; }
+    bool IsDisposed() const override { return disposed > 0; }
     int disposed = 0;
 };
 
