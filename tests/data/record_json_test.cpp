@@ -326,7 +326,8 @@ TEST(DeletedModel, ATypeThatIsNoRecordIsRefusedWhenRead) {
             Platform::ReadJson<DeletedModel>(text);
             ADD_FAILURE() << typeName << " was taken";
         } catch (const Platform::JsonException& error) {
-            EXPECT_EQ(error.Message(), std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
+            EXPECT_EQ(error.Message(),
+                      std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
         }
     }
     EXPECT_TRUE(Platform::ReadJson<DeletedModel>(R"({"Type": null, "Id": null})").IsEmptyReference());

@@ -703,7 +703,8 @@ private:
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> Index;
     };
 
-    static std::optional<std::size_t> Find(const Level& level, const Members& members, const std::string& name) {
+    static std::optional<std::size_t> Find(const Level& level, const Members& members,
+                                           const std::string& name) {
         if (level.Index) {
             const auto found = level.Index->find(name);
             return found == level.Index->end() ? std::nullopt : std::optional<std::size_t>(found->second);
