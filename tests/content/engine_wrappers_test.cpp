@@ -157,7 +157,7 @@ TEST_F(ComponentWrappers, NameIsCopiedAtConstruction) {
     EXPECT_EQ(group.Transform()->SceneObject(), group.SceneObject())
         << "the transform shares the wrapper's scene object";
     group.SetAlpha(0.25f);
-    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Ui::CanvasGroup>()->Alpha, 0.25f);
+    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Ui::CanvasGroup>()->Alpha(), 0.25f);
 }
 
 TEST_F(ComponentWrappers, InstantiateCopyFailsWhereNotSupported) {

@@ -5,10 +5,10 @@
 namespace Platform {
 
 void RectTransform::Changed(Vector2& field, Vector2 value) {
-    SceneChangeStamp::Bump();
     if (field == value) {
         return;
     }
+    SceneChangeStamp::Bump();
     const Rect before = GetRect();
     field = value;
     NotifyDimensionsChanged(before);

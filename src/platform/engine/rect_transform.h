@@ -28,8 +28,10 @@ public:
     void SetSizeDelta(Vector2 value) { Changed(sizeDelta_, value); }
     Vector2 AnchoredPosition() const { return anchoredPosition_; }
     void SetAnchoredPosition(Vector2 value) {
-        anchoredPosition_ = value;
-        SceneChangeStamp::Bump();
+        if (anchoredPosition_ != value) {
+            anchoredPosition_ = value;
+            SceneChangeStamp::Bump();
+        }
     }
     // Lower-left and upper-right corners relative to the anchors.
     Vector2 OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }

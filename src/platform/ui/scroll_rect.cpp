@@ -92,4 +92,21 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
     dragging_ = false;
 }
 
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (!Content || dragging_) {
+        return;
+    }
+    Vector2 position = Content->AnchoredPosition();
+    // Wheel up (positive y) shows what is above, so the content moves down.
+    if (Horizontal) {
+        position.x += eventData.ScrollDelta.x * ScrollSensitivity;
+    }
+    if (Vertical) {
+        position.y -= eventData.ScrollDelta.y * ScrollSensitivity;
+    }
+    Content->SetAnchoredPosition(position);
+}
+
 }  // namespace Platform::Ui

@@ -1,53 +1,62 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <functional>
-#include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/ui/selectable.h"
 
 namespace Platform::Ui {
 
-// A slider whose value stays within its range (whole numbers when asked).
-class Slider : public ComponentOf<Slider> {
+// A slider whose value stays within its range (whole numbers when asked). Dragging or pressing
+// along its rect sets the value from the pointer; the fill rect's anchors show the value.
+class Slider : public ComponentOf<Slider, Selectable>,
+               public IDragHandler,
+               public IInitializePotentialDragHandler {
 public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+    Ref<RectTransform> FillRect;
+    Ref<RectTransform> HandleRect;
+    Direction SliderDirection = Direction::LeftToRight;
+    bool WholeNumbers = false;
+    UiEvent<float> OnValueChanged;
+
     float MinValue() const { return minValue_; }
     float MaxValue() const { return maxValue_; }
-    void SetRange(float minValue, float maxValue) {
-        minValue_ = minValue;
-        maxValue_ = std::max(minValue, maxValue);
-        SetValue(value_);
-    }
-    bool WholeNumbers = false;
+    void SetRange(float minValue, float maxValue);
 
     float Value() const { return value_; }
-    // Clamps (NaN becomes the minimum) and notifies the listeners when the value changes.
-    void SetValue(float value) {
-        float clamped = std::isnan(value) ? minValue_ : std::clamp(value, minValue_, maxValue_);
-        if (WholeNumbers) {
-            clamped = std::round(clamped);
-        }
-        if (clamped == value_) {
-            return;
-        }
-        value_ = clamped;
-        for (const auto& listener : std::vector(onValueChanged_)) {
-            listener(value_);
-        }
-    }
-    void SetValueWithoutNotify(float value) {
-        value_ = std::isnan(value) ? minValue_ : std::clamp(value, minValue_, maxValue_);
-    }
+    // Clamps (NaN becomes the minimum), rounds when whole numbers are asked, and notifies the
+    // listeners when the value changes.
+    void SetValue(float value) { Set(value, true); }
+    void SetValueWithoutNotify(float value) { Set(value, false); }
+    // 0 at the minimum, 1 at the maximum.
+    float NormalizedValue() const;
+    void SetNormalizedValue(float value);
+
     void AddValueChangedListener(std::function<void(float)> listener) {
-        onValueChanged_.push_back(std::move(listener));
+        OnValueChanged.AddListener(std::move(listener));
+    }
+
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnInitializePotentialDrag(PointerEventData& eventData) override {
+        eventData.UseDragThreshold = false;
+    }
+
+    void VisitReferences(ReferenceVisitor& visitor) override {
+        Selectable::VisitReferences(visitor);
+        visitor.Visit(FillRect);
+        visitor.Visit(HandleRect);
     }
 
 private:
+    void Set(float value, bool notify);
+    void UpdateVisuals();
+    void UpdateDrag(const PointerEventData& eventData);
+
     float minValue_ = 0;
     float maxValue_ = 1;
     float value_ = 0;
-    std::vector<std::function<void(float)>> onValueChanged_;
 };
 
 }  // namespace Platform::Ui
