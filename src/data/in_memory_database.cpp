@@ -301,8 +301,8 @@ Platform::Generator<ModelBox> WalkTable(std::shared_ptr<InMemoryDatabase::Table>
     for (std::size_t slot = 0; slot < records.SlotCount(); ++slot) {
         records.CheckVersion(version);
         const auto& entry = records.Slot(slot);
-        if (entry.key) {
-            co_yield entry.value.Box;
+        if (entry.item) {
+            co_yield entry.item->second.Box;
         }
     }
     records.CheckVersion(version);
@@ -318,10 +318,10 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetAll(Platform::String caller)
         for (std::size_t slot = 0; slot < tables.SlotCount(); ++slot) {
             tables.CheckVersion(version);
             const auto& entry = tables.Slot(slot);
-            if (!entry.key) {
+            if (!entry.item) {
                 continue;
             }
-            Platform::Generator<ModelBox> walk = WalkTable(entry.value);
+            Platform::Generator<ModelBox> walk = WalkTable(entry.item->second);
             while (walk.MoveNext()) {
                 co_yield std::move(walk.Current());
             }
