@@ -1,12 +1,7 @@
 #pragma once
 
+// The service bases only hand the analytics aggregation service on; its operations and records are
+// in monetization/i_analytics_aggregation_service.h.
 namespace Korvel::Services {
-
-// The analytics aggregation service as the service bases hand it on; its operations come with the
-// analytics subsystem.
-class IAnalyticsAggregationService {
-public:
-    virtual ~IAnalyticsAggregationService() = default;
-};
-
+class IAnalyticsAggregationService;
 }  // namespace Korvel::Services
