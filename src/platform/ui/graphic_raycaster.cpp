@@ -6,6 +6,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace Platform::Ui {
 
@@ -44,7 +45,42 @@ const Camera* GraphicRaycaster::EventCamera() const {
     return canvas != nullptr ? canvas->RootCanvas().WorldCamera.Get() : nullptr;
 }
 
-void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, int& depth) const {
+namespace {
+
+constexpr float Unbounded = 1e30f;
+const Rect NoClip(-Unbounded, -Unbounded, 2 * Unbounded, 2 * Unbounded);
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width);
+    const float y1 = std::min(a.y + a.height, b.y + b.height);
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+bool Inside(Vector2 point, const Rect& r) {
+    return point.x >= r.x && point.y >= r.y && point.x <= r.x + r.width && point.y <= r.y + r.height;
+}
+
+Rect ScreenRectOf(const SceneObject& object) {
+    const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform());
+    if (rect == nullptr) {
+        return NoClip;
+    }
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    Vector2 min = corners[0].XY();
+    Vector2 max = min;
+    for (const Vector3& corner : corners) {
+        min = {std::min(min.x, corner.x), std::min(min.y, corner.y)};
+        max = {std::max(max.x, corner.x), std::max(max.y, corner.y)};
+    }
+    return Rect(min, max - min);
+}
+
+}  // namespace
+
+void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, Walk& walk) const {
     if (!object.ActiveSelf()) {
         return;
     }
@@ -64,19 +100,33 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, i
         if (!graphic || !graphic->Enabled() || graphic->IsDestroyRequested()) {
             continue;
         }
-        const int drawn = depth++;
+        const int drawn = walk.Depth++;
         if (!blocksRaycasts || !graphic->RaycastTarget() ||
             dynamic_cast<const RectTransform*>(&object.GetTransform()) == nullptr) {
             continue;
         }
         const Canvas* canvas = graphic->GetCanvas();
         const Canvas* sorting = canvas != nullptr ? &canvas->SortingCanvas() : nullptr;
-        candidates_.push_back({graphic->ScreenRect(), graphic, drawn,
+        candidates_.push_back({graphic->ScreenRect(), clip, graphic, drawn,
                                sorting != nullptr ? sorting->SortingLayerID() : 0,
                                sorting != nullptr ? sorting->SortingOrder() : 0});
     }
+    Rect childClip = clip;
+    if (const auto reached = std::find(walk.Viewports.begin(), walk.Viewports.end(), &object);
+        reached != walk.Viewports.end()) {
+        walk.Viewports.erase(reached);
+        childClip = Intersect(childClip, ScreenRectOf(object));
+    }
+    if (Ref<ScrollRect> scroll = object.GetComponent<ScrollRect>(); scroll && scroll->Enabled()) {
+        if (const RectTransform* viewport = scroll->Viewport.Get();
+            viewport != nullptr && viewport != &object.GetTransform()) {
+            walk.Viewports.push_back(&viewport->GetSceneObject());
+        } else {
+            childClip = Intersect(childClip, ScreenRectOf(object));
+        }
+    }
     for (const auto& child : object.Children()) {
-        Collect(*child, blocksRaycasts, depth);
+        Collect(*child, blocksRaycasts, childClip, walk);
     }
 }
 
@@ -89,8 +139,8 @@ void GraphicRaycaster::Rebuild() const {
         if (const SceneObject* parent = root.Parent()) {
             blocks = CanvasGroup::AllowsRaycasts(*parent);
         }
-        int depth = 0;
-        Collect(root, blocks, depth);
+        Walk walk;
+        Collect(root, blocks, NoClip, walk);
     }
     builtAt_ = SceneChangeStamp::Current();
 }
@@ -102,8 +152,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     const Vector2 point = eventData.Position;
     const size_t first = results.size();
     for (const Candidate& candidate : candidates_) {
-        const Rect& r = candidate.ScreenRect;
-        if (point.x < r.x || point.y < r.y || point.x > r.x + r.width || point.y > r.y + r.height) {
+        if (!Inside(point, candidate.ScreenRect) || !Inside(point, candidate.Clip)) {
             continue;
         }
         RaycastResult hit;

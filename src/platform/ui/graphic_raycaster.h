@@ -15,7 +15,8 @@ class Graphic;
 
 // Finds the graphics of its canvas under a screen point. Only raycast targets count that are
 // enabled, active in the hierarchy and under no canvas group that stops blocking ray-casts. A
-// nested canvas with a ray-caster of its own is left to that one.
+// nested canvas with a ray-caster of its own is left to that one. What a scroll rect shows through
+// its viewport (its own rect without one) is hit only inside it, as it is drawn clipped.
 //
 // The candidates (their screen rectangles, sorting and draw order) are cached and rebuilt only
 // when the scene change stamp moved, so a frame in which nothing moved costs one pass over
@@ -42,13 +43,19 @@ protected:
 private:
     struct Candidate {
         Rect ScreenRect;
+        Rect Clip;
         std::shared_ptr<Graphic> Target;
         int Depth;
         int SortingLayer;
         int SortingOrder;
     };
     void Rebuild() const;
-    void Collect(const SceneObject& object, bool blocksRaycasts, int& depth) const;
+    struct Walk {
+        int Depth = 0;
+        // Viewports of the scroll rects met on the way down, not yet reached.
+        std::vector<const SceneObject*> Viewports;
+    };
+    void Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, Walk& walk) const;
 
     std::uint64_t sequence_ = 0;
     mutable std::uint64_t builtAt_ = 0;

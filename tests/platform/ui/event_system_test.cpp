@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/prefab_reader.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "support/capturing_logger.h"
 #include "support/ui_fixture.h"
@@ -390,6 +391,29 @@ TEST_F(RaycastCache, SeesEveryChangeBetweenRaycasts) {
     EXPECT_EQ(HitsAt({500, 100}), std::vector<std::string>{"Box"});
     canvas->GetSceneObject().GetComponent<Platform::Ui::GraphicRaycaster>()->SetEnabled(false);
     EXPECT_TRUE(HitsAt({500, 100}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaycastCache, ScrolledContentIsHitOnlyInsideTheViewport) {
+    Ref<SceneObject> scrollObject = MakeRect("Scroll", canvas->SceneObjectRef(), {500, 500}, {200, 200});
+    Ref<Platform::Ui::ScrollRect> scroll = scrollObject->AddComponent<Platform::Ui::ScrollRect>();
+    scrollObject->AddComponent<Platform::Ui::Image>();
+    Ref<SceneObject> viewport = MakeRect("Viewport", scrollObject, {500, 500}, {180, 180});
+    Ref<SceneObject> content = MakeRect("Content", viewport, {500, 800}, {180, 800});
+    scroll->Viewport = Platform::RefCast<Platform::RectTransform>(viewport->TransformRef());
+    scroll->Content = Platform::RefCast<Platform::RectTransform>(content->TransformRef());
+    MakeGraphic("Row", content, {500, 700}, {180, 50});
+    MakeGraphic("Visible", content, {500, 500}, {180, 50});
+    MakeGraphic("Behind", canvas->SceneObjectRef(), {500, 700}, {50, 50});
+
+    EXPECT_EQ(HitsAt({500, 500}), (std::vector<std::string>{"Visible", "Scroll"}));
+    EXPECT_EQ(HitsAt({500, 700}), std::vector<std::string>{"Behind"})
+        << "the row outside the viewport is clipped";
+    EXPECT_EQ(HitsAt({500, 595}), std::vector<std::string>{"Scroll"})
+        << "the scroll rect's own image is not clipped";
 }
 
 }  // namespace
