@@ -62,28 +62,85 @@ bool Inside(Vector2 point, const Rect& r) {
     return point.x >= r.x && point.y >= r.y && point.x <= r.x + r.width && point.y <= r.y + r.height;
 }
 
-Rect ScreenRectOf(const SceneObject& object) {
-    const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform());
-    if (rect == nullptr) {
-        return NoClip;
-    }
-    Vector3 corners[4];
-    rect->GetWorldCorners(corners);
+Rect Bounds(const Vector3 corners[4]) {
     Vector2 min = corners[0].XY();
     Vector2 max = min;
-    for (const Vector3& corner : corners) {
-        min = {std::min(min.x, corner.x), std::min(min.y, corner.y)};
-        max = {std::max(max.x, corner.x), std::max(max.y, corner.y)};
+    for (int i = 1; i < 4; ++i) {
+        min = {std::min(min.x, corners[i].x), std::min(min.y, corners[i].y)};
+        max = {std::max(max.x, corners[i].x), std::max(max.y, corners[i].y)};
     }
     return Rect(min, max - min);
 }
 
 }  // namespace
 
-void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, Walk& walk) const {
+Vector3 GraphicRaycaster::Placement::Apply(Vector3 p) const {
+    return {M[0][0] * p.x + M[0][1] * p.y + M[0][2] * p.z + M[0][3],
+            M[1][0] * p.x + M[1][1] * p.y + M[1][2] * p.z + M[1][3],
+            M[2][0] * p.x + M[2][1] * p.y + M[2][2] * p.z + M[2][3]};
+}
+
+GraphicRaycaster::Placement GraphicRaycaster::Placement::Then(Vector3 position, const Quaternion& rotation,
+                                                              Vector3 scale) const {
+    // Local = translate * rotate * scale, its columns the rotated, scaled axes.
+    const Vector3 axes[3] = {rotation * Vector3(scale.x, 0, 0), rotation * Vector3(0, scale.y, 0),
+                             rotation * Vector3(0, 0, scale.z)};
+    float local[3][4];
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Vector3& axis = axes[column];
+            local[row][column] = row == 0 ? axis.x : row == 1 ? axis.y : axis.z;
+        }
+        local[row][3] = row == 0 ? position.x : row == 1 ? position.y : position.z;
+    }
+    Placement result;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float value = column == 3 ? M[row][3] : 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                value += M[row][k] * local[k][column];
+            }
+            result.M[row][column] = value;
+        }
+    }
+    return result;
+}
+
+GraphicRaycaster::Placement GraphicRaycaster::Placement::Of(const Transform& transform) {
+    // An affine map is fixed by where it sends the origin and the three unit points.
+    const Vector3 origin = transform.TransformPoint({0, 0, 0});
+    const Vector3 axes[3] = {transform.TransformPoint({1, 0, 0}) - origin,
+                             transform.TransformPoint({0, 1, 0}) - origin,
+                             transform.TransformPoint({0, 0, 1}) - origin};
+    Placement result;
+    for (int column = 0; column < 3; ++column) {
+        result.M[0][column] = axes[column].x;
+        result.M[1][column] = axes[column].y;
+        result.M[2][column] = axes[column].z;
+    }
+    result.M[0][3] = origin.x;
+    result.M[1][3] = origin.y;
+    result.M[2][3] = origin.z;
+    return result;
+}
+
+void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, Rect clip,
+                               const Placement& parentPlacement, const Rect& parentRect, Walk& walk) const {
     if (!object.ActiveSelf()) {
         return;
     }
+    const Transform& transform = object.GetTransform();
+    const auto* rectTransform = dynamic_cast<const RectTransform*>(&transform);
+    const Vector3 localPosition =
+        rectTransform != nullptr ? rectTransform->LocalPositionIn(parentRect) : transform.LocalPosition();
+    const Rect ownRect = rectTransform != nullptr ? rectTransform->GetRectIn(parentRect) : Rect();
+    const Placement placement =
+        parentPlacement.Then(localPosition, transform.LocalRotation(), transform.LocalScale());
+    const Vector3 corners[4] = {placement.Apply({ownRect.XMin(), ownRect.YMin(), 0}),
+                                placement.Apply({ownRect.XMin(), ownRect.YMax(), 0}),
+                                placement.Apply({ownRect.XMax(), ownRect.YMax(), 0}),
+                                placement.Apply({ownRect.XMax(), ownRect.YMin(), 0})};
+    const Rect screenRect = Bounds(corners);
     if (&object != &GetSceneObject()) {
         if (Ref<GraphicRaycaster> own = object.GetComponent<GraphicRaycaster>(); own && own->Enabled()) {
             return;
@@ -101,13 +158,12 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, R
             continue;
         }
         const int drawn = walk.Depth++;
-        if (!blocksRaycasts || !graphic->RaycastTarget() ||
-            dynamic_cast<const RectTransform*>(&object.GetTransform()) == nullptr) {
+        if (!blocksRaycasts || !graphic->RaycastTarget() || rectTransform == nullptr) {
             continue;
         }
         const Canvas* canvas = graphic->GetCanvas();
         const Canvas* sorting = canvas != nullptr ? &canvas->SortingCanvas() : nullptr;
-        candidates_.push_back({graphic->ScreenRect(), clip, graphic, drawn,
+        candidates_.push_back({screenRect, clip, graphic, drawn,
                                sorting != nullptr ? sorting->SortingLayerID() : 0,
                                sorting != nullptr ? sorting->SortingOrder() : 0});
     }
@@ -115,18 +171,18 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, R
     if (const auto reached = std::find(walk.Viewports.begin(), walk.Viewports.end(), &object);
         reached != walk.Viewports.end()) {
         walk.Viewports.erase(reached);
-        childClip = Intersect(childClip, ScreenRectOf(object));
+        childClip = Intersect(childClip, screenRect);
     }
     if (Ref<ScrollRect> scroll = object.GetComponent<ScrollRect>(); scroll && scroll->Enabled()) {
         if (const RectTransform* viewport = scroll->Viewport.Get();
             viewport != nullptr && viewport != &object.GetTransform()) {
             walk.Viewports.push_back(&viewport->GetSceneObject());
-        } else {
-            childClip = Intersect(childClip, ScreenRectOf(object));
+        } else if (rectTransform != nullptr) {
+            childClip = Intersect(childClip, screenRect);
         }
     }
     for (const auto& child : object.Children()) {
-        Collect(*child, blocksRaycasts, childClip, walk);
+        Collect(*child, blocksRaycasts, childClip, placement, ownRect, walk);
     }
 }
 
@@ -139,8 +195,16 @@ void GraphicRaycaster::Rebuild() const {
         if (const SceneObject* parent = root.Parent()) {
             blocks = CanvasGroup::AllowsRaycasts(*parent);
         }
+        Placement parentPlacement;
+        Rect parentRect;
+        if (const SceneObject* parent = root.Parent()) {
+            parentPlacement = Placement::Of(parent->GetTransform());
+            if (const auto* rect = dynamic_cast<const RectTransform*>(&parent->GetTransform())) {
+                parentRect = rect->GetRect();
+            }
+        }
         Walk walk;
-        Collect(root, blocks, NoClip, walk);
+        Collect(root, blocks, NoClip, parentPlacement, parentRect, walk);
     }
     builtAt_ = SceneChangeStamp::Current();
 }

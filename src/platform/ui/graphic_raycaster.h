@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/runtime/quaternion.h"
 #include "platform/runtime/rect.h"
 #include "platform/ui/pointer_event_data.h"
+
+namespace Platform {
+class Transform;
+}
 
 namespace Platform::Ui {
 
@@ -50,12 +55,21 @@ private:
         int SortingOrder;
     };
     void Rebuild() const;
+    // A world placement as a 3 x 4 matrix, so that the walk down the hierarchy places each
+    // object from its parent's instead of walking up again for every corner.
+    struct Placement {
+        float M[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+        Vector3 Apply(Vector3 p) const;
+        Placement Then(Vector3 position, const Quaternion& rotation, Vector3 scale) const;
+        static Placement Of(const Transform& transform);
+    };
     struct Walk {
         int Depth = 0;
         // Viewports of the scroll rects met on the way down, not yet reached.
         std::vector<const SceneObject*> Viewports;
     };
-    void Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, Walk& walk) const;
+    void Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, const Placement& parentPlacement,
+                 const Rect& parentRect, Walk& walk) const;
 
     std::uint64_t sequence_ = 0;
     mutable std::uint64_t builtAt_ = 0;

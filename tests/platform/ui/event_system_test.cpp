@@ -417,3 +417,26 @@ TEST_F(RaycastCache, ScrolledContentIsHitOnlyInsideTheViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RaycastCache, RotatedAndScaledParentsPlaceTheirChildren) {
+    Ref<SceneObject> turned = MakeRect("Turned", canvas->SceneObjectRef(), {300, 300}, {200, 40});
+    turned->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    Ref<SceneObject> child = MakeRect("Child", turned, {300, 300}, {10, 10});
+    auto& childRect = static_cast<Platform::RectTransform&>(child->GetTransform());
+    childRect.SetAnchorMin({1, 0.5f});
+    childRect.SetAnchorMax({1, 0.5f});
+    childRect.SetAnchoredPosition({-5, 0});
+    child->AddComponent<Platform::Ui::Image>();
+    turned->AddComponent<Platform::Ui::Image>();
+    // The bar now stands upright: 40 wide, 200 high; its right end points up.
+    EXPECT_EQ(HitsAt({300, 385}), (std::vector<std::string>{"Turned"}));
+    EXPECT_EQ(HitsAt({300, 397}), (std::vector<std::string>{"Child", "Turned"}));
+    EXPECT_TRUE(HitsAt({380, 300}).empty());
+    turned->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_TRUE(HitsAt({300, 397}).empty());
+    EXPECT_EQ(HitsAt({300, 348}), (std::vector<std::string>{"Child", "Turned"}));
+}
+
+}  // namespace
