@@ -83,8 +83,10 @@ Vector3 GraphicRaycaster::Placement::Apply(Vector3 p) const {
 GraphicRaycaster::Placement GraphicRaycaster::Placement::Then(Vector3 position, const Quaternion& rotation,
                                                               Vector3 scale) const {
     // Local = translate * rotate * scale, its columns the rotated, scaled axes.
-    const Vector3 axes[3] = {rotation * Vector3(scale.x, 0, 0), rotation * Vector3(0, scale.y, 0),
-                             rotation * Vector3(0, 0, scale.z)};
+    const bool turned = !(rotation == Quaternion::Identity());
+    const Vector3 axes[3] = {turned ? rotation * Vector3(scale.x, 0, 0) : Vector3(scale.x, 0, 0),
+                             turned ? rotation * Vector3(0, scale.y, 0) : Vector3(0, scale.y, 0),
+                             turned ? rotation * Vector3(0, 0, scale.z) : Vector3(0, 0, scale.z)};
     float local[3][4];
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
@@ -141,31 +143,37 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, R
                                 placement.Apply({ownRect.XMax(), ownRect.YMax(), 0}),
                                 placement.Apply({ownRect.XMax(), ownRect.YMin(), 0})};
     const Rect screenRect = Bounds(corners);
-    if (&object != &GetSceneObject()) {
-        if (Ref<GraphicRaycaster> own = object.GetComponent<GraphicRaycaster>(); own && own->Enabled()) {
-            return;
-        }
-    }
+    // One pass over the components finds what the walk needs of them.
+    const ScrollRect* scroll = nullptr;
     for (const auto& component : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (group != nullptr && group->Enabled() && !group->IsDestroyRequested()) {
+        Component* raw = component.get();
+        if (!raw->Enabled() || raw->IsDestroyRequested()) {
+            continue;
+        }
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(raw)) {
             blocksRaycasts = (blocksRaycasts || group->IgnoreParentGroups()) && group->BlocksRaycasts();
+        } else if (const auto* canvas = dynamic_cast<const Canvas*>(raw)) {
+            if (walk.Sorting == nullptr || canvas->OverrideSorting()) {
+                walk.Sorting = canvas;
+            }
+        } else if (dynamic_cast<const GraphicRaycaster*>(raw) != nullptr && raw != this) {
+            return;
+        } else if (const auto* found = dynamic_cast<const ScrollRect*>(raw)) {
+            scroll = found;
         }
     }
     for (const auto& component : object.Components()) {
-        auto graphic = std::dynamic_pointer_cast<Graphic>(component);
-        if (!graphic || !graphic->Enabled() || graphic->IsDestroyRequested()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (graphic == nullptr || !graphic->Enabled() || graphic->IsDestroyRequested()) {
             continue;
         }
         const int drawn = walk.Depth++;
         if (!blocksRaycasts || !graphic->RaycastTarget() || rectTransform == nullptr) {
             continue;
         }
-        const Canvas* canvas = graphic->GetCanvas();
-        const Canvas* sorting = canvas != nullptr ? &canvas->SortingCanvas() : nullptr;
-        candidates_.push_back({screenRect, clip, graphic, drawn,
-                               sorting != nullptr ? sorting->SortingLayerID() : 0,
-                               sorting != nullptr ? sorting->SortingOrder() : 0});
+        candidates_.push_back({screenRect, clip, std::static_pointer_cast<Graphic>(component), drawn,
+                               walk.Sorting != nullptr ? walk.Sorting->SortingLayerID() : 0,
+                               walk.Sorting != nullptr ? walk.Sorting->SortingOrder() : 0});
     }
     Rect childClip = clip;
     if (const auto reached = std::find(walk.Viewports.begin(), walk.Viewports.end(), &object);
@@ -173,7 +181,7 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, R
         walk.Viewports.erase(reached);
         childClip = Intersect(childClip, screenRect);
     }
-    if (Ref<ScrollRect> scroll = object.GetComponent<ScrollRect>(); scroll && scroll->Enabled()) {
+    if (scroll != nullptr) {
         if (const RectTransform* viewport = scroll->Viewport.Get();
             viewport != nullptr && viewport != &object.GetTransform()) {
             walk.Viewports.push_back(&viewport->GetSceneObject());
@@ -181,8 +189,10 @@ void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, R
             childClip = Intersect(childClip, screenRect);
         }
     }
+    const Canvas* sorting = walk.Sorting;
     for (const auto& child : object.Children()) {
         Collect(*child, blocksRaycasts, childClip, placement, ownRect, walk);
+        walk.Sorting = sorting;
     }
 }
 
@@ -204,6 +214,11 @@ void GraphicRaycaster::Rebuild() const {
             }
         }
         Walk walk;
+        if (root.Parent() != nullptr) {
+            if (const Canvas* above = Canvas::FindCanvas(*root.Parent())) {
+                walk.Sorting = &above->SortingCanvas();
+            }
+        }
         Collect(root, blocks, NoClip, parentPlacement, parentRect, walk);
     }
     builtAt_ = SceneChangeStamp::Current();

@@ -65,6 +65,8 @@ private:
     };
     struct Walk {
         int Depth = 0;
+        // The canvas whose layer and order the objects being walked draw with.
+        const Canvas* Sorting = nullptr;
         // Viewports of the scroll rects met on the way down, not yet reached.
         std::vector<const SceneObject*> Viewports;
     };
