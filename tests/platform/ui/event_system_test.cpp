@@ -440,3 +440,108 @@ TEST_F(RaycastCache, RotatedAndScaledParentsPlaceTheirChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module that refuses presses on objects not named "Allowed", at the press-handling step.
+class FilteringModule : public Platform::ComponentOf<FilteringModule, Ui::StandaloneInputModule> {
+public:
+    bool allowInputs = true;
+    std::vector<std::string> focused;
+
+    void Process() override {
+        if (allowInputs) {
+            StandaloneInputModule::Process();
+        }
+    }
+
+protected:
+    void ProcessTouchPress(Ui::PointerEventData& pointerEvent, bool pressed, bool released) override {
+        if (pressed && !Allowed(pointerEvent)) {
+            return;
+        }
+        StandaloneInputModule::ProcessTouchPress(pointerEvent, pressed, released);
+    }
+    void ProcessMousePress(Ui::MouseButtonEventData& data) override {
+        if (data.PressedThisFrame()) {
+            focused.push_back(CurrentFocusedGameObject() ? CurrentFocusedGameObject()->Name() : "");
+            if (!Allowed(*data.ButtonData)) {
+                return;
+            }
+        }
+        StandaloneInputModule::ProcessMousePress(data);
+    }
+
+private:
+    static bool Allowed(const Ui::PointerEventData& data) {
+        const Ref<SceneObject>& object = data.PointerCurrentRaycast.GameObject;
+        return object && object->Name() == "Allowed";
+    }
+};
+
+class ExtendedModule : public EventSystemTest {
+protected:
+    Ref<FilteringModule> module;
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+
+    void SetUp() override {
+        Platform::DestroyImmediate(eventSystemObject->GetComponent<Ui::StandaloneInputModule>());
+        module = eventSystemObject->AddComponent<FilteringModule>();
+        RecorderOn(MakeGraphic("Allowed", canvas->SceneObjectRef(), {100, 100}, {50, 50})->SceneObjectRef());
+        RecorderOn(MakeGraphic("Refused", canvas->SceneObjectRef(), {300, 100}, {50, 50})->SceneObjectRef());
+    }
+};
+
+TEST_F(ExtendedModule, AFilterAtThePressStepMakesTheWholeTapInert) {
+    driver.Tap({300, 100});
+    for (const auto& line : journal) {
+        EXPECT_TRUE(line == "Refused:enter" || line == "Refused:exit") << line;
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Refused:down"), 0);
+    journal.clear();
+    driver.Tap({100, 100});
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "Allowed:click1"), journal.end());
+    EXPECT_EQ(module->InputPointerEvent(), nullptr) << "the lifted finger's data is gone";
+
+    driver.Click({300, 100});
+    EXPECT_EQ(module->focused, std::vector<std::string>{"Refused"})
+        << "the focused object is known before the press";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Refused:click1"), 0);
+    driver.Click({100, 100});
+    ASSERT_NE(module->InputPointerEvent(), nullptr);
+    EXPECT_EQ(module->InputPointerEvent()->PointerId, Ui::StandaloneInputModule::MouseLeftId);
+
+    module->allowInputs = false;
+    journal.clear();
+    driver.Tap({100, 100});
+    EXPECT_TRUE(journal.empty());
+}
+
+// Navigation: arrows send a move to the selected object, which may use it.
+class Navigable : public Platform::ComponentOf<Navigable, Ui::Selectable>, public Ui::IMoveHandler {
+public:
+    std::vector<Ui::MoveDirection> moves;
+    void OnMove(Ui::AxisEventData& data) override {
+        moves.push_back(data.MoveDir);
+        data.Use();
+    }
+};
+
+TEST_F(EventSystemTest, ArrowKeysMoveTheSelectedObject) {
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    Ref<Navigable> navigable = MakeGraphic("Item", canvas->SceneObjectRef(), {100, 100}, {50, 50})
+                                   ->GetSceneObject()
+                                   .AddComponent<Navigable>();
+    Events().SetSelectedGameObject(navigable->SceneObjectRef());
+    driver.KeyDown(Platform::KeyCode::LeftArrow);
+    driver.KeyUp(Platform::KeyCode::LeftArrow);
+    driver.KeyDown(Platform::KeyCode::UpArrow);
+    EXPECT_EQ(navigable->moves,
+              (std::vector<Ui::MoveDirection>{Ui::MoveDirection::Left, Ui::MoveDirection::Up}));
+    Events().SendNavigationEvents = false;
+    driver.KeyUp(Platform::KeyCode::UpArrow);
+    driver.KeyDown(Platform::KeyCode::UpArrow);
+    EXPECT_EQ(navigable->moves.size(), 2u);
+}
+
+}  // namespace
