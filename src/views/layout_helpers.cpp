@@ -27,7 +27,7 @@ void SafeAreaSetter::Awake() {
 
 void EngineDropdownCanvasOverride::OnEnable() {
     if (Platform::Ref<Platform::Ui::Canvas> canvas = GetComponent<Platform::Ui::Canvas>()) {
-        canvas->OverrideSorting = false;
+        canvas->SetOverrideSorting(false);
     }
 }
 

@@ -44,14 +44,14 @@ TEST_F(LayoutHelpersTest, SafeAreaMovesOnlyTheUpperEdge) {
 
 TEST_F(LayoutHelpersTest, DropdownListCanvasStopsSortingOnItsOwnWhenEnabled) {
     std::shared_ptr<SceneObject> prefab = SceneObject::CreateTemplate("Dropdown List", true);
-    prefab->AddComponent<Platform::Ui::Canvas>()->OverrideSorting = true;
+    prefab->AddComponent<Platform::Ui::Canvas>()->SetOverrideSorting(true);
     prefab->AddComponent<EngineDropdownCanvasOverride>();
     Ref<SceneObject> list = SceneObject::Instantiate(*prefab);
-    EXPECT_FALSE(list->GetComponent<Platform::Ui::Canvas>()->OverrideSorting);
-    list->GetComponent<Platform::Ui::Canvas>()->OverrideSorting = true;
+    EXPECT_FALSE(list->GetComponent<Platform::Ui::Canvas>()->OverrideSorting());
+    list->GetComponent<Platform::Ui::Canvas>()->SetOverrideSorting(true);
     list->SetActive(false);
     list->SetActive(true);
-    EXPECT_FALSE(list->GetComponent<Platform::Ui::Canvas>()->OverrideSorting);
+    EXPECT_FALSE(list->GetComponent<Platform::Ui::Canvas>()->OverrideSorting());
 }
 
 TEST(SpriteIcon, IconsAreSpriteTagsOfTheResourceIds) {
