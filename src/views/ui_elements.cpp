@@ -39,7 +39,8 @@ void ButtonElement::OnClicked() {
 
 Platform::Task<bool> ButtonElement::Press() {
     Button->Submit();
-    co_return co_await AwaitOngoingTasks("Press");
+    Platform::Task<bool> wait = AwaitOngoingTasks("Press");
+    co_return co_await wait;
 }
 
 Platform::Ref<Platform::Ui::Image> ButtonElement::TargetImage() const {
@@ -107,7 +108,8 @@ int DropdownElement::IndexOf(const Platform::String& optionId) const {
 
 Platform::Task<bool> DropdownElement::SelectOption(int index) {
     Dropdown->SetValue(index);
-    co_return co_await AwaitOngoingTasks("SelectOption");
+    Platform::Task<bool> wait = AwaitOngoingTasks("SelectOption");
+    co_return co_await wait;
 }
 
 Platform::Task<bool> DropdownElement::SelectOption(Platform::String optionId) {
@@ -300,7 +302,8 @@ Platform::Task<bool> ProgressBarElement::SetProgress(float progress, Platform::C
     std::shared_ptr<IAnimationParameters<Services::Engine::IRectTransform, Platform::Vector2>> parameters =
         ProgressAnimationData->WithParameters();
     parameters->SetTargetValue(target);
-    co_return co_await parameters->Animate(fill, ct);
+    Platform::Task<bool> run = parameters->Animate(fill, ct);
+    co_return co_await run;
 }
 
 }  // namespace Korvel::Views::Engine
