@@ -6,9 +6,11 @@
 #include <sstream>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/built_in_resources.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scriptable_object.h"
+#include "platform/runtime/json_reader.h"
 
 namespace Platform {
 
@@ -122,6 +124,8 @@ Addressables::Scope::~Scope() {
 Addressables::Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler)
     : folder_(std::move(contentFolder)), scheduler_(scheduler) {}
 
+Addressables::Addressables(FrameScheduler& scheduler) : Addressables(AssetRoot(), scheduler) {}
+
 Addressables::~Addressables() {
     *alive_ = false;
 }
@@ -171,7 +175,7 @@ std::string Addressables::ReadCatalog() {
         return "The content catalogue " + path.string() + " could not be read.";
     }
     try {
-        const Json document = Json::parse(text);
+        const Json document = ParseJson(text);
         std::map<std::string, CatalogEntry> catalog;
         for (const auto& [key, entry] : document.at("Entries").items()) {
             catalog[key] = {folder_ / entry.at("Path").get<std::string>(), entry.value("Type", "Prefab")};
@@ -179,6 +183,8 @@ std::string Addressables::ReadCatalog() {
         catalog_ = std::move(catalog);
     } catch (const nlohmann::json::exception& error) {
         return "The content catalogue " + path.string() + " is malformed: " + error.what();
+    } catch (const JsonException& error) {
+        return "The content catalogue " + path.string() + " is malformed: " + error.Message();
     }
     initialized_ = true;
     return {};
@@ -252,7 +258,7 @@ std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const Ca
         }
     }
     try {
-        const Json document = Json::parse(text);
+        const Json document = ParseJson(text);
         if (entry.type == "Sprite") {
             return std::make_shared<Sprite>(document.value("Name", key), ReadRect(document));
         }
@@ -265,6 +271,8 @@ std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const Ca
         }
     } catch (const nlohmann::json::exception& error) {
         throw FormatException(std::string("the file is malformed: ") + error.what());
+    } catch (const JsonException& error) {
+        throw FormatException("the file is malformed: " + error.Message());
     }
     throw FormatException("the catalogue gives it the unknown type \"" + entry.type + "\"");
 }

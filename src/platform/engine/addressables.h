@@ -56,6 +56,8 @@ public:
     static constexpr const char* CatalogFileName = "catalog.json";
 
     Addressables(std::filesystem::path contentFolder, FrameScheduler& scheduler);
+    // The content of the game's asset root (AssetRoot in built_in_resources.h).
+    explicit Addressables(FrameScheduler& scheduler);
     ~Addressables();
     Addressables(const Addressables&) = delete;
     Addressables& operator=(const Addressables&) = delete;

@@ -6,6 +6,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/log_console.h"
 #include "platform/engine/particle_system.h"
+#include "platform/runtime/json_reader.h"
 #include "platform/ui/ui_prefab_components.h"
 
 namespace Platform {
@@ -157,9 +158,10 @@ std::shared_ptr<SceneObject> PrefabReader::Read(const Json& prefab) {
 std::shared_ptr<SceneObject> PrefabReader::Parse(const std::string& text) {
     Json document;
     try {
-        document = Json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw FormatException(std::string("Malformed prefab: ") + error.what());
+        // The depth limit of the parse bounds the walk over the prefab's children.
+        document = ParseJson(text);
+    } catch (const JsonException& error) {
+        throw FormatException("Malformed prefab: " + error.Message());
     }
     return Read(document);
 }
