@@ -50,14 +50,21 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 Rect RectTransform::GetRect() const {
-    const Rect parentRect = ParentRect();
+    return GetRectIn(ParentRect());
+}
+
+Vector3 RectTransform::LocalPositionIn(const Rect& parentRect) const {
+    const Vector2 xy = AnchorReference(parentRect) + anchoredPosition_;
+    return {xy.x, xy.y, localZ_};
+}
+
+Rect RectTransform::GetRectIn(const Rect& parentRect) const {
     const Vector2 size = Vector2::Scale(parentRect.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-Vector2::Scale(pivot_, size), size);
 }
 
 Vector3 RectTransform::LocalPosition() const {
-    const Vector2 xy = AnchorReference(ParentRect()) + anchoredPosition_;
-    return {xy.x, xy.y, localZ_};
+    return LocalPositionIn(ParentRect());
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {

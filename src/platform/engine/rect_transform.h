@@ -43,6 +43,9 @@ public:
 
     // The rectangle in this transform's own local space (origin at the pivot).
     Rect GetRect() const;
+    // The same two, given the parent's rectangle: for walks down a hierarchy that keep it.
+    Rect GetRectIn(const Rect& parentRect) const;
+    Vector3 LocalPositionIn(const Rect& parentRect) const;
     // The local position follows the anchors; its z is kept as set.
     Vector3 LocalPosition() const override;
     void SetLocalPosition(Vector3 position) override;

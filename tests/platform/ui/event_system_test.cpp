@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/prefab_reader.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "support/capturing_logger.h"
 #include "support/ui_fixture.h"
@@ -390,6 +391,157 @@ TEST_F(RaycastCache, SeesEveryChangeBetweenRaycasts) {
     EXPECT_EQ(HitsAt({500, 100}), std::vector<std::string>{"Box"});
     canvas->GetSceneObject().GetComponent<Platform::Ui::GraphicRaycaster>()->SetEnabled(false);
     EXPECT_TRUE(HitsAt({500, 100}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaycastCache, ScrolledContentIsHitOnlyInsideTheViewport) {
+    Ref<SceneObject> scrollObject = MakeRect("Scroll", canvas->SceneObjectRef(), {500, 500}, {200, 200});
+    Ref<Platform::Ui::ScrollRect> scroll = scrollObject->AddComponent<Platform::Ui::ScrollRect>();
+    scrollObject->AddComponent<Platform::Ui::Image>();
+    Ref<SceneObject> viewport = MakeRect("Viewport", scrollObject, {500, 500}, {180, 180});
+    Ref<SceneObject> content = MakeRect("Content", viewport, {500, 800}, {180, 800});
+    scroll->Viewport = Platform::RefCast<Platform::RectTransform>(viewport->TransformRef());
+    scroll->Content = Platform::RefCast<Platform::RectTransform>(content->TransformRef());
+    MakeGraphic("Row", content, {500, 700}, {180, 50});
+    MakeGraphic("Visible", content, {500, 500}, {180, 50});
+    MakeGraphic("Behind", canvas->SceneObjectRef(), {500, 700}, {50, 50});
+
+    EXPECT_EQ(HitsAt({500, 500}), (std::vector<std::string>{"Visible", "Scroll"}));
+    EXPECT_EQ(HitsAt({500, 700}), std::vector<std::string>{"Behind"})
+        << "the row outside the viewport is clipped";
+    EXPECT_EQ(HitsAt({500, 595}), std::vector<std::string>{"Scroll"})
+        << "the scroll rect's own image is not clipped";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RaycastCache, RotatedAndScaledParentsPlaceTheirChildren) {
+    Ref<SceneObject> turned = MakeRect("Turned", canvas->SceneObjectRef(), {300, 300}, {200, 40});
+    turned->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    Ref<SceneObject> child = MakeRect("Child", turned, {300, 300}, {10, 10});
+    auto& childRect = static_cast<Platform::RectTransform&>(child->GetTransform());
+    childRect.SetAnchorMin({1, 0.5f});
+    childRect.SetAnchorMax({1, 0.5f});
+    childRect.SetAnchoredPosition({-5, 0});
+    child->AddComponent<Platform::Ui::Image>();
+    turned->AddComponent<Platform::Ui::Image>();
+    // The bar now stands upright: 40 wide, 200 high; its right end points up.
+    EXPECT_EQ(HitsAt({300, 385}), (std::vector<std::string>{"Turned"}));
+    EXPECT_EQ(HitsAt({300, 397}), (std::vector<std::string>{"Child", "Turned"}));
+    EXPECT_TRUE(HitsAt({380, 300}).empty());
+    turned->GetTransform().SetLocalScale({0.5f, 0.5f, 1});
+    EXPECT_TRUE(HitsAt({300, 397}).empty());
+    EXPECT_EQ(HitsAt({300, 348}), (std::vector<std::string>{"Child", "Turned"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A module that refuses presses on objects not named "Allowed", at the press-handling step.
+class FilteringModule : public Platform::ComponentOf<FilteringModule, Ui::StandaloneInputModule> {
+public:
+    bool allowInputs = true;
+    std::vector<std::string> focused;
+
+    void Process() override {
+        if (allowInputs) {
+            StandaloneInputModule::Process();
+        }
+    }
+
+protected:
+    void ProcessTouchPress(Ui::PointerEventData& pointerEvent, bool pressed, bool released) override {
+        if (pressed && !Allowed(pointerEvent)) {
+            return;
+        }
+        StandaloneInputModule::ProcessTouchPress(pointerEvent, pressed, released);
+    }
+    void ProcessMousePress(Ui::MouseButtonEventData& data) override {
+        if (data.PressedThisFrame()) {
+            focused.push_back(CurrentFocusedGameObject() ? CurrentFocusedGameObject()->Name() : "");
+            if (!Allowed(*data.ButtonData)) {
+                return;
+            }
+        }
+        StandaloneInputModule::ProcessMousePress(data);
+    }
+
+private:
+    static bool Allowed(const Ui::PointerEventData& data) {
+        const Ref<SceneObject>& object = data.PointerCurrentRaycast.GameObject;
+        return object && object->Name() == "Allowed";
+    }
+};
+
+class ExtendedModule : public EventSystemTest {
+protected:
+    Ref<FilteringModule> module;
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+
+    void SetUp() override {
+        Platform::DestroyImmediate(eventSystemObject->GetComponent<Ui::StandaloneInputModule>());
+        module = eventSystemObject->AddComponent<FilteringModule>();
+        RecorderOn(MakeGraphic("Allowed", canvas->SceneObjectRef(), {100, 100}, {50, 50})->SceneObjectRef());
+        RecorderOn(MakeGraphic("Refused", canvas->SceneObjectRef(), {300, 100}, {50, 50})->SceneObjectRef());
+    }
+};
+
+TEST_F(ExtendedModule, AFilterAtThePressStepMakesTheWholeTapInert) {
+    driver.Tap({300, 100});
+    for (const auto& line : journal) {
+        EXPECT_TRUE(line == "Refused:enter" || line == "Refused:exit") << line;
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Refused:down"), 0);
+    journal.clear();
+    driver.Tap({100, 100});
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "Allowed:click1"), journal.end());
+    EXPECT_EQ(module->InputPointerEvent(), nullptr) << "the lifted finger's data is gone";
+
+    driver.Click({300, 100});
+    EXPECT_EQ(module->focused, std::vector<std::string>{"Refused"})
+        << "the focused object is known before the press";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Refused:click1"), 0);
+    driver.Click({100, 100});
+    ASSERT_NE(module->InputPointerEvent(), nullptr);
+    EXPECT_EQ(module->InputPointerEvent()->PointerId, Ui::StandaloneInputModule::MouseLeftId);
+
+    module->allowInputs = false;
+    journal.clear();
+    driver.Tap({100, 100});
+    EXPECT_TRUE(journal.empty());
+}
+
+// Navigation: arrows send a move to the selected object, which may use it.
+class Navigable : public Platform::ComponentOf<Navigable, Ui::Selectable>, public Ui::IMoveHandler {
+public:
+    std::vector<Ui::MoveDirection> moves;
+    void OnMove(Ui::AxisEventData& data) override {
+        moves.push_back(data.MoveDir);
+        data.Use();
+    }
+};
+
+TEST_F(EventSystemTest, ArrowKeysMoveTheSelectedObject) {
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    Ref<Navigable> navigable = MakeGraphic("Item", canvas->SceneObjectRef(), {100, 100}, {50, 50})
+                                   ->GetSceneObject()
+                                   .AddComponent<Navigable>();
+    Events().SetSelectedGameObject(navigable->SceneObjectRef());
+    driver.KeyDown(Platform::KeyCode::LeftArrow);
+    driver.KeyUp(Platform::KeyCode::LeftArrow);
+    driver.KeyDown(Platform::KeyCode::UpArrow);
+    EXPECT_EQ(navigable->moves,
+              (std::vector<Ui::MoveDirection>{Ui::MoveDirection::Left, Ui::MoveDirection::Up}));
+    Events().SendNavigationEvents = false;
+    driver.KeyUp(Platform::KeyCode::UpArrow);
+    driver.KeyDown(Platform::KeyCode::UpArrow);
+    EXPECT_EQ(navigable->moves.size(), 2u);
 }
 
 }  // namespace
