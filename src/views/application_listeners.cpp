@@ -163,7 +163,8 @@ void ApplicationQuitHandler::ForceQuit(Platform::TimeSpan delay) {
 Platform::Task<> ApplicationQuitHandler::ForceQuitAfter(Platform::TimeSpan delay) {
     // The engine's delayed call ends with its component, so the wait holds the component weakly.
     const std::weak_ptr<Platform::Object> self = weak_from_this();
-    co_await Platform::Delay(delay);
+    Platform::Task<> wait = Platform::Delay(delay);
+    co_await wait;
     const std::shared_ptr<Platform::Object> alive = self.lock();
     if (alive && !alive->IsFreed()) {
         ForceQuit();

@@ -129,7 +129,9 @@ Platform::Task<> InteractableElement::InvokeListeners(Platform::String message) 
 
     std::vector<Platform::UntypedTask> running(ongoingTasks_.begin(), ongoingTasks_.end());
     try {
-        co_await TaskExtension::WithCancel(TaskExtension::WhenAll(token, std::move(running)), token);
+        Platform::Task<> wait =
+            TaskExtension::WithCancel(TaskExtension::WhenAll(token, std::move(running)), token);
+        co_await wait;
     } catch (const Platform::OperationCanceledException&) {
     } catch (...) {
         const Platform::ExceptionPtr error = Platform::CaptureCurrentException();
@@ -150,7 +152,9 @@ Platform::Task<bool> InteractableElement::AwaitOngoingTasks(Platform::String cal
     (void)caller;
     const Platform::CancellationToken token = globalCTSource_.Token();
     std::vector<Platform::UntypedTask> running(ongoingTasks_.begin(), ongoingTasks_.end());
-    co_await TaskExtension::WithCancel(TaskExtension::WhenAll(token, std::move(running)), token);
+    Platform::Task<> wait =
+        TaskExtension::WithCancel(TaskExtension::WhenAll(token, std::move(running)), token);
+    co_await wait;
     for (const Platform::Task<bool>& task : ongoingTasks_) {
         if (!task.IsCompletedSuccessfully() || !task.Result()) {
             co_return false;
