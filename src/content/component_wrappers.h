@@ -5,10 +5,10 @@
 #include "content/script_behaviour_wrapper.h"
 #include "content/scroll_rect_element.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
 #include "platform/engine/log_console.h"
-#include "platform/engine/slider.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 
 namespace Korvel::Services::Engine {
 
@@ -102,12 +102,12 @@ public:
             Element->WorldCamera = engineCamera;
         }
     }
-    int SortingOrder() const override { return Element->SortingOrder; }
-    void SetSortingOrder(int value) override { Element->SortingOrder = value; }
-    Platform::String SortingLayerName() const override { return Element->SortingLayerName; }
-    void SetSortingLayerName(Platform::String value) override { Element->SortingLayerName = value.Value(); }
-    int SortingLayerID() const override { return Element->SortingLayerID; }
-    void SetSortingLayerID(int value) override { Element->SortingLayerID = value; }
+    int SortingOrder() const override { return Element->SortingOrder(); }
+    void SetSortingOrder(int value) override { Element->SetSortingOrder(value); }
+    Platform::String SortingLayerName() const override { return Element->SortingLayerName(); }
+    void SetSortingLayerName(Platform::String value) override { Element->SetSortingLayerName(value.Value()); }
+    int SortingLayerID() const override { return Element->SortingLayerID(); }
+    void SetSortingLayerID(int value) override { Element->SetSortingLayerID(value); }
     int AdditionalShaderChannels() const override { return Element->AdditionalShaderChannels; }
     void SetAdditionalShaderChannels(int value) override { Element->AdditionalShaderChannels = value; }
 };
@@ -116,14 +116,14 @@ class EngineCanvasGroupWrapper final : public CanvasElementWrapper<Platform::Ui:
 public:
     explicit EngineCanvasGroupWrapper(Platform::Ref<Platform::Ui::CanvasGroup> group)
         : CanvasElementWrapper(group) {}
-    float Alpha() const override { return Element->Alpha; }
-    void SetAlpha(float value) override { Element->Alpha = value; }
-    bool BlocksRaycasts() const override { return Element->BlocksRaycasts; }
-    void SetBlocksRaycasts(bool value) override { Element->BlocksRaycasts = value; }
-    bool IgnoreParentGroups() const override { return Element->IgnoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) override { Element->IgnoreParentGroups = value; }
-    bool Interactable() const override { return Element->Interactable; }
-    void SetInteractable(bool value) override { Element->Interactable = value; }
+    float Alpha() const override { return Element->Alpha(); }
+    void SetAlpha(float value) override { Element->SetAlpha(value); }
+    bool BlocksRaycasts() const override { return Element->BlocksRaycasts(); }
+    void SetBlocksRaycasts(bool value) override { Element->SetBlocksRaycasts(value); }
+    bool IgnoreParentGroups() const override { return Element->IgnoreParentGroups(); }
+    void SetIgnoreParentGroups(bool value) override { Element->SetIgnoreParentGroups(value); }
+    bool Interactable() const override { return Element->Interactable(); }
+    void SetInteractable(bool value) override { Element->SetInteractable(value); }
 };
 
 class EngineLayoutElementWrapper final

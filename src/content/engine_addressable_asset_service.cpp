@@ -31,36 +31,49 @@ EngineAddressableAssetService::EngineAddressableAssetService(std::shared_ptr<Sha
                                                              Platform::Addressables& content)
     : Logger(std::move(logger)), content_(content) {}
 
+void EngineAddressableAssetService::ForgetFailedLoad(const std::string& key, Platform::AsyncOperationHandle handle) {
+    // Keeping a failed handle would turn every later load of the id into a type mismatch.
+    const auto stored = AssetHandles.find(key);
+    if (stored == AssetHandles.end() || !(stored->second == handle)) {
+        return;  // forgotten already, by whoever saw the failure first
+    }
+    LogWarning(Logger, "Loading asset with id \"" + key + "\" failed: " + handle.Error(), "LoadViewAsset");
+    AssetHandles.erase(stored);
+    content_.Release(handle);
+}
+
 Platform::Task<std::shared_ptr<Platform::Object>> EngineAddressableAssetService::LoadViewAssetUntyped(
     Platform::String id, Platform::CancellationToken ct, std::function<bool(const Platform::Object&)> accepts,
     std::string typeName) {
     const std::string key = id.Value();
     if (const auto found = AssetHandles.find(key); found != AssetHandles.end()) {
         Platform::AsyncOperationHandle handle = found->second;
-        co_await Shared::TaskExtension::WithCancel(handle.Completion(), ct);
-        std::shared_ptr<Platform::Object> result = handle.Result();
-        if (!result) {
-            LogWarning(Logger, "Loaded asset with id \"" + key + "\" not found.", "LoadViewAsset");
+        const bool failedBefore = handle.IsDone() && handle.Status() == Platform::AsyncOperationStatus::Failed;
+        if (!failedBefore) {
+            co_await Shared::TaskExtension::WithCancel(handle.Completion(), ct);
+            if (handle.Status() == Platform::AsyncOperationStatus::Failed) {
+                ForgetFailedLoad(key, handle);
+                co_return nullptr;
+            }
+            std::shared_ptr<Platform::Object> result = handle.Result();
+            if (!result) {
+                LogWarning(Logger, "Loaded asset with id \"" + key + "\" not found.", "LoadViewAsset");
+            }
+            if (result && accepts(*result)) {
+                co_return result;
+            }
+            throw Platform::ArgumentException("Loaded asset with id: \"" + key +
+                                              "\" type does not match requested type: \"" + typeName +
+                                              "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
         }
-        if (result && accepts(*result)) {
-            co_return result;
-        }
-        throw Platform::ArgumentException("Loaded asset with id: \"" + key +
-                                          "\" type does not match requested type: \"" + typeName +
-                                          "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
+        // A load whose waiter was cancelled failed after it: nothing of it stays, this load starts afresh.
+        ForgetFailedLoad(key, handle);
     }
     Platform::AsyncOperationHandle handle = content_.LoadAssetAsync(key, accepts, typeName);
     AssetHandles[key] = handle;
     co_await Shared::TaskExtension::WithCancel(handle.Completion(), ct);
     if (handle.Status() == Platform::AsyncOperationStatus::Failed) {
-        // Keeping a failed handle would turn every later load of the id into a type mismatch.
-        LogWarning(Logger, "Loading asset with id \"" + key + "\" failed: " + handle.Error(),
-                   "LoadViewAsset");
-        if (const auto stored = AssetHandles.find(key);
-            stored != AssetHandles.end() && stored->second == handle) {
-            AssetHandles.erase(stored);
-        }
-        content_.Release(handle);
+        ForgetFailedLoad(key, handle);
         co_return nullptr;
     }
     co_return handle.Result();

@@ -11,7 +11,8 @@ namespace Korvel::Services::Engine {
 
 // The asset service over the addressable content system: one operation handle per content id, so a
 // second load of an id reuses the first and one Unload releases it for every user. A load that
-// fails is logged with its reason and forgotten, so a later load of the id tries again.
+// fails is logged with its reason and forgotten (also when the load that started it was cancelled
+// before), so a later load of the id tries again.
 class EngineAddressableAssetService final : public IAssetService {
 public:
     // Uses the content system installed by Platform::Addressables::Scope.
@@ -40,6 +41,9 @@ public:
     std::shared_ptr<Shared::IKorvelLogger> Logger;
 
 private:
+    // Logs the failure, drops the handle from the table and releases it, unless already done.
+    void ForgetFailedLoad(const std::string& key, Platform::AsyncOperationHandle handle);
+
     Platform::Addressables& content_;
 };
 

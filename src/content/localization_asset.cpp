@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/localization_parser.h"
+#include "platform/runtime/json_reader.h"
 
 namespace Korvel::Models::Engine {
 
@@ -104,12 +105,7 @@ RichTextLanguagePtr LanguageData::GetAsDynamicRuntimeLanguageData(Platform::Stri
 }
 
 std::shared_ptr<LocalizationAsset> LocalizationAsset::FromJson(const std::string& text) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw Platform::JsonException(error.what());
-    }
+    const Json root = Platform::ParseJson(text);
     auto asset = std::make_shared<LocalizationAsset>();
     for (const Json& language : ArrayMember(root, "Languages", "the localization asset")) {
         const std::string where = "a language of the localization asset";

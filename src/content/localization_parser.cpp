@@ -5,6 +5,7 @@
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "platform/engine/built_in_resources.h"
+#include "platform/runtime/json_reader.h"
 
 namespace Korvel::Shared {
 
@@ -27,12 +28,8 @@ Platform::String RequiredString(const nlohmann::ordered_json& root, const char* 
 }  // namespace
 
 LocalizationSchema LocalizationSchema::FromJson(const std::string& text) {
-    nlohmann::ordered_json root;
-    try {
-        root = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw Platform::JsonException(error.what());
-    }
+    // The depth limit of the parse bounds the walks over the tree below.
+    const nlohmann::ordered_json root = Platform::ParseJson(text);
     if (!root.is_object()) {
         throw Platform::JsonException("A language file must be a JSON object.");
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/json_token.h"
+
 #include "foundation/korvel_logger_extensions.h"
 #include "platform/runtime/json_writer.h"
 
@@ -34,34 +36,49 @@ std::string SavingService::GetJsonFromPreferences(const std::string& key) const 
     return preferences_.GetString(key);
 }
 
-std::optional<std::vector<std::string>> SavingService::GetKeysFromDisk() const {
+std::optional<std::vector<std::string>> SavingService::GetKeysFromDisk() {
     const std::string text = GetJsonFromPreferences(KeyListPreferencesKey);
     if (text.empty()) {
         return std::nullopt;
     }
-    nlohmann::ordered_json document;
+    Platform::JsonToken document;
     try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
-                                      " cannot be read: " + error.what());
+        document = Platform::ParseJson(text);
+    } catch (const Platform::JsonException& error) {
+        return RecoverKeyList(error.Message());
     }
     if (document.is_null()) {
         return std::nullopt;
     }
     if (!document.is_array()) {
-        throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
-                                      " is not an array of strings.");
+        return RecoverKeyList("it is not an array of strings");
     }
     std::vector<std::string> keys;
     for (const auto& entry : document) {
         if (entry.is_string()) {
             keys.push_back(entry.get<std::string>());
         } else if (!entry.is_null()) {
-            throw Platform::JsonException("The saved key list " + KeyListPreferencesKey +
-                                          " is not an array of strings.");
+            return RecoverKeyList("it is not an array of strings");
         }
     }
+    return keys;
+}
+
+std::vector<std::string> SavingService::RecoverKeyList(const std::string& reason) {
+    // Every record entry carries the prefix, so the store itself still knows them all.
+    const std::string prefix = ProjectName + "-";
+    std::vector<std::string> keys;
+    for (const std::string& key : preferences_.Keys()) {
+        if (key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0) {
+            keys.push_back(key);
+        }
+    }
+    LogError(Logger,
+             "The saved key list " + KeyListPreferencesKey + " cannot be read (" + reason + "); recovered " +
+                 std::to_string(keys.size()) + " keys from the saved entries.",
+             "GetKeysFromDisk");
+    currentKeys_ = keys;
+    WriteKeyList();
     return keys;
 }
 
@@ -75,15 +92,23 @@ std::vector<Shared::ModelBox> SavingService::GetAllDataFromDisk(const std::vecto
         if (text.empty()) {
             continue;
         }
+        // One unusable entry must not keep the others, or the game, from loading.
         try {
             // The registry is the allow-list: only a registered record type can be built.
             Platform::ObjectValue value = Platform::ReadJsonObject(text, Platform::TypeOf<Shared::IModel>());
             if (value.IsNull()) {
                 continue;
             }
-            records.emplace_back(std::move(value));
+            Shared::ModelBox record(std::move(value));
+            if (record.Model().Id().IsNullOrEmpty()) {
+                LogError(Logger, "Skipping saved entry " + key + ": the record has an empty id.", ReadCaller);
+                continue;
+            }
+            records.push_back(std::move(record));
         } catch (const Platform::Exception& error) {
             LogError(Logger, "Skipping saved entry " + key + ": " + error.Message(), ReadCaller);
+        } catch (const std::exception& error) {
+            LogError(Logger, "Skipping saved entry " + key + ": " + error.what(), ReadCaller);
         }
     }
     return records;
@@ -94,24 +119,25 @@ void SavingService::EnsureStoredKeysKnown() {
         return;
     }
     storedKeysKnown_ = true;
-    std::optional<std::vector<std::string>> stored;
-    try {
-        stored = GetKeysFromDisk();
-    } catch (...) {
-        // Rewriting the list now would lose it for good: refuse the write instead.
-        storedKeysKnown_ = false;
-        throw;
-    }
-    if (!stored) {
-        return;
-    }
-    std::vector<std::string> merged = *stored;
-    for (const std::string& key : currentKeys_) {
+    std::vector<std::string> before = std::move(currentKeys_);
+    currentKeys_.clear();
+    std::optional<std::vector<std::string>> stored = GetKeysFromDisk();
+    std::vector<std::string> merged = stored.value_or(std::vector<std::string>{});
+    for (const std::string& key : before) {
         if (std::find(merged.begin(), merged.end(), key) == merged.end()) {
             merged.push_back(key);
         }
     }
     currentKeys_ = std::move(merged);
+}
+
+void SavingService::Flush() {
+    if (!preferences_.Save()) {
+        const std::string message =
+            "Could not write the saved data to " + preferences_.FilePath().string() + ".";
+        LogError(Logger, message, "ForceWriteDataToDisk");
+        throw Platform::IOException(message);
+    }
 }
 
 void SavingService::WriteKeyList() {
@@ -129,8 +155,14 @@ Platform::Task<Platform::String> SavingService::GetSavedJson(Platform::String id
 }
 
 void SavingService::SaveNow(const Shared::IModel& value, bool forceWrite) {
-    EnsureStoredKeysKnown();
     const Platform::TypeInfo& type = *value.GetModelType();
+    if (value.Id().IsNullOrEmpty()) {
+        // Saved, it would sit under the bare prefix and fail every later read of all records.
+        const std::string message = "Unable to save data " + type.Name() + ", its id is empty";
+        LogError(Logger, message, "SaveData");
+        throw Platform::ArgumentException(message);
+    }
+    EnsureStoredKeysKnown();
     const std::string key = CreateKey(value.Id().Value());
     const std::string text = Platform::WriteJson(type, dynamic_cast<const void*>(&value));
     if (text.empty()) {
@@ -143,7 +175,7 @@ void SavingService::SaveNow(const Shared::IModel& value, bool forceWrite) {
         WriteKeyList();
     }
     if (forceWrite) {
-        preferences_.Save();
+        Flush();
     }
 }
 
@@ -160,7 +192,11 @@ Platform::Task<> SavingService::SaveDataUnsafe(const Shared::IModel& value, Plat
 
 Platform::Task<> SavingService::ForceWriteDataToDisk(Platform::CancellationToken ct) {
     (void)ct;
-    preferences_.Save();
+    try {
+        Flush();
+    } catch (...) {
+        return Platform::Task<>::FromException(Platform::CaptureCurrentException());
+    }
     return Platform::CompletedTask();
 }
 
@@ -174,7 +210,7 @@ void SavingService::DeleteNow(const std::string& id, bool forceWrite) {
         WriteKeyList();
     }
     if (forceWrite) {
-        preferences_.Save();
+        Flush();
     }
 }
 
@@ -191,11 +227,7 @@ Platform::Task<> SavingService::DeleteSavedData(Platform::String id, Platform::C
 
 Platform::Task<> SavingService::DeleteAllData(Platform::CancellationToken ct) {
     (void)ct;
-    try {
-        EnsureStoredKeysKnown();
-    } catch (...) {
-        return Platform::Task<>::FromException(Platform::CaptureCurrentException());
-    }
+    EnsureStoredKeysKnown();
     for (const std::string& key : currentKeys_) {
         preferences_.DeleteKey(key);
     }
@@ -231,13 +263,7 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::Commit(std::vector<
 
 Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDisk(
     Platform::CancellationToken ct) {
-    std::optional<std::vector<std::string>> keys;
-    try {
-        keys = GetKeysFromDisk();
-    } catch (...) {
-        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(
-            Platform::CaptureCurrentException());
-    }
+    std::optional<std::vector<std::string>> keys = GetKeysFromDisk();
     if (!keys) {
         return Platform::FromResult(std::vector<Shared::ModelBox>{});
     }
@@ -258,7 +284,15 @@ Platform::Task<std::vector<Shared::ModelBox>> SavingService::ForceReadDataFromDi
         for (const Platform::String& id : keysToBeRemoved) {
             DeleteNow(id.Value(), false);
         }
-        preferences_.Save();
+    } catch (...) {
+        return Platform::Task<std::vector<Shared::ModelBox>>::FromException(
+            Platform::CaptureCurrentException());
+    }
+    try {
+        Flush();
+    } catch (const Platform::IOException&) {
+        // Reported by Flush. The entries are in the store and go out with the next flush; the game
+        // still starts with them.
     } catch (...) {
         return Platform::Task<std::vector<Shared::ModelBox>>::FromException(
             Platform::CaptureCurrentException());

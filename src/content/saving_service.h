@@ -13,9 +13,12 @@ namespace Korvel::Services::Engine {
 
 // Saves records in the preference store under ProjectName + "-" + Id, with the list of saved keys
 // (a plain JSON array of full keys) under ProjectName + "SaveDataKeys". Saved records are read back
-// with the type registry as the allow-list: an entry that is malformed or names a type that is not
-// a registered record is skipped with an Error line naming its key, and the others still load. The
-// stored key list is read before the first write, so a new save never drops keys of an earlier run.
+// with the type registry as the allow-list: an entry that is malformed, names a type that is not a
+// registered record or holds a record with an empty id is skipped with an Error line naming its
+// key, and the others still load. The stored key list is read before the first write, so a new save
+// never drops keys of an earlier run; a damaged list is rebuilt from the store's keys that carry the
+// prefix (with an Error line). A record with an empty id is refused (ArgumentException); a flush
+// that fails faults the task with an IOException.
 class SavingService final : public ISavingService {
 public:
     // Uses the preference store installed by Platform::PreferenceStore::Scope.
@@ -50,8 +53,12 @@ public:
 private:
     std::string CreateKey(const std::string& id) const { return ProjectName + "-" + id; }
     std::string GetJsonFromPreferences(const std::string& key) const;
-    // The stored key list; nullopt when there is none. Throws JsonException when it cannot be parsed.
-    std::optional<std::vector<std::string>> GetKeysFromDisk() const;
+    // The stored key list; nullopt when there is none. A list that cannot be read is recovered.
+    std::optional<std::vector<std::string>> GetKeysFromDisk();
+    // The keys of the store's record entries, made CurrentKeys and written back as the key list.
+    std::vector<std::string> RecoverKeyList(const std::string& reason);
+    // Writes the store to disk; IOException (and an Error line) when it cannot.
+    void Flush();
     std::vector<Shared::ModelBox> GetAllDataFromDisk(const std::vector<std::string>& keys) const;
     // Before the first write: takes in the stored keys so that rewriting the list keeps them.
     void EnsureStoredKeysKnown();

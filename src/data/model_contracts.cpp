@@ -55,3 +55,22 @@ bool ModelExtensions::RequiresUpdateToVersion(const Shared::SemanticVersion& sem
 }
 
 }  // namespace Korvel::Models
+
+namespace Korvel::Shared {
+
+ModelType DeletedModelType(const Platform::String& typeName) {
+    if (typeName.IsNull()) {
+        return nullptr;
+    }
+    const Platform::TypeInfo* type = Platform::TypeRegistry::Instance().Find(typeName.Value());
+    if (type == nullptr) {
+        throw Platform::JsonException("Type specified in JSON '" + typeName.Value() + "' was not resolved.");
+    }
+    if (!type->IsAssignableTo(Platform::TypeOf<IModel>())) {
+        throw Platform::JsonException("Type specified in JSON '" + typeName.Value() +
+                                      "' is not a record type.");
+    }
+    return type;
+}
+
+}  // namespace Korvel::Shared

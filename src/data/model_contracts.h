@@ -95,6 +95,10 @@ protected:
     IHasType& operator=(const IHasType&) = default;
 };
 
+// The record type a deleted-record reference names in JSON; null for null. JsonException naming the
+// text when it names no registered record type: such a reference could only ever fail later.
+ModelType DeletedModelType(const Platform::String& typeName);
+
 // The reference to a record to delete or that was deleted: its table and its key.
 struct DeletedModel final : ModelValue<DeletedModel> {
     ModelType Type = nullptr;
@@ -206,9 +210,7 @@ KORVEL_MODEL(Korvel::Shared::DeletedModel, "Korvel.Shared.DeletedModel", "Korvel
     type.Implements<Korvel::Shared::IModel>()
         .Property(
             "Type", [](const Self& model) { return model.Type == nullptr ? Platform::String() : Platform::String(model.Type->TypeName()); },
-            [](Self& model, const Platform::String& name) {
-                model.Type = name.IsNull() ? nullptr : Platform::TypeRegistry::Instance().Find(name.Value());
-            })
+            [](Self& model, const Platform::String& name) { model.Type = Korvel::Shared::DeletedModelType(name); })
         .Property("Id", &Self::Id, &Self::SetId)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }

@@ -120,7 +120,7 @@ std::shared_ptr<const IDependencyInfo> DependencyService::MakeConstructorRegistr
         throw Platform::InvalidOperationException(
             "Failed to auto-resolve " + type.Name +
             ": it has no public constructor known to the container; register it, or declare its constructors "
-            "with KORVEL_CONSTRUCTORS");
+            "with KORVEL_CONSTRUCTORS in its class");
     }
     // The most parameters wins; of equal counts, the later one.
     const ConstructorInfo* chosen = &type.Constructors.front();

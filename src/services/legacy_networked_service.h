@@ -18,7 +18,8 @@ class LegacyNetworkedService : public LegacyService {
 public:
     static constexpr const char* ConnectionFailedKey = "Generic.Errors.ConnectionFailed";
 
-    // The client is owned by the caller and must outlive the service's requests.
+    // The client is shared with the caller; each request's deadline is the configuration's
+    // RequestTimeoutMs when it is set, else the client's own.
     LegacyNetworkedService(NetworkConfig networkConfig,
                            std::shared_ptr<Platform::Sdk::Http::HttpClient> httpClient,
                            std::shared_ptr<ServiceDependencies> dependencies, bool forceLocalRequests = false)
@@ -68,9 +69,13 @@ private:
         const char* tag = Dto ? "SendNetworkRequestWithDTO" : "SendNetworkRequest";
         const std::string address = Platform::Sdk::Http::ResolveUri(Config.Host.Value(), uri.Value());
         std::string body = serialize();
-        Platform::Sdk::Http::HttpResponse response = co_await Shared::TaskExtension::WithCancel(
-            HttpClient->PostAsync(address, std::move(body), "text/plain; charset=utf-8", ct), ct,
-            Platform::String(tag));
+        Platform::Task<Platform::Sdk::Http::HttpResponse> posted =
+            Config.RequestTimeoutMs > 0
+                ? HttpClient->PostAsync(address, std::move(body), "text/plain; charset=utf-8",
+                                        Platform::TimeSpan::FromMilliseconds(Config.RequestTimeoutMs), ct)
+                : HttpClient->PostAsync(address, std::move(body), "text/plain; charset=utf-8", ct);
+        Platform::Sdk::Http::HttpResponse response =
+            co_await Shared::TaskExtension::WithCancel(posted, ct, Platform::String(tag));
         if (response.IsSuccessStatusCode()) {
             using T = typename R::ModelType;
             T model = Dto ? ServiceJson::FromJsonWithType<T>(response.Body)

@@ -32,12 +32,35 @@ struct Ctor {};
 template <typename... C>
 struct ConstructorList {};
 
-// The public constructors of T, in declaration order, for building T without a registration.
-// Specialise it with KORVEL_CONSTRUCTORS; a default-constructible type needs nothing.
+// Reads the constructor list a class declares with KORVEL_CONSTRUCTORS inside its own body. Being
+// part of the class, the list is the same in every translation unit that can name the class.
+struct ConstructorsAccess {
+    template <typename T>
+    static constexpr bool Declares() {
+        if constexpr (requires { typename T::KorvelConstructorsOf; }) {
+            // A list inherited from a base describes the base, not T.
+            return std::is_same_v<typename T::KorvelConstructorsOf, T>;
+        } else {
+            return false;
+        }
+    }
+    template <typename T, typename Otherwise>
+    static auto Pick() {
+        if constexpr (Declares<T>()) {
+            return std::type_identity<typename T::KorvelConstructors>{};
+        } else {
+            return std::type_identity<Otherwise>{};
+        }
+    }
+};
+
+// The public constructors of T, in declaration order, for building T without a registration:
+// those T declares, else its default constructor when it has one.
 template <typename T>
 struct ConstructorsOf {
-    using List = std::conditional_t<std::is_default_constructible_v<T> && !std::is_abstract_v<T>,
-                                    ConstructorList<Ctor<>>, ConstructorList<>>;
+    using Default = std::conditional_t<std::is_default_constructible_v<T> && !std::is_abstract_v<T>,
+                                       ConstructorList<Ctor<>>, ConstructorList<>>;
+    using List = typename decltype(ConstructorsAccess::Pick<T, Default>())::type;
 };
 
 // What the container knows of a type: its identity, names, whether it can be built, and how.
@@ -86,10 +109,13 @@ const ServiceType& ServiceTypeOf() {
 
 }  // namespace Korvel::Services
 
-// Declares the public constructors of a type for the container, in declaration order; at global scope:
-//   KORVEL_CONSTRUCTORS(Game::ShopService, Ctor<>, Ctor<IKorvelLogger, ICache>)
-#define KORVEL_CONSTRUCTORS(Type, ...)                               \
-    template <>                                                      \
-    struct Korvel::Services::ConstructorsOf<Type> {                  \
-        using List = Korvel::Services::ConstructorList<__VA_ARGS__>; \
-    };
+// Declares the public constructors of a class for the container, in declaration order. It belongs
+// inside the class body (anywhere else it does not compile), so no translation unit can see the
+// class without it:
+//   class ShopService : public LegacyService {
+//       KORVEL_CONSTRUCTORS(ShopService, Ctor<>, Ctor<IKorvelLogger, ICache>);
+//       ...
+#define KORVEL_CONSTRUCTORS(Type, ...)                    \
+    friend struct ::Korvel::Services::ConstructorsAccess; \
+    using KorvelConstructorsOf = Type;                    \
+    using KorvelConstructors = ::Korvel::Services::ConstructorList<__VA_ARGS__>

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "content/engine_transform_wrappers.h"
-#include "platform/engine/image.h"
+#include "platform/ui/image.h"
 #include "support/capturing_logger.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
@@ -99,6 +99,35 @@ TEST_F(EngineAddressableAssetServiceTest, FailedLoadIsLoggedAndForgottenSoALater
     Platform::Addressables fresh(folder.Path(), scheduler);
     EngineAddressableAssetService retrying(logger, fresh);
     EXPECT_TRUE(Await(retrying.LoadViewAsset<SceneObject>("Later", none)));
+}
+
+TEST_F(EngineAddressableAssetServiceTest, ALoadCancelledAndThenFailedLeavesNothingBehind) {
+    Write("catalog.json", R"({"Entries": {"Late": {"Path": "prefabs/late.json", "Type": "Prefab"}}})");
+    content.SetCompletionFrames(3);
+    Platform::CancellationTokenSource source;
+    auto cancelled = service.LoadViewAsset<SceneObject>("Late", source.Token());
+    auto sharing = service.LoadViewAsset<SceneObject>("Late", none);
+    RunFrames(1);
+    source.Cancel();
+    RunFrames(1);
+    EXPECT_TRUE(cancelled.IsCanceled());
+    EXPECT_EQ(Await(sharing), nullptr) << "a waiter of the failed load gets null, not a type error";
+    RunFrames(5);
+    EXPECT_FALSE(service.IsLoaded("Late"));
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Warning).size(), 1U) << "the failure is logged once";
+
+    // Cancelled once more, and the failure comes when nobody waits for it any more.
+    Platform::CancellationTokenSource again;
+    auto abandoned = service.LoadViewAsset<SceneObject>("Late", again.Token());
+    again.Cancel();
+    RunFrames(5);
+    EXPECT_TRUE(abandoned.IsCanceled());
+    Write("prefabs/late.json", R"({"Name": "Late", "RectTransform": {}})");
+    auto later = service.LoadViewAsset<SceneObject>("Late", none);
+    const auto loaded = Await(later);
+    ASSERT_TRUE(loaded) << "a later load starts afresh";
+    EXPECT_EQ(loaded->Name(), "Late");
+    EXPECT_EQ(content.HeldCount("Late"), 1);
 }
 
 TEST_F(EngineAddressableAssetServiceTest, SpritesByAtlasId) {

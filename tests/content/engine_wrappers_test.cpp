@@ -157,7 +157,7 @@ TEST_F(ComponentWrappers, NameIsCopiedAtConstruction) {
     EXPECT_EQ(group.Transform()->SceneObject(), group.SceneObject())
         << "the transform shares the wrapper's scene object";
     group.SetAlpha(0.25f);
-    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Ui::CanvasGroup>()->Alpha, 0.25f);
+    EXPECT_FLOAT_EQ(object->GetComponent<Platform::Ui::CanvasGroup>()->Alpha(), 0.25f);
 }
 
 TEST_F(ComponentWrappers, InstantiateCopyFailsWhereNotSupported) {
@@ -231,7 +231,8 @@ TEST(ScrollRectElement, DragFollowsTheTouchCentroid) {
     for (const Case& c : cases) {
         Platform::Input input;
         for (const auto& position : c.touches) {
-            input.Touches.push_back({0, position, Platform::TouchPhase::Moved});
+            input.Touches.push_back(
+                {0, position, Platform::TouchPhase::Moved, Platform::TouchType::Direct, {}});
         }
         input.MousePosition = {99, 99};
         Platform::Input::Scope scope(input);

@@ -60,6 +60,16 @@ std::string LanguageFile(const char* code, const char* nativeName, const Json& l
     return Json{{"LanguageCode", code}, {"LanguageNativeName", nativeName}, {"Localizations", localizations}}.dump();
 }
 
+// A language file whose text tree nests `depth` objects deep.
+std::string DeepLanguageFile(int depth) {
+    std::string tree;
+    for (int i = 0; i < depth; ++i) {
+        tree += "{\"a\": ";
+    }
+    tree += "{}" + std::string(static_cast<std::size_t>(depth), '}');
+    return R"({"LanguageCode": "en-US", "LanguageNativeName": "x", "Localizations": )" + tree + "}";
+}
+
 constexpr const char* AssetJson = R"json({
   "Languages": [
     {"LanguageName": "English (US)", "LanguageCode": "en-US", "FontGroupName": "Western", "Direction": "LTR"},
@@ -273,6 +283,10 @@ TEST_F(DynamicLocalizationTest, MissingOrBrokenDownloadKeepsTheBuiltInTexts) {
          "Could not load localization file runtime_sv-SE: "},
         {"code that is no file name", "../en-US", LanguageFile("en-US", "x", Json::object()),
          "Could not load localization file runtime_../en-US: "},
+        {"20,000 levels deep", "en-US", DeepLanguageFile(20'000),
+         "Could not load localization file runtime_en-US: The JSON nests deeper than 256 levels."},
+        {"text after a NUL", "en-US", LanguageFile("en-US", "x", Json::object()) + std::string(1, '\0') + "{",
+         "Could not load localization file runtime_en-US: Invalid JSON text: a NUL character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,7 +29,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Service = KorvelLocalizationService<FontAssetPtr>;
 
-const std::filesystem::path AssetsFolder = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+const std::filesystem::path AssetsFolder = Platform::AssetRoot();
 
 Json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);

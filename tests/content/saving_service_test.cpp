@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "data/in_memory_database.h"
 #include "data/model_contracts.h"
 #include "support/capturing_logger.h"
+#include "support/file_size_limit.h"
 #include "support/frame_fixture.h"
 #include "support/temp_folder.h"
 
@@ -138,6 +141,9 @@ TEST_F(SavingServiceTest, UnreadableEntriesAreSkippedWithTheirKeyAndTheRestLoad)
         {"Malformed", "{\"$type\": \"Korvel.Models.SavedValueModel, Korvel.Models\", \"ID\": "},
         {"Unregistered", "{\"$type\": \"System.Diagnostics.Process, System\", \"StartInfo\": {}}"},
         {"WrongKind", "{\"$type\": \"System.Guid, mscorlib\"}"},
+        {"EmptyId", "{\"$type\": \"Korvel.Models.SavedValueModel, Korvel.Models\", \"ID\": \"\"}"},
+        {"NullId", "{\"$type\": \"Korvel.Models.SavedValueModel, Korvel.Models\", \"Value\": 3}"},
+        {"SelfNamed", "{\"$type\": \"System.Object, mscorlib\", \"ID\": \"x\"}"},
     };
     std::vector<std::string> keys = {"com.korvel.quellmark-Good"};
     for (const auto& [id, text] : bad) {
@@ -154,11 +160,11 @@ TEST_F(SavingServiceTest, UnreadableEntriesAreSkippedWithTheirKeyAndTheRestLoad)
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(database->GetOrDefault<SavedValueModel>("Good", "test").Value, 1);
     const auto errors = logger->Lines(Korvel::Shared::LoggingLevel::Error);
-    ASSERT_EQ(errors.size(), 3U);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(errors.size(), std::size(bad));
+    for (size_t i = 0; i < std::size(bad); ++i) {
         EXPECT_NE(errors[i].find(std::string(Project) + "-" + bad[i].first), std::string::npos) << errors[i];
     }
-    EXPECT_EQ(reader.CurrentKeys().size(), 5U) << "unreadable keys stay in the list";
+    EXPECT_EQ(reader.CurrentKeys().size(), std::size(bad) + 2) << "unreadable keys stay in the list";
 }
 
 TEST_F(SavingServiceTest, DeleteAndDeleteAll) {
@@ -213,16 +219,98 @@ TEST_F(SavingServiceTest, DeleteAllBeforeAnyReadStillDeletesTheStoredRecords) {
     EXPECT_FALSE(store.HasKey("com.korvel.quellmarkSaveDataKeys"));
 }
 
-TEST_F(SavingServiceTest, AnUnreadableKeyListIsReportedAndNeverOverwritten) {
+TEST_F(SavingServiceTest, ADamagedKeyListIsRebuiltFromTheStoredKeysAndSavingGoesOn) {
+    const char* damaged[] = {"[\"com.korvel.quellmark-A\", ", "{\"not\": \"a list\"}", "[1, 2]", "7"};
+    for (const char* list : damaged) {
+        Testing::TempFolder data;
+        PreferenceStore store(data.Path());
+        {
+            SavingService earlier(NewDatabase(), logger, Project, store);
+            Await(earlier.SaveData(SavedValueModel("A", 1), none));
+            Await(earlier.SaveData(SavedValueModel("B", 2), none));
+        }
+        store.SetString("unrelated", "kept out of the list");
+        store.SetString("com.korvel.quellmarkSaveDataKeys", list);
+        logger->Clear();
+
+        SavingService saving(NewDatabase(), logger, Project, store);
+        Await(saving.SaveData(SavedValueModel("C", 3), none, true));
+        EXPECT_EQ(store.GetString("com.korvel.quellmarkSaveDataKeys"),
+                  "[\"com.korvel.quellmark-A\",\"com.korvel.quellmark-B\",\"com.korvel.quellmark-C\"]")
+            << list;
+        const auto errors = logger->Lines(Korvel::Shared::LoggingLevel::Error);
+        ASSERT_EQ(errors.size(), 1U) << list;
+        EXPECT_NE(errors[0].find("recovered 2 keys"), std::string::npos) << errors[0];
+
+        store.SetString("com.korvel.quellmarkSaveDataKeys", list);
+        auto database = NewDatabase();
+        SavingService reader(database, logger, Project, store);
+        EXPECT_EQ(Await(reader.ForceReadDataFromDisk(none)).size(), 3U) << list;
+        EXPECT_EQ(database->GetOrDefault<SavedValueModel>("B", "test").Value, 2) << list;
+    }
+}
+
+TEST_F(SavingServiceTest, ARecordWithAnEmptyIdIsRefusedAndNeverReachesTheStore) {
     PreferenceStore store(folder.Path());
-    store.SetString("com.korvel.quellmarkSaveDataKeys", "[\"com.korvel.quellmark-A\", ");
     SavingService saving(NewDatabase(), logger, Project, store);
-    auto save = saving.SaveData(SavedValueModel("B", 2), none);
-    ASSERT_TRUE(save.IsFaulted());
-    EXPECT_EQ(store.GetString("com.korvel.quellmarkSaveDataKeys"), "[\"com.korvel.quellmark-A\", ");
-    auto read = saving.ForceReadDataFromDisk(none);
-    RunUntilComplete(read);
-    EXPECT_TRUE(read.IsFaulted()) << "the parser's error reaches the caller";
+    for (const Platform::String& id : {Platform::String(""), Platform::String()}) {
+        auto save = saving.SaveData(SavedValueModel(id, 1), none, true);
+        ASSERT_TRUE(save.IsFaulted());
+        EXPECT_THROW(save.Result(), Platform::AggregateException);
+        EXPECT_EQ(save.Exception()->InnerExceptions().at(0)->TypeName(), "System.ArgumentException");
+    }
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_EQ(store.SaveCount(), 0);
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error).size(), 2U);
+}
+
+TEST_F(SavingServiceTest, AnIdThatIsNotUtf8IsRefusedAtItsSaveAndLaterSavesWork) {
+    PreferenceStore store(folder.Path());
+    SavingService saving(NewDatabase(), logger, Project, store);
+    auto refused = saving.SaveData(SavedValueModel("bad\xFF", 1), none);
+    ASSERT_TRUE(refused.IsFaulted());
+    EXPECT_NE(refused.Exception()->InnerExceptions().at(0)->Message().find("com.korvel.quellmark-bad"),
+              std::string::npos)
+        << "the error names the key";
+    Await(saving.SaveData(SavedValueModel("good", 2), none, true));
+    EXPECT_EQ(store.SaveCount(), 1);
+    PreferenceStore reopened(folder.Path());
+    SavingService reader(NewDatabase(), logger, Project, reopened);
+    EXPECT_EQ(Await(reader.GetAllData(none)).size(), 1U);
+}
+
+TEST_F(SavingServiceTest, AFlushThatFailsFaultsWithAnIOErrorAndKeepsThePreviousFile) {
+    PreferenceStore store(folder.Path());
+    SavingService saving(NewDatabase(), logger, Project, store);
+    Await(saving.SaveData(SavedValueModel("A", 1), none, true));
+    const auto file = folder.Path() / PreferenceStore::DefaultFileName;
+    const auto before = std::filesystem::file_size(file);
+
+    Testing::CapturingEngineLog engineLog;
+    const std::function<Platform::Task<>()> flushes[] = {
+        [&] { return saving.SaveData(SavedValueModel("B", 2), none, true); },
+        [&] { return saving.ForceWriteDataToDisk(none); },
+        [&] { return saving.DeleteSavedData("A", none); },
+    };
+    for (const auto& flush : flushes) {
+        logger->Clear();
+        Platform::Task<> task;
+        {
+            Testing::FileSizeLimit full(static_cast<rlim_t>(before));
+            store.SetString("padding", std::string(4096, 'p'));
+            task = flush();
+        }
+        ASSERT_TRUE(task.IsFaulted());
+        EXPECT_EQ(task.Exception()->InnerExceptions().at(0)->TypeName(), "System.IO.IOException");
+        EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error).size(), 1U);
+        EXPECT_EQ(std::filesystem::file_size(file), before) << "the previous file stays whole";
+    }
+    PreferenceStore reopened(folder.Path());
+    SavingService reader(NewDatabase(), logger, Project, reopened);
+    EXPECT_EQ(Await(reader.GetAllData(none)).size(), 1U);
+    Await(saving.ForceWriteDataToDisk(none));
+    EXPECT_EQ(PreferenceStore(folder.Path()).GetString("padding"), std::string(4096, 'p'))
+        << "saving goes on";
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "data/account_models.h"
 #include "data/data_envelopes.h"
+#include "data/in_memory_database.h"
 #include "data/store_models.h"
 #include "merge/merge_models.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/json_reader.h"
+#include "platform/runtime/json_token.h"
 #include "platform/runtime/json_writer.h"
 
 namespace {
@@ -310,6 +312,40 @@ TEST(DeletedModel, TravelsWithTheTypeNameOfItsTable) {
     const auto read = Platform::ReadJson<DeletedModel>(Platform::WriteJson(reference));
     EXPECT_EQ(read.Type, ModelTypeOf<ResourceModel>());
     EXPECT_EQ(read.Id(), "SC");
+}
+
+TEST(DeletedModel, ATypeThatIsNoRecordIsRefusedWhenRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Korvel.Models.RemovedLongAgo, Korvel.Models", "was not resolved"},
+        {"System.Diagnostics.Process, System", "was not resolved"},
+        {"System.Int32, mscorlib", "is not a record type"},
+    };
+    for (const auto& [typeName, problem] : cases) {
+        const std::string text = std::string(R"({"Type": ")") + typeName + R"(", "Id": "SC"})";
+        try {
+            Platform::ReadJson<DeletedModel>(text);
+            ADD_FAILURE() << typeName << " was taken";
+        } catch (const Platform::JsonException& error) {
+            EXPECT_EQ(error.Message(), std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
+        }
+    }
+    EXPECT_TRUE(Platform::ReadJson<DeletedModel>(R"({"Type": null, "Id": null})").IsEmptyReference());
+}
+
+TEST(InMemoryDatabaseStateJson, ARecordNestedTooDeepEndsTheDumpWithAJsonError) {
+    Platform::JsonToken deep = Platform::JsonToken::array();
+    for (int i = 0; i < Platform::JsonMaxDepth + 10; ++i) {
+        deep = Platform::JsonToken::array({std::move(deep)});
+    }
+    AppsFlyer::AppsFlyerData data({{Platform::String("payload"), Platform::ObjectValue(std::move(deep))}});
+    auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(nullptr);
+    database->Upsert(data, {}, "Test");
+    try {
+        database->GetStateJson();
+        ADD_FAILURE() << "dumped";
+    } catch (const Platform::JsonException& error) {
+        EXPECT_NE(error.Message().find("deeper than 256 levels"), std::string::npos) << error.Message();
+    }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "data/in_memory_database.h"
 #include "merge_test_boards.h"
-#include "monetization/analytics_event_merge.h"
 #include "support/capturing_logger.h"
+#include "support/fake_analytics.h"
 #include "support/frame_fixture.h"
 #include "support/merge_service_doubles.h"
 
@@ -71,8 +71,8 @@ protected:
     std::shared_ptr<::Testing::CapturingLogger> logger = std::make_shared<::Testing::CapturingLogger>();
     std::shared_ptr<Services::InMemoryDatabase> database =
         std::make_shared<Services::InMemoryDatabase>(logger);
-    std::shared_ptr<::Testing::RecordingAnalyticsService> analytics =
-        std::make_shared<::Testing::RecordingAnalyticsService>();
+    std::shared_ptr<::Testing::RecordingAnalyticsAggregationService> analytics =
+        std::make_shared<::Testing::RecordingAnalyticsAggregationService>();
     std::shared_ptr<::Testing::LocalBackendDatabase> backendDatabase =
         std::make_shared<::Testing::LocalBackendDatabase>(database);
     std::shared_ptr<MergeService> service = std::make_shared<MergeService>(
@@ -236,9 +236,9 @@ TEST_F(MergeServiceTest, HighTierMergeListsOnlyTheResultAndGoesThroughTheBackend
     EXPECT_EQ(backendDatabase->callers, (std::vector<std::string>{"MergeItems"}));
     // Only the result counts as discovered, and it is reported once.
     EXPECT_EQ(result.Model.NewlyDiscoveredMergeItemTypeIds, (Platform::Array<Platform::String>{"T+A5"}));
-    const auto events = analytics->EventsOf<Services::AnalyticsEvent::MergeItemDiscovered>();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].ItemTypeId, "T+A5");
+    ASSERT_EQ(analytics->EventNames(), (std::vector<std::string>{"MergeItemDiscovered"}));
+    EXPECT_EQ(analytics->events[0].second,
+              (Services::AnalyticsParameters{{"ItemTypeId", std::string("T+A5")}}));
 }
 
 TEST_F(MergeServiceTest, AddedItemsReportEachNewTypeOnce) {
@@ -259,7 +259,7 @@ TEST_F(MergeServiceTest, AddedItemsReportEachNewTypeOnce) {
 
     auto two = Run(service->AddMergeItems("Board", Platform::Array<Platform::String>{"T+A3", "T+A3"}, {}));
     EXPECT_EQ(two.Model.NewlyDiscoveredMergeItemTypeIds, (Platform::Array<Platform::String>{"T+A3"}));
-    EXPECT_EQ(analytics->EventsOf<Services::AnalyticsEvent::MergeItemDiscovered>().size(), 1u);
+    EXPECT_EQ(analytics->EventNames(), (std::vector<std::string>{"MergeItemDiscovered"}));
     // The board was full: the second new item waits in the holder.
     EXPECT_EQ(Stored().HolderItemCount(), 3);
     EXPECT_EQ(database->GetOrDefault<DiscoveredMergeItemsModel>("DiscoveredMergeItemsModel", "test")

@@ -17,6 +17,7 @@ struct A {
     A() { Created().push_back("A"); }
 };
 struct B {
+    KORVEL_CONSTRUCTORS(B, Ctor<A>);
     explicit B(std::shared_ptr<A> a) : a(std::move(a)) { Created().push_back("B"); }
     std::shared_ptr<A> a;
 };
@@ -43,6 +44,7 @@ struct Cycle2 {};
 
 // Constructors with 0, 2 and 2 parameters: the later two-parameter one must be chosen.
 struct AutoBuilt {
+    KORVEL_CONSTRUCTORS(AutoBuilt, Ctor<>, Ctor<A, IReader>, Ctor<IReader, A>);
     AutoBuilt() : chosen("none") {}
     AutoBuilt(std::shared_ptr<A> a, std::shared_ptr<IReader> r) : chosen("first"), a(a), reader(r) {}
     AutoBuilt(std::shared_ptr<IReader> r, std::shared_ptr<A> a) : chosen("second"), a(a), reader(r) {}
@@ -52,17 +54,26 @@ struct AutoBuilt {
 };
 
 struct NeedsMissing {
+    KORVEL_CONSTRUCTORS(NeedsMissing, Ctor<IWriter>);
     explicit NeedsMissing(std::shared_ptr<IWriter> writer) : writer(std::move(writer)) {}
     std::shared_ptr<IWriter> writer;
 };
 
-}  // namespace Korvel::Services::ContainerTesting
+// Declared privately: the container still reads it.
+class PrivatelyDeclared {
+    KORVEL_CONSTRUCTORS(PrivatelyDeclared, Ctor<A>);
 
-KORVEL_CONSTRUCTORS(Korvel::Services::ContainerTesting::B, Ctor<ContainerTesting::A>)
-KORVEL_CONSTRUCTORS(Korvel::Services::ContainerTesting::AutoBuilt, Ctor<>,
-                    Ctor<ContainerTesting::A, ContainerTesting::IReader>,
-                    Ctor<ContainerTesting::IReader, ContainerTesting::A>)
-KORVEL_CONSTRUCTORS(Korvel::Services::ContainerTesting::NeedsMissing, Ctor<ContainerTesting::IWriter>)
+public:
+    explicit PrivatelyDeclared(std::shared_ptr<A> a) : a(std::move(a)) {}
+    std::shared_ptr<A> a;
+};
+
+// Inherits B's declaration, which describes B: it is built by its own default constructor.
+struct DerivedFromDeclared : B {
+    DerivedFromDeclared() : B(std::make_shared<A>()) {}
+};
+
+}  // namespace Korvel::Services::ContainerTesting
 
 namespace Korvel::Services {
 namespace {
@@ -215,6 +226,21 @@ TEST_F(DependencyServiceTest, UnregisteredClassIsBuiltThroughItsLargestLaterCons
     EXPECT_EQ(built->a, container.Resolve<A>());
     EXPECT_EQ(built->reader, container.Resolve<IReader>());
     EXPECT_EQ(container.Resolve<AutoBuilt>(), built);
+}
+
+// The declarations live in the class bodies, so every translation unit sees the same lists.
+static_assert(ConstructorsAccess::Declares<ContainerTesting::AutoBuilt>());
+static_assert(!ConstructorsAccess::Declares<ContainerTesting::DerivedFromDeclared>());
+static_assert(!ConstructorsAccess::Declares<ContainerTesting::A>());
+
+TEST_F(DependencyServiceTest, DeclaredConstructorsBelongToTheirOwnClassOnly) {
+    RegisterA();
+    DependencyService container(list);
+    EXPECT_EQ(container.Resolve<ContainerTesting::PrivatelyDeclared>()->a, container.Resolve<A>());
+    EXPECT_EQ(ServiceTypeOf<ContainerTesting::DerivedFromDeclared>().Constructors.size(), 1u);
+    EXPECT_TRUE(ServiceTypeOf<ContainerTesting::DerivedFromDeclared>().Constructors[0].Parameters.empty());
+    EXPECT_NE(container.Resolve<ContainerTesting::DerivedFromDeclared>(), nullptr);
+    EXPECT_EQ(ServiceTypeOf<ContainerTesting::AutoBuilt>().Constructors.size(), 3u);
 }
 
 TEST_F(DependencyServiceTest, UnregisteredInterfaceAndFailedAutoResolveThrowWithTypeNames) {

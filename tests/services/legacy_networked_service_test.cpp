@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/sdk/local_http_server.h"
 #include "services/service_test_records.h"
 #include "support/capturing_logger.h"
@@ -110,6 +112,30 @@ TEST_F(LegacyNetworkedServiceTest, UnreadableSuccessBodyIsTheExceptionResult) {
     auto task = service->Login(ServiceTestRecord("p", 1), source.Token());
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, task));
     EXPECT_EQ(task.Result().PlayerMessageLocalizationKey, "Generic.Errors.Exception");
+}
+
+// A short real timeout: the socket needs it.
+TEST_F(LegacyNetworkedServiceTest, RequestTimeoutOfTheConfigurationBoundsEachRequest) {
+    auto gate = std::make_shared<Testing::Gate>();
+    struct OpenAtEnd {
+        std::shared_ptr<Testing::Gate> gate;
+        ~OpenAtEnd() { gate->Open(); }
+    } openAtEnd{gate};
+    local.server.Post("/api/Login", [gate](const httplib::Request&, httplib::Response& response) {
+        gate->Wait();
+        response.set_content(R"({"ID":"late","Value":1})", "application/json");
+    });
+    NetworkConfig config = NetworkConfig::CreateDefaultWithHost(local.BaseAddress() + "/api/", "", nullptr);
+    config.UseBackendForServiceRequests = true;
+    config.RequestTimeoutMs = 200;
+    auto service = std::make_shared<AccountWebService>(config, client, dependencies);
+    const auto start = std::chrono::steady_clock::now();
+    auto task = service->Login(ServiceTestRecord("p", 1), source.Token());
+    ASSERT_TRUE(Testing::RunUntilAnswered(*this, task));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
+        << "the client's own 5 s do not apply";
+    EXPECT_TRUE(task.Result().IsError());
+    EXPECT_FALSE(database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), "late"));
 }
 
 TEST_F(LegacyNetworkedServiceTest, ForceLocalOrDisabledBackendRunsInTheApp) {

@@ -11,6 +11,7 @@ namespace Korvel::Services::ContainerTesting {
 // A service on the base that the environment never registers: the container builds it.
 class ShopService : public LegacyService {
 public:
+    KORVEL_CONSTRUCTORS(ShopService, Ctor<ServiceDependencies>);
     using LegacyService::LegacyService;
     Platform::Task<Result<Models::ServiceTestRecord>> Buy(Platform::String id,
                                                           Platform::CancellationToken ct) {
@@ -24,8 +25,6 @@ public:
 };
 
 }  // namespace Korvel::Services::ContainerTesting
-
-KORVEL_CONSTRUCTORS(Korvel::Services::ContainerTesting::ShopService, Ctor<ServiceDependencies>)
 
 namespace Korvel::Services {
 namespace {

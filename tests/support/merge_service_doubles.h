@@ -6,31 +6,9 @@
 #include <vector>
 
 #include "data/i_database.h"
-#include "services/i_analytics_aggregation_service.h"
 #include "services/i_backend_database.h"
 
 namespace Testing {
-
-// Keeps every event record it is sent; answers true.
-class RecordingAnalyticsService : public Korvel::Services::IAnalyticsAggregationService {
-public:
-    bool SendEventRecord(const Platform::ObjectValue& analyticsEventModel) override {
-        events.push_back(analyticsEventModel);
-        return true;
-    }
-    // The events of one record type, in order.
-    template <typename T>
-    std::vector<T> EventsOf() const {
-        std::vector<T> found;
-        for (const auto& event : events) {
-            if (const T* typed = event.TryAs<T>()) {
-                found.push_back(*typed);
-            }
-        }
-        return found;
-    }
-    std::vector<Platform::ObjectValue> events;
-};
 
 // A backend database that keeps nothing remote: it notes each write's caller and applies the write
 // to the local database, as the real one does after its remote write.

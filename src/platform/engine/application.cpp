@@ -1,5 +1,6 @@
 #include "platform/engine/application.h"
 
+#include "platform/engine/engine_log.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/guid.h"
@@ -91,8 +92,13 @@ void Application::SetPause(bool paused, Scene* scene) {
 
 bool Application::Quit(Scene* scene) {
     for (const auto& handler : std::vector(wantsToQuit_)) {
-        if (!handler()) {
-            return false;
+        try {
+            if (!handler()) {
+                return false;
+            }
+        } catch (...) {
+            const ExceptionPtr error = CaptureCurrentException();
+            EngineLog::Error(error ? error->ToString() : std::string("A quit handler failed."));
         }
     }
     quitRequested_ = true;

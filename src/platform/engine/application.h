@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/delegate.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/rect.h"
 #include "platform/runtime/time_span.h"
@@ -71,8 +72,11 @@ public:
     void SetFocus(bool focused, Scene* scene = nullptr);
     void SetPause(bool paused, Scene* scene = nullptr);
 
-    // Quit asks every handler; any answering false cancels it. Returns whether quitting goes ahead.
-    void AddWantsToQuit(std::function<bool()> handler) { wantsToQuit_.push_back(std::move(handler)); }
+    // Quit asks the handlers in order; the first answering false cancels it. A handler that throws
+    // is reported to the engine log and counts as no objection. Returns whether quitting goes ahead.
+    void AddWantsToQuit(Delegate<bool()> handler) { wantsToQuit_.push_back(std::move(handler)); }
+    // Removes every registration of the handler (by its identity).
+    void RemoveWantsToQuit(const Delegate<bool()>& handler) { std::erase(wantsToQuit_, handler); }
     bool Quit(Scene* scene = nullptr);
     bool QuitRequested() const { return quitRequested_; }
     void OpenURL(const std::string& url) { openedUrls_.push_back(url); }
@@ -106,7 +110,7 @@ private:
     TimeSpan firstFrame_{};
     TimeSpan frameTime_{};
     TimeSpan deltaTime_{};
-    std::vector<std::function<bool()>> wantsToQuit_;
+    std::vector<Delegate<bool()>> wantsToQuit_;
     std::vector<std::string> openedUrls_;
 };
 

@@ -22,14 +22,26 @@ private:
     std::string name_;
 };
 
+// Edges of a sprite that a sliced image keeps unscaled, in sprite pixels.
+struct SpriteBorder {
+    float Left = 0;
+    float Bottom = 0;
+    float Right = 0;
+    float Top = 0;
+    friend bool operator==(const SpriteBorder&, const SpriteBorder&) = default;
+};
+
 class Sprite final : public Asset {
 public:
-    explicit Sprite(std::string name, Rect rect = {}) : Asset(std::move(name)), rect_(rect) {}
+    explicit Sprite(std::string name, Rect rect = {}, SpriteBorder border = {})
+        : Asset(std::move(name)), rect_(rect), border_(border) {}
     std::string TypeName() const override { return "Sprite"; }
     Rect GetRect() const { return rect_; }
+    SpriteBorder Border() const { return border_; }
 
 private:
     Rect rect_;
+    SpriteBorder border_;
 };
 
 // Sprites found by name; the atlas owns them.

@@ -24,7 +24,47 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     return text.str();
 }
 
+std::optional<std::filesystem::path>& ConfiguredAssetRoot() {
+    static std::optional<std::filesystem::path> root;
+    return root;
+}
+
 }  // namespace
+
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}
+
+std::filesystem::path AssetRoot() {
+    if (ConfiguredAssetRoot()) {
+        return *ConfiguredAssetRoot();
+    }
+    if (const char* fromEnvironment = std::getenv("KORVEL_ASSETS_DIR"); fromEnvironment && *fromEnvironment) {
+        return fromEnvironment;
+    }
+    // Installed, the assets sit beside the program; in a build tree, in the source folder above it.
+    std::error_code error;
+    for (std::filesystem::path folder = ProgramFolder(); !folder.empty(); folder = folder.parent_path()) {
+        const std::filesystem::path candidate = folder / "assets";
+        if (std::filesystem::is_regular_file(candidate / "catalog.json", error)) {
+            return candidate;
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return {};
+}
+
+void SetAssetRoot(std::filesystem::path folder) {
+    if (folder.empty()) {
+        ConfiguredAssetRoot().reset();
+    } else {
+        ConfiguredAssetRoot() = std::move(folder);
+    }
+}
 
 std::optional<std::string>& Resources::Root() {
     static std::optional<std::string> root;
@@ -38,7 +78,8 @@ std::string Resources::RootDirectory() {
     if (const char* fromEnvironment = std::getenv("KORVEL_RESOURCES_DIR"); fromEnvironment && *fromEnvironment) {
         return fromEnvironment;
     }
-    return "assets/Resources";
+    const std::filesystem::path assets = AssetRoot();
+    return assets.empty() ? std::string() : (assets / "Resources").string();
 }
 
 void Resources::SetRootDirectory(std::string directory) { Root() = std::move(directory); }
@@ -72,10 +113,11 @@ bool Resources::IsValidPath(const std::string& path) {
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-    if (!IsValidPath(path)) {
+    const std::string root = RootDirectory();
+    if (!IsValidPath(path) || root.empty()) {
         return std::nullopt;
     }
-    const std::filesystem::path base = std::filesystem::path(RootDirectory()) / path;
+    const std::filesystem::path base = std::filesystem::path(root) / path;
     for (const char* extension : {".json", ".txt", ""}) {
         std::filesystem::path file = base;
         file += extension;

@@ -1,9 +1,12 @@
 #include "platform/engine/preference_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -12,6 +15,8 @@
 
 #include "platform/engine/engine_log.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/json_reader.h"
+#include "platform/runtime/json_writer.h"
 
 namespace Platform {
 
@@ -30,6 +35,47 @@ bool WriteAll(int fd, const std::string& text) {
         written += static_cast<size_t>(n);
     }
     return true;
+}
+
+constexpr const char* TemporaryMark = ".tmp-";
+
+// Unique to this process and this save: two processes (or two stores) saving into one folder never
+// write into each other's temporary file.
+std::filesystem::path TemporaryPath(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temporary = path;
+    temporary += TemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return temporary;
+}
+
+// Temporary files left by processes that died while saving; those of live processes stay.
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::string prefix = path.filename().string() + TemporaryMark;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        int pid = 0;
+        const char* digits = name.c_str() + prefix.size();
+        const auto parsed = std::from_chars(digits, name.c_str() + name.size(), pid);
+        if (parsed.ec != std::errc() || *parsed.ptr != '-' || pid <= 0) {
+            continue;
+        }
+        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+void RequireUtf8(const std::string& key, const std::string& text, const char* what) {
+    if (!JsonText::IsValidUtf8(text)) {
+        std::string quoted;
+        JsonText::AppendQuoted(quoted, key);
+        throw ArgumentException(std::string("The preference ") + what + " of " + quoted +
+                                " is not valid UTF-8 text and cannot be stored.");
+    }
 }
 
 }  // namespace
@@ -72,6 +118,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileN
 
 void PreferenceStore::Load() {
     std::error_code error;
+    RemoveStaleTemporaries(path_);
     if (!std::filesystem::exists(path_, error)) {
         return;
     }
@@ -83,11 +130,11 @@ void PreferenceStore::Load() {
     std::stringstream buffer;
     buffer << in.rdbuf();
     in.close();
-    nlohmann::ordered_json document;
+    JsonToken document;
     try {
-        document = nlohmann::ordered_json::parse(buffer.str());
-    } catch (const nlohmann::json::exception& parseError) {
-        MoveAside(parseError.what());
+        document = ParseJson(buffer.str());
+    } catch (const JsonException& parseError) {
+        MoveAside(parseError.Message());
         return;
     }
     if (!document.is_object()) {
@@ -151,9 +198,12 @@ int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
 }
 
 void PreferenceStore::SetString(const std::string& key, std::string value) {
+    RequireUtf8(key, key, "key");
+    RequireUtf8(key, value, "value");
     values_[key] = std::move(value);
 }
 void PreferenceStore::SetInt(const std::string& key, int value) {
+    RequireUtf8(key, key, "key");
     values_[key] = value;
 }
 bool PreferenceStore::HasKey(const std::string& key) const {
@@ -167,7 +217,8 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Save() {
-    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    // Sorted like values_, so building it costs no more than the map itself.
+    nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (const auto* text = std::get_if<std::string>(&value)) {
             document[key] = *text;
@@ -182,19 +233,18 @@ bool PreferenceStore::Save() {
 
     std::error_code error;
     std::filesystem::create_directories(path_.parent_path(), error);
-    std::filesystem::path temporary = path_;
-    temporary += ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::filesystem::path temporary = TemporaryPath(path_);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         EngineLog::Error("Could not save preferences to " + temporary.string() + ": " + std::strerror(errno));
         return false;
     }
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const int savedErrno = errno;
-    ::close(fd);
-    if (!written) {
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
         EngineLog::Error("Could not save preferences to " + temporary.string() + ": " +
-                         std::strerror(savedErrno));
+                         std::strerror(written ? errno : savedErrno));
         std::filesystem::remove(temporary, error);
         return false;
     }
@@ -204,14 +254,21 @@ bool PreferenceStore::Save() {
     std::filesystem::rename(temporary, path_, error);
     if (error) {
         EngineLog::Error("Could not save preferences to " + path_.string() + ": " + error.message());
+        std::filesystem::remove(temporary, error);
         return false;
     }
-    // Make the rename itself durable.
+    // The rename reaches the disk only with its folder; without this a power cut could bring back
+    // the previous file after a save reported success.
     const int dirFd = ::open(path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    if (dirFd < 0 || ::fsync(dirFd) != 0) {
+        EngineLog::Error("Could not make the saved preferences in " + path_.parent_path().string() +
+                         " durable: " + std::strerror(errno));
+        if (dirFd >= 0) {
+            ::close(dirFd);
+        }
+        return false;
     }
+    ::close(dirFd);
     ++saveCount_;
     return true;
 }

@@ -10,9 +10,11 @@
 namespace Platform {
 
 // The key-value preference store: string and int values kept in memory, written to one file in the
-// persistent data folder only by Save. Saving is atomic (temporary file, flush, rename), so an
-// interrupted save leaves the previous file whole. A file that cannot be read is moved aside under
-// a new name, reported on the engine log, and the store starts empty.
+// persistent data folder only by Save. Saving is atomic and durable (a temporary file of its own,
+// fsync, rename, fsync of the folder), so an interrupted save leaves the previous file whole and
+// several processes may save into one folder. A file that cannot be read is moved aside under a new
+// name, reported on the engine log, and the store starts empty; temporary files of processes that
+// died while saving are removed when a store opens the folder.
 class PreferenceStore {
 public:
     static constexpr const char* DefaultFileName = "preferences.json";
@@ -22,6 +24,8 @@ public:
     // The value, or `defaultValue` when the key is absent or holds the other kind.
     std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
     int GetInt(const std::string& key, int defaultValue = 0) const;
+    // ArgumentException, naming the key, for a key or value that is not valid UTF-8: such text
+    // could never be written, and would make every later Save fail.
     void SetString(const std::string& key, std::string value);
     void SetInt(const std::string& key, int value);
     bool HasKey(const std::string& key) const;

@@ -85,6 +85,7 @@ PLATFORM_EXCEPTION_KIND(TimeoutException, SystemException, "System.TimeoutExcept
                         "The operation has timed out.")
 PLATFORM_EXCEPTION_KIND(OverflowException, SystemException, "System.OverflowException",
                         "Arithmetic operation resulted in an overflow.")
+PLATFORM_EXCEPTION_KIND(IOException, SystemException, "System.IO.IOException", "I/O error occurred.")
 PLATFORM_EXCEPTION_KIND(JsonException, Exception, "Newtonsoft.Json.JsonException", "Invalid JSON.")
 PLATFORM_EXCEPTION_KIND(DuplicateNameException, SystemException, "System.Data.DuplicateNameException",
                         "Duplicate name.")

@@ -15,19 +15,46 @@ FrameScheduler*& InstalledScheduler() {
 
 }  // namespace
 
-FrameScheduler::FrameScheduler(Clock& clock) : clock_(clock) {}
+// What other threads post; it outlives the scheduler for as long as a poster holds it, closed.
+struct FrameScheduler::Poster::Mailbox {
+    std::mutex mutex;
+    std::vector<std::function<void()>> posted;
+    bool closed = false;
+};
+
+FrameScheduler::FrameScheduler(Clock& clock) : clock_(clock), mailbox_(std::make_shared<Poster::Mailbox>()) {}
 
 FrameScheduler::~FrameScheduler() {
+    std::vector<std::function<void()>> unrun;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->closed = true;
+        unrun.swap(mailbox_->posted);
+    }
+    unrun.clear();
     // Waiters that will never see another frame are torn down, not leaked.
     detail::DestroyAbandoned(std::exchange(next_, {}));
+}
+
+bool FrameScheduler::Poster::Post(std::function<void()> action) const {
+    const std::shared_ptr<Mailbox> mailbox = mailbox_.lock();
+    if (!mailbox) {
+        return false;
+    }
+    std::lock_guard lock(mailbox->mutex);
+    if (mailbox->closed) {
+        return false;
+    }
+    mailbox->posted.push_back(std::move(action));
+    return true;
 }
 
 void FrameScheduler::RunFrame() {
     ++frameCount_;
     std::vector<std::function<void()>> posted;
     {
-        std::lock_guard lock(postedMutex_);
-        posted.swap(posted_);
+        std::lock_guard lock(mailbox_->mutex);
+        posted.swap(mailbox_->posted);
     }
     for (auto& action : posted) {
         action();
@@ -57,8 +84,7 @@ void FrameScheduler::RunFrame() {
 }
 
 void FrameScheduler::Post(std::function<void()> action) {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(action));
+    GetPoster().Post(std::move(action));
 }
 
 FrameScheduler::CallbackId FrameScheduler::AddFrameCallback(std::function<void()> callback) {

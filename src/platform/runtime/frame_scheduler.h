@@ -37,6 +37,21 @@ public:
     // Safe from any thread; runs on the main thread at the start of the next frame.
     void Post(std::function<void()> action);
 
+    // A handle for posting from any thread that may outlive the scheduler: once the scheduler is
+    // gone, Post drops the action on the posting thread and answers false.
+    class Poster {
+    public:
+        Poster() = default;
+        bool Post(std::function<void()> action) const;
+
+    private:
+        friend class FrameScheduler;
+        struct Mailbox;
+        explicit Poster(std::weak_ptr<Mailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+        std::weak_ptr<Mailbox> mailbox_;
+    };
+    Poster GetPoster() const { return Poster(mailbox_); }
+
     using CallbackId = uint64_t;
     // Runs every frame after the continuations, in registration order, until removed.
     CallbackId AddFrameCallback(std::function<void()> callback);
@@ -64,8 +79,7 @@ private:
     uint64_t frameCount_ = 0;
     std::vector<std::coroutine_handle<>> next_;
     std::vector<std::coroutine_handle<>> running_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::shared_ptr<Poster::Mailbox> mailbox_;
     struct Callback {
         CallbackId id;
         // Shared so that a callback removing itself is not destroyed while it runs; null once removed.

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/runtime/json_token.h"
 #include "platform/runtime/json_writer.h"
@@ -176,6 +179,13 @@ public:
             if (expected != nullptr && !named->IsAssignableTo(*expected)) {
                 FailNotCompatible(*named, *expected);
             }
+            if (IsUntyped(*named)) {
+                // "System.Object" names the untyped slot itself; building it would read the same
+                // object again, for ever. What it holds are the other members.
+                JsonToken members = json;
+                members.erase(members.begin());
+                return Untyped(expected, members, depth);
+            }
             if (!named->CanCreate()) {
                 Fail("Could not create an instance of type " + named->FullName() +
                      ". Type is an interface or abstract class and cannot be instantiated.");
@@ -230,6 +240,14 @@ public:
     }
 
 private:
+    static bool IsUntyped(const TypeInfo& type) {
+        const TypeInfo* inner = &type;
+        while (inner->Kind() == TypeKind::Nullable) {
+            inner = &inner->Nullable().Inner();
+        }
+        return inner->Kind() == TypeKind::Object;
+    }
+
     // The registered type named by a leading "$type"; null when there is none or names are off.
     const TypeInfo* NamedType(const JsonToken& json) {
         if (!types_ || !json.is_object() || json.empty()) {
@@ -514,6 +532,11 @@ private:
         if (json.is_object() && json.size() == 2 && json.begin().key() == "$type" &&
             std::next(json.begin()).key() == "$value") {
             CheckType(type, json);
+            if (type.Scalar() == ScalarKind::Json) {
+                // Unwrapped once only: the writer wraps any JSON object led by "$type", this one too.
+                *static_cast<JsonToken*>(target) = *std::next(json.begin());
+                return;
+            }
             Push(std::next(json.begin()).key());
             Scalar(type, target, *std::next(json.begin()));
             Pop();
@@ -617,22 +640,144 @@ private:
     std::vector<PathPart> path_;
 };
 
+// Builds the document from the parser's events. The ordered document looks a member up by walking
+// its members, which makes a plain parse quadratic in the member count; here a large object gets a
+// hash index of its keys while it is built. A key met twice keeps its first place and its last value.
+class TokenBuilder {
+public:
+    using number_integer_t = JsonToken::number_integer_t;
+    using number_unsigned_t = JsonToken::number_unsigned_t;
+    using number_float_t = JsonToken::number_float_t;
+    using string_t = JsonToken::string_t;
+    using binary_t = JsonToken::binary_t;
+
+    explicit TokenBuilder(JsonToken& root) : root_(root) {}
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool value) { return Value(value); }
+    bool number_integer(number_integer_t value) { return Value(value); }
+    bool number_unsigned(number_unsigned_t value) { return Value(value); }
+    bool number_float(number_float_t value, const string_t&) { return Value(value); }
+    bool string(string_t& value) { return Value(std::move(value)); }
+    bool binary(binary_t& value) { return Value(JsonToken::binary(std::move(value))); }
+
+    bool start_object(std::size_t) { return Open(JsonToken::object()); }
+    bool start_array(std::size_t) { return Open(JsonToken::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(string_t& name) {
+        Level& level = levels_.back();
+        auto& members = static_cast<Members&>(*level.Node->get_ptr<JsonToken::object_t*>());
+        if (const auto found = Find(level, members, name)) {
+            pending_ = &members[*found].second;
+            *pending_ = nullptr;
+            return true;
+        }
+        if (level.Index) {
+            level.Index->emplace(name, members.size());
+        }
+        members.emplace_back(std::move(name), nullptr);
+        pending_ = &members.back().second;
+        if (!level.Index && members.size() > IndexFrom) {
+            level.Index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+            level.Index->reserve(members.size() * 2);
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                level.Index->emplace(members[i].first, i);
+            }
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        throw JsonException(std::string("Invalid JSON text: ") + error.what());
+    }
+
+private:
+    using Members = JsonToken::object_t::Container;
+    // Small objects are searched member by member; an index costs more than it saves there.
+    static constexpr std::size_t IndexFrom = 16;
+
+    struct Level {
+        JsonToken* Node;
+        std::unique_ptr<std::unordered_map<std::string, std::size_t>> Index;
+    };
+
+    static std::optional<std::size_t> Find(const Level& level, const Members& members, const std::string& name) {
+        if (level.Index) {
+            const auto found = level.Index->find(name);
+            return found == level.Index->end() ? std::nullopt : std::optional<std::size_t>(found->second);
+        }
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (members[i].first == name) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Where the next value goes: the root, the member just named, or a new element.
+    JsonToken* Slot() {
+        if (levels_.empty()) {
+            return &root_;
+        }
+        JsonToken* node = levels_.back().Node;
+        if (node->is_array()) {
+            node->get_ptr<JsonToken::array_t*>()->emplace_back();
+            return &node->get_ptr<JsonToken::array_t*>()->back();
+        }
+        return pending_;
+    }
+
+    template <typename V>
+    bool Value(V&& value) {
+        *Slot() = JsonToken(std::forward<V>(value));
+        return true;
+    }
+
+    bool Open(JsonToken container) {
+        if (static_cast<int>(levels_.size()) >= JsonMaxDepth) {
+            throw JsonException("The JSON nests deeper than " + std::to_string(JsonMaxDepth) + " levels.");
+        }
+        JsonToken* slot = Slot();
+        *slot = std::move(container);
+        levels_.push_back({slot, nullptr});
+        return true;
+    }
+
+    bool Close() {
+        levels_.pop_back();
+        return true;
+    }
+
+    JsonToken& root_;
+    JsonToken* pending_ = nullptr;
+    std::vector<Level> levels_;
+};
+
 JsonToken Parse(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return JsonToken();
+    }
+    return ParseJson(text);
+}
+
+}  // namespace
+
+JsonToken ParseJson(std::string_view text) {
+    // The parser takes a NUL for the end of the text and would ignore whatever follows it.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        throw JsonException("Invalid JSON text: a NUL character at position " + std::to_string(nul) + ".");
     }
     if (auto where = TooDeep(text)) {
         throw JsonException("The JSON nests deeper than " + std::to_string(JsonMaxDepth) + " levels. Path '" +
                             *where + "'.");
     }
-    try {
-        return JsonToken::parse(text);
-    } catch (const JsonToken::exception& error) {
-        throw JsonException(std::string("Invalid JSON text: ") + error.what());
-    }
+    JsonToken document;
+    TokenBuilder builder(document);
+    JsonToken::sax_parse(text, &builder);
+    return document;
 }
-
-}  // namespace
 
 void ReadJson(std::string_view text, const TypeInfo& type, void* target, JsonReadOptions options) {
     const JsonToken json = Parse(text);

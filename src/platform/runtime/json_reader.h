@@ -2,10 +2,16 @@
 
 #include <string_view>
 
+#include "platform/runtime/json_token.h"
 #include "platform/runtime/object_value.h"
 #include "platform/runtime/type_registry.h"
 
 namespace Platform {
+
+// Parses JSON text in time linear in its length. Throws JsonException for malformed or empty text,
+// a NUL character anywhere in it, and nesting deeper than JsonMaxDepth. A key met twice in one
+// object keeps its first place and its last value.
+JsonToken ParseJson(std::string_view text);
 
 struct JsonReadOptions {
     // Honour a leading "$type": build the type it names (which must fit the expected type). Off for

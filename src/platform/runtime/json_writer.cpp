@@ -376,7 +376,7 @@ private:
                 return;
             }
             case ScalarKind::Json:
-                Token(*static_cast<const JsonToken*>(value), depth);
+                Untyped(type, *static_cast<const JsonToken*>(value), depth);
                 return;
             case ScalarKind::None:
                 break;
@@ -385,6 +385,23 @@ private:
                 return;
         }
         throw JsonException("Could not write a value of type " + type.FullName() + ".");
+    }
+
+    // An object whose first member is "$type" would read back as the type it names (or fail to):
+    // with type names on it goes out wrapped as {"$type": JToken, "$value": object}, which the reader
+    // unwraps.
+    void Untyped(const TypeInfo& type, const JsonToken& token, int depth) {
+        if (!options_.TypeNames || !token.is_object() || token.empty() || token.begin().key() != "$type") {
+            Token(token, depth);
+            return;
+        }
+        out_ += '{';
+        bool first = true;
+        Key("$type", first);
+        JsonText::AppendQuoted(out_, type.TypeName());
+        Key("$value", first);
+        Token(token, depth + 1);
+        End('}', first);
     }
 
     // A JSON value kept as read, laid out like everything else.
@@ -644,6 +661,21 @@ void AppendQuoted(std::string& out, std::string_view text) {
         i += length;
     }
     out += '"';
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8Length(text, i);
+        if (length == 0) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
 }
 
 }  // namespace JsonText

@@ -40,6 +40,8 @@ std::string ToBase64(const List<uint8_t>& bytes);
 std::optional<Array<uint8_t>> FromBase64(std::string_view text);
 // Appends text as a quoted JSON string; invalid UTF-8 sequences become U+FFFD.
 void AppendQuoted(std::string& out, std::string_view text);
+// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace JsonText
 

@@ -28,6 +28,8 @@ struct Vector2 {
         return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
     }
     float Magnitude() const { return std::sqrt(x * x + y * y); }
+    constexpr float SqrMagnitude() const { return x * x + y * y; }
+    static float Distance(Vector2 a, Vector2 b) { return (a - b).Magnitude(); }
 
     constexpr bool operator==(const Vector2&) const = default;
 };

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/engine/assets.h"
-#include "platform/engine/image.h"
+#include "platform/ui/image.h"
 #include "platform/engine/prefab_reader.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
@@ -75,7 +75,21 @@ protected:
             "ProductSpriteAtlas": {"Path": "atlases/products.json", "Type": "SpriteAtlas"},
             "Config": {"Path": "config/player.json", "Type": "Text"},
             "Broken": {"Path": "prefabs/broken.json", "Type": "Prefab"},
-            "Gone": {"Path": "prefabs/none.json", "Type": "Prefab"}}})");
+            "Gone": {"Path": "prefabs/none.json", "Type": "Prefab"},
+            "Deep": {"Path": "prefabs/deep.json", "Type": "Prefab"},
+            "DeepAtlas": {"Path": "atlases/deep.json", "Type": "SpriteAtlas"},
+            "Cut": {"Path": "prefabs/cut.json", "Type": "Prefab"}}})");
+        std::string deep;
+        for (int i = 0; i < 10'000; ++i) {
+            deep += R"({"Name": "Level", "Children": [)";
+        }
+        for (int i = 0; i < 10'000; ++i) {
+            deep += "]}";
+        }
+        Write("prefabs/deep.json", deep);
+        Write("atlases/deep.json",
+              R"({"Sprites": )" + std::string(20'000, '[') + std::string(20'000, ']') + "}");
+        Write("prefabs/cut.json", std::string(R"({"Name": "Cut"})") + '\0' + R"({"Components": [}])");
         Write("prefabs/popup.json", PopupPrefab);
         Write("prefabs/broken.json", R"({"Name": "Broken", "Components": [{"Type": "NoSuchType"}]})");
         Write("atlases/products.json",
@@ -113,6 +127,9 @@ TEST_F(Addressables, FailuresNameTheKey) {
         {"Missing", "\"Missing\""},
         {"Gone", "could not be read"},
         {"Broken", "NoSuchType"},
+        {"Deep", "nests deeper than 256 levels"},
+        {"DeepAtlas", "nests deeper than 256 levels"},
+        {"Cut", "a NUL character"},
     };
     for (const Case& c : cases) {
         auto handle = content.LoadAssetAsync<SceneObject>(c.key);

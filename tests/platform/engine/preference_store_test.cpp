@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 
 #include "platform/engine/application.h"
 #include "support/capturing_logger.h"
+#include "support/file_size_limit.h"
 #include "support/frame_fixture.h"
 #include "support/temp_folder.h"
 
@@ -16,6 +21,21 @@ using Platform::PreferenceStore;
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files in the folder whose name marks them as a store's temporary file.
+int TemporaryFiles(const std::filesystem::path& folder) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        count += entry.path().filename().string().find(".tmp") != std::string::npos ? 1 : 0;
+    }
+    return count;
 }
 
 TEST(PreferenceStore, StringsAndIntsSurviveASaveIntoANewStore) {
@@ -93,6 +113,145 @@ TEST(PreferenceStore, UnreadableFileIsMovedAsideAndReported) {
         secondAside += ".unreadable-2";
         EXPECT_TRUE(std::filesystem::exists(secondAside)) << "an earlier moved-aside file is not overwritten";
     }
+}
+
+TEST(PreferenceStore, AFailedSaveIsReportedAndKeepsThePreviousFile) {
+    struct Case {
+        const char* name;
+        // Breaks the disk under a store that has saved once into `folder`; runs `save` meanwhile.
+        std::function<bool(const std::filesystem::path& folder, const std::function<bool()>& save)> fault;
+        bool previousFileStays;
+    };
+    const Case cases[] = {
+        {"disk full",
+         [](const std::filesystem::path&, const std::function<bool()>& save) {
+             Testing::FileSizeLimit full(64);
+             return save();
+         },
+         true},
+        {"file replaced by a folder",
+         [](const std::filesystem::path& folder, const std::function<bool()>& save) {
+             const auto file = folder / PreferenceStore::DefaultFileName;
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+             WriteFile(file / "inside", "kept");
+             return save();
+         },
+         false},
+        {"folder replaced by a file",
+         [](const std::filesystem::path& folder, const std::function<bool()>& save) {
+             std::filesystem::remove_all(folder);
+             WriteFile(folder, "not a folder");
+             return save();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Testing::TempFolder root;
+        const auto folder = root.Path() / "data";
+        PreferenceStore store(folder);
+        store.SetString("key", "old");
+        ASSERT_TRUE(store.Save()) << c.name;
+        const std::string before = ReadFile(folder / PreferenceStore::DefaultFileName);
+        store.SetString("key", std::string(1024, 'n'));
+
+        Testing::CapturingEngineLog log;
+        EXPECT_FALSE(c.fault(folder, [&store] { return store.Save(); })) << c.name;
+        EXPECT_EQ(store.SaveCount(), 1) << c.name;
+        ASSERT_EQ(log.Lines().size(), 1U) << c.name;
+        EXPECT_EQ(log.Lines()[0].Channel, LogChannel::Error) << c.name;
+        EXPECT_NE(log.Lines()[0].Line.find("Could not save preferences"), std::string::npos)
+            << log.Lines()[0].Line;
+        if (c.previousFileStays) {
+            EXPECT_EQ(ReadFile(folder / PreferenceStore::DefaultFileName), before) << c.name;
+            EXPECT_EQ(TemporaryFiles(folder), 0) << c.name << ": the half-written file is removed";
+        }
+    }
+}
+
+TEST(PreferenceStore, TextThatIsNotUtf8IsRefusedWhereItComesIn) {
+    Testing::TempFolder folder;
+    PreferenceStore store(folder.Path());
+    const std::pair<std::string, std::string> writes[] = {
+        {"key", "\xFF"},
+        {"key", "half \xC3"},
+        {"key", "surrogate \xED\xA0\x80"},
+        {"\xC3\x28", "value"},
+    };
+    for (const auto& [key, value] : writes) {
+        try {
+            store.SetString(key, value);
+            ADD_FAILURE() << "taken: " << value;
+        } catch (const Platform::ArgumentException& error) {
+            EXPECT_NE(std::string(error.Message()).find("is not valid UTF-8"), std::string::npos)
+                << error.Message();
+        }
+        EXPECT_FALSE(store.HasKey(key));
+    }
+    EXPECT_THROW(store.SetInt("\xFF", 1), Platform::ArgumentException);
+    EXPECT_NO_THROW(store.SetString("key", "caf\xC3\xA9 \xF0\x9F\x98\x80"));
+    EXPECT_TRUE(store.Save()) << "a refused write leaves nothing that could fail the save";
+    EXPECT_EQ(PreferenceStore(folder.Path()).GetString("key"), "caf\xC3\xA9 \xF0\x9F\x98\x80");
+}
+
+TEST(PreferenceStore, StoresSavingIntoOneFolderUseTheirOwnTemporaryFiles) {
+    Testing::TempFolder folder;
+    PreferenceStore first(folder.Path());
+    PreferenceStore second(folder.Path());
+    first.SetString("writer", "first");
+    second.SetString("writer", "second");
+    bool secondSaved = false;
+    // The second save runs in the middle of the first, as another process would.
+    first.SetBeforeRenameHookForTesting([&] { secondSaved = second.Save(); });
+    EXPECT_TRUE(first.Save());
+    EXPECT_TRUE(secondSaved);
+    EXPECT_EQ(PreferenceStore(folder.Path()).GetString("writer"), "first") << "the last rename wins, whole";
+    EXPECT_EQ(TemporaryFiles(folder.Path()), 0);
+
+    // Two processes saving in a loop: every save succeeds.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        PreferenceStore store(folder.Path());
+        bool ok = true;
+        for (int i = 0; i < 200; ++i) {
+            store.SetInt("child", i);
+            ok = store.Save() && ok;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    bool ok = true;
+    for (int i = 0; i < 200; ++i) {
+        first.SetBeforeRenameHookForTesting({});
+        first.SetInt("parent", i);
+        ok = first.Save() && ok;
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save of the other process failed";
+    EXPECT_TRUE(ok) << "a save of this process failed";
+    const std::string text = ReadFile(folder.Path() / PreferenceStore::DefaultFileName);
+    EXPECT_TRUE(PreferenceStore(folder.Path()).HasKey("parent") ||
+                PreferenceStore(folder.Path()).HasKey("child"))
+        << text;
+}
+
+TEST(PreferenceStore, TemporaryFilesOfProcessesThatDiedAreRemovedWhenAStoreOpens) {
+    Testing::TempFolder folder;
+    const pid_t dead = ::fork();
+    if (dead == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(dead, nullptr, 0);
+    const auto stale = folder.Path() / ("preferences.json.tmp-" + std::to_string(dead) + "-1");
+    const auto live = folder.Path() / ("preferences.json.tmp-" + std::to_string(::getpid()) + "-999");
+    const auto unrelated = folder.Path() / "other.json.tmp-1-1";
+    for (const auto& path : {stale, live, unrelated}) {
+        WriteFile(path, "{");
+    }
+    PreferenceStore store(folder.Path());
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live)) << "a live process may still be writing it";
+    EXPECT_TRUE(std::filesystem::exists(unrelated));
 }
 
 class Application : public Testing::FrameFixture {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,23 @@ TEST_F(FrameSchedulerTest, CallbackAddedDuringAFrameFirstRunsInTheNext) {
     ran.clear();
     frames.RunFrame();
     EXPECT_EQ(ran, "cb");
+}
+
+TEST_F(FrameSchedulerTest, PosterOutlivingItsSchedulerDropsWhatItIsGiven) {
+    FrameScheduler::Poster poster;
+    EXPECT_FALSE(poster.Post([] {})) << "an empty poster reaches nothing";
+    auto alive = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = alive;
+    {
+        FrameScheduler frames(clock);
+        poster = frames.GetPoster();
+        EXPECT_TRUE(poster.Post([alive] { ++*alive; }));
+        frames.RunFrame();
+        EXPECT_EQ(*alive, 1);
+        EXPECT_TRUE(poster.Post([alive] { ++*alive; })) << "queued, never run: dropped with the scheduler";
+    }
+    EXPECT_FALSE(poster.Post([alive] { ++*alive; }));
+    EXPECT_EQ(*alive, 1);
+    alive.reset();
+    EXPECT_TRUE(watch.expired()) << "nothing posted is kept";
 }

@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -36,6 +39,46 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
+
+// Holds server handlers back until the test opens it (or a bound passes). Shared with the
+// handlers, so a handler still waiting when the test ends touches nothing freed.
+class Gate {
+public:
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool IsOpen() const {
+        std::lock_guard lock(mutex_);
+        return open_;
+    }
+    // True once opened; false when the limit passed first.
+    bool Wait(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return open_; });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+// Polls in real time, a millisecond apart, until the condition holds or the limit passes.
+template <typename Condition>
+bool WaitReal(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Runs frames until the task completes; the work happens on another thread, so this waits for it
 // in real time (bounded), not on the game clock.

@@ -2,7 +2,16 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace Platform::Sdk::Http {
 
@@ -81,6 +90,9 @@ HttpAddress HttpAddress::Parse(const std::string& absolute) {
             throw FormatException("Invalid URI: Invalid port specified.");
         }
         address.Port = std::stoi(port);
+        if (address.Port > 65535) {
+            throw FormatException("Invalid URI: Invalid port specified.");
+        }
     }
     if (address.Host.empty()) {
         throw FormatException("Invalid URI: The hostname could not be parsed.");
@@ -103,19 +115,278 @@ std::string ResolveUri(const std::string& baseAddress, const std::string& relati
     return base.ToString();
 }
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One request as both threads see it. The watchdog and a cancellation stop it through the
+// connection the worker registers while the request runs.
+struct RequestControl {
+    std::mutex mutex;
+    httplib::Client* connection = nullptr;
+    bool stopped = false;
+    std::atomic<bool> cancelled{false};
+    // Set by the watchdog when it stopped the request for its deadline.
+    std::atomic<bool> expired{false};
+    SteadyClock::time_point deadline;
+
+    void Stop() {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        if (connection != nullptr) {
+            connection->stop();
+        }
+    }
+};
+
+enum class OutcomeKind { Answered, Failed, TimedOut, Cancelled, TooLarge };
+
+struct Outcome {
+    OutcomeKind Kind = OutcomeKind::Failed;
+    HttpResponse Response;
+    std::string Failure;
+};
+
+std::chrono::microseconds Remaining(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - SteadyClock::now());
+    return std::max(left, std::chrono::microseconds(1));
+}
+
+SteadyClock::time_point DeadlineAfter(TimeSpan timeout) {
+    const auto ticks = std::max<int64_t>(timeout.Ticks, 0);
+    // Ticks are 100 ns; a deadline past any real wait is kept finite.
+    const auto capped = std::min<int64_t>(ticks / 10, int64_t{365} * 24 * 3600 * 1'000'000);
+    return SteadyClock::now() + std::chrono::microseconds(capped);
+}
+
+}  // namespace
+
+struct HttpClient::PendingMap {
+    struct Entry {
+        TaskCompletionSource<HttpResponse> Source;
+        CancellationTokenRegistration Registration;
+        FrameScheduler::Poster Poster;
+    };
+    std::unordered_map<uint64_t, Entry> Entries;
+};
+
+// Shared by the client and its threads; the threads keep it alive after the client is gone. It
+// never holds anything of the main thread: outcomes travel as plain data through the poster.
+struct HttpClient::Pool {
+    struct Job {
+        uint64_t Id = 0;
+        HttpAddress Target;
+        std::string Content;
+        std::string MediaType;
+        std::size_t MaxBodyBytes = 0;
+        std::shared_ptr<RequestControl> Control;
+        FrameScheduler::Poster Poster;
+        std::weak_ptr<PendingMap> Pending;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable work;
+    std::condition_variable watch;
+    std::deque<Job> queue;
+    std::vector<std::shared_ptr<RequestControl>> running;
+    std::size_t maxWorkers = 1;
+    std::size_t workers = 0;
+    std::size_t idle = 0;
+    bool watching = false;
+    bool closed = false;
+
+    static void Work(std::shared_ptr<Pool> pool) {
+        std::unique_lock lock(pool->mutex);
+        while (true) {
+            ++pool->idle;
+            pool->work.wait(lock, [&] { return pool->closed || !pool->queue.empty(); });
+            --pool->idle;
+            if (pool->queue.empty()) {
+                --pool->workers;
+                return;
+            }
+            Job job = std::move(pool->queue.front());
+            pool->queue.pop_front();
+            lock.unlock();
+            Run(job);
+            lock.lock();
+            std::erase(pool->running, job.Control);
+        }
+    }
+
+    // Stops what is cancelled or past its deadline; a stop that raced with the connection's start
+    // is repeated until the worker lets go of it.
+    static void Watch(std::shared_ptr<Pool> pool) {
+        std::unique_lock lock(pool->mutex);
+        while (!(pool->closed && pool->running.empty())) {
+            const auto now = SteadyClock::now();
+            auto next = SteadyClock::time_point::max();
+            for (const auto& control : pool->running) {
+                if (control->cancelled || control->deadline <= now) {
+                    if (!control->cancelled) {
+                        control->expired = true;
+                    }
+                    control->Stop();
+                    next = std::min(next, now + std::chrono::milliseconds(5));
+                } else {
+                    next = std::min(next, control->deadline);
+                }
+            }
+            if (next == SteadyClock::time_point::max()) {
+                pool->watch.wait(lock);
+            } else {
+                pool->watch.wait_until(lock, next);
+            }
+        }
+        pool->watching = false;
+    }
+
+    static void Run(Job& job) {
+        RequestControl& control = *job.Control;
+        Outcome outcome;
+        {
+            httplib::Client connection(job.Target.Host, job.Target.Port);
+            // The watchdog ends the request at its deadline; the socket's own waits are a margin
+            // longer, so that they only catch what the watchdog could not stop.
+            const auto left = Remaining(control.deadline) + std::chrono::milliseconds(100);
+            connection.set_connection_timeout(left);
+            connection.set_read_timeout(left);
+            connection.set_write_timeout(left);
+            bool started = false;
+            {
+                std::lock_guard lock(control.mutex);
+                if (!control.stopped) {
+                    control.connection = &connection;
+                    started = true;
+                }
+            }
+            bool ok = false;
+            bool tooLarge = false;
+            httplib::Error error = httplib::Error::Canceled;
+            if (started) {
+                httplib::Request request;
+                request.method = "POST";
+                request.path = job.Target.PathAndQuery;
+                request.set_header("Content-Type", job.MediaType);
+                request.body = std::move(job.Content);
+                std::string body;
+                const std::size_t limit = job.MaxBodyBytes;
+                request.content_receiver = [&body, &tooLarge, limit](const char* data, std::size_t length,
+                                                                     uint64_t, uint64_t) {
+                    if (length > limit - std::min(limit, body.size())) {
+                        tooLarge = true;
+                        return false;
+                    }
+                    body.append(data, length);
+                    return true;
+                };
+                httplib::Response response;
+                ok = connection.send(request, response, error);
+                std::lock_guard lock(control.mutex);
+                control.connection = nullptr;
+                if (ok) {
+                    outcome.Response.StatusCode = response.status;
+                    outcome.Response.Body = std::move(body);
+                }
+            }
+            if (ok) {
+                outcome.Kind = OutcomeKind::Answered;
+            } else if (control.cancelled) {
+                outcome.Kind = OutcomeKind::Cancelled;
+            } else if (tooLarge) {
+                outcome.Kind = OutcomeKind::TooLarge;
+                outcome.Failure = std::to_string(job.MaxBodyBytes);
+            } else if (control.expired || SteadyClock::now() >= control.deadline) {
+                outcome.Kind = OutcomeKind::TimedOut;
+            } else {
+                outcome.Kind = OutcomeKind::Failed;
+                outcome.Failure = httplib::to_string(error);
+            }
+        }
+        job.Poster.Post(
+            [pending = std::move(job.Pending), id = job.Id, outcome = std::move(outcome)]() mutable {
+                Complete(pending.lock(), id, std::move(outcome));
+            });
+    }
+
+    // On the main thread; nothing when the client is gone.
+    static void Complete(const std::shared_ptr<PendingMap>& pending, uint64_t id, Outcome outcome) {
+        if (!pending) {
+            return;
+        }
+        auto found = pending->Entries.find(id);
+        if (found == pending->Entries.end()) {
+            return;
+        }
+        PendingMap::Entry entry = std::move(found->second);
+        pending->Entries.erase(found);
+        entry.Registration.Dispose();
+        switch (outcome.Kind) {
+            case OutcomeKind::Answered:
+                entry.Source.TrySetResult(std::move(outcome.Response));
+                break;
+            case OutcomeKind::Cancelled:
+                entry.Source.TrySetCanceled();
+                break;
+            case OutcomeKind::TimedOut:
+                entry.Source.TrySetException(std::make_shared<TimeoutException>(
+                    "The request was canceled due to the configured timeout elapsing."));
+                break;
+            case OutcomeKind::TooLarge:
+                entry.Source.TrySetException(std::make_shared<HttpRequestException>(
+                    "The response body is larger than the limit of " + outcome.Failure + " bytes."));
+                break;
+            case OutcomeKind::Failed:
+                entry.Source.TrySetException(std::make_shared<HttpRequestException>(
+                    "An error occurred while sending the request: " + outcome.Failure));
+                break;
+        }
+    }
+};
+
+HttpClient::HttpClient(TimeSpan timeout) : HttpClient(HttpClientOptions{timeout}) {}
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : options_(options), pool_(std::make_shared<Pool>()), pending_(std::make_shared<PendingMap>()) {
+    pool_->maxWorkers = std::max<std::size_t>(options_.MaxWorkers, 1);
+}
+
 HttpClient::~HttpClient() {
-    std::vector<std::thread> workers;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers.swap(workers_);
+        std::lock_guard lock(pool_->mutex);
+        pool_->closed = true;
+        pool_->queue.clear();
+        for (const auto& control : pool_->running) {
+            control->cancelled = true;
+        }
     }
-    for (auto& worker : workers) {
-        worker.join();
+    pool_->work.notify_all();
+    pool_->watch.notify_all();
+    // The threads finish on their own; the tasks end cancelled in the next frame.
+    for (auto& [id, entry] : pending_->Entries) {
+        entry.Registration.Dispose();
+        entry.Poster.Post([source = entry.Source]() mutable { source.TrySetCanceled(); });
     }
+}
+
+std::size_t HttpClient::WorkerCount() const {
+    std::lock_guard lock(pool_->mutex);
+    return pool_->workers;
+}
+
+std::size_t HttpClient::RunningCount() const {
+    std::lock_guard lock(pool_->mutex);
+    return pool_->queue.size() + pool_->running.size();
 }
 
 Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string content, std::string mediaType,
                                          CancellationToken ct) {
+    return PostAsync(std::move(address), std::move(content), std::move(mediaType), options_.Timeout,
+                     std::move(ct));
+}
+
+Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string content, std::string mediaType,
+                                         TimeSpan timeout, CancellationToken ct) {
     TaskCompletionSource<HttpResponse> source;
     if (ct.IsCancellationRequested()) {
         source.TrySetCanceled();
@@ -128,45 +399,54 @@ Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string conten
         source.TrySetException(CaptureCurrentException());
         return source.GetTask();
     }
-    FrameScheduler& scheduler = FrameScheduler::Current();
-    auto registration = std::make_shared<CancellationTokenRegistration>(
-        ct.Register([source]() mutable { source.TrySetCanceled(); }));
-    const TimeSpan timeout = timeout_;
-    // The worker never touches the task: its outcome is posted to the main thread.
-    std::thread worker([&scheduler, source, registration, target, content = std::move(content),
-                        mediaType = std::move(mediaType), timeout]() mutable {
-        httplib::Client client(target.Host, target.Port);
-        const auto seconds = timeout.Ticks / TimeSpan::TicksPerSecond;
-        client.set_connection_timeout(static_cast<time_t>(seconds));
-        client.set_read_timeout(static_cast<time_t>(seconds));
-        client.set_write_timeout(static_cast<time_t>(seconds));
-        httplib::Result answer = client.Post(target.PathAndQuery, content, mediaType);
-        bool ok = static_cast<bool>(answer);
-        HttpResponse response;
-        std::string failure;
-        if (ok) {
-            response.StatusCode = answer->status;
-            response.Body = answer->body;
-        } else {
-            failure = httplib::to_string(answer.error());
-        }
-        // Everything shared with the main thread moves into the posted action, so that nothing is
-        // released here.
-        scheduler.Post([source = std::move(source), registration = std::move(registration), ok,
-                        response = std::move(response), failure]() mutable {
-            registration->Dispose();
-            if (ok) {
-                source.TrySetResult(std::move(response));
-            } else {
-                source.TrySetException(std::make_shared<HttpRequestException>(
-                    "An error occurred while sending the request: " + failure));
-            }
-        });
-    });
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        workers_.push_back(std::move(worker));
+    if (content.size() > options_.MaxBodyBytes) {
+        source.TrySetException(
+            std::make_shared<HttpRequestException>("The request body is larger than the limit of " +
+                                                   std::to_string(options_.MaxBodyBytes) + " bytes."));
+        return source.GetTask();
     }
+    const uint64_t id = nextId_++;
+    auto control = std::make_shared<RequestControl>();
+    control->deadline = DeadlineAfter(timeout);
+    const FrameScheduler::Poster poster = FrameScheduler::Current().GetPoster();
+
+    PendingMap::Entry& entry = pending_->Entries[id];
+    entry.Source = source;
+    entry.Poster = poster;
+    entry.Registration = ct.Register([source, control, weakPool = std::weak_ptr<Pool>(pool_)]() mutable {
+        source.TrySetCanceled();
+        control->cancelled = true;
+        if (auto pool = weakPool.lock()) {
+            pool->watch.notify_all();
+        }
+    });
+
+    Pool::Job job{
+        id,     std::move(target), std::move(content), std::move(mediaType), options_.MaxBodyBytes, control,
+        poster, pending_};
+    bool startWorker = false;
+    bool startWatch = false;
+    {
+        std::lock_guard lock(pool_->mutex);
+        pool_->queue.push_back(std::move(job));
+        pool_->running.push_back(control);
+        if (pool_->idle == 0 && pool_->workers < pool_->maxWorkers) {
+            ++pool_->workers;
+            startWorker = true;
+        }
+        if (!pool_->watching) {
+            pool_->watching = true;
+            startWatch = true;
+        }
+    }
+    if (startWorker) {
+        std::thread(&Pool::Work, pool_).detach();
+    }
+    if (startWatch) {
+        std::thread(&Pool::Watch, pool_).detach();
+    }
+    pool_->work.notify_one();
+    pool_->watch.notify_all();
     return source.GetTask();
 }
 

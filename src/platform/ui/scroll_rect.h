@@ -3,20 +3,18 @@
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/runtime/vector.h"
+#include "platform/ui/event_handlers.h"
 
 namespace Platform::Ui {
 
-// What a pointer event carries to its handlers.
-struct PointerEventData {
-    int PointerId = -1;
-    Vector2 Position;
-    Vector2 PressPosition;
-    Vector2 Delta;
-};
-
 // A scroll view: dragging moves the content inside the viewport; the normalised position is 0 at
 // the content's left/bottom edge and 1 at its right/top edge.
-class ScrollRect : public ComponentOf<ScrollRect> {
+class ScrollRect : public ComponentOf<ScrollRect>,
+                   public IInitializePotentialDragHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     Ref<RectTransform> Content;
     // The visible area; the scroll rect's own rect transform when null.
@@ -41,9 +39,14 @@ public:
     float VerticalNormalizedPosition() const { return Normalized(1); }
     void SetVerticalNormalizedPosition(float value) { SetNormalized(1, value); }
 
-    virtual void OnBeginDrag(PointerEventData& eventData);
-    virtual void OnDrag(PointerEventData& eventData);
-    virtual void OnEndDrag(PointerEventData& eventData);
+    // Pixels the content moves per unit of scroll-wheel delta.
+    float ScrollSensitivity = 1;
+
+    void OnInitializePotentialDrag(PointerEventData& eventData) override;
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnEndDrag(PointerEventData& eventData) override;
+    void OnScroll(PointerEventData& eventData) override;
     bool IsDragging() const { return dragging_; }
     // Where the last drag event pointed, as handed to the scroll view.
     Vector2 LastDragPosition() const { return lastDragPosition_; }

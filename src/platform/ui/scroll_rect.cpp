@@ -1,4 +1,4 @@
-#include "platform/engine/scroll_rect.h"
+#include "platform/ui/scroll_rect.h"
 
 #include <algorithm>
 
@@ -90,6 +90,23 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
 void ScrollRect::OnEndDrag(PointerEventData& eventData) {
     lastDragPosition_ = eventData.Position;
     dragging_ = false;
+}
+
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {}
+
+void ScrollRect::OnScroll(PointerEventData& eventData) {
+    if (!Content || dragging_) {
+        return;
+    }
+    Vector2 position = Content->AnchoredPosition();
+    // Wheel up (positive y) shows what is above, so the content moves down.
+    if (Horizontal) {
+        position.x += eventData.ScrollDelta.x * ScrollSensitivity;
+    }
+    if (Vertical) {
+        position.y -= eventData.ScrollDelta.y * ScrollSensitivity;
+    }
+    Content->SetAnchoredPosition(position);
 }
 
 }  // namespace Platform::Ui

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/scene_object.h"
+#include "view_fixture.h"
+#include "views/game_view.h"
+#include "views/i_ui_root.h"
+
+namespace {
+
+using namespace Korvel::Views::Engine;
+
+TEST(GameViewState, BeforeAnyGameViewTheTokenIsEmptyAndThereIsNoRoot) {
+    GameView::ResetViewState();
+    EXPECT_FALSE(GameView::ViewCancellationToken().CanBeCanceled());
+    EXPECT_TRUE(GameView::ActiveUIRoot().IsNull());
+    Platform::CancellationTokenSource own;
+    Platform::CancellationTokenSource linked = CreateViewLinkedSource(own);
+    own.Cancel();
+    EXPECT_TRUE(linked.IsCancellationRequested()) << "without a view token the source still follows its own";
+}
+
+TEST(GameViewState, TheLatestPublishedTokenWins) {
+    GameView::ResetViewState();
+    Platform::CancellationTokenSource first;
+    Platform::CancellationTokenSource second;
+    GameView::PublishViewCancellationToken(first.Token());
+    GameView::PublishViewCancellationToken(second.Token());
+    EXPECT_EQ(GameView::ViewCancellationToken(), second.Token());
+    Platform::CancellationTokenSource own;
+    Platform::CancellationTokenSource linked = CreateViewLinkedSource(own);
+    first.Cancel();
+    EXPECT_FALSE(linked.IsCancellationRequested());
+    second.Cancel();
+    EXPECT_TRUE(linked.IsCancellationRequested());
+    GameView::ResetViewState();
+}
+
+}  // namespace
