@@ -183,6 +183,7 @@ Platform::Task<bool> AdStreakService::ResetAdStreak(Platform::String adStreakId,
         co_return false;
     }
     AdStreakModel model = GetModel(adStreakId);
+    model.ID = adStreakId;
     model.Reset();
     co_await SaveAdStreakData(model, ct);
     co_return true;
@@ -198,11 +199,12 @@ Platform::Task<bool> AdStreakService::ReduceAdStreakCooldown(Platform::String ad
         co_return false;
     }
     AdStreakModel model = GetModel(adStreakId);
-    if (model.StreakStartedTimeTicks - amount.Ticks > 0) {
-        model.StreakStartedTimeTicks -= amount.Ticks;
-    }
-    if (model.CooldownEndTimeTicks - amount.Ticks > 0) {
-        model.CooldownEndTimeTicks -= amount.Ticks;
+    model.ID = adStreakId;
+    for (int64_t* ticks : {&model.StreakStartedTimeTicks, &model.CooldownEndTimeTicks}) {
+        int64_t moved = 0;
+        if (!__builtin_sub_overflow(*ticks, amount.Ticks, &moved) && moved > 0) {
+            *ticks = moved;
+        }
     }
     co_await SaveAdStreakData(model, ct);
     co_return true;
