@@ -17,7 +17,10 @@ function(korvel_add_test_folder folder label)
   set(_exe ${_name}_tests)
   add_executable(${_exe} ${_tests})
   target_link_libraries(${_exe} PRIVATE korvel_test_support ${ARGN})
+  # Tests run from the build folder: a compiler cache may hand the compiler source paths relative
+  # to it, and __FILE__ then is too.
   gtest_discover_tests(${_exe}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES LABELS ${label} TIMEOUT 60
     DISCOVERY_TIMEOUT 60)
 endfunction()

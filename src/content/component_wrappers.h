@@ -5,10 +5,10 @@
 #include "content/script_behaviour_wrapper.h"
 #include "content/scroll_rect_element.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/engine/log_console.h"
-#include "platform/engine/slider.h"
+#include "platform/ui/slider.h"
 
 namespace Korvel::Services::Engine {
 

@@ -24,8 +24,11 @@ Platform::Task<bool> PlayUnderCancel(Platform::Task<bool> play, Platform::Cancel
 float EngineAnimatorWrapper::ScaledDuration() const {
     float speed = Element->Speed;
     if (!std::isfinite(speed) || speed <= 0) {
-        Platform::EngineLog::Warning("Animator speed " + std::to_string(speed) +
-                                     " is not positive; using 1.");
+        if (!warnedSpeed_) {
+            warnedSpeed_ = true;
+            Platform::EngineLog::Warning("Animator speed " + std::to_string(speed) +
+                                         " is not positive; using 1.");
+        }
         speed = 1;
     }
     return Element->GetCurrentAnimatorStateInfo(0).Length / speed;

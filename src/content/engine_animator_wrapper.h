@@ -25,7 +25,8 @@ public:
 };
 
 // The animator wrapper. Pause and Resume evaluate the animator with a zero time step; a speed that
-// is not positive counts as 1 for the duration (with a warning), so waits stay finite.
+// is not positive counts as 1 for the duration (with a warning, once per wrapper), so waits stay
+// finite.
 class EngineAnimatorWrapper final : public BaseComponentWrapper<Platform::Animator, IAnimator> {
 public:
     explicit EngineAnimatorWrapper(Platform::Ref<Platform::Animator> animator)
@@ -42,6 +43,9 @@ public:
     Platform::Task<bool> Play(Platform::String animationName, Platform::CancellationToken ct) override;
     void Pause() override { Element->Advance(0); }
     void Resume() override { Element->Advance(0); }
+
+private:
+    mutable bool warnedSpeed_ = false;
 };
 
 }  // namespace Korvel::Services::Engine

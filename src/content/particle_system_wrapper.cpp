@@ -11,12 +11,16 @@ namespace Korvel::Services::Engine {
 
 namespace {
 
-float PositiveOrOne(float value, const char* what) {
+// Warns only the first time for each flag, so a read every frame does not flood the log.
+float PositiveOrOne(float value, const char* what, bool& warned) {
     if (std::isfinite(value) && value > 0) {
         return value;
     }
-    Platform::EngineLog::Warning(std::string(what) + " " + std::to_string(value) +
-                                 " is not positive; using 1.");
+    if (!warned) {
+        warned = true;
+        Platform::EngineLog::Warning(std::string(what) + " " + std::to_string(value) +
+                                     " is not positive; using 1.");
+    }
     return 1.0f;
 }
 
@@ -35,8 +39,9 @@ ParticleSystemWrapper::ParticleSystemWrapper(Platform::Ref<Platform::ParticleSys
 
 float ParticleSystemWrapper::ScaledDurationInSeconds() const {
     return originalDuration_ /
-           PositiveOrOne(Platform::TweenSettings::GlobalTimeScale(), "Global animation time scale") /
-           PositiveOrOne(animationSpeed_, "Particle animation speed");
+           PositiveOrOne(Platform::TweenSettings::GlobalTimeScale(), "Global animation time scale",
+                         warnedTimeScale_) /
+           PositiveOrOne(animationSpeed_, "Particle animation speed", warnedSpeed_);
 }
 
 int ParticleSystemWrapper::ScaledDurationInMilliseconds() const {

@@ -26,7 +26,8 @@ public:
 };
 
 // A particle system whose play time follows the global animation time scale and its own speed. A
-// speed or time scale that is not positive counts as 1 (with a warning), so durations stay finite.
+// speed or time scale that is not positive counts as 1 (with a warning, once per wrapper), so
+// durations stay finite.
 class ParticleSystemWrapper final : public BaseComponentWrapper<Platform::ParticleSystem, IParticleSystem> {
 public:
     ParticleSystemWrapper(Platform::Ref<Platform::ParticleSystem> particleSystem, float animationSpeed);
@@ -46,6 +47,8 @@ public:
 private:
     float animationSpeed_;
     float originalDuration_;
+    mutable bool warnedSpeed_ = false;
+    mutable bool warnedTimeScale_ = false;
 };
 
 }  // namespace Korvel::Services::Engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/scroll_rect.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace Korvel::Services::Engine {
 

@@ -1,6 +1,7 @@
 #include "data/account_models.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/guid.h"
 
@@ -54,17 +55,31 @@ Platform::TimeSpan TimeModel::TimeSinceLastUpdate() const {
     return Platform::DateTime::UtcNow() - LatestUtcTimeWhenTrueTimeWasUpdated;
 }
 
-Platform::DateTime TimeModel::CurrentTrueTime() const { return LatestTrueTime + TimeSinceLastUpdate(); }
+Platform::DateTime TimeModel::CurrentTrueTime() const {
+    return LatestTrueTime + TimeSinceLastUpdate();
+}
+
+float GlobalAnimationData::UsableSpeed(float speed) {
+    return std::isfinite(speed) && speed > 0 ? speed : 1.0F;
+}
 
 Platform::TimeSpan GlobalAnimationData::CalculateAnimationTime(float animationTime) const {
-    const double speed = animationSpeed <= 0 ? 1.0 : animationSpeed;
-    const double milliseconds = std::round(static_cast<double>(animationTime) / speed * 1000.0);
+    const auto scaled = [animationTime](double speed) {
+        return std::round(static_cast<double>(animationTime) / speed * 1000.0);
+    };
+    double milliseconds = scaled(UsableSpeed(animationSpeed));
+    // A speed so small that the duration leaves the time range counts as 1 as well.
+    constexpr double limit =
+        static_cast<double>(std::numeric_limits<int64_t>::max() / Platform::TimeSpan::TicksPerMillisecond);
+    if (!(std::fabs(milliseconds) < limit)) {
+        milliseconds = scaled(1.0);
+    }
     return Platform::TimeSpan::FromMilliseconds(milliseconds);
 }
 
 GlobalAnimationData GlobalAnimationData::ChangeAnimationSpeed(float speed) const {
     GlobalAnimationData changed;
-    changed.animationSpeed = speed <= 0 ? 1.0F : speed;
+    changed.animationSpeed = UsableSpeed(speed);
     return changed;
 }
 

@@ -136,12 +136,13 @@ struct RemoteConfigModel final : Shared::IIdentifiable {
     bool operator==(const RemoteConfigModel&) const = default;
 };
 
-// The global animation speed; a speed of 0 or less counts as 1.
+// The global animation speed; a speed of 0 or less, NaN or infinity counts as 1.
 struct GlobalAnimationData final : Shared::IIdentifiable {
     float animationSpeed = 0;
 
-    float AnimationSpeed() const { return animationSpeed <= 0 ? 1.0F : animationSpeed; }
-    void SetAnimationSpeed(float value) { animationSpeed = value <= 0 ? 1.0F : value; }
+    static float UsableSpeed(float speed);
+    float AnimationSpeed() const { return UsableSpeed(animationSpeed); }
+    void SetAnimationSpeed(float value) { animationSpeed = UsableSpeed(value); }
     // animationTime seconds divided by the speed, rounded to whole milliseconds (halves away from 0).
     Platform::TimeSpan CalculateAnimationTime(float animationTime) const;
     GlobalAnimationData ChangeAnimationSpeed(float speed) const;

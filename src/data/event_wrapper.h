@@ -30,19 +30,22 @@ public:
     explicit EventWrapper(std::shared_ptr<Shared::IKorvelLogger> logger)
         : Listeners(std::make_shared<ListenerMap<T>>()), Logger(std::move(logger)) {}
 
-    std::shared_ptr<Shared::ISubscription> CreateSubscription(Shared::DatabaseListener<T> listener,
-                                                              Shared::DatabasePredicate<T> predicate,
-                                                              Platform::CancellationToken ct) {
+    std::shared_ptr<Shared::ISubscription> CreateSubscription(
+        Shared::DatabaseListener<T> listener, Shared::DatabasePredicate<T> predicate,
+        Platform::CancellationToken ct, std::optional<std::weak_ptr<const void>> owner = {}) {
         return DatabaseSubscription<T>::Create(Listeners, std::move(listener), std::move(predicate), Logger,
-                                               std::move(ct));
+                                               std::move(ct), std::move(owner));
     }
     // Inserts and updates of one id; deletions never reach it.
-    std::shared_ptr<Shared::ISubscription> CreateSubscription(Platform::String id, Shared::DatabaseListener<T> listener,
-                                                              Platform::CancellationToken ct) {
+    std::shared_ptr<Shared::ISubscription> CreateSubscription(
+        Platform::String id, Shared::DatabaseListener<T> listener, Platform::CancellationToken ct,
+        std::optional<std::weak_ptr<const void>> owner = {}) {
         return CreateSubscription(
             std::move(listener),
-            [id = std::move(id)](const Shared::IDatabaseAction<T>& change) { return FilterIdAndExcludeDelete(change, id); },
-            std::move(ct));
+            [id = std::move(id)](const Shared::IDatabaseAction<T>& change) {
+                return FilterIdAndExcludeDelete(change, id);
+            },
+            std::move(ct), std::move(owner));
     }
 
     static bool FilterIdAndExcludeDelete(const Shared::IDatabaseAction<T>& change, const Platform::String& expectedId) {
@@ -121,4 +124,3 @@ private:
 };
 
 }  // namespace Korvel::Services
-

@@ -257,6 +257,19 @@ public:
                                              Platform::CancellationToken ct) {
         return Wrapper<T>().CreateSubscription(id, std::move(listener), std::move(ct));
     }
+    // As above, held by their owner: the listener runs only while the owner lives (ISubscription).
+    template <Detail::Record T, typename O>
+    std::shared_ptr<ISubscription> Subscribe(std::weak_ptr<O> owner, DatabaseListener<T> listener,
+                                             DatabasePredicate<T> predicate, Platform::CancellationToken ct) {
+        return Wrapper<T>().CreateSubscription(std::move(listener), std::move(predicate), std::move(ct),
+                                               std::weak_ptr<const void>(std::move(owner)));
+    }
+    template <Detail::Record T, typename O>
+    std::shared_ptr<ISubscription> Subscribe(std::weak_ptr<O> owner, const Platform::String& id,
+                                             DatabaseListener<T> listener, Platform::CancellationToken ct) {
+        return Wrapper<T>().CreateSubscription(id, std::move(listener), std::move(ct),
+                                               std::weak_ptr<const void>(std::move(owner)));
+    }
 
     template <Detail::Record T>
     Services::EventWrapper<T>& Wrapper() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "data/database_action.h"
 #include "data/ordered_table.h"
@@ -11,7 +12,18 @@
 
 namespace Korvel::Shared {
 
-// A handle on a change subscription. Disposing only disables it; Enable revives it.
+// A handle on a change subscription. Disposing disables it and marks it disposed; only an explicit
+// Enable revives it, never a scope that silenced it for a while (ScopedSubscriptionDisable).
+//
+// Owners. The database owns every enabled subscription and its listener, and dropping the handle
+// does not end it. So a listener must never reach its owner through a raw `this` or a strong
+// pointer the owner does not dispose:
+//  - a view or service that may go away without Dispose subscribes with its owner (the `owner`
+//    overloads of Subscribe): the listener runs only while the owner lives, and the first change
+//    after the owner is gone disposes the subscription instead;
+//  - otherwise the owner disposes every subscription it made, at the latest in its destructor;
+//  - a listener captures the database (or anything that holds it) only weakly, or the database
+//    keeps itself alive through its own listener map.
 class ISubscription {
 public:
     virtual ~ISubscription() = default;
@@ -19,6 +31,10 @@ public:
     virtual void Disable() = 0;
     virtual void Toggle(bool enable) = 0;
     virtual void Dispose() = 0;
+    // Whether changes reach the listener now.
+    virtual bool IsEnabled() const = 0;
+    // Disposed and not explicitly enabled since.
+    virtual bool IsDisposed() const = 0;
 };
 
 template <typename T>
@@ -52,37 +68,57 @@ public:
           Logger(std::move(logger)),
           Predicate(std::move(predicate)) {}
 
+    // With an owner, the listener runs only while the owner lives.
     static std::shared_ptr<DatabaseSubscription> Create(std::weak_ptr<ListenerMap<T>> listeners,
                                                         Shared::DatabaseListener<T> listener,
                                                         Shared::DatabasePredicate<T> predicate,
                                                         std::shared_ptr<Shared::IKorvelLogger> logger,
-                                                        Platform::CancellationToken ct) {
-        auto subscription = std::make_shared<DatabaseSubscription>(std::move(listeners), std::move(listener),
-                                                                   std::move(predicate), std::move(logger),
-                                                                   std::move(ct));
+                                                        Platform::CancellationToken ct,
+                                                        std::optional<std::weak_ptr<const void>> owner = {}) {
+        auto subscription =
+            std::make_shared<DatabaseSubscription>(std::move(listeners), std::move(listener),
+                                                   std::move(predicate), std::move(logger), std::move(ct));
+        subscription->owner_ = std::move(owner);
         subscription->Toggle(true);
         return subscription;
     }
 
     void Enable() override { Toggle(true); }
     void Disable() override { Toggle(false); }
-    // Does nothing once the database is gone.
+    // Does nothing once the database is gone, and enables nothing whose owner is gone.
     void Toggle(bool enable) override {
         auto listeners = Listeners.lock();
         if (!listeners) {
             return;
         }
-        if (enable) {
+        if (enable && !OwnerGone()) {
             *listeners->FindOrInsert(this).first = this->shared_from_this();
+            enabled_ = true;
+            disposed_ = false;
         } else {
             listeners->Remove(this);
+            enabled_ = false;
         }
     }
-    void Dispose() override { Toggle(false); }
+    void Dispose() override {
+        Toggle(false);
+        disposed_ = true;
+    }
+    bool IsEnabled() const override { return enabled_ && !Listeners.expired(); }
+    bool IsDisposed() const override { return disposed_; }
 
     // The delivery callback: the predicate decides; listener failures are logged, cancellations
     // swallowed. A predicate failure reaches the wrapper.
     void OnEvent(const Shared::IDatabaseAction<T>& change) {
+        // Holds the owner for the call, so it cannot go while its listener runs.
+        std::shared_ptr<const void> owner;
+        if (owner_) {
+            owner = owner_->lock();
+            if (!owner) {
+                Dispose();
+                return;
+            }
+        }
         if (!Predicate(change)) {
             return;
         }
@@ -101,6 +137,13 @@ public:
     std::weak_ptr<ListenerMap<T>> Listeners;
     std::shared_ptr<Shared::IKorvelLogger> Logger;
     Shared::DatabasePredicate<T> Predicate;
+
+private:
+    bool OwnerGone() const { return owner_ && owner_->expired(); }
+
+    std::optional<std::weak_ptr<const void>> owner_;
+    bool enabled_ = false;
+    bool disposed_ = false;
 };
 
 }  // namespace Korvel::Services

@@ -10,15 +10,18 @@
 
 namespace Korvel::Services {
 
-// Disables the subscriptions while alive; Dispose enables every one of them again, also those that
-// were disabled before.
+// Disables the subscriptions while alive. Dispose enables again only those it disabled itself, and
+// of them none that was disposed in the meantime: a subscription that was off before stays off, and
+// one its owner disposed stays disposed.
 class ScopedSubscriptionDisable {
 public:
     template <typename R>
-    explicit ScopedSubscriptionDisable(const R& subscriptions)
-        : Subscriptions(std::begin(subscriptions), std::end(subscriptions)) {
-        for (const auto& subscription : Subscriptions) {
-            subscription->Disable();
+    explicit ScopedSubscriptionDisable(const R& subscriptions) {
+        for (const auto& subscription : subscriptions) {
+            if (subscription && subscription->IsEnabled()) {
+                subscription->Disable();
+                Subscriptions.push_back(subscription);
+            }
         }
     }
     ScopedSubscriptionDisable(const ScopedSubscriptionDisable&) = delete;
@@ -27,11 +30,14 @@ public:
 
     void Dispose() {
         for (const auto& subscription : Subscriptions) {
-            subscription->Enable();
+            if (!subscription->IsDisposed()) {
+                subscription->Enable();
+            }
         }
         Subscriptions.clear();
     }
 
+    // The subscriptions this scope disabled.
     std::vector<std::shared_ptr<Shared::ISubscription>> Subscriptions;
 };
 
@@ -43,6 +49,8 @@ public:
     void Disable() override {}
     void Toggle(bool) override {}
     void Dispose() override {}
+    bool IsEnabled() const override { return false; }
+    bool IsDisposed() const override { return false; }
 
     std::shared_ptr<Shared::IKorvelLogger> Logger;
 };

@@ -59,8 +59,7 @@ AdStreakService::AdStreakService(std::shared_ptr<Engine::IAssetService> assetSer
       Logger(std::move(logger)),
       Database(std::move(database)),
       AdService(std::move(adService)),
-      PlayerService(std::move(playerService)),
-      AdStreakEventListeners(Views::ListenerCollection<Models::AdStreakEventData>::Create()) {}
+      PlayerService(std::move(playerService)) {}
 
 Platform::DateTime AdStreakService::TrueNow() const {
     return Database->GetSingleton<Models::TimeModel>("TimeModel").CurrentTrueTime();
@@ -117,9 +116,9 @@ Platform::Task<bool> AdStreakService::SynchronizeWithServers(Platform::Cancellat
     co_return true;
 }
 
-Views::ListenerSubscription<Models::AdStreakEventData> AdStreakService::SubscribeToAdStreakEvents(
-    Views::Listener<Models::AdStreakEventData> listener) {
-    return AdStreakEventListeners->Add(std::move(listener));
+std::shared_ptr<Views::ListenerSubscription<Models::AdStreakEventData>>
+AdStreakService::SubscribeToAdStreakEvents(Views::Listener<Models::AdStreakEventData> listener) {
+    return AdStreakEventListeners.Add(std::move(listener));
 }
 
 Platform::Task<bool> AdStreakService::TryStartOrContinueStreak(Platform::String adStreakId,
@@ -168,7 +167,7 @@ Platform::Task<bool> AdStreakService::TryStartOrContinueStreak(Platform::String 
     co_await SaveAdStreakData(model, ct);
     co_await WithCancel(PlayerService->GiveTakeResource(configuration.ResourceID, reward, ct, false), ct,
                         Platform::String("TryStartOrContinueStreak"));
-    AdStreakEventListeners->Invoke(
+    AdStreakEventListeners.Invoke(
         Models::AdStreakEventData(adStreakId, configuration.ResourceID, reward, before, before + 1, steps),
         ct);
     co_return true;

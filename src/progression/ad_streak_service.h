@@ -26,7 +26,7 @@ public:
                     std::shared_ptr<IAdService> adService, std::shared_ptr<IPlayerService> playerService);
 
     Platform::Task<bool> SynchronizeWithServers(Platform::CancellationToken ct) override;
-    Views::ListenerSubscription<Models::AdStreakEventData> SubscribeToAdStreakEvents(
+    std::shared_ptr<Views::ListenerSubscription<Models::AdStreakEventData>> SubscribeToAdStreakEvents(
         Views::Listener<Models::AdStreakEventData> listener) override;
     Platform::Task<bool> TryStartOrContinueStreak(Platform::String adStreakId,
                                                   Platform::CancellationToken ct) override;
@@ -47,7 +47,7 @@ public:
     const std::shared_ptr<Shared::ISynchronousDatabase> Database;
     const std::shared_ptr<IAdService> AdService;
     const std::shared_ptr<IPlayerService> PlayerService;
-    const std::shared_ptr<Views::ListenerCollection<Models::AdStreakEventData>> AdStreakEventListeners;
+    Views::ListenerCollection<Models::AdStreakEventData> AdStreakEventListeners;
 
 private:
     Platform::DateTime TrueNow() const;

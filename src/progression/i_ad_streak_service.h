@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/option.h"
 #include "platform/runtime/array.h"
@@ -20,7 +21,7 @@ public:
 
     // Creates the missing streak records.
     virtual Platform::Task<bool> SynchronizeWithServers(Platform::CancellationToken ct) = 0;
-    virtual Views::ListenerSubscription<Models::AdStreakEventData> SubscribeToAdStreakEvents(
+    virtual std::shared_ptr<Views::ListenerSubscription<Models::AdStreakEventData>> SubscribeToAdStreakEvents(
         Views::Listener<Models::AdStreakEventData> listener) = 0;
     // Shows the streak's advert and pays its step; false when cooling down or the advert failed.
     virtual Platform::Task<bool> TryStartOrContinueStreak(Platform::String adStreakId,

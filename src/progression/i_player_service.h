@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "foundation/option.h"
@@ -37,12 +38,12 @@ public:
     virtual void SetLevelUpPopupBlocker(Platform::Task<bool> blockerTask) = 0;
     // Finishes once every blocker registered before the call has finished.
     virtual Platform::Task<bool> GetLevelUpPopupBlocker(Platform::CancellationToken ct) = 0;
-    virtual Views::ListenerSubscription<Models::LevelUpData> SubscribeToLevelUpEvent(
+    virtual std::shared_ptr<Views::ListenerSubscription<Models::LevelUpData>> SubscribeToLevelUpEvent(
         Views::Listener<Models::LevelUpData> listener) = 0;
-    virtual Views::ListenerSubscription<Models::ResourceChangedData> SubscribeToResourceChangedEvent(
-        Views::Listener<Models::ResourceChangedData> listener) = 0;
-    virtual Views::ListenerSubscription<Models::DailyRewardData> SubscribeToDailyRewardClaimedEvent(
-        Views::Listener<Models::DailyRewardData> listener) = 0;
+    virtual std::shared_ptr<Views::ListenerSubscription<Models::ResourceChangedData>>
+    SubscribeToResourceChangedEvent(Views::Listener<Models::ResourceChangedData> listener) = 0;
+    virtual std::shared_ptr<Views::ListenerSubscription<Models::DailyRewardData>>
+    SubscribeToDailyRewardClaimedEvent(Views::Listener<Models::DailyRewardData> listener) = 0;
     virtual Platform::Task<Shared::Option<Models::PlayerConfigurationModel>> LoadConfigurations(
         Platform::CancellationToken ct) = 0;
     // Writes the player record to the device whatever the tutorial state.

@@ -1,33 +1,35 @@
 #include "progression/player_analytics.h"
 
-#include <string>
-
+#include "monetization/analytics_event.h"
+#include "monetization/analytics_property.h"
 #include "progression/player_models.h"
 
 namespace Korvel::Services::PlayerAnalytics {
 
-void SetProperty(IAnalyticsAggregationService& analytics, const char* property, int32_t value) {
-    analytics.SetPlayerProperty(property, value);
-}
-
 void SetResourceProperty(IAnalyticsAggregationService& analytics, const Platform::String& resourceId,
                          int32_t amount) {
     if (resourceId == Models::QmResourceModel::EnergyResource) {
-        SetProperty(analytics, EnergyResource, amount);
+        analytics.SetPlayerProperty(AnalyticsProperty::EnergyResource(amount));
     } else if (resourceId == Models::QmResourceModel::CashResource) {
-        SetProperty(analytics, CashResource, amount);
+        analytics.SetPlayerProperty(AnalyticsProperty::CashResource(amount));
     } else if (resourceId == Models::QmResourceModel::GemResource) {
-        SetProperty(analytics, GemResource, amount);
+        analytics.SetPlayerProperty(AnalyticsProperty::GemResource(amount));
     }
 }
 
-void SendLevelUp(IAnalyticsAggregationService& analytics, int32_t level) {
-    analytics.SendEvent(LevelUpEvent, {{"Level", std::to_string(level)}});
+void SetExperience(IAnalyticsAggregationService& analytics, int32_t experience) {
+    analytics.SetPlayerProperty(AnalyticsProperty::PlayerExperience(experience));
 }
 
-void SendQuestCompleted(IAnalyticsAggregationService& analytics, const Platform::String& questId) {
-    analytics.SendEvent(QuestCompletedEvent,
-                        {{"QuestId", questId.IsNull() ? std::string() : questId.Value()}});
+void ReportLevelUp(IAnalyticsAggregationService& analytics, int32_t level) {
+    analytics.SendEvent(AnalyticsEvent::LevelUp(level));
+    analytics.SetPlayerProperty(AnalyticsProperty::PlayerLevel(level));
+}
+
+void ReportQuestCompleted(IAnalyticsAggregationService& analytics, const Platform::String& questId,
+                          int32_t count) {
+    analytics.SendEvent(AnalyticsEvent::QuestCompleted(questId));
+    analytics.SetPlayerProperty(AnalyticsProperty::QuestsCompleted(count));
 }
 
 }  // namespace Korvel::Services::PlayerAnalytics

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "merge/merge_models.h"
-#include "platform/engine/assets.h"
+#include "platform/engine/scriptable_object.h"
 #include "platform/runtime/array.h"
 #include "progression/player_configuration_models.h"
 
@@ -9,14 +9,20 @@ namespace Korvel::Models::Engine {
 
 // The configuration asset "PlayerConfiguration": the player's configuration and the board's, which
 // the environment writes into the database at start-up.
-class PlayerConfiguration : public Platform::Asset {
+class PlayerConfiguration : public Platform::ScriptableObject {
 public:
-    PlayerConfiguration() : Platform::Asset("PlayerConfiguration") {}
-    std::string TypeName() const override { return "PlayerConfiguration"; }
-
     PlayerConfigurationModel Configuration;
     MergeBoardConfigurationModel MergeBoardConfiguration;
     Platform::Array<MergeChainConfigurationModel> MergeChainConfigurations;
 };
 
 }  // namespace Korvel::Models::Engine
+
+KORVEL_TYPE(Korvel::Models::Engine::PlayerConfiguration, "Korvel.Models.Engine.PlayerConfiguration",
+            "Korvel.Views.Engine") {
+    type.Base<Platform::ScriptableObject>()
+        .Field("Configuration", &Self::Configuration)
+        .Field("MergeBoardConfiguration", &Self::MergeBoardConfiguration)
+        .Field("MergeChainConfigurations", &Self::MergeChainConfigurations);
+}
+KORVEL_SCRIPTABLE(Korvel::Models::Engine::PlayerConfiguration);

@@ -79,10 +79,7 @@ PlayerService::PlayerService(std::shared_ptr<Engine::IAssetService> assetService
       Logger(std::move(logger)),
       Analytics(std::move(analytics)),
       Database(std::move(database)),
-      AdService(std::move(adService)),
-      LevelUpEventListeners(Views::ListenerCollection<Models::LevelUpData>::Create()),
-      ResourceChangedEventListeners(Views::ListenerCollection<Models::ResourceChangedData>::Create()),
-      DailyRewardClaimedEventListeners(Views::ListenerCollection<Models::DailyRewardData>::Create()) {}
+      AdService(std::move(adService)) {}
 
 PlayerService::~PlayerService() = default;
 
@@ -262,7 +259,7 @@ PlayerModel PlayerService::GiveTakeResource(PlayerModel player, const PlayerConf
     }
     player.Resources = WithResourceLast(player.Resources, changed);
     RefreshPlayerModel(player, configuration);
-    ResourceChangedEventListeners->Invoke(Models::ResourceChangedData(id, changed.Amount, amount), ct);
+    ResourceChangedEventListeners.Invoke(Models::ResourceChangedData(id, changed.Amount, amount), ct);
     UpdateResourceToAnalytics(changed);
     return player;
 }
@@ -413,7 +410,7 @@ Platform::Task<bool> PlayerService::GiveExperience(int32_t amount, Platform::Can
     RefreshPlayerModel(player, configuration);
     const int32_t experience = player.Experience;
     co_await SavePlayerData(std::move(player), ct);
-    PlayerAnalytics::SetProperty(*Analytics, PlayerAnalytics::PlayerExperience, experience);
+    PlayerAnalytics::SetExperience(*Analytics, experience);
     co_return true;
 }
 
@@ -429,10 +426,9 @@ PlayerModel PlayerService::ResolveLevelUp(PlayerModel player, const PlayerConfig
     auto [refilled, replenished] =
         GiveResourceToReplenishMax(std::move(player), configuration, QmResourceModel::EnergyResource, ct);
     player = std::move(refilled);
-    LevelUpEventListeners->Invoke(
+    LevelUpEventListeners.Invoke(
         Models::LevelUpData(player.Level, replenished, next.Value().RewardMergeItemIds), ct);
-    PlayerAnalytics::SendLevelUp(*Analytics, player.Level);
-    PlayerAnalytics::SetProperty(*Analytics, PlayerAnalytics::PlayerLevel, player.Level);
+    PlayerAnalytics::ReportLevelUp(*Analytics, player.Level);
     return player;
 }
 
@@ -448,8 +444,7 @@ Platform::Task<bool> PlayerService::QuestCompleted(Platform::String questConfigu
     RefreshPlayerModel(player, configuration);
     const int32_t count = player.QuestsCompleted;
     co_await SavePlayerData(std::move(player), ct);
-    PlayerAnalytics::SendQuestCompleted(*Analytics, questConfigurationId);
-    PlayerAnalytics::SetProperty(*Analytics, PlayerAnalytics::QuestsCompletedProperty, count);
+    PlayerAnalytics::ReportQuestCompleted(*Analytics, questConfigurationId, count);
     co_return true;
 }
 
@@ -473,19 +468,19 @@ Platform::Task<bool> PlayerService::GetLevelUpPopupBlocker(Platform::Cancellatio
     co_return true;
 }
 
-Views::ListenerSubscription<Models::LevelUpData> PlayerService::SubscribeToLevelUpEvent(
+std::shared_ptr<Views::ListenerSubscription<Models::LevelUpData>> PlayerService::SubscribeToLevelUpEvent(
     Views::Listener<Models::LevelUpData> listener) {
-    return LevelUpEventListeners->Add(std::move(listener));
+    return LevelUpEventListeners.Add(std::move(listener));
 }
 
-Views::ListenerSubscription<Models::ResourceChangedData> PlayerService::SubscribeToResourceChangedEvent(
-    Views::Listener<Models::ResourceChangedData> listener) {
-    return ResourceChangedEventListeners->Add(std::move(listener));
+std::shared_ptr<Views::ListenerSubscription<Models::ResourceChangedData>>
+PlayerService::SubscribeToResourceChangedEvent(Views::Listener<Models::ResourceChangedData> listener) {
+    return ResourceChangedEventListeners.Add(std::move(listener));
 }
 
-Views::ListenerSubscription<Models::DailyRewardData> PlayerService::SubscribeToDailyRewardClaimedEvent(
-    Views::Listener<Models::DailyRewardData> listener) {
-    return DailyRewardClaimedEventListeners->Add(std::move(listener));
+std::shared_ptr<Views::ListenerSubscription<Models::DailyRewardData>>
+PlayerService::SubscribeToDailyRewardClaimedEvent(Views::Listener<Models::DailyRewardData> listener) {
+    return DailyRewardClaimedEventListeners.Add(std::move(listener));
 }
 
 Platform::Task<bool> PlayerService::TryClaimDailyReward(Platform::String id, Platform::CancellationToken ct) {
@@ -538,7 +533,7 @@ Platform::Task<bool> PlayerService::TryClaimDailyReward(Platform::String id, Pla
         model, Platform::List<Platform::String>(
                    {configuration.DailyRewardConfiguration.DailyRewardChestMergeItemId}));
     co_await SaveDailyRewardData(model, ct);
-    DailyRewardClaimedEventListeners->Invoke(data, ct);
+    DailyRewardClaimedEventListeners.Invoke(data, ct);
     co_return true;
 }
 

@@ -10,10 +10,10 @@
 #include "data/i_database.h"
 #include "foundation/i_korvel_logger.h"
 #include "monetization/i_ad_service.h"
+#include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/cancellation.h"
 #include "progression/i_player_service.h"
 #include "progression/player_models.h"
-#include "services/i_analytics_aggregation_service.h"
 
 namespace Korvel::Services {
 
@@ -45,11 +45,11 @@ public:
     Platform::Task<std::pair<bool, int32_t>> CanRefillEnergyWithHC(Platform::CancellationToken ct) override;
     void SetLevelUpPopupBlocker(Platform::Task<bool> blockerTask) override;
     Platform::Task<bool> GetLevelUpPopupBlocker(Platform::CancellationToken ct) override;
-    Views::ListenerSubscription<Models::LevelUpData> SubscribeToLevelUpEvent(
+    std::shared_ptr<Views::ListenerSubscription<Models::LevelUpData>> SubscribeToLevelUpEvent(
         Views::Listener<Models::LevelUpData> listener) override;
-    Views::ListenerSubscription<Models::ResourceChangedData> SubscribeToResourceChangedEvent(
+    std::shared_ptr<Views::ListenerSubscription<Models::ResourceChangedData>> SubscribeToResourceChangedEvent(
         Views::Listener<Models::ResourceChangedData> listener) override;
-    Views::ListenerSubscription<Models::DailyRewardData> SubscribeToDailyRewardClaimedEvent(
+    std::shared_ptr<Views::ListenerSubscription<Models::DailyRewardData>> SubscribeToDailyRewardClaimedEvent(
         Views::Listener<Models::DailyRewardData> listener) override;
     Platform::Task<Shared::Option<Models::PlayerConfigurationModel>> LoadConfigurations(
         Platform::CancellationToken ct) override;
@@ -88,11 +88,9 @@ public:
     const std::shared_ptr<Shared::ISynchronousDatabase> Database;
     const std::shared_ptr<IAdService> AdService;
 
-    const std::shared_ptr<Views::ListenerCollection<Models::LevelUpData>> LevelUpEventListeners;
-    const std::shared_ptr<Views::ListenerCollection<Models::ResourceChangedData>>
-        ResourceChangedEventListeners;
-    const std::shared_ptr<Views::ListenerCollection<Models::DailyRewardData>>
-        DailyRewardClaimedEventListeners;
+    Views::ListenerCollection<Models::LevelUpData> LevelUpEventListeners;
+    Views::ListenerCollection<Models::ResourceChangedData> ResourceChangedEventListeners;
+    Views::ListenerCollection<Models::DailyRewardData> DailyRewardClaimedEventListeners;
     std::optional<Platform::Task<bool>> ReplenishEnergyTask;
     std::optional<Platform::CancellationTokenSource> ReplenishEnergyCts;
     std::vector<Platform::Task<bool>> LevelUpPopupBlockers;

@@ -68,11 +68,17 @@ MethodInfo BackendOperation(std::string name, std::shared_ptr<const ApiMarker> m
     method.Marker = std::move(marker);
     method.Parameters = BackendOperationDetail::DescribeParameters<Parameters>(
         parameterNames, std::make_index_sequence<count>());
-    method.Invoke = [](void* instance, const std::vector<std::string>& json,
+    method.Invoke = [](ServiceInstance instance, const std::vector<std::string>& json,
                        Platform::CancellationToken ct) -> Platform::Task<std::string> {
+        auto* service = instance.As<Class>();
+        if (service == nullptr) {
+            throw Platform::InvalidCastException(
+                "The instance (" +
+                (instance.Type() ? Services::CSharpFullName(*instance.Type()) : std::string("none")) +
+                ") is not a " + Services::CSharpFullName(typeid(Class)));
+        }
         Parameters arguments =
             BackendOperationDetail::ReadParameters<Parameters>(json, std::make_index_sequence<count>());
-        auto* service = static_cast<Class*>(instance);
         auto task =
             std::apply([&](auto&... values) { return (service->*Operation)(values..., ct); }, arguments);
         auto result = co_await task;

@@ -1,5 +1,7 @@
 #include "services/backend_utility.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -12,7 +14,7 @@ namespace Korvel::Shared {
 namespace {
 
 struct Registration {
-    std::vector<std::type_index> Bases;
+    std::vector<BackendUtility::BaseLink> Bases;
     std::vector<MethodInfo> Methods;
 };
 
@@ -27,17 +29,38 @@ std::unordered_map<std::string, std::vector<BackendMethod>>& MethodCache() {
     return cache;
 }
 
-// Own operations first, then those of each base in order, as reflection lists them.
-void CollectMethods(const std::type_index& type, std::vector<const MethodInfo*>& out) {
-    auto found = Registrations().find(type);
+// The public direct bases of a class, from the compiler's run-time type information (the Itanium
+// C++ ABI of g++): how a subclass nobody declared still finds the operations of its bases.
+std::vector<const std::type_info*> RuntimeBases(const std::type_info& type) {
+    std::vector<const std::type_info*> bases;
+    if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&type)) {
+        bases.push_back(single->__base_type);
+    } else if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type)) {
+        for (unsigned int i = 0; i < multiple->__base_count; ++i) {
+            const abi::__base_class_type_info& base = multiple->__base_info[i];
+            if ((base.__offset_flags & abi::__base_class_type_info::__public_mask) != 0) {
+                bases.push_back(base.__base_type);
+            }
+        }
+    }
+    return bases;
+}
+
+// Own operations first, then those of each base in order, as reflection lists them. An undeclared
+// class contributes none of its own and is searched through its run-time bases.
+void CollectMethods(const std::type_info& type, std::vector<const MethodInfo*>& out) {
+    auto found = Registrations().find(std::type_index(type));
     if (found == Registrations().end()) {
+        for (const std::type_info* base : RuntimeBases(type)) {
+            CollectMethods(*base, out);
+        }
         return;
     }
     for (const MethodInfo& method : found->second.Methods) {
         out.push_back(&method);
     }
     for (const auto& base : found->second.Bases) {
-        CollectMethods(base, out);
+        CollectMethods(*base.Type, out);
     }
 }
 
@@ -115,10 +138,36 @@ std::string GameVersion::ToString() const {
     return text;
 }
 
-void BackendUtility::RegisterMethods(const std::type_info& type, std::vector<std::type_index> bases,
+void BackendUtility::RegisterMethods(const std::type_info& type, std::vector<BaseLink> bases,
                                      std::vector<MethodInfo> methods) {
     Registrations()[std::type_index(type)] = Registration{std::move(bases), std::move(methods)};
     MethodCache().clear();
+}
+
+void* BackendUtility::Upcast(void* instance, const std::type_info& from, const std::type_info& to) {
+    if (instance == nullptr) {
+        return nullptr;
+    }
+    if (from == to) {
+        return instance;
+    }
+    auto found = Registrations().find(std::type_index(from));
+    if (found == Registrations().end()) {
+        return nullptr;
+    }
+    for (const BaseLink& base : found->second.Bases) {
+        if (void* adjusted = Upcast(base.Upcast(instance), *base.Type, to)) {
+            return adjusted;
+        }
+    }
+    return nullptr;
+}
+
+void* ServiceInstance::Upcast(const std::type_info& target) const {
+    if (type_ == nullptr) {
+        return nullptr;
+    }
+    return BackendUtility::Upcast(pointer_, *type_, target);
 }
 
 std::string BackendUtility::CreateCacheId(const std::type_info& type, const std::string& methodName) {
@@ -147,7 +196,7 @@ const std::vector<BackendMethod>& BackendUtility::GetVersionedMethodsOrEmpty(con
         return cached->second;
     }
     std::vector<const MethodInfo*> methods;
-    CollectMethods(std::type_index(type), methods);
+    CollectMethods(type, methods);
     std::vector<BackendMethod> found;
     for (const MethodInfo* method : methods) {
         if (!MatchesName(method->Name, methodName) || !method->ReturnsTask) {
@@ -216,14 +265,29 @@ bool BackendUtility::IsServerOnlyMethod(const std::type_info& type, const Platfo
 namespace {
 
 constexpr std::size_t MaxLoggedParameterLength = 256;
+// However many parameters a request brings, the error text stays this size.
+constexpr std::size_t MaxLoggedParametersLength = 4096;
 
 std::string Bounded(const std::string& text) {
     return text.size() <= MaxLoggedParameterLength ? text : text.substr(0, MaxLoggedParameterLength) + "...";
 }
 
+std::string BoundedParameters(const std::vector<std::string>& parametersJson) {
+    std::string given;
+    for (std::size_t i = 0; i < parametersJson.size(); ++i) {
+        std::string next = (i == 0 ? "" : "\n") + Bounded(parametersJson[i]);
+        if (given.size() + next.size() > MaxLoggedParametersLength) {
+            given += "\n... (" + std::to_string(parametersJson.size() - i) + " more)";
+            break;
+        }
+        given += next;
+    }
+    return given;
+}
+
 }  // namespace
 
-Platform::Task<std::string> BackendUtility::InvokeHelper(void* instance, const MethodInfo& method,
+Platform::Task<std::string> BackendUtility::InvokeHelper(ServiceInstance instance, const MethodInfo& method,
                                                          std::vector<std::string> parametersJson,
                                                          Platform::CancellationToken ct) {
     // Copied: the caller's description may go while the operation runs.
@@ -248,10 +312,7 @@ Platform::Task<std::string> BackendUtility::InvokeHelper(void* instance, const M
         accepting += (i == 0 ? "" : "\n") + std::string("Type: ") + described.Parameters[i].TypeName +
                      " - Name: " + described.Parameters[i].Name;
     }
-    std::string given;
-    for (std::size_t i = 0; i < parametersJson.size(); ++i) {
-        given += (i == 0 ? "" : "\n") + Bounded(parametersJson[i]);
-    }
+    const std::string given = BoundedParameters(parametersJson);
     throw Platform::GeneralException("Unable to invoke method: " + described.Name +
                                          ".. accepting parameters " + accepting + "\nwith parameters " +
                                          given + "\nException: " + failure->ToString(),

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -74,6 +76,30 @@ public:
 class ClientOnly : public ApiMarker {};
 }  // namespace APITarget
 
+// An instance handed to the backend dispatch, with the type it was handed as. An operation runs
+// on it only as its own class: the instance's type, or a type whose declared bases lead there.
+class ServiceInstance {
+public:
+    ServiceInstance() = default;
+    template <typename T>
+    static ServiceInstance Of(T& instance) {
+        return ServiceInstance(static_cast<void*>(std::addressof(instance)), typeid(T));
+    }
+    // Null when the instance is empty or not a C.
+    template <typename C>
+    C* As() const {
+        return static_cast<C*>(Upcast(typeid(C)));
+    }
+    const std::type_info* Type() const { return type_; }
+
+private:
+    ServiceInstance(void* pointer, const std::type_info& type) : pointer_(pointer), type_(&type) {}
+    void* Upcast(const std::type_info& target) const;
+
+    void* pointer_ = nullptr;
+    const std::type_info* type_ = nullptr;
+};
+
 // One public operation of a service class as the backend dispatch sees it.
 struct MethodInfo {
     struct Parameter {
@@ -86,8 +112,10 @@ struct MethodInfo {
     std::vector<Parameter> Parameters;
     // Runs the operation on an instance of its class with arguments read from JSON with type names
     // (each only as a registered type assignable to its parameter) and answers its result as JSON
-    // with type names; empty for operations the backend does not run.
-    std::function<Platform::Task<std::string>(void* instance, const std::vector<std::string>& parametersJson,
+    // with type names; an instance of another class faults it with an InvalidCastException. Empty
+    // for operations the backend does not run.
+    std::function<Platform::Task<std::string>(ServiceInstance instance,
+                                              const std::vector<std::string>& parametersJson,
                                               Platform::CancellationToken ct)>
         Invoke;
 };
@@ -113,14 +141,29 @@ private:
 // version choice of the backend host.
 class BackendUtility {
 public:
+    // A declared base of a registered class, with the pointer adjustment from the class to it.
+    struct BaseLink {
+        const std::type_info* Type;
+        void* (*Upcast)(void*);
+    };
+
     // Declares the public operations of a class in declaration order, and the classes whose
-    // operations it inherits (their operations follow its own).
+    // operations it inherits (their operations follow its own). A class that is not declared
+    // inherits those of its bases as its run-time type information lists them.
     template <typename TService, typename... TBases>
     static void RegisterMethods(std::vector<MethodInfo> methods) {
-        RegisterMethods(typeid(TService), {std::type_index(typeid(TBases))...}, std::move(methods));
+        static_assert((std::is_base_of_v<TBases, TService> && ...), "each declared base is a base class");
+        RegisterMethods(typeid(TService),
+                        {BaseLink{&typeid(TBases),
+                                  [](void* instance) -> void* {
+                                      return static_cast<TBases*>(static_cast<TService*>(instance));
+                                  }}...},
+                        std::move(methods));
     }
-    static void RegisterMethods(const std::type_info& type, std::vector<std::type_index> bases,
+    static void RegisterMethods(const std::type_info& type, std::vector<BaseLink> bases,
                                 std::vector<MethodInfo> methods);
+    // The instance adjusted from `from` to `to` along declared bases; null when there is no path.
+    static void* Upcast(void* instance, const std::type_info& from, const std::type_info& to);
 
     // The operation for the requested game version; ArgumentException when none fits.
     static const MethodInfo& GetVersionedMethod(const std::type_info& type,
@@ -139,7 +182,7 @@ public:
                                    const Platform::String& gameVersion);
     // Runs the operation with its parameters read from JSON; any failure becomes one general error
     // "Unable to invoke method: ...".
-    static Platform::Task<std::string> InvokeHelper(void* instance, const MethodInfo& method,
+    static Platform::Task<std::string> InvokeHelper(ServiceInstance instance, const MethodInfo& method,
                                                     std::vector<std::string> parametersJson,
                                                     Platform::CancellationToken ct);
 

@@ -1,22 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
-
+// The service bases only hand the analytics aggregation service on; its operations and records are
+// in monetization/i_analytics_aggregation_service.h.
 namespace Korvel::Services {
-
-// The analytics aggregation service as the service bases hand it on. The typed event and property
-// records come with the analytics catalogue; until then callers name them and pass their values.
-class IAnalyticsAggregationService {
-public:
-    virtual ~IAnalyticsAggregationService() = default;
-
-    // One event by name with its parameters in order, each value in its invariant text form.
-    virtual void SendEvent(const std::string& eventName,
-                           const std::vector<std::pair<std::string, std::string>>& parameters) = 0;
-    virtual void SetPlayerProperty(const std::string& propertyName, int32_t value) = 0;
-};
-
+class IAnalyticsAggregationService;
 }  // namespace Korvel::Services

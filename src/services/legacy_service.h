@@ -14,6 +14,8 @@
 #include "foundation/simple_type_name.h"
 #include "foundation/task_extension.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/json_writer.h"
+#include "platform/runtime/type_registry.h"
 #include "services/i_networking_service.h"
 #include "services/result.h"
 #include "services/service_dependencies.h"
@@ -44,6 +46,18 @@ std::string ParameterText(const T& value) {
         text = text.substr(0, MaxParameterTextLength) + "...";
     }
     return text;
+}
+
+// A parameter in a cache key, in full: its JSON text when the type is registered (so "a,b" and
+// "a","b" stay apart), else its text. A parameter with neither cannot be told apart and is refused.
+template <typename T>
+std::string CacheKeyText(const T& value) {
+    if constexpr (Platform::RegisteredType<T>) {
+        return Platform::WriteJson(value, Platform::JsonWriteOptions{false, false});
+    } else {
+        static_assert(Formattable<T>, "a cache-through parameter needs a registered type or a text form");
+        return Platform::Format("{0}", value);
+    }
 }
 
 template <typename Factory, typename... P>
@@ -277,7 +291,7 @@ private:
             cacheKey.IsNullOrEmpty() ? Shared::Detail::SimpleTypeName<TCached>() : cacheKey.Value();
         if (cacheKey.IsNullOrEmpty() && sizeof...(P) > 0) {
             std::string parameters;
-            ((parameters += (parameters.empty() ? "" : ",") + LocalRoadDetail::ParameterText(params)), ...);
+            ((parameters += (parameters.empty() ? "" : ",") + LocalRoadDetail::CacheKeyText(params)), ...);
             key += "(" + parameters + ")";
         }
         TCached cached = Dto ? co_await Cache().template GetDTOOrDefault<TCached>(key, ct, TCached{})

@@ -47,8 +47,9 @@ const NetworkConfig& NetworkConfig::Backend() {
 std::string NetworkConfig::ToLogString() const {
     std::string headers;
     if (ExtraHeaders) {
-        for (const auto& [name, value] : *ExtraHeaders) {
-            headers += (headers.empty() ? "" : ", ") + name + ": " + value;
+        // Names only: a header value may be a session ticket or a key.
+        for (const auto& entry : *ExtraHeaders) {
+            headers += (headers.empty() ? "" : ", ") + entry.first;
         }
     }
     return "RequestTimeoutMs: " + std::to_string(RequestTimeoutMs) + ", Host: " + Host.Value() +

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/nullable.h"
+#include "platform/runtime/type_registry.h"
 
 namespace Korvel::Services {
 
@@ -33,7 +34,8 @@ struct NetworkConfig {
     static const NetworkConfig& Client();
     static const NetworkConfig& Backend();
 
-    // A text for logs: every field but the keys, which show only whether they are set.
+    // A text for logs: every field but the keys, which show only whether they are set, and the
+    // header values, of which only the names show.
     std::string ToLogString() const;
 };
 
@@ -43,3 +45,34 @@ inline void SetDefaultSettings() {}
 }  // namespace PredefinedJsonSettings
 
 }  // namespace Korvel::Services
+
+// Read from the networking configuration asset. The two keys are left out: they are settings, never
+// part of a committed file or of any text written from the record.
+KORVEL_TYPE(Korvel::Services::NetworkConfig, "Korvel.Services.NetworkConfig", "Korvel.Services") {
+    using Headers = std::optional<std::map<Platform::String, Platform::String>>;
+    type.Field("RequestTimeoutMs", &Self::RequestTimeoutMs)
+        .Field("Host", &Self::Host)
+        .Field("UseBackendForServiceRequests", &Self::UseBackendForServiceRequests)
+        .Property(
+            "ExtraHeaders",
+            [](const Self& config) {
+                Headers headers;
+                if (config.ExtraHeaders) {
+                    headers.emplace();
+                    for (const auto& [name, value] : *config.ExtraHeaders) {
+                        headers->emplace(name, value);
+                    }
+                }
+                return headers;
+            },
+            [](Self& config, const Headers& headers) {
+                config.ExtraHeaders = nullptr;
+                if (headers) {
+                    config.ExtraHeaders = std::make_shared<Korvel::Services::HeaderMap>();
+                    for (const auto& [name, value] : *headers) {
+                        config.ExtraHeaders->emplace(name.Value(), value.Value());
+                    }
+                }
+            })
+        .Field("IsBackend", &Self::IsBackend);
+}

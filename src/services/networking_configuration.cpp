@@ -1,8 +1,15 @@
 #include "services/networking_configuration.h"
 
+#include "platform/engine/application.h"
 #include "platform/sdk/backend/backend_sdk.h"
 
 namespace Korvel::Services::Engine {
+
+PlayFabNetworkingConfiguration::PlayFabNetworkingConfiguration()
+    : PlayFabNetworkingConfiguration([] {
+          return Platform::Application::HasCurrent() ? Platform::Application::Current().Version()
+                                                     : std::string();
+      }) {}
 
 PlayFabNetworkingConfiguration::PlayFabNetworkingConfiguration(VersionSource applicationVersion,
                                                                KeySource developerSecretKey)

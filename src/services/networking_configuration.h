@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/scriptable_object.h"
 #include "platform/runtime/nullable.h"
 #include "services/network_config.h"
 
@@ -22,7 +23,8 @@ public:
 
 namespace Korvel::Services::Engine {
 
-class NetworkingConfiguration : public INetworkingConfigurationAsset {
+// A configuration asset holding the record.
+class NetworkingConfiguration : public Platform::ScriptableObject, public INetworkingConfigurationAsset {
 public:
     static constexpr const char* MenuPrefix = "Network configuration/";
 
@@ -34,12 +36,17 @@ public:
 
 // The game backend's configuration: writes the title id, the developer secret key and the endpoint
 // into the SDK's settings and adds the game-version header. The key never comes from the asset: it
-// is read from the environment (empty in player builds), so no committed file can carry it.
+// is read from the environment (empty in player builds), so no committed file can carry it. Loaded
+// from content as "Configuration/PlayFabNetworkingConfiguration".
 class PlayFabNetworkingConfiguration : public NetworkingConfiguration {
 public:
     using VersionSource = std::function<std::string()>;
     using KeySource = std::function<std::string()>;
 
+    static constexpr const char* ContentKey = "Configuration/PlayFabNetworkingConfiguration";
+
+    // The version of the running application and the key setting of the environment.
+    PlayFabNetworkingConfiguration();
     // `applicationVersion` reports the installed application's version text; `developerSecretKey`
     // the key setting (the environment by default).
     explicit PlayFabNetworkingConfiguration(VersionSource applicationVersion,
@@ -56,3 +63,11 @@ private:
 };
 
 }  // namespace Korvel::Services::Engine
+
+KORVEL_TYPE(Korvel::Services::Engine::PlayFabNetworkingConfiguration,
+            "Korvel.Services.Engine.PlayFabNetworkingConfiguration", "Korvel.Services.Engine") {
+    type.Base<Platform::ScriptableObject>()
+        .Field("NetworkConfig", &Self::Config)
+        .Field("TitleId", &Self::TitleId);
+}
+KORVEL_SCRIPTABLE(Korvel::Services::Engine::PlayFabNetworkingConfiguration);

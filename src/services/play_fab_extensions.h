@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -99,24 +100,27 @@ bool TryGetBackendErrorResult(const Sdk::BackendResult<P>& result, Result<TModel
     return true;
 }
 
-// Calls the SDK at most amount + 1 times; only the connection error (code 2) is repeated, each time
-// after a warning and a wait of 2000 ms on `ct`. SDK error answers are returned, never thrown.
+// Calls the SDK at most amount + 1 times (once for a negative amount); only the connection error (code 2) is
+// repeated, each time after a warning and a wait of 2000 ms on `ct`. SDK error answers are returned, never
+// thrown.
 template <typename TRequest, typename TResult, typename Factory>
 Platform::Task<TResult> WaitPlayFabWithRetry(TRequest playFabRequest, Factory taskFactory,
                                              Platform::CancellationToken ct,
                                              std::shared_ptr<Shared::IKorvelLogger> logger, int amount,
                                              Platform::String caller) {
     TResult held{};
-    for (int i = 0; i < amount + 1; ++i) {
+    // A negative amount still makes the one attempt; it never answers a success nobody sent.
+    const long long attempts = std::max(amount, 0) + 1LL;
+    for (long long i = 0; i < attempts; ++i) {
         held = co_await taskFactory(playFabRequest, ct);
         if (IsSuccess(held)) {
-            Detail::LogSucceeded(logger, caller, i, amount);
+            Detail::LogSucceeded(logger, caller, static_cast<int>(i), amount);
             co_return held;
         }
         if (!ShouldRetry(*held.Error)) {
             co_return held;
         }
-        Detail::LogRetry(logger, caller, i, amount, true);
+        Detail::LogRetry(logger, caller, static_cast<int>(i), amount, true);
         co_await Platform::Delay(Platform::TimeSpan::FromMilliseconds(2000), ct);
     }
     co_return held;
@@ -129,13 +133,14 @@ Platform::Task<TResult> WaitPlayFabWithRetry(TRequest request, Factory taskFacto
                                              std::shared_ptr<Shared::IKorvelLogger> logger, int amount,
                                              Platform::String caller) {
     TResult held{};
-    for (int i = 0; i < amount + 1; ++i) {
+    const long long attempts = std::max(amount, 0) + 1LL;
+    for (long long i = 0; i < attempts; ++i) {
         held = co_await taskFactory(request, param, ct);
         if (IsSuccess(held)) {
-            Detail::LogSucceeded(logger, caller, i, amount);
+            Detail::LogSucceeded(logger, caller, static_cast<int>(i), amount);
             co_return held;
         }
-        Detail::LogRetry(logger, caller, i, amount, false);
+        Detail::LogRetry(logger, caller, static_cast<int>(i), amount, false);
     }
     co_return held;
 }

@@ -170,7 +170,7 @@ struct Platform::TypeDescriptor<Korvel::Services::Result<T>> {
     static void Build(::Platform::TypeInfo& info) {
         ::Platform::TypeBuilder<Self> type(
             info, ::Platform::TypeKind::Record,
-            ::Platform::GenericTypeName("Korvel.Services.Result`1", {&TypeOf<T>}), "Korvel.Services");
+            ::Platform::GenericTypeName("Korvel.Services.Result", {&TypeOf<T>}), "Korvel.Services");
         type.Field("ResultType", &Self::ResultType)
             .Field("DeveloperErrorMessage", &Self::DeveloperErrorMessage)
             .Field("PlayerMessageLocalizationKey", &Self::PlayerMessageLocalizationKey)

@@ -83,6 +83,20 @@ TEST_F(ParticleSystemWrapperTest, NonPositiveSpeedCountsAsOne) {
     EXPECT_EQ(log.Lines()[0].Channel, Platform::LogChannel::Warning);
 }
 
+TEST_F(ParticleSystemWrapperTest, NonPositiveSpeedWarnsOncePerWrapper) {
+    particles->SetDuration(2);
+    Platform::TweenSettings::SetGlobalTimeScale(0);
+    Testing::CapturingEngineLog log;
+    ParticleSystemWrapper first(particles, 0);
+    ParticleSystemWrapper second(particles, -1);
+    for (int read = 0; read < 3; ++read) {
+        first.ScaledDurationInSeconds();
+        first.ScaledDurationInMilliseconds();
+        second.ScaledDurationInSeconds();
+    }
+    EXPECT_EQ(log.Lines().size(), 4u) << "time scale and speed, once for each wrapper";
+}
+
 class EngineAnimatorWrapperTest : public Testing::SceneFixture {
 protected:
     Ref<Platform::Animator> animator = SceneObject::Create("Anim")->AddComponent<Platform::Animator>();
@@ -95,6 +109,18 @@ TEST_F(EngineAnimatorWrapperTest, ScaledDurationIsStateLengthOverSpeed) {
     animator->Play("Open");
     EXPECT_FLOAT_EQ(wrapper.ScaledDuration(), 2);
     EXPECT_FLOAT_EQ(animator->Speed, 0.5f) << "the speed is the animator's own";
+}
+
+TEST_F(EngineAnimatorWrapperTest, NonPositiveSpeedWarnsOncePerWrapper) {
+    Testing::CapturingEngineLog log;
+    animator->Play("Open");
+    wrapper.SetAnimationSpeed(0);
+    EngineAnimatorWrapper other{animator};
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_FLOAT_EQ(wrapper.ScaledDuration(), 1);
+        EXPECT_FLOAT_EQ(other.ScaledDuration(), 1);
+    }
+    EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 TEST_F(EngineAnimatorWrapperTest, PlayWaitsForTheNewStateWhateverTheStartTime) {

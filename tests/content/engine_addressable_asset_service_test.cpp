@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "content/engine_transform_wrappers.h"
-#include "platform/engine/image.h"
+#include "platform/ui/image.h"
 #include "support/capturing_logger.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"

@@ -231,7 +231,8 @@ TEST(ScrollRectElement, DragFollowsTheTouchCentroid) {
     for (const Case& c : cases) {
         Platform::Input input;
         for (const auto& position : c.touches) {
-            input.Touches.push_back({0, position, Platform::TouchPhase::Moved});
+            input.Touches.push_back(
+                {0, position, Platform::TouchPhase::Moved, Platform::TouchType::Direct, {}});
         }
         input.MousePosition = {99, 99};
         Platform::Input::Scope scope(input);

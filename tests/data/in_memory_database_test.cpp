@@ -406,4 +406,71 @@ TEST_F(InMemoryDatabase, DisabledDuringDeliveryStillCalledThenNoMore) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
 }
 
+// A view-like owner whose listener writes into its own memory.
+struct Owner {
+    std::vector<int> values;
+    std::shared_ptr<Database> keptDatabase;
+};
+
+TEST_F(InMemoryDatabase, OwnedListenerNeverRunsAfterItsOwnerIsGone) {
+    auto owner = std::make_shared<Owner>();
+    Owner* raw = owner.get();
+    auto all = database->Subscribe<TestValueModel>(
+        std::weak_ptr<Owner>(owner),
+        [raw](const TestValueModel& model, CancellationToken) { raw->values.push_back(model.Value); },
+        [](const auto&) { return true; }, {});
+    auto byId = database->Subscribe<TestValueModel>(
+        std::weak_ptr<Owner>(owner), Platform::String("a"),
+        [raw](const TestValueModel& model, CancellationToken) { raw->values.push_back(-model.Value); }, {});
+    Upsert({"a", 1});
+    EXPECT_EQ(owner->values, (std::vector<int>{1, -1}));
+
+    // Dropped without Dispose: the next change must not reach the freed owner.
+    owner.reset();
+    Upsert({"a", 2});
+    EXPECT_FALSE(all->IsEnabled());
+    EXPECT_TRUE(all->IsDisposed());
+    EXPECT_TRUE(byId->IsDisposed());
+    all->Enable();
+    Upsert({"a", 3});
+    EXPECT_FALSE(all->IsEnabled()) << "nothing revives a listener whose owner is gone";
+}
+
+TEST_F(InMemoryDatabase, OwnedListenerDoesNotKeepTheDatabaseAliveThroughItsOwner) {
+    auto owner = std::make_shared<Owner>();
+    owner->keptDatabase = database;
+    std::weak_ptr<Owner> weakOwner = owner;
+    database->Subscribe<TestValueModel>(
+        weakOwner,
+        [weakOwner](const TestValueModel& model, CancellationToken) {
+            if (auto alive = weakOwner.lock()) {
+                alive->values.push_back(model.Value);
+            }
+        },
+        [](const auto&) { return true; }, {});
+    Upsert({"a", 1});
+    EXPECT_EQ(owner->values, std::vector<int>{1});
+
+    std::weak_ptr<Database> weakDatabase = database;
+    database.reset();
+    owner.reset();
+    EXPECT_TRUE(weakDatabase.expired()) << "owner -> database -> listener -> owner would be a cycle";
+}
+
+TEST_F(InMemoryDatabase, EnabledAndDisposedStatesFollowTheHandle) {
+    auto subscription = Record();
+    EXPECT_TRUE(subscription->IsEnabled());
+    EXPECT_FALSE(subscription->IsDisposed());
+    subscription->Disable();
+    EXPECT_FALSE(subscription->IsEnabled());
+    EXPECT_FALSE(subscription->IsDisposed());
+    subscription->Dispose();
+    EXPECT_TRUE(subscription->IsDisposed());
+    subscription->Enable();
+    EXPECT_TRUE(subscription->IsEnabled()) << "an explicit Enable still revives a disposed subscription";
+    EXPECT_FALSE(subscription->IsDisposed());
+    database.reset();
+    EXPECT_FALSE(subscription->IsEnabled());
+}
+
 }  // namespace

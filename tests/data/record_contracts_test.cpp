@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,26 +221,58 @@ TEST(InMemoryDatabaseStateJson, IsOneLineWithTablesInCreationOrder) {
     ASSERT_NE(versions, std::string::npos) << dump;
     ASSERT_NE(empty, std::string::npos) << dump;
     EXPECT_LT(versions, empty);
-    EXPECT_NE(dump.find("\"IGameDataModel\":{\"$type\":\"Korvel.Models.DataVersionModel, Korvel.Models\",\"DataVersion\":3"),
+    EXPECT_NE(dump.find("\"IGameDataModel\":{\"$type\":\"Korvel.Models.DataVersionModel, "
+                        "Korvel.Models\",\"DataVersion\":3"),
               std::string::npos)
         << dump;
     EXPECT_EQ(dump.substr(0, 9), "{\"$type\":");
 }
 
-TEST(ScopedSubscriptionDisable, DisposeEnablesEverySubscription) {
-    auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
-    int calls = 0;
-    auto listener = [&calls](const DataVersionModel&, Platform::CancellationToken) { ++calls; };
-    auto first = database->Subscribe<DataVersionModel>(listener, [](const auto&) { return true; }, {});
-    auto second = database->Subscribe<DataVersionModel>(listener, [](const auto&) { return true; }, {});
-    second->Disable();
+TEST(GlobalAnimationData, SpeedsThatAreNotUsableCountAsOne) {
+    const float unusable[] = {
+        0.0F, -1.0F, NAN, INFINITY, -INFINITY, 1e-30F, std::numeric_limits<float>::denorm_min()};
+    for (const float speed : unusable) {
+        GlobalAnimationData data;
+        data.animationSpeed = speed;
+        EXPECT_EQ(data.CalculateAnimationTime(1.5F), Platform::TimeSpan::FromMilliseconds(1500)) << speed;
+        if (!(speed > 0) || !std::isfinite(speed)) {
+            EXPECT_EQ(data.AnimationSpeed(), 1.0F) << speed;
+            EXPECT_EQ(data.ChangeAnimationSpeed(speed).animationSpeed, 1.0F) << speed;
+        }
+    }
+    GlobalAnimationData fast;
+    fast.animationSpeed = 3;
+    EXPECT_EQ(fast.CalculateAnimationTime(1), Platform::TimeSpan::FromMilliseconds(333));
+}
+
+TEST(ScopedSubscriptionDisable, DisposeEnablesOnlyWhatItDisabledAndNothingDisposed) {
+    auto database =
+        std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
+    std::vector<std::string> calls;
+    auto subscribe = [&](std::string name) {
+        return database->Subscribe<DataVersionModel>(
+            [&calls, name](const DataVersionModel&, Platform::CancellationToken) { calls.push_back(name); },
+            [](const auto&) { return true; }, {});
+    };
+    auto enabled = subscribe("enabled");
+    auto offBefore = subscribe("offBefore");
+    auto disposedInside = subscribe("disposedInside");
+    auto nested = subscribe("nested");
+    offBefore->Disable();
     {
-        Korvel::Services::ScopedSubscriptionDisable silence(std::vector{first, second});
+        Korvel::Services::ScopedSubscriptionDisable silence(
+            std::vector{enabled, offBefore, disposedInside, nested});
+        { Korvel::Services::ScopedSubscriptionDisable inner(std::vector{nested}); }
+        EXPECT_FALSE(nested->IsEnabled()) << "the inner scope disabled nothing, so it enables nothing";
+        // A view destroyed while silenced disposes its subscription.
+        disposedInside->Dispose();
         database->Upsert(DataVersionModel(1, "a"), {}, "Test");
-        EXPECT_EQ(calls, 0);
+        EXPECT_TRUE(calls.empty());
     }
     database->Upsert(DataVersionModel(2, "a"), {}, "Test");
-    EXPECT_EQ(calls, 2);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"enabled", "nested"}));
+    EXPECT_TRUE(disposedInside->IsDisposed());
 }
 
 TEST(SubscriptionExtensions, SingletonSubscriptionSkipsDeletionAndDisposeByKey) {

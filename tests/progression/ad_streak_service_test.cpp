@@ -12,7 +12,7 @@ using Testing::Seconds;
 class AdStreakServiceTest : public Testing::ProgressionFixture {
 protected:
     Testing::EventRecorder<AdStreakEventData> steps;
-    Korvel::Views::ListenerSubscription<AdStreakEventData> subscription;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<AdStreakEventData>> subscription;
     Platform::DateTime start;
 
     void SetUp() override {

@@ -14,7 +14,7 @@ using Testing::Utc;
 class DailyRewardTest : public Testing::ProgressionFixture {
 protected:
     Testing::EventRecorder<DailyRewardData> claims;
-    Korvel::Views::ListenerSubscription<DailyRewardData> subscription;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<DailyRewardData>> subscription;
 
     void SetUp() override {
         ProgressionFixture::SetUp();

@@ -11,7 +11,7 @@ using Korvel::Models::QmResourceModel;
 class PlayerLevelsTest : public Testing::ProgressionFixture {
 protected:
     Testing::EventRecorder<LevelUpData> levelUps;
-    Korvel::Views::ListenerSubscription<LevelUpData> subscription;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<LevelUpData>> subscription;
 
     void SetUp() override {
         ProgressionFixture::SetUp();
@@ -30,8 +30,8 @@ protected:
     }
     int LevelUpEvents() const {
         int count = 0;
-        for (const auto& event : analytics->Events) {
-            count += event.Name == "LevelUp" ? 1 : 0;
+        for (const auto& event : analytics->events) {
+            count += event.first == "LevelUp" ? 1 : 0;
         }
         return count;
     }
@@ -47,9 +47,11 @@ TEST_F(PlayerLevelsTest, ALevelUpKeepsTheRestFillsEnergyAndAnnouncesTheLevel) {
     EXPECT_EQ(Amount("QmEnergy"), 30);
     EXPECT_EQ(levelUps.Events,
               (std::vector<LevelUpData>{LevelUpData(2, 18, Platform::List<Platform::String>({"A+A1"}))}));
-    EXPECT_EQ(analytics->Events.back(), (Testing::RecordingAnalytics::Event{"LevelUp", {{"Level", "2"}}}));
-    EXPECT_EQ(analytics->Last("PlayerLevel"), 2);
-    EXPECT_EQ(analytics->Last("PlayerExperience"), 10);
+    EXPECT_EQ(analytics->events.back(),
+              (Korvel::Services::AnalyticsEventEntry{
+                  "LevelUp", Korvel::Services::AnalyticsParameters{{"Level", int32_t{2}}}}));
+    EXPECT_EQ(LastProperty("PlayerLevel"), 2);
+    EXPECT_EQ(LastProperty("PlayerExperience"), 10);
 }
 
 TEST_F(PlayerLevelsTest, ExperienceOverTwoLevelsRaisesOneLevelPerGive) {
@@ -103,9 +105,11 @@ TEST_F(PlayerLevelsTest, QuestCompletedCountsAndReports) {
     EXPECT_TRUE(Await(player->QuestCompleted("TutorialMergeQuest1", none)));
     EXPECT_TRUE(Await(player->QuestCompleted("TutorialMergeQuest2", none)));
     EXPECT_EQ(Player().QuestsCompleted, 2);
-    EXPECT_EQ(analytics->Events.back(),
-              (Testing::RecordingAnalytics::Event{"QuestCompleted", {{"QuestId", "TutorialMergeQuest2"}}}));
-    EXPECT_EQ(analytics->Last("QuestsCompleted"), 2);
+    EXPECT_EQ(analytics->events.back(),
+              (Korvel::Services::AnalyticsEventEntry{
+                  "QuestCompleted",
+                  Korvel::Services::AnalyticsParameters{{"QuestId", std::string("TutorialMergeQuest2")}}}));
+    EXPECT_EQ(LastProperty("QuestsCompleted"), 2);
 }
 
 TEST_F(PlayerLevelsTest, PopupBlockers) {

@@ -50,9 +50,9 @@ TEST_F(PlayerServiceTest, FreshStartCreatesThePlayerWithTheStartingResourcesAndT
     EXPECT_EQ(energy.Amount, 30);
     EXPECT_EQ(energy.RechargeMax, 30);
     EXPECT_EQ(energy.LastRechargeTime(), clock.UtcNow());
-    EXPECT_EQ(analytics->Last("CashResource"), 100);
-    EXPECT_EQ(analytics->Last("GemResource"), 10);
-    EXPECT_EQ(analytics->Last("EnergyResource"), 30);
+    EXPECT_EQ(LastProperty("CashResource"), 100);
+    EXPECT_EQ(LastProperty("GemResource"), 10);
+    EXPECT_EQ(LastProperty("EnergyResource"), 30);
     const auto chest =
         database->GetOrDefault<Korvel::Models::StoreDailyRewardModel>("QmDailyRewardChest", "test");
     EXPECT_EQ(chest.Id().Value(), "QmDailyRewardChest");
@@ -127,7 +127,7 @@ TEST_F(PlayerServiceTest, SpendsAndGainsWithTheirEvents) {
     EXPECT_TRUE(Await(player->GiveTakeResource("QmGems", -3, none, false)));
     EXPECT_EQ(Amount("QmGems"), 2);
     EXPECT_EQ(events.Events, (std::vector<ResourceChangedData>{{"QmGems", 2, -3}}));
-    EXPECT_EQ(analytics->Last("GemResource"), 2);
+    EXPECT_EQ(LastProperty("GemResource"), 2);
     EXPECT_EQ(ResourceOrder(), (std::vector<std::string>{"QmCash", "QmEnergy", "QmGems"}));
 
     EXPECT_TRUE(Await(player->GiveTakeResource("QmCash", 0, none, false)));

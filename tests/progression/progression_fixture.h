@@ -15,9 +15,9 @@
 #include "progression/player_service.h"
 #include "support/capturing_logger.h"
 #include "support/fake_ad_service.h"
+#include "support/fake_analytics.h"
 #include "support/fake_asset_service.h"
 #include "support/frame_fixture.h"
-#include "support/recording_analytics.h"
 #include "support/temp_folder.h"
 
 namespace Testing {
@@ -74,7 +74,8 @@ protected:
     std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
     std::shared_ptr<FakeAssetService> assets = std::make_shared<FakeAssetService>();
     std::shared_ptr<FakeAdService> ads = std::make_shared<FakeAdService>();
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<RecordingAnalyticsAggregationService> analytics =
+        std::make_shared<RecordingAnalyticsAggregationService>();
     std::shared_ptr<Korvel::Services::InMemoryDatabase> database;
     std::shared_ptr<Korvel::Services::Engine::SavingService> saving;
     std::shared_ptr<Korvel::Services::PlayerService> player;
@@ -150,6 +151,17 @@ protected:
         Await(database->Upsert(model, none, "test"));
     }
 
+    // The integer last set for the player property, or -1.
+    int LastProperty(const std::string& name) const {
+        for (auto it = analytics->properties.rbegin(); it != analytics->properties.rend(); ++it) {
+            if (it->first == name) {
+                const auto* value = std::get_if<int32_t>(&it->second);
+                return value == nullptr ? -1 : *value;
+            }
+        }
+        return -1;
+    }
+
     template <typename T>
     T Await(const Platform::Task<T>& task) {
         RunUntilComplete(task);
@@ -171,7 +183,7 @@ template <typename T>
 struct EventRecorder {
     std::vector<T> Events;
     Korvel::Views::Listener<T> Listener() {
-        return Korvel::Views::Listener<T>(this, 0, [this](T value, Platform::CancellationToken) {
+        return Korvel::Views::Listener<T>([this](T value, Platform::CancellationToken) {
             Events.push_back(std::move(value));
             return Platform::FromResult(true);
         });

@@ -33,7 +33,7 @@ TEST_F(BackendOperationTest, RunsTheOperationFromParameterTextsAndAnswersJsonWit
     EXPECT_EQ(method.Parameters.size(), 2u);
     EXPECT_EQ(method.Parameters[1].Name, "note");
     auto answer =
-        BackendUtility::InvokeHelper(&functions, method,
+        BackendUtility::InvokeHelper(ServiceInstance::Of(functions), method,
                                      {Services::ServiceJson::ToJsonWithType(ServiceTestRecord("gift", 1)),
                                       Services::ServiceJson::ToJsonWithType(Platform::String("abc"))},
                                      {});
@@ -45,7 +45,7 @@ TEST_F(BackendOperationTest, RunsTheOperationFromParameterTextsAndAnswersJsonWit
 TEST_F(BackendOperationTest, ParameterNamingAnotherTypeIsRefusedWithoutRunningTheOperation) {
     Models::RequestErrorModel other;
     other.ResultType = ResultType::VersionMismatch;
-    auto answer = BackendUtility::InvokeHelper(&functions, method,
+    auto answer = BackendUtility::InvokeHelper(ServiceInstance::Of(functions), method,
                                                {Services::ServiceJson::ToJsonWithType(other),
                                                 Services::ServiceJson::ToJsonWithType(Platform::String("x"))},
                                                {});
@@ -55,9 +55,50 @@ TEST_F(BackendOperationTest, ParameterNamingAnotherTypeIsRefusedWithoutRunningTh
         0u);
     EXPECT_EQ(functions.calls, 0);
 
-    auto tooFew = BackendUtility::InvokeHelper(&functions, method, {"{}"}, {});
+    auto tooFew = BackendUtility::InvokeHelper(ServiceInstance::Of(functions), method, {"{}"}, {});
     EXPECT_TRUE(tooFew.IsFaulted());
     EXPECT_EQ(functions.calls, 0);
+}
+
+// The operation's class sits second among the bases, so its address differs from the instance's.
+struct Audited {
+    virtual ~Audited() = default;
+    int64_t audits = 0;
+};
+struct ShopFunctions : Audited, RewardFunctions {};
+struct Unrelated {
+    int64_t guard = 42;
+};
+
+TEST_F(BackendOperationTest, RunsOnlyOnItsOwnClassReachedThroughDeclaredBases) {
+    BackendUtility::RegisterMethods<ShopFunctions, RewardFunctions>({});
+    const std::vector<std::string> parameters = {
+        Services::ServiceJson::ToJsonWithType(ServiceTestRecord("gift", 1)),
+        Services::ServiceJson::ToJsonWithType(Platform::String("ab"))};
+    ShopFunctions shop;
+    auto onSubclass = BackendUtility::InvokeHelper(ServiceInstance::Of(shop), method, parameters, {});
+    ASSERT_TRUE(onSubclass.IsCompletedSuccessfully());
+    EXPECT_EQ(shop.calls, 1) << "ran on the RewardFunctions part of the shop";
+    EXPECT_EQ(shop.audits, 0);
+
+    Unrelated other;
+    for (ServiceInstance wrong : {ServiceInstance::Of(other), ServiceInstance{}}) {
+        auto refused = BackendUtility::InvokeHelper(wrong, method, parameters, {});
+        ASSERT_TRUE(refused.IsFaulted());
+        const std::string text = refused.Exception()->InnerExceptions()[0]->ToString();
+        EXPECT_NE(text.find("System.InvalidCastException"), std::string::npos) << text;
+    }
+    EXPECT_EQ(other.guard, 42);
+    EXPECT_EQ(functions.calls, 0);
+}
+
+TEST_F(BackendOperationTest, ErrorTextIsBoundedHoweverManyParametersArrive) {
+    const std::vector<std::string> flood(100000, std::string(600, 'x'));
+    auto answer = BackendUtility::InvokeHelper(ServiceInstance::Of(functions), method, flood, {});
+    ASSERT_TRUE(answer.IsFaulted());
+    const std::string message = answer.Exception()->InnerExceptions()[0]->Message();
+    EXPECT_LT(message.size(), 8192u);
+    EXPECT_NE(message.find("more)"), std::string::npos);
 }
 
 // The receiving end of a cloud-function call: the operation chosen by the call's method name and
@@ -106,7 +147,7 @@ TEST(BackendDispatch, FunctionCallIsServedByTheVersionItsHeaderAsksFor) {
         for (const auto& text : wire["Parameters"]) {
             parameters.push_back(text.get<std::string>());
         }
-        auto answer = BackendUtility::InvokeHelper(&functions, method, parameters, {});
+        auto answer = BackendUtility::InvokeHelper(ServiceInstance::Of(functions), method, parameters, {});
         auto result = Services::ServiceJson::FromJsonWithType<Result<ServiceTestRecord>>(answer.Result());
         EXPECT_EQ(result.Model, ServiceTestRecord("gem", c.expected)) << c.version;
     }

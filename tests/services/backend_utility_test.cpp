@@ -5,9 +5,9 @@
 namespace Korvel::Shared {
 namespace {
 
-struct InventoryFunctions {};
-struct MergeFunctions {};
 struct ServiceBase {};
+struct InventoryFunctions : ServiceBase {};
+struct MergeFunctions {};
 
 MethodInfo Method(std::string name, std::shared_ptr<const ApiMarker> marker) {
     MethodInfo method;
@@ -101,13 +101,13 @@ TEST_F(BackendUtilityTest, UnreadableVersionTextRaisesTheVersionError) {
 TEST_F(BackendUtilityTest, InvokeHelperRunsMarkedOperationsAndReportsFailuresInOneError) {
     MethodInfo echo = Method("Echo", std::make_shared<APITarget::AllTargets>(Release::Alpha()));
     echo.Parameters = {{"System.String", "text"}};
-    echo.Invoke = [](void*, const std::vector<std::string>& json, Platform::CancellationToken) {
+    echo.Invoke = [](ServiceInstance, const std::vector<std::string>& json, Platform::CancellationToken) {
         return Platform::FromResult(json.at(0));
     };
-    auto answered = BackendUtility::InvokeHelper(nullptr, echo, {"\"hi\""}, {});
+    auto answered = BackendUtility::InvokeHelper(ServiceInstance{}, echo, {"\"hi\""}, {});
     EXPECT_EQ(answered.Result(), "\"hi\"");
 
-    auto wrongCount = BackendUtility::InvokeHelper(nullptr, echo, {}, {});
+    auto wrongCount = BackendUtility::InvokeHelper(ServiceInstance{}, echo, {}, {});
     ASSERT_TRUE(wrongCount.IsFaulted());
     const std::string message = wrongCount.Exception()->InnerExceptions()[0]->Message();
     EXPECT_EQ(message.rfind(
@@ -118,7 +118,7 @@ TEST_F(BackendUtilityTest, InvokeHelperRunsMarkedOperationsAndReportsFailuresInO
 
     MethodInfo clientOnly = Method("Local", std::make_shared<APITarget::ClientOnly>());
     clientOnly.Invoke = echo.Invoke;
-    EXPECT_TRUE(BackendUtility::InvokeHelper(nullptr, clientOnly, {}, {}).IsFaulted());
+    EXPECT_TRUE(BackendUtility::InvokeHelper(ServiceInstance{}, clientOnly, {}, {}).IsFaulted());
 }
 
 }  // namespace

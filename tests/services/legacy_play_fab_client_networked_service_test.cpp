@@ -45,6 +45,12 @@ public:
     }
 };
 
+// A subclass nobody declared to the dispatch: it inherits its base's markers.
+class SeasonalInventoryService : public InventoryService {
+public:
+    using InventoryService::InventoryService;
+};
+
 }  // namespace Korvel::Services::CloudTesting
 
 namespace Korvel::Services {
@@ -208,6 +214,17 @@ TEST_F(NetworkedServiceTest, CancelledTokenEndsTheCloudCallWithTheCancellationEr
     RunFrames(2);
     EXPECT_TRUE(task.IsCanceled());
     backend->Release();
+}
+
+TEST_F(NetworkedServiceTest, UndeclaredSubclassStillSendsServerOnlyResultsThroughTheBackendDatabase) {
+    config.UseBackendForServiceRequests = false;
+    auto service = std::make_shared<CloudTesting::SeasonalInventoryService>(dependencies, config,
+                                                                            backendDatabase, false, backend);
+    RunUntilComplete(service->ClaimReward("sword", source.Token()));
+    RunUntilComplete(service->GetInventory(source.Token()));
+    EXPECT_EQ(backendDatabase->writes, (std::vector<std::string>{"sword@ClaimReward"}));
+    EXPECT_FALSE(database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), "sword"));
+    EXPECT_TRUE(database->ContainsModel(Shared::ModelTypeOf<ServiceTestRecord>(), "bag"));
 }
 
 TEST_F(NetworkedServiceTest, LocalRoadSendsServerOnlyResultsThroughTheBackendDatabaseOnAClient) {

@@ -62,6 +62,15 @@ public:
             },
             ct, Logger(), key, parameter);
     }
+    template <typename P1, typename P2>
+    Platform::Task<Record> CachedBy(P1 first, P2 second, Platform::CancellationToken ct) {
+        return UseCaching<ServiceTestRecord>(
+            [this](P1, P2, Platform::CancellationToken t, std::shared_ptr<Shared::IKorvelLogger>) {
+                ++bodyCalls;
+                return body(t);
+            },
+            ct, Logger(), nullptr, first, second);
+    }
     using LegacyService::CreateServerMethodNotImplementedException;
 };
 
@@ -244,6 +253,33 @@ TEST_F(LegacyServiceTest, UseCachingAnswersHitsAndKeysByParameters) {
     auto otherParameter = service->Cached(2, nullptr, source.Token());
     EXPECT_EQ(otherParameter.Result().Model.ID, "axe");
     EXPECT_EQ(service->bodyCalls, 2);
+}
+
+// Calls that differ in any parameter, however far into its text, are separate entries.
+TEST_F(LegacyServiceTest, UseCachingKeysHoldEveryParameterInFull) {
+    const std::string prefix(300, 'p');
+    service->CachedBy(ServiceTestRecord("req", 1), 0, source.Token());
+    service->CachedBy(ServiceTestRecord("req", 2), 0, source.Token());
+    service->CachedBy(ServiceTestRecord("req", 1), 0, source.Token());
+    EXPECT_EQ(service->bodyCalls, 2) << "Request{1} and Request{2} are two entries; a repeat hits";
+
+    struct Case {
+        Platform::String a1;
+        Platform::String a2;
+        Platform::String b1;
+        Platform::String b2;
+    };
+    const Case cases[] = {
+        {Platform::String(prefix + "1"), "x", Platform::String(prefix + "2"), "x"},
+        {"a,b", "c", "a", "b,c"},
+        {nullptr, "x", "", "x"},
+    };
+    for (const Case& c : cases) {
+        service->bodyCalls = 0;
+        service->CachedBy(c.a1, c.a2, source.Token());
+        service->CachedBy(c.b1, c.b2, source.Token());
+        EXPECT_EQ(service->bodyCalls, 2) << c.a1.Value() << " / " << c.b1.Value();
+    }
 }
 
 TEST_F(LegacyServiceTest, UseCachingStoresNoErrorAndSkipsTheCacheOnCancellation) {

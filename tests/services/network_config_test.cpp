@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 
+#include "content/engine_addressable_asset_service.h"
+#include "platform/engine/addressables.h"
 #include "platform/sdk/backend/backend_sdk.h"
 #include "services/networking_configuration.h"
+#include "support/capturing_logger.h"
+#include "support/frame_fixture.h"
 
 namespace Korvel::Services {
 namespace {
@@ -58,11 +62,15 @@ TEST_F(PlayFabNetworkingConfigurationTest, CopiesShareLaterHeadersButNotLaterFla
 
 TEST_F(PlayFabNetworkingConfigurationTest, SecretKeyComesFromTheSettingAndNeverAppearsInTheLogText) {
     auto asset = MakeAsset("s3cr3t-value");
+    asset.Config.ExtraHeaders->emplace("X-Session", "ticket-4711");
     NetworkConfig applied = asset.ApplyConfiguration();
     EXPECT_EQ(BackendSettings::Static().DeveloperSecretKey(), "s3cr3t-value");
     const std::string text = applied.ToLogString();
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos);
     EXPECT_NE(text.find("DeveloperSecretKey: (set)"), std::string::npos);
+    EXPECT_EQ(text.find("ticket-4711"), std::string::npos) << "header values stay out of logs";
+    EXPECT_EQ(text.find("1.4.2"), std::string::npos);
+    EXPECT_NE(text.find("ExtraHeaders: {X-Game-Version, X-Session}"), std::string::npos) << text;
 }
 
 TEST_F(PlayFabNetworkingConfigurationTest, DefaultKeySettingIsTheEnvironmentAndEmptyWithoutIt) {
@@ -84,6 +92,63 @@ TEST(NetworkConfig, PresetsAndDefaultsEachHaveTheirOwnHeaderMap) {
     ASSERT_NE(config.ExtraHeaders, nullptr);
     EXPECT_TRUE(config.ExtraHeaders->empty());
     EXPECT_TRUE(config.AppsFlyerDevKey.IsNull());
+}
+
+class NetworkingConfigurationAsset : public Testing::FrameFixture {
+protected:
+    void SetUp() override { BackendSettings::Static().Reset(); }
+    void TearDown() override { BackendSettings::Static().Reset(); }
+
+    std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
+    Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
+    Engine::EngineAddressableAssetService assets{logger, content};
+};
+
+TEST_F(NetworkingConfigurationAsset, TheCommittedAssetLoadsThroughTheAssetService) {
+    auto load = assets.LoadScriptable<PlayFabNetworkingConfiguration>(
+        PlayFabNetworkingConfiguration::ContentKey, Platform::CancellationToken::None());
+    ASSERT_TRUE(RunUntilComplete(load));
+    std::shared_ptr<PlayFabNetworkingConfiguration> asset = load.Result();
+    ASSERT_TRUE(asset);
+    const NetworkConfig config = asset->GetNetworkConfig();
+    EXPECT_EQ(config.RequestTimeoutMs, 2000u);
+    EXPECT_TRUE(config.UseBackendForServiceRequests);
+    EXPECT_FALSE(config.IsBackend);
+    ASSERT_NE(config.ExtraHeaders, nullptr);
+    EXPECT_TRUE(config.ExtraHeaders->empty());
+    EXPECT_FALSE(asset->TitleId.IsNullOrEmpty());
+    EXPECT_TRUE(config.DeveloperSecretKey.IsNull()) << "no committed file carries the key";
+    logger->ExpectNoWarningsOrErrors();
+}
+
+TEST(NetworkingConfigurationAssetText, ReadsTheShapeOfTheRecordAndIgnoresKeysInTheFile) {
+    auto asset =
+        std::dynamic_pointer_cast<PlayFabNetworkingConfiguration>(Platform::ScriptableObject::FromJson(
+            R"({"$type": "Korvel.Services.Engine.PlayFabNetworkingConfiguration, Korvel.Services.Engine",
+            "NetworkConfig": {"RequestTimeoutMs": 1500, "Host": "https://backend.example",
+                              "UseBackendForServiceRequests": false, "DeveloperSecretKey": "leaked",
+                              "AppsFlyerDevKey": "leaked", "ExtraHeaders": {"X-B": "2", "X-A": "1"},
+                              "IsBackend": true},
+            "TitleId": "T1", "DeveloperSecretKey": "leaked"})",
+            "Network"));
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->Config.RequestTimeoutMs, 1500u);
+    EXPECT_EQ(asset->Config.Host, "https://backend.example");
+    EXPECT_FALSE(asset->Config.UseBackendForServiceRequests);
+    EXPECT_TRUE(asset->Config.IsBackend);
+    EXPECT_TRUE(asset->Config.DeveloperSecretKey.IsNull());
+    EXPECT_TRUE(asset->Config.AppsFlyerDevKey.IsNull());
+    ASSERT_NE(asset->Config.ExtraHeaders, nullptr);
+    EXPECT_EQ(asset->Config.ExtraHeaders->size(), 2u);
+    EXPECT_EQ(asset->TitleId, "T1");
+
+    auto absent =
+        std::dynamic_pointer_cast<PlayFabNetworkingConfiguration>(Platform::ScriptableObject::FromJson(
+            R"({"$type": "Korvel.Services.Engine.PlayFabNetworkingConfiguration, Korvel.Services.Engine",
+            "NetworkConfig": {"ExtraHeaders": null}})",
+            "Network"));
+    ASSERT_TRUE(absent);
+    EXPECT_EQ(absent->Config.ExtraHeaders, nullptr);
 }
 
 }  // namespace

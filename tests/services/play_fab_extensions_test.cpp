@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/capturing_logger.h"
 #include "support/frame_fixture.h"
 
@@ -129,6 +131,18 @@ TEST_F(WaitPlayFabWithRetryTest, OtherCodesReturnAtOnceWithoutRetry) {
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(callTimes.size(), 1u);
     logger->ExpectLines({});
+}
+
+TEST_F(WaitPlayFabWithRetryTest, NegativeAmountMakesOneRealAttempt) {
+    for (const int amount : {-1, -5, std::numeric_limits<int>::min()}) {
+        callTimes.clear();
+        script = {Answer::Failure(ErrorCode::InsufficientFunds, "poor")};
+        auto task = Run(amount);
+        RunUntilComplete(task);
+        EXPECT_EQ(callTimes.size(), 1u) << amount;
+        ASSERT_TRUE(task.Result().Error.has_value()) << "no made-up success for " << amount;
+        EXPECT_EQ(task.Result().Error->ErrorMessage, "poor");
+    }
 }
 
 TEST_F(WaitPlayFabWithRetryTest, CancellationDuringTheWaitEndsTheTask) {

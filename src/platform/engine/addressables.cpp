@@ -1,5 +1,6 @@
 #include "platform/engine/addressables.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/scriptable_object.h"
 
 namespace Platform {
 
@@ -182,7 +184,55 @@ std::string Addressables::ReadCatalog() {
     return {};
 }
 
-std::shared_ptr<Object> Addressables::LoadFile(const std::string& key, const CatalogEntry& entry) {
+// Loads what a configuration asset refers to while it is read: shared with every other load of the
+// key and held by the referring asset. A chain of references that comes back to itself is refused.
+class Addressables::ReferenceLoader final : public ScriptableLoadContext {
+public:
+    ReferenceLoader(Addressables& content, std::vector<std::string>& loading)
+        : content_(content), loading_(loading) {}
+
+    std::shared_ptr<Object> Load(const std::string& key) override {
+        if (std::find(loading_.begin(), loading_.end(), key) != loading_.end()) {
+            throw FormatException("the configuration asset \"" + key + "\" refers back to itself");
+        }
+        auto loaded = content_.loaded_.find(key);
+        if (loaded == content_.loaded_.end() || !loaded->second.asset || loaded->second.asset->IsFreed()) {
+            const auto entry = content_.catalog_.find(key);
+            if (entry == content_.catalog_.end()) {
+                throw FormatException("the catalogue has no content with key \"" + key + "\"");
+            }
+            loading_.push_back(key);
+            LoadedAsset asset = content_.LoadFile(key, entry->second, loading_);
+            loading_.pop_back();
+            loaded = content_.loaded_.insert_or_assign(key, std::move(asset)).first;
+        }
+        ++loaded->second.holders;
+        references_.push_back(key);
+        return loaded->second.asset;
+    }
+
+    std::vector<std::string> TakeReferences() { return std::move(references_); }
+
+private:
+    Addressables& content_;
+    std::vector<std::string>& loading_;
+    std::vector<std::string> references_;
+};
+
+Addressables::LoadedAsset Addressables::LoadFile(const std::string& key, const CatalogEntry& entry) {
+    std::vector<std::string> loading{key};
+    return LoadFile(key, entry, loading);
+}
+
+Addressables::LoadedAsset Addressables::LoadFile(const std::string& key, const CatalogEntry& entry,
+                                                 std::vector<std::string>& loading) {
+    ReferenceLoader context(*this, loading);
+    std::shared_ptr<Object> asset = ReadAsset(key, entry, context);
+    return LoadedAsset{std::move(asset), 0, context.TakeReferences()};
+}
+
+std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const CatalogEntry& entry,
+                                                ScriptableLoadContext& context) {
     bool ok = false;
     const std::string text = ReadText(entry.path, ok);
     if (!ok) {
@@ -193,6 +243,13 @@ std::shared_ptr<Object> Addressables::LoadFile(const std::string& key, const Cat
     }
     if (entry.type == "Text") {
         return std::make_shared<TextAsset>(key, text);
+    }
+    if (entry.type == "ScriptableObject") {
+        try {
+            return ScriptableObject::FromJson(text, key, &context);
+        } catch (const JsonException& error) {
+            throw FormatException(error.Message());
+        }
     }
     try {
         const Json document = Json::parse(text);
@@ -236,10 +293,7 @@ void Addressables::Complete(detail::AddressableOperation& operation) {
     auto loaded = loaded_.find(operation.key);
     if (loaded == loaded_.end() || !loaded->second.asset || loaded->second.asset->IsFreed()) {
         try {
-            loaded =
-                loaded_
-                    .insert_or_assign(operation.key, LoadedAsset{LoadFile(operation.key, entry->second), 0})
-                    .first;
+            loaded = loaded_.insert_or_assign(operation.key, LoadFile(operation.key, entry->second)).first;
         } catch (const Exception& error) {
             fail("Could not load content \"" + operation.key + "\": " + error.Message());
             return;
@@ -281,6 +335,16 @@ int Addressables::UnloadUnusedAssets() {
             ++it;
             continue;
         }
+        // A freed asset lets go of what it refers to; those that come earlier are looked at again.
+        bool releasedEarlier = false;
+        for (const std::string& reference : it->second.references) {
+            if (const auto held = loaded_.find(reference);
+                held != loaded_.end() && held->second.holders > 0) {
+                if (--held->second.holders == 0 && held->first < it->first) {
+                    releasedEarlier = true;
+                }
+            }
+        }
         if (dynamic_cast<SceneObject*>(it->second.asset.get()) != nullptr) {
             DestroyImmediate(Ref<SceneObject>(std::static_pointer_cast<SceneObject>(it->second.asset)));
         } else if (it->second.asset) {
@@ -293,6 +357,9 @@ int Addressables::UnloadUnusedAssets() {
         }
         it = loaded_.erase(it);
         ++freed;
+        if (releasedEarlier) {
+            it = loaded_.begin();
+        }
     }
     return freed;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/object.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -18,6 +19,7 @@ enum class AsyncOperationStatus { None, Succeeded, Failed };
 namespace detail {
 struct AddressableOperation;
 }
+class ScriptableLoadContext;
 
 // The handle of one content operation. It completes on a later frame than the one that started it;
 // a failed operation holds no result and an error text naming the key.
@@ -46,8 +48,9 @@ private:
 
 // The addressable content system: keys map to files under the content folder through the
 // catalogue file ("catalog.json": {"Entries": {"key": {"Path": "prefabs/x.json", "Type": "Prefab"}}},
-// types Prefab, SpriteAtlas, Text, Sprite). Loads complete on a later frame; each loaded asset is
-// counted by the handles that hold it, and UnloadUnusedAssets frees those that no handle holds.
+// types Prefab, SpriteAtlas, Text, Sprite, ScriptableObject (configuration assets, scriptable_object.h)).
+// Loads complete on a later frame; each loaded asset is counted by the handles that hold it, and
+// UnloadUnusedAssets frees those that no handle holds.
 class Addressables {
 public:
     static constexpr const char* CatalogFileName = "catalog.json";
@@ -102,13 +105,21 @@ private:
     struct LoadedAsset {
         std::shared_ptr<Object> asset;
         int holders = 0;
+        // The keys a configuration asset refers to; it holds each once until it is freed.
+        std::vector<std::string> references;
     };
 
     Task<> Run(std::shared_ptr<detail::AddressableOperation> operation);
     void Complete(detail::AddressableOperation& operation);
     // Empty on success, else why the catalogue could not be read.
     std::string ReadCatalog();
-    std::shared_ptr<Object> LoadFile(const std::string& key, const CatalogEntry& entry);
+    class ReferenceLoader;
+    std::shared_ptr<Object> ReadAsset(const std::string& key, const CatalogEntry& entry,
+                                      ScriptableLoadContext& context);
+    LoadedAsset LoadFile(const std::string& key, const CatalogEntry& entry);
+    // `loading` holds the keys whose configuration assets are being read, outermost first.
+    LoadedAsset LoadFile(const std::string& key, const CatalogEntry& entry,
+                         std::vector<std::string>& loading);
 
     std::filesystem::path folder_;
     FrameScheduler& scheduler_;

@@ -1,6 +1,7 @@
 #include "platform/engine/component.h"
 
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_change_stamp.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
 
@@ -49,6 +50,7 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    SceneChangeStamp::Bump();
     EnabledChanged();
 }
 

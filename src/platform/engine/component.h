@@ -52,6 +52,8 @@ protected:
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationFocus(bool focused) { (void)focused; }
     virtual void OnApplicationQuit() {}
+    // The rect transform's size changed (own or an ancestor's); only for objects in a scene.
+    virtual void OnRectTransformDimensionsChange() {}
 
     // For Behaviour: delivers OnEnable/OnDisable after the flag changed.
     void EnabledChanged();
@@ -59,6 +61,12 @@ protected:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class RectTransform;
+    void RectTransformDimensionsChanged() {
+        if (awoken_ && !destroyRequested_) {
+            OnRectTransformDimensionsChange();
+        }
+    }
     SceneObject* owner_ = nullptr;
     bool awoken_ = false;
     bool enabledDelivered_ = false;

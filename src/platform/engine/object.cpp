@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/engine/scene_change_stamp.h"
+
 namespace Platform {
 
 namespace {
@@ -16,6 +18,11 @@ int NextInstanceId() {
 }
 
 }  // namespace
+
+void Object::MarkFreed() {
+    freed_ = true;
+    SceneChangeStamp::Bump();
+}
 
 std::string ShortTypeName(const std::type_info& type) {
     int status = 0;

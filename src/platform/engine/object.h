@@ -37,7 +37,7 @@ protected:
     friend class Addressables;
     Object();
     Object(const Object& other);
-    void MarkFreed() { freed_ = true; }
+    void MarkFreed();
 
 private:
     int instanceId_;

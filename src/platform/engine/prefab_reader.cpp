@@ -4,12 +4,9 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
 #include "platform/engine/log_console.h"
 #include "platform/engine/particle_system.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/slider.h"
+#include "platform/ui/ui_prefab_components.h"
 
 namespace Platform {
 
@@ -37,58 +34,6 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
         ReadField(f, "Orthographic", c.Orthographic);
         ReadField(f, "TargetTexture", c.TargetTexture);
     });
-    add.operator()<Ui::Canvas>("Canvas", [](Ui::Canvas& c, const Json& f, PrefabReadContext& ctx) {
-        ReadField(f, "SortingOrder", c.SortingOrder);
-        ReadField(f, "SortingLayerName", c.SortingLayerName);
-        ReadField(f, "SortingLayerID", c.SortingLayerID);
-        ReadField(f, "OverrideSorting", c.OverrideSorting);
-        if (const auto camera = f.find("WorldCamera"); camera != f.end()) {
-            ctx.Reference(c.WorldCamera, *camera);
-        }
-    });
-    add.operator()<Ui::CanvasGroup>("CanvasGroup", [](Ui::CanvasGroup& c, const Json& f, PrefabReadContext&) {
-        ReadField(f, "Alpha", c.Alpha);
-        ReadField(f, "Interactable", c.Interactable);
-        ReadField(f, "BlocksRaycasts", c.BlocksRaycasts);
-        ReadField(f, "IgnoreParentGroups", c.IgnoreParentGroups);
-    });
-    add.operator()<Ui::Image>("Image", [](Ui::Image& c, const Json& f, PrefabReadContext&) {
-        ReadField(f, "Color", c.Color);
-        ReadField(f, "PreserveAspect", c.PreserveAspect);
-        ReadField(f, "RaycastTarget", c.RaycastTarget);
-    });
-    add.operator()<Ui::LayoutElement>("LayoutElement",
-                                      [](Ui::LayoutElement& c, const Json& f, PrefabReadContext&) {
-                                          ReadField(f, "MinWidth", c.MinWidth);
-                                          ReadField(f, "MinHeight", c.MinHeight);
-                                          ReadField(f, "PreferredWidth", c.PreferredWidth);
-                                          ReadField(f, "PreferredHeight", c.PreferredHeight);
-                                          ReadField(f, "FlexibleWidth", c.FlexibleWidth);
-                                          ReadField(f, "FlexibleHeight", c.FlexibleHeight);
-                                          ReadField(f, "IgnoreLayout", c.IgnoreLayout);
-                                      });
-    add.operator()<Ui::Slider>("Slider", [](Ui::Slider& c, const Json& f, PrefabReadContext&) {
-        float minValue = c.MinValue();
-        float maxValue = c.MaxValue();
-        float value = c.Value();
-        ReadField(f, "MinValue", minValue);
-        ReadField(f, "MaxValue", maxValue);
-        ReadField(f, "WholeNumbers", c.WholeNumbers);
-        ReadField(f, "Value", value);
-        c.SetRange(minValue, maxValue);
-        c.SetValueWithoutNotify(value);
-    });
-    add.operator()<Ui::ScrollRect>("ScrollRect",
-                                   [](Ui::ScrollRect& c, const Json& f, PrefabReadContext& ctx) {
-                                       ReadField(f, "Horizontal", c.Horizontal);
-                                       ReadField(f, "Vertical", c.Vertical);
-                                       if (const auto content = f.find("Content"); content != f.end()) {
-                                           ctx.Reference(c.Content, *content);
-                                       }
-                                       if (const auto viewport = f.find("Viewport"); viewport != f.end()) {
-                                           ctx.Reference(c.Viewport, *viewport);
-                                       }
-                                   });
     add.operator()<LogConsole>("LogConsole", [](LogConsole&, const Json&, PrefabReadContext&) {});
     add.operator()<ParticleSystem>("ParticleSystem",
                                    [](ParticleSystem& c, const Json& f, PrefabReadContext&) {
@@ -111,12 +56,17 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
     });
 }
 
+// Built-ins and the UI layer's types go in on first use, so a later registration under the same
+// name replaces one. The flag is set first: the UI layer registers through Register, which comes
+// back here.
 std::map<std::string, ComponentType>& Types() {
-    static std::map<std::string, ComponentType> types = [] {
-        std::map<std::string, ComponentType> builtIns;
-        RegisterBuiltIns(builtIns);
-        return builtIns;
-    }();
+    static std::map<std::string, ComponentType> types;
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        RegisterBuiltIns(types);
+        Ui::RegisterPrefabComponents();
+    }
     return types;
 }
 

@@ -4,6 +4,37 @@
 
 namespace Platform {
 
+void RectTransform::Changed(Vector2& field, Vector2 value) {
+    SceneChangeStamp::Bump();
+    if (field == value) {
+        return;
+    }
+    const Rect before = GetRect();
+    field = value;
+    NotifyDimensionsChanged(before);
+}
+
+void RectTransform::DeliverDimensionsChanged(SceneObject& object) {
+    if (object.GetScene() == nullptr) {
+        return;
+    }
+    for (const auto& component : std::vector(object.Components())) {
+        component->RectTransformDimensionsChanged();
+    }
+    for (const auto& child : std::vector(object.Children())) {
+        if (dynamic_cast<const RectTransform*>(&child->GetTransform()) != nullptr) {
+            DeliverDimensionsChanged(*child);
+        }
+    }
+}
+
+void RectTransform::NotifyDimensionsChanged(Rect before) {
+    const Rect after = GetRect();
+    if (before.width != after.width || before.height != after.height) {
+        DeliverDimensionsChanged(GetSceneObject());
+    }
+}
+
 Rect RectTransform::ParentRect() const {
     const SceneObject* parent = GetSceneObject().Parent();
     if (parent == nullptr) {
@@ -32,18 +63,25 @@ Vector3 RectTransform::LocalPosition() const {
 void RectTransform::SetLocalPosition(Vector3 position) {
     anchoredPosition_ = position.XY() - AnchorReference(ParentRect());
     localZ_ = position.z;
+    SceneChangeStamp::Bump();
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
+    SceneChangeStamp::Bump();
+    const Rect before = GetRect();
     const Vector2 delta = value - OffsetMin();
     sizeDelta_ -= delta;
     anchoredPosition_ += Vector2::Scale(delta, Vector2::One() - pivot_);
+    NotifyDimensionsChanged(before);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
+    SceneChangeStamp::Bump();
+    const Rect before = GetRect();
     const Vector2 delta = value - OffsetMax();
     sizeDelta_ += delta;
     anchoredPosition_ += Vector2::Scale(delta, pivot_);
+    NotifyDimensionsChanged(before);
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

@@ -5,6 +5,8 @@
 
 namespace Platform {
 
+class SceneObject;
+
 // A UI transform: its rectangle follows from the parent's rectangle through anchors, pivot, size
 // delta and anchored position, as the engine computes it. A parent that is no rect transform
 // (a root canvas) counts as a zero rectangle at its origin.
@@ -17,15 +19,18 @@ public:
     std::string TypeName() const override { return "RectTransform"; }
 
     Vector2 AnchorMin() const { return anchorMin_; }
-    void SetAnchorMin(Vector2 value) { anchorMin_ = value; }
+    void SetAnchorMin(Vector2 value) { Changed(anchorMin_, value); }
     Vector2 AnchorMax() const { return anchorMax_; }
-    void SetAnchorMax(Vector2 value) { anchorMax_ = value; }
+    void SetAnchorMax(Vector2 value) { Changed(anchorMax_, value); }
     Vector2 Pivot() const { return pivot_; }
-    void SetPivot(Vector2 value) { pivot_ = value; }
+    void SetPivot(Vector2 value) { Changed(pivot_, value); }
     Vector2 SizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(Vector2 value) { sizeDelta_ = value; }
+    void SetSizeDelta(Vector2 value) { Changed(sizeDelta_, value); }
     Vector2 AnchoredPosition() const { return anchoredPosition_; }
-    void SetAnchoredPosition(Vector2 value) { anchoredPosition_ = value; }
+    void SetAnchoredPosition(Vector2 value) {
+        anchoredPosition_ = value;
+        SceneChangeStamp::Bump();
+    }
     // Lower-left and upper-right corners relative to the anchors.
     Vector2 OffsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
     void SetOffsetMin(Vector2 value);
@@ -43,6 +48,11 @@ public:
     void GetWorldCorners(Vector3 corners[4]) const;
 
 private:
+    // Sets a value that shapes the rectangle; when the size changes, this object's and its
+    // descendants' components hear of it.
+    void Changed(Vector2& field, Vector2 value);
+    void NotifyDimensionsChanged(Rect before);
+    static void DeliverDimensionsChanged(SceneObject& object);
     Rect ParentRect() const;
     Vector2 AnchorReference(const Rect& parentRect) const;
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_change_stamp.h"
 #include "platform/engine/transform.h"
 
 namespace Platform {
@@ -41,6 +42,7 @@ SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene)
 SceneObject::~SceneObject() = default;
 
 std::shared_ptr<SceneObject> SceneObject::Make(std::string name, Scene* scene, bool withRectTransform) {
+    SceneChangeStamp::Bump();
     auto object = std::make_shared<SceneObject>(PrivateTag{}, std::move(name), scene);
     std::shared_ptr<Component> transform;
     if (withRectTransform) {
@@ -100,6 +102,7 @@ void SceneObject::SetActive(bool active) {
     }
     const bool was = ActiveInHierarchy();
     active_ = active;
+    SceneChangeStamp::Bump();
     const bool now = ActiveInHierarchy();
     if (scene_ != nullptr && was != now) {
         if (now) {
@@ -121,6 +124,7 @@ Ref<Transform> SceneObject::TransformRef() const {
 void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     component->owner_ = this;
     components_.push_back(component);
+    SceneChangeStamp::Bump();
     if (scene_ != nullptr && ActiveInHierarchy()) {
         scene_->Wake(*component);
         scene_->DeliverEnabled(*component);
@@ -171,6 +175,7 @@ void SceneObject::MarkFreedRecursive() {
 
 Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Transform> parent,
                                           bool worldPositionStays) {
+    SceneChangeStamp::Bump();
     SceneObject* parentObject = parent ? &parent->GetSceneObject() : nullptr;
     Scene* scene = parentObject != nullptr ? parentObject->scene_ : &Scene::Current();
 
@@ -232,6 +237,7 @@ void DestroyRef(const RefBase& ref, bool now) {
     if (!locked) {
         return;
     }
+    SceneChangeStamp::Bump();
     if (auto* object = dynamic_cast<SceneObject*>(locked.get())) {
         if (Scene* scene = object->GetScene()) {
             now ? scene->DestroyNow(*object) : scene->RequestDestroy(*object);
@@ -256,8 +262,12 @@ void DestroyRef(const RefBase& ref, bool now) {
 
 }  // namespace detail
 
-void Destroy(const RefBase& ref) { detail::DestroyRef(ref, false); }
+void Destroy(const RefBase& ref) {
+    detail::DestroyRef(ref, false);
+}
 
-void DestroyImmediate(const RefBase& ref) { detail::DestroyRef(ref, true); }
+void DestroyImmediate(const RefBase& ref) {
+    detail::DestroyRef(ref, true);
+}
 
 }  // namespace Platform

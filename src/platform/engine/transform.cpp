@@ -39,6 +39,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion rotation) {
     const Transform* parent = ParentOf(*this);
     localRotation_ = parent != nullptr ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation;
+    SceneChangeStamp::Bump();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -66,6 +67,7 @@ Ref<Transform> Transform::Parent() const {
 }
 
 void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
+    SceneChangeStamp::Bump();
     SceneObject& self = GetSceneObject();
     SceneObject* target = parent ? &parent->GetSceneObject() : nullptr;
     if (target == self.parent_) {
@@ -156,6 +158,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+    SceneChangeStamp::Bump();
     SceneObject& self = GetSceneObject();
     auto* siblings = SiblingList(self);
     if (siblings == nullptr) {
@@ -170,6 +173,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
+    SceneChangeStamp::Bump();
     SetSiblingIndex(std::numeric_limits<int>::max());
 }
 

@@ -153,7 +153,8 @@ public:
     const MemberInfo* FindMember(std::string_view name) const;
     const std::vector<ConstantInfo>& Constants() const { return constants_; }
 
-    // Value operations on a pointer to an object of this type; absent for interfaces.
+    // Value operations on a pointer to an object of this type; absent for interfaces and for engine
+    // objects (not assignable: they are created by their own factories).
     bool CanCreate() const { return create_ != nullptr; }
     void* Create() const;
     void Destroy(void* object) const { destroy_(object); }

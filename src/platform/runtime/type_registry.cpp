@@ -11,7 +11,8 @@ namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -178,8 +179,9 @@ const MemberInfo* TypeInfo::FindMember(std::string_view name) const {
 
 void* TypeInfo::Create() const {
     if (create_ == nullptr) {
-        throw InvalidOperationException("Could not create an instance of type " + fullName_ +
-                                        ". Type is an interface or abstract class and cannot be instantiated.");
+        throw InvalidOperationException(
+            "Could not create an instance of type " + fullName_ +
+            ". Type is an interface or abstract class and cannot be instantiated.");
     }
     return create_();
 }
@@ -233,8 +235,13 @@ std::optional<std::string> CanonicalTypeName(std::string_view typeName) {
 }
 
 std::string GenericTypeName(std::string_view definition, std::initializer_list<TypeRef> arguments) {
+    // The arity mark is added here; a definition that already carries the right one keeps it once.
+    const std::string arity = '`' + std::to_string(arguments.size());
+    if (definition.size() > arity.size() && definition.ends_with(arity)) {
+        definition.remove_suffix(arity.size());
+    }
     std::string name(definition);
-    name += '`' + std::to_string(arguments.size()) + '[';
+    name += arity + '[';
     bool first = true;
     for (TypeRef argument : arguments) {
         name += first ? "[" : ",[";

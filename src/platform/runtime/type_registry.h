@@ -103,7 +103,8 @@ private:
 // "A`1[[B, mscorlib]], mscorlib".
 std::optional<std::string> CanonicalTypeName(std::string_view typeName);
 
-// "Definition`N[[Arg1, Lib1],[Arg2, Lib2]]", the full name of a generic instance.
+// "Definition`N[[Arg1, Lib1],[Arg2, Lib2]]", the full name of a generic instance; `definition` is
+// the name without the arity mark (one that carries the right mark keeps it once).
 std::string GenericTypeName(std::string_view definition, std::initializer_list<TypeRef> arguments);
 
 namespace Detail {
@@ -154,7 +155,7 @@ public:
         info_.name_ = SimpleName(info_.fullName_);
         info_.typeName_ = info_.fullName_ + ", " + info_.library_;
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
-                      std::is_copy_constructible_v<T>) {
+                      std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>) {
             if (kind != TypeKind::Interface) {
                 FillValueOps();
             }

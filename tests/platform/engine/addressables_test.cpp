@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/engine/assets.h"
-#include "platform/engine/image.h"
+#include "platform/ui/image.h"
 #include "platform/engine/prefab_reader.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"

@@ -68,5 +68,13 @@ TEST(HttpAddress, ResolvesNamesAgainstTheBaseAsRfc3986) {
     EXPECT_EQ(StatusCodeName(299), "299");
 }
 
+TEST(HttpAddress, PortsOutsideTheTcpRangeAreRefused) {
+    EXPECT_EQ(HttpAddress::Parse("http://host:65535/a").Port, 65535);
+    for (const char* address :
+         {"http://host:65536/a", "http://host:99999/a", "http://host:123456/a", "http://host:/a"}) {
+        EXPECT_THROW(HttpAddress::Parse(address), FormatException) << address;
+    }
+}
+
 }  // namespace
 }  // namespace Platform::Sdk::Http

@@ -81,6 +81,9 @@ HttpAddress HttpAddress::Parse(const std::string& absolute) {
             throw FormatException("Invalid URI: Invalid port specified.");
         }
         address.Port = std::stoi(port);
+        if (address.Port > 65535) {
+            throw FormatException("Invalid URI: Invalid port specified.");
+        }
     }
     if (address.Host.empty()) {
         throw FormatException("Invalid URI: The hostname could not be parsed.");

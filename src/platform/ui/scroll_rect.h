@@ -3,16 +3,9 @@
 #include "platform/engine/component.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/runtime/vector.h"
+#include "platform/ui/pointer_event_data.h"
 
 namespace Platform::Ui {
-
-// What a pointer event carries to its handlers.
-struct PointerEventData {
-    int PointerId = -1;
-    Vector2 Position;
-    Vector2 PressPosition;
-    Vector2 Delta;
-};
 
 // A scroll view: dragging moves the content inside the viewport; the normalised position is 0 at
 // the content's left/bottom edge and 1 at its right/top edge.

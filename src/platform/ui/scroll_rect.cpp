@@ -1,4 +1,4 @@
-#include "platform/engine/scroll_rect.h"
+#include "platform/ui/scroll_rect.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/engine/canvas.h"
+#include "platform/ui/canvas.h"
 
 #include "platform/engine/application.h"
 #include "platform/engine/rect_transform.h"
