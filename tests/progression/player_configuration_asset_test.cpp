@@ -67,6 +67,31 @@ TEST_F(PlayerConfigurationAssetTest, TheShippedConfigurationIsWhole) {
     }
 }
 
+TEST_F(PlayerConfigurationAssetTest, TheBoardAndChainsComeFromTheBoardContent) {
+    const auto asset = Await(realAssets->LoadAsset<PlayerConfiguration>("PlayerConfiguration", none));
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->MergeBoardConfiguration.TYPEID.Value(), "MetaMergeBoard");
+    EXPECT_EQ(asset->MergeBoardConfiguration.Width, 7);
+    EXPECT_EQ(asset->MergeBoardConfiguration.Height, 9);
+    EXPECT_EQ(asset->MergeBoardConfiguration.InitialBoardItems.size(), 63U);
+    EXPECT_EQ(asset->MergeChainConfigurations.size(), 27U);
+
+    // Every item id the player configuration names exists in the chains.
+    std::set<std::string> types;
+    for (const auto& chain : asset->MergeChainConfigurations) {
+        for (const auto& type : chain.MergeChain) {
+            types.insert(type.TYPEID.Value());
+        }
+    }
+    const PlayerConfigurationModel& configuration = asset->Configuration;
+    EXPECT_TRUE(types.count(configuration.DailyRewardConfiguration.DailyRewardChestMergeItemId.Value()));
+    for (const auto& level : configuration.Levels) {
+        for (const Platform::String& id : level.RewardMergeItemIds) {
+            EXPECT_TRUE(types.count(id.Value())) << id.Value();
+        }
+    }
+}
+
 TEST_F(PlayerConfigurationAssetTest, ANewPlayerPlaysTheFirstTenMinutesWithoutRunningDry) {
     EXPECT_TRUE(Await(player->SynchronizeWithServers(game->Token())));
     // One spawn every 10 s for ten minutes, three experience items on the way and one claimed

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "data/i_database.h"
-#include "support/fake_analytics.h"
 #include "services/i_backend_database.h"
+#include "support/fake_analytics.h"
 
 namespace Testing {
 
