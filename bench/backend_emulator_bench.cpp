@@ -149,7 +149,9 @@ void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         SqliteConnection::Transaction transaction(db);
-        db.Prepare("INSERT OR REPLACE INTO kv(player, key, value) VALUES(?, ?, ?)")
+        db.Prepare(
+              "INSERT INTO kv(player, key, value) VALUES(?, ?, ?) "
+              "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value")
             .Bind(1, "bench-player")
             .Bind(2, "Key" + std::to_string(i++ % 50))
             .Bind(3, value)
