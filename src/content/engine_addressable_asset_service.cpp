@@ -31,7 +31,8 @@ EngineAddressableAssetService::EngineAddressableAssetService(std::shared_ptr<Sha
                                                              Platform::Addressables& content)
     : Logger(std::move(logger)), content_(content) {}
 
-void EngineAddressableAssetService::ForgetFailedLoad(const std::string& key, Platform::AsyncOperationHandle handle) {
+void EngineAddressableAssetService::ForgetFailedLoad(const std::string& key,
+                                                     Platform::AsyncOperationHandle handle) {
     // Keeping a failed handle would turn every later load of the id into a type mismatch.
     const auto stored = AssetHandles.find(key);
     if (stored == AssetHandles.end() || !(stored->second == handle)) {
@@ -48,7 +49,8 @@ Platform::Task<std::shared_ptr<Platform::Object>> EngineAddressableAssetService:
     const std::string key = id.Value();
     if (const auto found = AssetHandles.find(key); found != AssetHandles.end()) {
         Platform::AsyncOperationHandle handle = found->second;
-        const bool failedBefore = handle.IsDone() && handle.Status() == Platform::AsyncOperationStatus::Failed;
+        const bool failedBefore =
+            handle.IsDone() && handle.Status() == Platform::AsyncOperationStatus::Failed;
         if (!failedBefore) {
             co_await Shared::TaskExtension::WithCancel(handle.Completion(), ct);
             if (handle.Status() == Platform::AsyncOperationStatus::Failed) {
@@ -62,9 +64,9 @@ Platform::Task<std::shared_ptr<Platform::Object>> EngineAddressableAssetService:
             if (result && accepts(*result)) {
                 co_return result;
             }
-            throw Platform::ArgumentException("Loaded asset with id: \"" + key +
-                                              "\" type does not match requested type: \"" + typeName +
-                                              "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
+            throw Platform::ArgumentException(
+                "Loaded asset with id: \"" + key + "\" type does not match requested type: \"" + typeName +
+                "\", is \"" + (result ? result->TypeName() : std::string()) + "\"");
         }
         // A load whose waiter was cancelled failed after it: nothing of it stays, this load starts afresh.
         ForgetFailedLoad(key, handle);

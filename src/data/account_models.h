@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "data/data_version_model.h"
@@ -126,10 +125,10 @@ struct AdRevenueModel final : Shared::ModelValue<AdRevenueModel> {
 
 // A remote configuration; never stored in the database.
 struct RemoteConfigModel final : Shared::IIdentifiable {
-    std::map<Platform::String, Platform::String> Configs;
+    Platform::Dictionary<Platform::String, Platform::String> Configs;
 
     RemoteConfigModel() = default;
-    explicit RemoteConfigModel(std::map<Platform::String, Platform::String> configs) : Configs(std::move(configs)) {}
+    explicit RemoteConfigModel(Platform::Dictionary<Platform::String, Platform::String> configs) : Configs(std::move(configs)) {}
 
     Platform::String Id() const override { return "RemoteConfigModel"; }
     Shared::SemanticVersion SemanticVersion() const override { return Shared::SemanticVersion::Zero; }
@@ -159,10 +158,10 @@ namespace Korvel::Models::AppsFlyer {
 // The attribution service's conversion data.
 struct AppsFlyerData final : Shared::ModelValue<AppsFlyerData> {
     AppsFlyerData() = default;
-    explicit AppsFlyerData(std::map<Platform::String, Platform::ObjectValue> dataDictionary)
+    explicit AppsFlyerData(Platform::Dictionary<Platform::String, Platform::ObjectValue> dataDictionary)
         : DataDictionary(std::move(dataDictionary)) {}
 
-    std::map<Platform::String, Platform::ObjectValue> DataDictionary;
+    Platform::Dictionary<Platform::String, Platform::ObjectValue> DataDictionary;
 
     Platform::String Id() const override { return "AppsFlyerData"; }
     Shared::SemanticVersion SemanticVersion() const override { return semanticVersion_; }

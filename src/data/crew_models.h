@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -234,7 +233,7 @@ protected:
     TConfig Config;
     std::shared_ptr<Shared::IKorvelLogger> Logger;
     std::shared_ptr<Shared::IModelCache> ModelCache;
-    std::map<Platform::String, std::shared_ptr<IPAggregationModel>> SubModels;
+    Platform::Dictionary<Platform::String, std::shared_ptr<IPAggregationModel>> SubModels;
     std::vector<std::shared_ptr<Shared::ISubscription>> Subscriptions;
     TModel CurrentModel;
 
@@ -257,7 +256,7 @@ public:
     TConfig Config;
 
 protected:
-    std::map<Platform::String, std::shared_ptr<IPAggregationModel>> UniqueIdSubModels;
+    Platform::Dictionary<Platform::String, std::shared_ptr<IPAggregationModel>> UniqueIdSubModels;
 };
 
 // A node below the root: it writes its record into its parent's through the parent's actions.
@@ -321,7 +320,7 @@ public:
     std::vector<PMission*> GetAllMissions();
 
 private:
-    std::map<Platform::String, std::shared_ptr<PMission>> missions_;
+    Platform::Dictionary<Platform::String, std::shared_ptr<PMission>> missions_;
 };
 
 class PLevel final : public PAggregationModel<PLevelModel, PLevelConfiguration> {

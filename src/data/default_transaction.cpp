@@ -1,5 +1,7 @@
 #include "data/default_transaction.h"
 
+#include <algorithm>
+
 #include "data/in_memory_database.h"
 
 namespace Korvel::Services {
@@ -37,15 +39,12 @@ void DefaultTransaction::QueueDelete(Shared::DeletedModel deletedModel, const Pl
     ++changesVersion_;
 }
 
-namespace {
-
-void CheckQueue(uint64_t expected, uint64_t actual) {
-    if (expected != actual) {
-        throw Platform::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
-    }
+void DefaultTransaction::ForgetApplied(const std::vector<std::shared_ptr<const Change>>& applied) {
+    std::erase_if(changes_, [&applied](const std::shared_ptr<const Change>& change) {
+        return std::find(applied.begin(), applied.end(), change) != applied.end();
+    });
+    ++changesVersion_;
 }
-
-}  // namespace
 
 Platform::Task<> DefaultTransaction::Commit(Platform::CancellationToken ct, Platform::String caller) {
     std::shared_ptr<DefaultTransaction> self = shared_from_this();
@@ -53,32 +52,60 @@ Platform::Task<> DefaultTransaction::Commit(Platform::CancellationToken ct, Plat
     if (!database) {
         throw Platform::InvalidOperationException("The transaction's database is gone");
     }
+    // All or nothing: every change is checked before the first is applied, so a change that would
+    // fail leaves the database as it was.
+    ct.ThrowIfCancellationRequested();
+    const std::vector<std::shared_ptr<const Change>> queue = changes_;
     const uint64_t version = changesVersion_;
-    const std::size_t count = changes_.size();
-    for (std::size_t index = 0; index < count; ++index) {
-        CheckQueue(version, changesVersion_);
-        const std::shared_ptr<const Change> change = changes_[index];
+    for (const std::shared_ptr<const Change>& change : queue) {
         if (const Shared::IModel* model = change->GetModelOrDefault()) {
-            Platform::Task<> written;
             try {
-                written = database->UpsertModel(*model, "UpsertUnsafe", ct, "UpsertUnsafe");
+                database->CheckUpsert(*model, "UpsertUnsafe", "UpsertUnsafe");
             } catch (...) {
                 ThrowWrappedDatabaseError("UpsertUnsafe", caller, *Platform::CaptureCurrentException());
             }
-            co_await written;
         } else if (!change->GetDeletedModelOrDefault().IsEmptyReference()) {
-            Platform::Task<bool> deleted;
             try {
-                deleted = database->DeleteModel(change->GetDeletedModelOrDefault(), nullptr, "DeleteUnsafe", ct,
-                                                "DeleteUnsafe");
+                database->CheckDelete(change->GetDeletedModelOrDefault(), "DeleteUnsafe", "DeleteUnsafe");
             } catch (...) {
                 ThrowWrappedDatabaseError("DeleteUnsafe", caller, *Platform::CaptureCurrentException());
             }
-            co_await deleted;
-            ct.ThrowIfCancellationRequested();
         }
     }
-    CheckQueue(version, changesVersion_);
+    std::vector<std::shared_ptr<const Change>> applied;
+    applied.reserve(queue.size());
+    for (const std::shared_ptr<const Change>& change : queue) {
+        const char* operation = change->GetModelOrDefault() != nullptr ? "UpsertUnsafe" : "DeleteUnsafe";
+        std::exception_ptr failure;
+        try {
+            if (const Shared::IModel* model = change->GetModelOrDefault()) {
+                co_await database->UpsertModel(*model, "UpsertUnsafe", ct, "UpsertUnsafe");
+            } else if (!change->GetDeletedModelOrDefault().IsEmptyReference()) {
+                co_await database->DeleteModel(change->GetDeletedModelOrDefault(), nullptr, "DeleteUnsafe",
+                                               ct, "DeleteUnsafe");
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            // Only a database that fails after its checks gets here; what it applied stays applied
+            // and leaves the queue, so a retry never applies it twice.
+            ForgetApplied(applied);
+            try {
+                std::rethrow_exception(failure);
+            } catch (...) {
+                ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
+            }
+        }
+        applied.push_back(change);
+    }
+    if (changesVersion_ != version) {
+        // A listener queued into this transaction while it was committed: what was applied leaves
+        // the queue, the rest waits for the next commit.
+        ForgetApplied(applied);
+        throw Platform::InvalidOperationException(
+            "Collection was modified; enumeration operation may not execute.");
+    }
     DeleteChanges();
 }
 

@@ -41,9 +41,11 @@ public:
 
     void QueueUpsert(Shared::ModelBox model, const Platform::String& changeMaker, bool typed) override;
     void QueueDelete(Shared::DeletedModel deletedModel, const Platform::String& changeMaker) override;
-    // A write that fails, or a deletion after which the token is cancelled, stops the commit; what
-    // was applied stays applied and the whole queue is kept. Changing the queue while it is being
-    // committed fails the commit.
+    // All or nothing: every change is checked first (the token, then each record's type and id) and
+    // only then are all applied in queue order, each delivering its event. A change that would fail,
+    // or a cancelled token, fails the commit with the database as it was and the queue kept.
+    // Changing the queue while it is being committed fails the commit after the applied changes
+    // have left the queue, so a retry applies nothing twice.
     Platform::Task<> Commit(Platform::CancellationToken ct, Platform::String caller) override;
     void DeleteChanges() override;
     void Dispose() override;
@@ -51,6 +53,8 @@ public:
     const std::vector<std::shared_ptr<const Change>>& Changes() const { return changes_; }
 
 private:
+    void ForgetApplied(const std::vector<std::shared_ptr<const Change>>& applied);
+
     std::vector<std::shared_ptr<const Change>> changes_;
     uint64_t changesVersion_ = 0;
     std::weak_ptr<Shared::IAsynchronousDatabase> database_;

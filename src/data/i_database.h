@@ -45,6 +45,15 @@ public:
     virtual Platform::Task<bool> DeleteModel(const DeletedModel& reference, const IModel* payload,
                                              const char* operation, Platform::CancellationToken ct,
                                              const Platform::String& caller) = 0;
+    // Throw what UpsertModel and DeleteModel would throw for the change, and change nothing: a
+    // transaction checks its whole queue with them before it applies anything.
+    virtual void CheckUpsert(const IModel& model, const char* operation, const Platform::String& caller) {
+        (void)model, (void)operation, (void)caller;
+    }
+    virtual void CheckDelete(const DeletedModel& reference, const char* operation,
+                             const Platform::String& caller) {
+        (void)reference, (void)operation, (void)caller;
+    }
 
     virtual Platform::Task<Platform::Enumerable<ModelBox>> GetAllUnsafe(ModelType type, Platform::CancellationToken ct,
                                                                         Platform::String caller) = 0;

@@ -10,7 +10,7 @@
 namespace Korvel::Shared {
 
 // Record writes and deletions gathered and applied together by Commit, in the order they were
-// queued. Nothing is visible before the commit and nothing is rolled back when it fails.
+// queued. Nothing is visible before the commit, and a commit that fails has applied nothing.
 class ITransaction {
 public:
     virtual ~ITransaction() = default;
@@ -59,7 +59,8 @@ public:
         }
     }
 
-    // Applies the queue in order; empties it only when every change succeeded.
+    // Checks every change, then applies the queue in order; empties it only when every change
+    // succeeded.
     virtual Platform::Task<> Commit(Platform::CancellationToken ct, Platform::String caller) = 0;
     // Discards every queued change.
     virtual void DeleteChanges() = 0;

@@ -47,6 +47,22 @@ private:
     ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
 }
 
+void RequireStorable(const IModel& model) {
+    const ModelType type = model.GetModelType();
+    if (type == nullptr) {
+        throw Platform::ArgumentNullException("key");
+    }
+    if (model.Id().IsNullOrEmpty()) {
+        throw Platform::ArgumentException(type->FullName() + " had null id");
+    }
+}
+
+void RequireDeletable(const DeletedModel& reference) {
+    if (reference.Type == nullptr || reference.Id().IsNull()) {
+        throw Platform::ArgumentNullException("key");
+    }
+}
+
 }  // namespace
 
 void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
@@ -95,11 +111,9 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
                                                Platform::CancellationToken ct, const Platform::String& caller) {
     (void)ct;
     try {
+        RequireStorable(model);
         const ModelType type = model.GetModelType();
         Platform::String id = model.Id();
-        if (id.IsNullOrEmpty()) {
-            throw Platform::ArgumentException(type->FullName() + " had null id");
-        }
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
         if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {
@@ -143,6 +157,24 @@ Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference
         RethrowWrapped(operation, caller);
     }
     return Answer(true);
+}
+
+void InMemoryDatabase::CheckUpsert(const IModel& model, const char* operation,
+                                   const Platform::String& caller) {
+    try {
+        RequireStorable(model);
+    } catch (...) {
+        RethrowWrapped(operation, caller);
+    }
+}
+
+void InMemoryDatabase::CheckDelete(const DeletedModel& reference, const char* operation,
+                                   const Platform::String& caller) {
+    try {
+        RequireDeletable(reference);
+    } catch (...) {
+        RethrowWrapped(operation, caller);
+    }
 }
 
 Platform::Task<> InMemoryDatabase::UpsertUnsafe(Platform::Enumerable<ModelBox> models, Platform::CancellationToken ct,
@@ -269,8 +301,8 @@ Platform::Generator<ModelBox> WalkTable(std::shared_ptr<InMemoryDatabase::Table>
     for (std::size_t slot = 0; slot < records.SlotCount(); ++slot) {
         records.CheckVersion(version);
         const auto& entry = records.Slot(slot);
-        if (entry.key) {
-            co_yield entry.value.Box;
+        if (entry.item) {
+            co_yield entry.item->second.Box;
         }
     }
     records.CheckVersion(version);
@@ -286,10 +318,10 @@ Platform::Enumerable<ModelBox> InMemoryDatabase::GetAll(Platform::String caller)
         for (std::size_t slot = 0; slot < tables.SlotCount(); ++slot) {
             tables.CheckVersion(version);
             const auto& entry = tables.Slot(slot);
-            if (!entry.key) {
+            if (!entry.item) {
                 continue;
             }
-            Platform::Generator<ModelBox> walk = WalkTable(entry.value);
+            Platform::Generator<ModelBox> walk = WalkTable(entry.item->second);
             while (walk.MoveNext()) {
                 co_yield std::move(walk.Current());
             }

@@ -51,6 +51,10 @@ public:
     Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
                                      const char* operation, Platform::CancellationToken ct,
                                      const Platform::String& caller) override;
+    void CheckUpsert(const Shared::IModel& model, const char* operation,
+                     const Platform::String& caller) override;
+    void CheckDelete(const Shared::DeletedModel& reference, const char* operation,
+                     const Platform::String& caller) override;
     using IAsynchronousDatabase::UpsertUnsafe;
     Platform::Task<> UpsertUnsafe(Platform::Enumerable<Shared::ModelBox> models, Platform::CancellationToken ct,
                                   Platform::String caller) override;

@@ -209,8 +209,13 @@ KORVEL_INTERFACE(Korvel::Shared::IReadOnlyDataTransferObject, "Korvel.Shared.IRe
 KORVEL_MODEL(Korvel::Shared::DeletedModel, "Korvel.Shared.DeletedModel", "Korvel.Shared") {
     type.Implements<Korvel::Shared::IModel>()
         .Property(
-            "Type", [](const Self& model) { return model.Type == nullptr ? Platform::String() : Platform::String(model.Type->TypeName()); },
-            [](Self& model, const Platform::String& name) { model.Type = Korvel::Shared::DeletedModelType(name); })
+            "Type",
+            [](const Self& model) {
+                return model.Type == nullptr ? Platform::String() : Platform::String(model.Type->TypeName());
+            },
+            [](Self& model, const Platform::String& name) {
+                model.Type = Korvel::Shared::DeletedModelType(name);
+            })
         .Property("Id", &Self::Id, &Self::SetId)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }

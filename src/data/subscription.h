@@ -16,8 +16,7 @@ namespace Korvel::Shared {
 // Enable revives it, never a scope that silenced it for a while (ScopedSubscriptionDisable).
 //
 // Owners. The database owns every enabled subscription and its listener, and dropping the handle
-// does not end it. So a listener must never reach its owner through a raw `this` or a strong
-// pointer the owner does not dispose:
+// does not end it, so a listener may reach its owner (a view, a service) only while that lives:
 //  - a view or service that may go away without Dispose subscribes with its owner (the `owner`
 //    overloads of Subscribe): the listener runs only while the owner lives, and the first change
 //    after the owner is gone disposes the subscription instead;
@@ -93,18 +92,20 @@ public:
         }
         if (enable && !OwnerGone()) {
             *listeners->FindOrInsert(this).first = this->shared_from_this();
-            enabled_ = true;
             disposed_ = false;
         } else {
             listeners->Remove(this);
-            enabled_ = false;
         }
     }
     void Dispose() override {
         Toggle(false);
         disposed_ = true;
     }
-    bool IsEnabled() const override { return enabled_ && !Listeners.expired(); }
+    // Asks the map itself, which the wrapper may have cleared.
+    bool IsEnabled() const override {
+        auto listeners = Listeners.lock();
+        return listeners && listeners->Contains(this);
+    }
     bool IsDisposed() const override { return disposed_; }
 
     // The delivery callback: the predicate decides; listener failures are logged, cancellations
@@ -142,7 +143,6 @@ private:
     bool OwnerGone() const { return owner_ && owner_->expired(); }
 
     std::optional<std::weak_ptr<const void>> owner_;
-    bool enabled_ = false;
     bool disposed_ = false;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,7 +58,7 @@ public:
 
 namespace Korvel::Shared::SubscriptionExtensions {
 
-using SubscriptionMap = std::map<Platform::String, std::shared_ptr<ISubscription>>;
+using SubscriptionMap = Platform::Dictionary<Platform::String, std::shared_ptr<ISubscription>>;
 
 // Removes the key, then disposes its subscription; nothing when the key is absent.
 inline void DisposeSubscription(SubscriptionMap& dictionary, const Platform::String& id) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -10,7 +9,7 @@
 
 namespace Korvel::Services {
 
-using HeaderMap = std::map<std::string, std::string>;
+using HeaderMap = Platform::Dictionary<std::string, std::string>;
 
 // Where the backend is and how to reach it. Copies share the header map, so a header added later
 // reaches every copy; every other field is copied. The developer secret key is a setting kept out
@@ -49,7 +48,7 @@ inline void SetDefaultSettings() {}
 // Read from the networking configuration asset. The two keys are left out: they are settings, never
 // part of a committed file or of any text written from the record.
 KORVEL_TYPE(Korvel::Services::NetworkConfig, "Korvel.Services.NetworkConfig", "Korvel.Services") {
-    using Headers = std::optional<std::map<Platform::String, Platform::String>>;
+    using Headers = std::optional<Platform::Dictionary<Platform::String, Platform::String>>;
     type.Field("RequestTimeoutMs", &Self::RequestTimeoutMs)
         .Field("Host", &Self::Host)
         .Field("UseBackendForServiceRequests", &Self::UseBackendForServiceRequests)

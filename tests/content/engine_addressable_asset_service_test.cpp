@@ -114,7 +114,8 @@ TEST_F(EngineAddressableAssetServiceTest, ALoadCancelledAndThenFailedLeavesNothi
     EXPECT_EQ(Await(sharing), nullptr) << "a waiter of the failed load gets null, not a type error";
     RunFrames(5);
     EXPECT_FALSE(service.IsLoaded("Late"));
-    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Warning).size(), 1U) << "the failure is logged once";
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Warning).size(), 1U)
+        << "the failure is logged once";
 
     // Cancelled once more, and the failure comes when nobody waits for it any more.
     Platform::CancellationTokenSource again;

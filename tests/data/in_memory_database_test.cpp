@@ -469,6 +469,9 @@ TEST_F(InMemoryDatabase, EnabledAndDisposedStatesFollowTheHandle) {
     subscription->Enable();
     EXPECT_TRUE(subscription->IsEnabled()) << "an explicit Enable still revives a disposed subscription";
     EXPECT_FALSE(subscription->IsDisposed());
+    database->Wrapper<TestValueModel>().RemoveAllListeners();
+    EXPECT_FALSE(subscription->IsEnabled()) << "a cleared listener map is seen";
+    subscription->Enable();
     database.reset();
     EXPECT_FALSE(subscription->IsEnabled());
 }

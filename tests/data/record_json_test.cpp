@@ -191,7 +191,7 @@ std::vector<RoundTripCase> Cases() {
         Case("Korvel.Models.AdHistoryModel, Korvel.Models", adHistory),
         Case("Korvel.Models.AdRevenueModel, Korvel.Models", adRevenue),
         Case("Korvel.Models.AppsFlyer.AppsFlyerData, Korvel.Models", appsFlyer),
-        Case("Korvel.Models.RemoteConfigModel, Korvel.Models", RemoteConfigModel(std::map<Platform::String, Platform::String>{{"Key", "Value"}})),
+        Case("Korvel.Models.RemoteConfigModel, Korvel.Models", RemoteConfigModel(Platform::Dictionary<Platform::String, Platform::String>{{"Key", "Value"}})),
         Case("Korvel.Models.GlobalAnimationData, Korvel.Models", animation),
         Case("Korvel.Models.ResourceModel, Korvel.Models", Coins(-30)),
         Case("Korvel.Models.InventoryItemModel, Korvel.Models", InventoryItemModel("i1", "Potion", 3, true)),
@@ -326,7 +326,8 @@ TEST(DeletedModel, ATypeThatIsNoRecordIsRefusedWhenRead) {
             Platform::ReadJson<DeletedModel>(text);
             ADD_FAILURE() << typeName << " was taken";
         } catch (const Platform::JsonException& error) {
-            EXPECT_EQ(error.Message(), std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
+            EXPECT_EQ(error.Message(),
+                      std::string("Type specified in JSON '") + typeName + "' " + problem + ".");
         }
     }
     EXPECT_TRUE(Platform::ReadJson<DeletedModel>(R"({"Type": null, "Id": null})").IsEmptyReference());

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_envelopes.h"
@@ -130,14 +131,61 @@ TEST_F(UpsertDTO, InventorySnapshotOverwritesAndDeletionsComeLast) {
     ASSERT_EQ(changes.back().Type, DatabaseActionType::Delete);
 }
 
-TEST_F(UpsertDTO, CancelledTokenAppliesTheWritesAndEndsCancelled) {
+TEST_F(UpsertDTO, CancelledTokenAppliesNothingAndEndsCancelled) {
     Platform::CancellationTokenSource source;
     source.Cancel();
     auto task = database->UpsertDTO(RewardDTO("Grant", Array<InventoryItemModel>::Empty(),
                                               Array<ResourceModel>{ResourceModel("EN", 3, 0, {})}),
                                     source.Token(), "Grant");
     EXPECT_TRUE(task.IsCanceled());
-    EXPECT_EQ(Balance("EN"), 3);
+    EXPECT_FALSE(database->Contains<ResourceModel>("EN"));
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(UpsertDTO, AnEnvelopeWithOneChangeThatWouldFailAppliesNothing) {
+    struct Case {
+        const char* name;
+        std::function<Platform::Task<>()> write;
+    };
+    const InventoryItemModel sword("sword-1", "Sword", 1, false);
+    const Case cases[] = {
+        {"stacking beyond the int32 range",
+         [&] {
+             return database->UpsertDTO(
+                 RewardDTO(
+                     "Grant", Array<InventoryItemModel>{sword},
+                     Array<ResourceModel>{ResourceModel("SC", 5, 0, {}),
+                                          ResourceModel("HC", std::numeric_limits<int32_t>::max(), 0, {})}),
+                 {}, "Grant");
+         }},
+        {"a record without id",
+         [&] {
+             return database->UpsertDTO(
+                 RewardDTO("Grant",
+                           Array<InventoryItemModel>{sword, InventoryItemModel(nullptr, "Shield", 1, false)},
+                           Array<ResourceModel>{ResourceModel("SC", 5, 0, {})}),
+                 {}, "Grant");
+         }},
+        {"a deletion naming no table",
+         [&] {
+             DeletedModelsDTO deletions;
+             deletions.DeletedModels = Array<DeletedModel>{DeletedModel(ModelTypeOf<ResourceModel>(), "HC"),
+                                                           DeletedModel(nullptr, "SC")};
+             return database->UpsertDTO(deletions, {}, "Reset");
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        database->DeleteAll({}, "Test");
+        Store(ResourceModel("SC", 10, 0, {}));
+        Store(ResourceModel("HC", 5, 0, {}));
+        auto task = test.write();
+        EXPECT_TRUE(task.IsFaulted());
+        EXPECT_EQ(Balance("SC"), 10);
+        EXPECT_EQ(Balance("HC"), 5);
+        EXPECT_FALSE(database->Contains<InventoryItemModel>("sword-1"));
+        EXPECT_TRUE(changes.empty()) << "no event of a change that was not applied";
+    }
 }
 
 TEST_F(UpsertDTO, SumsBeyondTheInt32RangeFailInsteadOfWrapping) {
@@ -208,7 +256,7 @@ TEST_F(DefaultTransaction, QueuesACopyAndEmptiesOnlyOnSuccess) {
                   "null id",
                   0),
               0u);
-    EXPECT_EQ(Balance("SC"), 1);  // applied before the failure, as queued
+    EXPECT_FALSE(database->Contains<ResourceModel>("SC")) << "nothing is applied when one change would fail";
     auto& concrete = static_cast<Korvel::Services::DefaultTransaction&>(*transaction);
     EXPECT_EQ(concrete.Changes().size(), 2u);
 
@@ -216,6 +264,88 @@ TEST_F(DefaultTransaction, QueuesACopyAndEmptiesOnlyOnSuccess) {
     changes.clear();
     EXPECT_TRUE(transaction->Commit({}, "Test").IsCompletedSuccessfully());
     EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(DefaultTransaction, ACommitThatWouldFailAnywhereAppliesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Korvel::Shared::ITransaction&)> queueTheFault;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"a write without id last",
+         [](auto& transaction) { transaction.UpsertUnsafe(ResourceModel(nullptr, 1, 0, {}), "Test"); },
+         false},
+        {"a write with an empty id",
+         [](auto& transaction) { transaction.Upsert(ResourceModel("", 1, 0, {}), "Test"); }, false},
+        {"a deletion naming no table",
+         [](auto& transaction) { transaction.DeleteUnsafe(DeletedModel(nullptr, "SC"), "Test"); }, false},
+        {"a deletion without id",
+         [](auto& transaction) {
+             transaction.DeleteUnsafe(DeletedModel(ModelTypeOf<ResourceModel>(), nullptr), "Test");
+         },
+         false},
+        {"a cancelled token", [](auto&) {}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        database->DeleteAll({}, "Test");
+        Store(ResourceModel("SC", 10, 0, {}));
+        auto transaction = database->BeginTransaction();
+        transaction->Upsert(ResourceModel("SC", 50, 0, {}), "Test");
+        transaction->DeleteUnsafe(DeletedModel(ModelTypeOf<ResourceModel>(), "SC"), "Test");
+        transaction->Upsert(ResourceModel("HC", 3, 0, {}), "Test");
+        test.queueTheFault(*transaction);
+        Platform::CancellationTokenSource source;
+        if (test.cancelled) {
+            source.Cancel();
+        }
+
+        auto commit = transaction->Commit(source.Token(), "Test");
+        EXPECT_TRUE(test.cancelled ? commit.IsCanceled() : commit.IsFaulted());
+        EXPECT_EQ(Balance("SC"), 10);
+        EXPECT_FALSE(database->Contains<ResourceModel>("HC"));
+        EXPECT_TRUE(changes.empty()) << "no event of a change that was not applied";
+
+        // A retry of the same queue applies nothing either; once the fault is gone it applies all, once.
+        auto& concrete = static_cast<Korvel::Services::DefaultTransaction&>(*transaction);
+        EXPECT_EQ(concrete.Changes().size(), test.cancelled ? 3u : 4u);
+        if (!test.cancelled) {
+            EXPECT_TRUE(transaction->Commit({}, "Test").IsFaulted());
+            EXPECT_TRUE(changes.empty());
+            transaction->DeleteChanges();
+            transaction->Upsert(ResourceModel("SC", 50, 0, {}), "Test");
+            transaction->DeleteUnsafe(DeletedModel(ModelTypeOf<ResourceModel>(), "SC"), "Test");
+            transaction->Upsert(ResourceModel("HC", 3, 0, {}), "Test");
+        }
+        EXPECT_TRUE(transaction->Commit({}, "Test").IsCompletedSuccessfully());
+        EXPECT_FALSE(database->Contains<ResourceModel>("SC"));
+        EXPECT_EQ(Balance("HC"), 3);
+        EXPECT_EQ(changes.size(), 3u) << "each change applied once";
+        EXPECT_TRUE(transaction->Commit({}, "Test").IsCompletedSuccessfully());
+        EXPECT_EQ(changes.size(), 3u) << "a committed queue is empty";
+    }
+}
+
+TEST_F(DefaultTransaction, ListenerQueueingDuringTheCommitNeverGetsAChangeAppliedTwice) {
+    auto transaction = database->BeginTransaction();
+    bool queued = false;
+    auto subscription = database->Subscribe<ResourceModel>(
+        [&](const ResourceModel&, CancellationToken) {
+            if (!queued) {
+                queued = true;
+                transaction->Upsert(ResourceModel("EN", 1, 0, {}), "Listener");
+            }
+        },
+        [](const auto&) { return true; }, {});
+    transaction->Upsert(ResourceModel("SC", 1, 0, {}), "Test");
+    transaction->Upsert(ResourceModel("HC", 1, 0, {}), "Test");
+    EXPECT_TRUE(transaction->Commit({}, "Test").IsFaulted());
+    changes.clear();
+    EXPECT_TRUE(transaction->Commit({}, "Test").IsCompletedSuccessfully());
+    ASSERT_EQ(changes.size(), 1u) << "only the change queued by the listener is left";
+    EXPECT_EQ(changes[0].Id, "EN");
+    subscription->Dispose();
 }
 
 TEST_F(DefaultTransaction, SequenceDeletionsCarryTheDeleteUnsafeChangeMaker) {

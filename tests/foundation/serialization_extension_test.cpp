@@ -221,7 +221,7 @@ TEST_F(SerializationExtensionTest, PlainJsonIsCompactWithoutTypes) {
 TEST_F(SerializationExtensionTest, OrDefaultFormsLogAndFallBack) {
     Testing::CapturingLogger logger;
     Unwritable bad;
-    bad.Slot = ObjectValue(std::map<double, int32_t>{{1.5, 1}});
+    bad.Slot = ObjectValue(Platform::Dictionary<double, int32_t>{{1.5, 1}});
     EXPECT_TRUE(SerializationExtension::ToJsonOrDefault(bad, logger).IsNull());
     EXPECT_TRUE(SerializationExtension::ToJsonOrDefault(ObjectOf<IModel>(), logger) == "null");
     EXPECT_EQ(SerializationExtension::ToJsonOrDefault(SemanticVersion{1, 2, 3}, logger),
@@ -260,7 +260,7 @@ TEST_F(SerializationExtensionTest, CharacterLimitCutsLongTextsAndFallsBackToTheO
             << c.text;
     }
     Unwritable bad;
-    bad.Slot = ObjectValue(std::map<double, int32_t>{{1.5, 1}});
+    bad.Slot = ObjectValue(Platform::Dictionary<double, int32_t>{{1.5, 1}});
     EXPECT_EQ(SerializationExtension::TryToJsonOrToStringWithCharacterLimit(bad, 100), "Unwritable!");
     EXPECT_EQ(SerializationExtension::TryToJsonOrToStringWithCharacterLimit(bad, 4), "Unwr...\n");
     EXPECT_THROW(SerializationExtension::TryToJsonOrToStringWithCharacterLimit(1, -1),

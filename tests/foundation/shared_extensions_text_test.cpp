@@ -161,6 +161,9 @@ TEST(SharedExtensions, ToEpochMillisecondsByKind) {
 TEST(SharedExtensions, DurationConversions) {
     EXPECT_EQ(SharedExtensions::FromMillisecondsToTimeSpan(1500).Ticks, 15'000'000);
     EXPECT_EQ(SharedExtensions::FromSecondsToTimeSpan(2.5).Ticks, 25'000'000);
+    // Whole milliseconds, halves away from zero.
+    EXPECT_EQ(SharedExtensions::FromMillisecondsToTimeSpan(1.5).TotalMilliseconds(), 2.0);
+    EXPECT_EQ(SharedExtensions::FromSecondsToTimeSpan(1.23456789).TotalMilliseconds(), 1235.0);
 }
 
 TEST(SharedExtensions, GetCallerFullNameUsesTheRunTimeSimpleName) {

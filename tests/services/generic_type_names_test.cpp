@@ -30,7 +30,7 @@ TEST(GenericTypeNames, AreWrittenAsTheRuntimeNamesThemAndReadBack) {
         {TypeOf<Platform::List<ResourceModel>>(),
          "System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models]], mscorlib"},
         {TypeOf<Platform::Array<ResourceModel>>(), "Korvel.Models.ResourceModel[], Korvel.Models"},
-        {TypeOf<std::map<Platform::String, int32_t>>(),
+        {TypeOf<Platform::Dictionary<Platform::String, int32_t>>(),
          "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Int32, mscorlib]], "
          "mscorlib"},
         {TypeOf<std::optional<int32_t>>(), "System.Nullable`1[[System.Int32, mscorlib]], mscorlib"},

@@ -82,6 +82,16 @@ public:
         }
         return names;
     }
+    // The parameters of the events of one name, in order.
+    std::vector<Korvel::Services::AnalyticsParameters> EventsNamed(const std::string& name) const {
+        std::vector<Korvel::Services::AnalyticsParameters> found;
+        for (const auto& event : events) {
+            if (event.first == name) {
+                found.push_back(event.second);
+            }
+        }
+        return found;
+    }
 };
 
 }  // namespace Testing

@@ -81,16 +81,20 @@ Number ExactNumber(double value) {
         std::signbit(value));
 }
 
-// The shortest digits that read back to the same value, at the value's own precision.
-Number ShortestNumber(double value, bool single) {
-    char buffer[64];
-    const auto result =
-        single
-            ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(static_cast<float>(value)),
-                            std::chars_format::scientific)
-            : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
-                          std::signbit(value));
+// Whether the digits of n read back to value (at single precision when asked).
+bool ReadsBack(const Number& n, double value, bool single) {
+    if (n.digits.empty()) {
+        return value == 0;
+    }
+    const std::string text = (n.negative ? "-0." : "0.") + n.digits + "e" + std::to_string(n.scale);
+    if (single) {
+        float read = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+        return result.ec == std::errc() && read == static_cast<float>(value);
+    }
+    double read = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+    return result.ec == std::errc() && read == value;
 }
 
 // Keeps the first `position` digits, rounding half away from zero.
@@ -113,7 +117,8 @@ void RoundNumber(Number& n, int position) {
         }
     }
     StripTrailingZeros(n);
-    if (n.digits.empty() && !n.floating) {
+    // A value that rounds to zero loses its sign, -0.0 included ("0", "0.00").
+    if (n.digits.empty()) {
         n.negative = false;
     }
 }
@@ -396,7 +401,8 @@ std::string FormatNumber(Number n, std::string_view format, bool integer, int ma
         }
         case 'E':
         case 'e':
-            return Scientific(std::move(n), specifier.precision < 0 ? 6 : specifier.precision, upper ? 'E' : 'e');
+            return Scientific(std::move(n), specifier.precision < 0 ? 6 : specifier.precision,
+                              upper ? 'E' : 'e');
         default:
             ThrowBadSpecifier();
     }
@@ -439,8 +445,8 @@ std::string FormatInteger(uint64_t magnitude, bool negative, uint64_t twosComple
                 break;
         }
     }
-    if (format.empty() ||
-        ((format[0] == 'G' || format[0] == 'g') && ParseStandard(format, specifier) && specifier.precision <= 0)) {
+    if (format.empty() || ((format[0] == 'G' || format[0] == 'g') && ParseStandard(format, specifier) &&
+                           specifier.precision <= 0)) {
         return negative ? "-" + std::to_string(magnitude) : std::to_string(magnitude);
     }
     return FormatNumber(FromMagnitude(magnitude, negative), format, true, 0);
@@ -483,22 +489,32 @@ std::string FormatFloating(double value, std::string_view format, bool single) {
     }
     Specifier specifier;
     const bool standard = ParseStandard(format, specifier);
-    if (standard && (specifier.letter == 'D' || specifier.letter == 'd' || specifier.letter == 'X' || specifier.letter == 'x')) {
+    if (standard && (specifier.letter == 'D' || specifier.letter == 'd' || specifier.letter == 'X' ||
+                     specifier.letter == 'x')) {
         ThrowBadSpecifier();
     }
-    const bool shortest =
-        format.empty() || (standard && (specifier.letter == 'R' || specifier.letter == 'r' ||
-                                        ((specifier.letter == 'G' || specifier.letter == 'g') && specifier.precision <= 0)));
-    // The shortest form stays fixed while the decimal point is within the round-trip digit count.
-    if (shortest) {
-        return FormatNumber(ShortestNumber(value, single), format, false, single ? 9 : 17);
+    // Every form sees the value at 15 significant digits (7 for single precision), as the runtime
+    // does: "F0" of 0.49999999999999994 is "1". "R" keeps those digits when they read back to the
+    // value, else takes 17 (9); "G" and "E" asking for more digits than that take 17 (9) too.
+    const int digits = single ? 7 : 15;
+    const int roundTripDigits = single ? 9 : 17;
+    const char letter = standard ? specifier.letter : '\0';
+    int precision = digits;
+    if (((letter == 'G' || letter == 'g') && specifier.precision > digits) ||
+        ((letter == 'E' || letter == 'e') && specifier.precision > digits - 1)) {
+        precision = roundTripDigits;
+    }
+    if (letter == 'R' || letter == 'r') {
+        Number shortened = ExactNumber(value);
+        RoundNumber(shortened, digits);
+        if (ReadsBack(shortened, value, single)) {
+            return FormatNumber(std::move(shortened), format, false, digits);
+        }
+        precision = roundTripDigits;
     }
     Number exact = ExactNumber(value);
-    if (!standard) {
-        // Custom formats see the value at 15 significant digits (7 for single precision), as in .NET.
-        RoundNumber(exact, single ? 7 : 15);
-    }
-    return FormatNumber(std::move(exact), format, false, single ? 9 : 17);
+    RoundNumber(exact, precision);
+    return FormatNumber(std::move(exact), format, false, precision);
 }
 
 std::string FormatComposite(std::string_view format, std::span<const FormatArgument> arguments) {

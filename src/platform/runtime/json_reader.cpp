@@ -47,13 +47,15 @@ std::optional<std::string> TooDeep(std::string_view text) {
         if (c == '"') {
             // Jump to the closing quote: one not preceded by an odd run of backslashes.
             for (;;) {
-                const auto* quote = static_cast<const char*>(std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1)));
+                const auto* quote = static_cast<const char*>(
+                    std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1)));
                 if (quote == nullptr) {
                     at = end;
                     break;
                 }
                 std::size_t backslashes = 0;
-                while (quote - backslashes > begin && quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\') {
+                while (quote - backslashes > begin &&
+                       quote[-1 - static_cast<std::ptrdiff_t>(backslashes)] == '\\') {
                     ++backslashes;
                 }
                 at = quote;
@@ -130,6 +132,15 @@ std::string Describe(const JsonToken& json) {
     }
 }
 
+// Whether an untyped string is read as a date, as the runtime's default date handling does: at
+// least "yyyy-MM-ddTHH:mm:ss", at most 40 characters, starting with a digit.
+bool LooksLikeIsoDate(const std::string& text) {
+    const auto digit = [&text](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    return text.size() >= 19 && text.size() <= 40 && digit(0) && digit(1) && digit(2) && digit(3) &&
+           text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+           digit(17) && digit(18) && text.back() != ' ';
+}
+
 class Reader {
 public:
     explicit Reader(JsonReadOptions options) : types_(options.TypeNames) { path_.reserve(16); }
@@ -160,7 +171,8 @@ public:
                 return;
             case TypeKind::Object: {
                 const TypeRef expected = type.Object().Expected;
-                type.Object().Value(target) = Untyped(expected == nullptr ? nullptr : &expected(), json, depth);
+                type.Object().Value(target) =
+                    Untyped(expected == nullptr ? nullptr : &expected(), json, depth);
                 return;
             }
             case TypeKind::Interface:
@@ -202,9 +214,13 @@ public:
         }
         ObjectValue value;
         switch (json.type()) {
-            case JsonToken::value_t::string:
-                value = ObjectValue(String(json.get_ref<const std::string&>()));
+            case JsonToken::value_t::string: {
+                const auto& text = json.get_ref<const std::string&>();
+                DateTime date;
+                value = LooksLikeIsoDate(text) && DateTime::TryParse(text, date) ? ObjectValue(date)
+                                                                                 : ObjectValue(String(text));
                 break;
+            }
             case JsonToken::value_t::boolean:
                 value = ObjectValue(json.get<bool>());
                 break;
@@ -288,8 +304,8 @@ private:
     }
 
     [[noreturn]] void FailNotCompatible(const TypeInfo& named, const TypeInfo& expected) {
-        Fail("Type specified in JSON '" + named.TypeName() + "' is not compatible with '" + expected.TypeName() +
-             "'.");
+        Fail("Type specified in JSON '" + named.TypeName() + "' is not compatible with '" +
+             expected.TypeName() + "'.");
     }
 
     void Record(const TypeInfo& type, void* target, const JsonToken& json, int depth) {
@@ -328,7 +344,8 @@ private:
             } else {
                 // A property starts from its current value, as the field does.
                 ObjectValue current;
-                member->Get(target, [&](const void* value) { current = ObjectValue::CopyOf(memberType, value); });
+                member->Get(target,
+                            [&](const void* value) { current = ObjectValue::CopyOf(memberType, value); });
                 Read(memberType, current.Data(), *it, depth + 1);
                 member->Set(target, current.Data());
             }
@@ -353,7 +370,8 @@ private:
             Push(it.key());
             values = &*it;
             if (!values->is_array()) {
-                Fail("Unexpected token while deserializing " + type.FullName() + ": " + Describe(*values) + ".");
+                Fail("Unexpected token while deserializing " + type.FullName() + ": " + Describe(*values) +
+                     ".");
             }
         } else if (!json.is_array()) {
             Fail("Cannot deserialize " + Describe(json) + " into type '" + type.FullName() +
@@ -395,8 +413,8 @@ private:
             Push(it.key());
             ObjectValue key = ObjectValue::Adopt(keyType, keyType.Create());
             if (!ParseKey(keyType, key.Data(), it.key())) {
-                Fail("Could not convert string '" + it.key() + "' to dictionary key type '" + keyType.FullName() +
-                     "'.");
+                Fail("Could not convert string '" + it.key() + "' to dictionary key type '" +
+                     keyType.FullName() + "'.");
             }
             Read(valueType, dictionary.Insert(target, key.Data()), *it, depth + 1);
             Pop();
@@ -455,7 +473,8 @@ private:
     static bool Store(void* target, bool isSigned, int64_t number, uint64_t unsignedNumber) {
         if (isSigned) {
             if (number < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
-                (number > 0 && static_cast<uint64_t>(number) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
+                (number > 0 &&
+                 static_cast<uint64_t>(number) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
                 return false;
             }
             *static_cast<I*>(target) = static_cast<I>(number);
@@ -468,7 +487,8 @@ private:
         return true;
     }
 
-    static bool StoreInteger(ScalarKind kind, void* target, bool isSigned, int64_t number, uint64_t unsignedNumber) {
+    static bool StoreInteger(ScalarKind kind, void* target, bool isSigned, int64_t number,
+                             uint64_t unsignedNumber) {
         switch (kind) {
             case ScalarKind::SByte:
                 return Store<int8_t>(target, isSigned, number, unsignedNumber);
@@ -586,14 +606,14 @@ private:
                 }
                 break;
             case ScalarKind::DateTime:
-                if (json.is_string() && DateTime::TryParse(json.get_ref<const std::string&>(),
-                                                           *static_cast<DateTime*>(target))) {
+                if (json.is_string() &&
+                    DateTime::TryParse(json.get_ref<const std::string&>(), *static_cast<DateTime*>(target))) {
                     return;
                 }
                 break;
             case ScalarKind::TimeSpan:
-                if (json.is_string() && TimeSpan::TryParse(json.get_ref<const std::string&>(),
-                                                           *static_cast<TimeSpan*>(target))) {
+                if (json.is_string() &&
+                    TimeSpan::TryParse(json.get_ref<const std::string&>(), *static_cast<TimeSpan*>(target))) {
                     return;
                 }
                 break;
@@ -703,7 +723,8 @@ private:
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> Index;
     };
 
-    static std::optional<std::size_t> Find(const Level& level, const Members& members, const std::string& name) {
+    static std::optional<std::size_t> Find(const Level& level, const Members& members,
+                                           const std::string& name) {
         if (level.Index) {
             const auto found = level.Index->find(name);
             return found == level.Index->end() ? std::nullopt : std::optional<std::size_t>(found->second);

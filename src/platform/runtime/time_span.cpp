@@ -11,21 +11,17 @@ namespace Platform {
 namespace {
 
 // .NET rejects overflow; NaN and infinities are errors, never a cast.
-TimeSpan Interval(double value, int64_t ticksPerUnit) {
+// As the runtime does: whole milliseconds, halves away from zero (1.5 ms is 2 ms).
+TimeSpan Interval(double value, int64_t millisecondsPerUnit) {
     if (std::isnan(value)) {
         throw ArgumentException("TimeSpan does not accept floating point Not-a-Number values.");
     }
-    const double ticks = value * static_cast<double>(ticksPerUnit);
-    // The largest tick count reads as 2^63 in a double, one past what int64 holds: .NET gives the
-    // maximum there, and only values beyond it overflow.
-    constexpr double twoTo63 = 9'223'372'036'854'775'808.0;
-    if (!(ticks <= twoTo63) || !(ticks >= -twoTo63)) {
+    const double milliseconds = value * static_cast<double>(millisecondsPerUnit) + (value >= 0 ? 0.5 : -0.5);
+    constexpr int64_t limit = std::numeric_limits<int64_t>::max() / TimeSpan::TicksPerMillisecond;
+    if (!(milliseconds <= static_cast<double>(limit)) || !(milliseconds >= static_cast<double>(-limit))) {
         throw OverflowException("TimeSpan overflowed because the duration is too long.");
     }
-    if (ticks == twoTo63) {
-        return TimeSpan::MaxValue();
-    }
-    return TimeSpan(static_cast<int64_t>(ticks));
+    return TimeSpan(static_cast<int64_t>(milliseconds) * TimeSpan::TicksPerMillisecond);
 }
 
 }  // namespace
@@ -357,19 +353,19 @@ TimeSpan TimeSpan::Parse(std::string_view text) {
 }
 
 TimeSpan TimeSpan::FromMilliseconds(double ms) {
-    return Interval(ms, TicksPerMillisecond);
+    return Interval(ms, 1);
 }
 TimeSpan TimeSpan::FromSeconds(double seconds) {
-    return Interval(seconds, TicksPerSecond);
+    return Interval(seconds, 1000);
 }
 TimeSpan TimeSpan::FromMinutes(double minutes) {
-    return Interval(minutes, TicksPerMinute);
+    return Interval(minutes, 60 * 1000);
 }
 TimeSpan TimeSpan::FromHours(double hours) {
-    return Interval(hours, TicksPerHour);
+    return Interval(hours, 60 * 60 * 1000);
 }
 TimeSpan TimeSpan::FromDays(double days) {
-    return Interval(days, TicksPerDay);
+    return Interval(days, 24 * 60 * 60 * 1000);
 }
 
 }  // namespace Platform

@@ -35,7 +35,7 @@
 //
 // Field types must be registered too: numbers, bool, Platform::String, DateTime, TimeSpan, Guid,
 // Platform::List<T> (a C# List<T>), Platform::Array<T> (T[]; Array<uint8_t> is byte[], written as
-// Base64), std::map<K, V> (Dictionary<K, V>), std::optional<T> (Nullable<T>), registered enums and
+// Base64), Platform::Dictionary<K, V> (Dictionary<K, V>), std::optional<T> (Nullable<T>), registered enums and
 // records. A member of an interface or base type is an ObjectOf<I> (object_value.h), an object
 // member an ObjectValue. A record cannot hold a list of itself (the list's equality would recurse).
 //
@@ -59,6 +59,7 @@
 
 #include "platform/runtime/array.h"
 #include "platform/runtime/date_time.h"
+#include "platform/runtime/dictionary.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/guid.h"
 #include "platform/runtime/nullable.h"

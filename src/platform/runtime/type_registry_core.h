@@ -1,7 +1,7 @@
 #pragma once
 
 // Descriptions of the core types (named with the library "mscorlib") and of the generic instances
-// that are described by template: List<T>, Array<T> (T[]), std::map<K, V> (Dictionary<K, V>) and
+// that are described by template: List<T>, Array<T> (T[]), Dictionary<K, V> (dictionary.h) and
 // std::optional<T> (Nullable<T>). Included by type_registry.h.
 
 #include "platform/runtime/type_registry.h"
@@ -90,9 +90,9 @@ struct Platform::TypeDescriptor<Platform::Array<T>> {
     }
 };
 
-template <typename K, typename V>
-struct Platform::TypeDescriptor<std::map<K, V>> {
-    using Map = std::map<K, V>;
+template <typename K, typename V, typename Hash>
+struct Platform::TypeDescriptor<Platform::Dictionary<K, V, Hash>> {
+    using Map = Platform::Dictionary<K, V, Hash>;
     static void Build(TypeInfo& info) {
         DictionaryOps ops;
         ops.Key = &TypeOf<K>;

@@ -101,7 +101,8 @@ TEST(JsonReader, NullAndEmptyStayApart) {
 }
 
 TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
-    const ObjectValue record = ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Amount": -2})");
+    const ObjectValue record =
+        ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Amount": -2})");
     ASSERT_TRUE(record.Is<Resource>());
     EXPECT_EQ(record.As<Resource>(), (Resource{String(), 2, true}));
 
@@ -116,8 +117,8 @@ TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
     EXPECT_EQ(ReadJsonObject("\"x\"").As<String>(), "x");
     EXPECT_TRUE(ReadJsonObject(R"({"a": 1})").Is<JsonToken>());
     // Without type names nothing is built from "$type".
-    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<ObjectValue>(),
-                               {.TypeNames = false})
+    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})",
+                               TypeOf<ObjectValue>(), {.TypeNames = false})
                     .Is<JsonToken>());
     EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<IModel>())
                     .Is<Resource>());
@@ -129,6 +130,49 @@ TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
     EXPECT_EQ(bytes.As<Array<uint8_t>>(), (Array<uint8_t>{1, 2}));
 }
 
+// Untyped strings in the round-trip date form read as dates, as the runtime's default date handling
+// does; anything short of that stays text.
+TEST(JsonReader, UntypedSlotsReadIsoDateTextAsADate) {
+    struct Case {
+        const char* text;
+        bool date;
+        int64_t ticks;
+        DateTimeKind kind;
+    };
+    const Case cases[] = {
+        {"2024-03-05T10:20:30Z", true, DateTime(2024, 3, 5, 10, 20, 30).Ticks, DateTimeKind::Utc},
+        {"2024-03-05T10:20:30.1234567Z", true, DateTime(2024, 3, 5, 10, 20, 30).Ticks + 1234567,
+         DateTimeKind::Utc},
+        {"2024-03-05T10:20:30", true, DateTime(2024, 3, 5, 10, 20, 30).Ticks, DateTimeKind::Unspecified},
+        {"2024-03-05T10:20:30+02:00", true, 0, DateTimeKind::Local},
+        {"2024-03-05", false, 0, DateTimeKind::Unspecified},
+        {"2024-03-05T10:20", false, 0, DateTimeKind::Unspecified},
+        {"2024-03-05 10:20:30", false, 0, DateTimeKind::Unspecified},
+        {"03/05/2024 10:20:30", false, 0, DateTimeKind::Unspecified},
+        {"2024-13-05T10:20:30Z", false, 0, DateTimeKind::Unspecified},
+        {"2024-03-05T10:20:30Z trailing", false, 0, DateTimeKind::Unspecified},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string("\"") + c.text + "\"";
+        for (const bool typeNames : {true, false}) {
+            const ObjectValue value = ReadJsonObject(json, TypeOf<ObjectValue>(), {.TypeNames = typeNames});
+            ASSERT_EQ(value.Is<DateTime>(), c.date) << c.text;
+            if (!c.date) {
+                EXPECT_EQ(value.As<String>(), c.text);
+            } else if (c.kind == DateTimeKind::Local) {
+                EXPECT_EQ(value.As<DateTime>().Kind, DateTimeKind::Local);
+                EXPECT_EQ(value.As<DateTime>().ToUniversalTime(),
+                          DateTime(2024, 3, 5, 8, 20, 30, DateTimeKind::Utc));
+            } else {
+                EXPECT_EQ(value.As<DateTime>().Ticks, c.ticks) << c.text;
+                EXPECT_EQ(value.As<DateTime>().Kind, c.kind) << c.text;
+            }
+        }
+    }
+    // A string member stays a string whatever it holds.
+    EXPECT_EQ(ReadJson<String>("\"2024-03-05T10:20:30Z\""), "2024-03-05T10:20:30Z");
+}
+
 TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
     struct Case {
         std::string name;
@@ -136,7 +180,8 @@ TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
         std::string message;
     };
     const std::string deep = std::string(300, '[') + std::string(300, ']');
-    const std::string deepInRecord = R"({"Boxed": {"a": [)" + std::string(300, '[') + std::string(300, ']') + "]}}";
+    const std::string deepInRecord =
+        R"({"Boxed": {"a": [)" + std::string(300, '[') + std::string(300, ']') + "]}}";
     const Case cases[] = {
         {"malformed", R"({"ID": )", "Invalid JSON text: "},
         {"trailing text", R"({} x)", "Invalid JSON text: "},
@@ -158,31 +203,41 @@ TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
         {"integer out of range", R"({"Version": {"Minor": 2147483648}})",
          "Error converting value 2147483648 to type 'System.Int32'. Path 'Version.Minor'."},
         {"array for a record", R"({"Version": []})",
-         "Cannot deserialize a JSON array into type 'Korvel.Shared.SemanticVersion' because the type requires a "
+         "Cannot deserialize a JSON array into type 'Korvel.Shared.SemanticVersion' because the type "
+         "requires a "
          "JSON object. Path 'Version'."},
         {"number for a list", R"({"Numbers": 1})",
-         "Cannot deserialize 1 into type 'System.Int32[]' because the type requires a JSON array. Path 'Numbers'."},
+         "Cannot deserialize 1 into type 'System.Int32[]' because the type requires a JSON array. Path "
+         "'Numbers'."},
         {"collection object without values", R"({"Grid": {"$type": "x"}})",
          "Type specified in JSON 'x' was not resolved. Path 'Grid.$type'."},
-        {"null for a number", R"({"Ratio": null})", "Error converting value {null} to type 'System.Double'. Path 'Ratio'."},
+        {"null for a number", R"({"Ratio": null})",
+         "Error converting value {null} to type 'System.Double'. Path 'Ratio'."},
         {"bad date", R"({"Utc": "yesterday"})",
          "Error converting value \"yesterday\" to type 'System.DateTime'. Path 'Utc'."},
-        {"bad guid", R"({"Id": "0f8fad5b"})", "Error converting value \"0f8fad5b\" to type 'System.Guid'. Path 'Id'."},
+        {"bad guid", R"({"Id": "0f8fad5b"})",
+         "Error converting value \"0f8fad5b\" to type 'System.Guid'. Path 'Id'."},
         {"bad span", R"({"Short": 5})", "Error converting value 5 to type 'System.TimeSpan'. Path 'Short'."},
-        {"bad base64", R"({"Bytes": "A"})", "Error converting value \"A\" to type 'System.Byte[]'. Path 'Bytes'."},
-        {"bad enum", R"({"Tint": "Blue"})", "Error converting value \"Blue\" to type 'Korvel.Shared.Colour'. Path 'Tint'."},
+        {"bad base64", R"({"Bytes": "A"})",
+         "Error converting value \"A\" to type 'System.Byte[]'. Path 'Bytes'."},
+        {"bad enum", R"({"Tint": "Blue"})",
+         "Error converting value \"Blue\" to type 'Korvel.Shared.Colour'. Path 'Tint'."},
         {"bad dictionary key", R"({"Flags": {"Blue": true}})",
          "Could not convert string 'Blue' to dictionary key type 'Korvel.Shared.Colour'. Path 'Flags.Blue'."},
         {"interface named", R"({"Boxed": {"$type": "Korvel.Models.IModel, Korvel.Models"}})",
-         "Could not create an instance of type Korvel.Models.IModel. Type is an interface or abstract class and "
+         "Could not create an instance of type Korvel.Models.IModel. Type is an interface or abstract class "
+         "and "
          "cannot be instantiated. Path 'Boxed'."},
-        {"too deep", deep, "The JSON nests deeper than 256 levels. Path '" + [] {
-             std::string path;
-             for (int i = 0; i < 256; ++i) {
-                 path += "[0]";
-             }
-             return path;
-         }() + "'."},
+        {"too deep", deep,
+         "The JSON nests deeper than 256 levels. Path '" +
+             [] {
+                 std::string path;
+                 for (int i = 0; i < 256; ++i) {
+                     path += "[0]";
+                 }
+                 return path;
+             }() +
+             "'."},
         {"too deep in a member", deepInRecord, "The JSON nests deeper than 256 levels. Path 'Boxed.a"},
     };
     for (const auto& c : cases) {
@@ -206,8 +261,9 @@ TEST(JsonReader, BracketsInsideStringsDoNotCountAsNesting) {
 }
 
 TEST(JsonReader, UntypedSlotsOfAKindAcceptOnlyThatKind) {
-    EXPECT_THROW(ReadJsonObject(R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
-                 JsonException);
+    EXPECT_THROW(
+        ReadJsonObject(R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
+        JsonException);
     EXPECT_THROW(ReadJsonObject(R"({"ID": "x"})", TypeOf<IModel>()), JsonException);
     EXPECT_THROW(ReadJsonObject("5", TypeOf<IModel>()), JsonException);
     EXPECT_TRUE(ReadJsonObject("null", TypeOf<IModel>()).IsNull());

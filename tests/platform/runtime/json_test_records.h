@@ -40,8 +40,8 @@ struct Everything {
     Platform::List<Resource> Resources;
     Platform::Array<int32_t> Numbers;
     Platform::List<Platform::List<int32_t>> Grid;
-    std::map<Platform::String, int64_t> Counts;
-    std::map<Colour, bool> Flags;
+    Platform::Dictionary<Platform::String, int64_t> Counts;
+    Platform::Dictionary<Colour, bool> Flags;
     double Ratio = 0;
     float Scale = 0;
     double Whole = 0;

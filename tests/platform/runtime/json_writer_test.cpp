@@ -170,7 +170,7 @@ TEST(JsonWriter, TopLevelValuesCarryNoTypeName) {
     EXPECT_EQ(WriteJson(List<int32_t>::Empty()),
               "{\n  \"$type\": \"System.Collections.Generic.List`1[[System.Int32, mscorlib]], mscorlib\",\n"
               "  \"$values\": []\n}");
-    EXPECT_EQ(WriteJson(std::map<String, int32_t>{}),
+    EXPECT_EQ(WriteJson(Platform::Dictionary<String, int32_t>{}),
               "{\n  \"$type\": \"System.Collections.Generic.Dictionary`2[[System.String, mscorlib],"
               "[System.Int32, mscorlib]], mscorlib\"\n}");
 }

@@ -14,6 +14,7 @@ constexpr int64_t Day = TimeSpan::TicksPerDay;
 constexpr int64_t Hour = TimeSpan::TicksPerHour;
 constexpr int64_t Minute = TimeSpan::TicksPerMinute;
 constexpr int64_t Second = TimeSpan::TicksPerSecond;
+constexpr int64_t Millisecond = TimeSpan::TicksPerMillisecond;
 
 }  // namespace
 
@@ -139,14 +140,38 @@ TEST(TimeSpan, ArithmeticOverflowThrowsInsteadOfWrapping) {
 }
 
 TEST(TimeSpan, FromUnitsRejectsNaNAndOverflow) {
-    EXPECT_EQ(TimeSpan::FromMilliseconds(1.5).Ticks, 15'000);
     EXPECT_EQ(TimeSpan::FromMinutes(-2).Ticks, -2 * Minute);
     EXPECT_THROW(TimeSpan::FromSeconds(std::nan("")), ArgumentException);
     EXPECT_THROW(TimeSpan::FromDays(HUGE_VAL), OverflowException);
     EXPECT_THROW(TimeSpan::FromDays(1e300), OverflowException);
-    // Scaled values that round to 2^63 (one past the largest tick count) are the maximum, not a cast
-    // out of range; anything beyond overflows.
-    EXPECT_EQ(TimeSpan::FromMilliseconds(922'337'203'685'477.6), TimeSpan::MaxValue());
-    EXPECT_THROW(TimeSpan::FromMilliseconds(922'337'203'685'478.0), OverflowException);
-    EXPECT_EQ(TimeSpan::FromMilliseconds(-922'337'203'685'477.6), TimeSpan::MinValue());
+    // The largest whole millisecond count is the limit; a value rounding past it overflows rather
+    // than casting out of range.
+    EXPECT_EQ(TimeSpan::FromMilliseconds(922'337'203'685'476.0).Ticks, 922'337'203'685'476 * Millisecond);
+    EXPECT_THROW(TimeSpan::FromMilliseconds(922'337'203'685'477.0), OverflowException);
+    EXPECT_EQ(TimeSpan::FromMilliseconds(-922'337'203'685'476.0).Ticks, -922'337'203'685'476 * Millisecond);
+    EXPECT_THROW(TimeSpan::FromMilliseconds(-922'337'203'685'477.0), OverflowException);
+}
+
+// The runtime keeps whole milliseconds, rounding halves away from zero.
+TEST(TimeSpan, FromUnitsRoundToWholeMilliseconds) {
+    struct Case {
+        TimeSpan (*from)(double);
+        double value;
+        int64_t ticks;
+    };
+    const Case cases[] = {
+        {&TimeSpan::FromMilliseconds, 1.5, 2 * Millisecond},
+        {&TimeSpan::FromMilliseconds, 1.4999, 1 * Millisecond},
+        {&TimeSpan::FromMilliseconds, -1.5, -2 * Millisecond},
+        {&TimeSpan::FromMilliseconds, 0.25, 0},
+        {&TimeSpan::FromSeconds, 1.23456789, 1235 * Millisecond},
+        {&TimeSpan::FromSeconds, -0.0005, -1 * Millisecond},
+        {&TimeSpan::FromSeconds, 1.0 / 3.0, 333 * Millisecond},
+        {&TimeSpan::FromMinutes, 1.0 / 7.0, 8571 * Millisecond},
+        {&TimeSpan::FromHours, 1e-7, 0},
+        {&TimeSpan::FromDays, 1.5, 36 * 60 * Minute},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.from(c.value).Ticks, c.ticks) << c.value;
+    }
 }

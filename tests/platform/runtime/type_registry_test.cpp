@@ -97,7 +97,7 @@ TEST(TypeRegistry, NamesFollowTheStoredForm) {
          "System.Collections.Generic.List`1[[System.Collections.Generic.List`1[[System.Int32, mscorlib]], "
          "mscorlib]], mscorlib",
          "List`1"},
-        {TypeOf<std::map<String, double>>(),
+        {TypeOf<Dictionary<String, double>>(),
          "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[System.Double, mscorlib]], mscorlib",
          "Dictionary`2"},
         {TypeOf<std::optional<int64_t>>(), "System.Nullable`1[[System.Int64, mscorlib]], mscorlib", "Nullable`1"},

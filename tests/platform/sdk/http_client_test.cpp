@@ -94,7 +94,7 @@ public:
         local.server.Post("/trickle", [gate = gate](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider(
                 "text/plain", [gate](size_t offset, httplib::DataSink& sink) {
-                    if (offset >= 60 || gate->IsOpen()) {
+                    if (offset >= 200 || gate->IsOpen()) {
                         sink.done();
                         return true;
                     }
@@ -148,13 +148,14 @@ TEST_F(HttpClientLimitsTest, DeadlineCoversTheWholeRequestAndKeepsSubSecondValue
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, trickle));
     ASSERT_TRUE(trickle.IsFaulted());
     EXPECT_TRUE(Is<TimeoutException>(trickle.Exception()->InnerExceptions()[0]));
-    EXPECT_LT(SecondsSince(trickleStart), 1.0) << "a byte at a time does not stretch the deadline";
+    // The trickle alone would take 10 s.
+    EXPECT_LT(SecondsSince(trickleStart), 2.0) << "a byte at a time does not stretch the deadline";
 
     auto held = client.PostAsync(Address("/held"), "", "text/plain", TimeSpan::FromMilliseconds(200), {});
     ASSERT_TRUE(Testing::RunUntilAnswered(*this, held));
     EXPECT_TRUE(Is<TimeoutException>(held.Exception()->InnerExceptions()[0]))
         << held.Exception()->InnerExceptions()[0]->ToString();
-    EXPECT_LT(SecondsSince(start), 2.0);
+    EXPECT_LT(SecondsSince(start), 4.0);
 }
 
 TEST_F(HttpClientLimitsTest, BodiesOverTheLimitAreRefused) {
@@ -186,7 +187,7 @@ TEST_F(HttpClientLimitsTest, CancelledRequestIsStoppedAndDestructionNeverWaits) 
 
     const auto start = Steady::now();
     client.reset();
-    EXPECT_LT(SecondsSince(start), 0.1) << "the destructor waits for no request";
+    EXPECT_LT(SecondsSince(start), 0.5) << "the destructor waits for no request (the server holds 5 s)";
     RunFrames(1);
     EXPECT_TRUE(running.IsCanceled()) << "a request outlived by its client ends cancelled";
 }

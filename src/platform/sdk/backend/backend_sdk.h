@@ -19,8 +19,13 @@ namespace Platform::Sdk::Backend {
 enum class ErrorCode : int {
     Success = 0,
     ConnectionError = 2,
+    InvalidParams = 1000,
+    AccountNotFound = 1001,
+    ItemNotFound = 1047,
     InsufficientFunds = 1059,
     NotAuthenticated = 1074,
+    NotAuthorizedByTitle = 1089,
+    InternalServerError = 1110,
     CloudScriptFunctionError = 1430,
 };
 

@@ -10,7 +10,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace Platform::Sdk::Http {
@@ -167,7 +166,8 @@ struct HttpClient::PendingMap {
         CancellationTokenRegistration Registration;
         FrameScheduler::Poster Poster;
     };
-    std::unordered_map<uint64_t, Entry> Entries;
+    // By id, so that outstanding requests end in the order they were made.
+    std::map<uint64_t, Entry> Entries;
 };
 
 // Shared by the client and its threads; the threads keep it alive after the client is gone. It

@@ -1,0 +1,165 @@
+// The embedded backend: a login with the full synchronisation of a player holding 50 records, and
+// single user-data writes through the server interface, beside the same rows inserted straight into
+// SQLite, one transaction each, with the emulator's own settings (WAL, synchronous NORMAL).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "backend/login_client_api.h"
+#include "backend/synchronize_data_client_api.h"
+#include "data/account_models.h"
+#include "foundation/serialization_extension.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
+#include "platform/sdk/backend/backend_emulator.h"
+#include "platform/sdk/backend/sqlite_connection.h"
+
+namespace {
+
+using namespace Platform::Sdk::Backend;
+using namespace Korvel::Services;
+
+class NullLogger final : public Korvel::Shared::IKorvelLogger {
+public:
+    void Log(Korvel::Shared::LoggingLevel, const Platform::String&, const Platform::String&) override {}
+    void LogColor(Korvel::Shared::LoggingLevel, const Platform::String&, const Platform::String&,
+                  const Platform::String&) override {}
+    void LogObjectJson(Korvel::Shared::LoggingLevel, const std::string&, const Platform::String&) override {}
+};
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-bench-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+constexpr const char* Host = "bench-host";
+
+struct Backend {
+    Folder folder;
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler{clock};
+    Platform::FrameScheduler::Scope scope{scheduler};
+    std::shared_ptr<BackendEmulator> emulator;
+    BackendSdk sdk;
+    std::unique_ptr<BackendSdk::Scope> sdkScope;
+    std::shared_ptr<NullLogger> logger = std::make_shared<NullLogger>();
+
+    Backend() {
+        EmulatorSettings settings;
+        settings.DatabaseFile = folder.Path() / "backend.sqlite";
+        settings.TitleId = "Bench";
+        settings.HostCredential = Host;
+        emulator = BackendEmulator::Create(settings, &clock);
+        SeedData seed;
+        seed.Currencies = {{"SC", "Coins", 250, 0, 0}, {"HC", "Gems", 20, 0, 0}};
+        emulator->Seed(seed);
+        StaticPlayer() = {};
+        sdk.Client = emulator->CreateClient();
+        sdk.Server = emulator->CreateServer(Host);
+        sdkScope = std::make_unique<BackendSdk::Scope>(sdk);
+    }
+    ~Backend() { StaticPlayer() = {}; }
+
+    template <typename T>
+    T Await(const Platform::Task<T>& task) {
+        while (!task.IsCompleted()) {
+            clock.Advance(Platform::TimeSpan::FromMilliseconds(16));
+            scheduler.RunFrame();
+        }
+        return task.Result();
+    }
+};
+
+std::string RecordJson(int i) {
+    Korvel::Models::DeviceModel device;
+    device.DeviceId = "device-" + std::to_string(i);
+    device.HardwareModel = "Bench hardware";
+    device.OperatingSystem = "Bench OS";
+    return Korvel::Shared::SerializationExtension::ToJsonWithType(device);
+}
+
+void BM_LoginAndFullSynchronisationOf50Records(benchmark::State& state) {
+    Backend backend;
+    backend.sdk.Client->LoginWithCustomID({"Bench", "bench-player", true, std::nullopt}, {}).Result();
+    UpdateUserDataRequest request;
+    request.PlayFabId = StaticPlayer().PlayFabId;
+    request.Data.emplace();
+    for (int i = 0; i < 50; ++i) {
+        (*request.Data)["Device" + std::to_string(i)] = RecordJson(i);
+    }
+    backend.Await(backend.sdk.Server->UpdateUserReadOnlyData(request, {}));
+    std::size_t records = 0;
+    for (auto _ : state) {
+        auto account = backend.Await(LoginClientAPI::LoginWithCustomIdWithClientAPI(
+            {"Bench", "bench-player", true, std::nullopt}, {}, backend.logger));
+        auto player = backend.Await(
+            SynchronizeDataClientAPI::SynchronizeAllPlayerDataWithClientAPI({}, {}, backend.logger));
+        auto other =
+            backend.Await(SynchronizeDataClientAPI::GetAllOtherDataWithClientAPI({}, {}, backend.logger));
+        auto time = backend.Await(SynchronizeDataClientAPI::GetTimeWithClientAPI({}, {}, backend.logger));
+        records = player.Model.PlayerReadOnlyData.Models.size();
+        benchmark::DoNotOptimize(account);
+        benchmark::DoNotOptimize(other);
+        benchmark::DoNotOptimize(time);
+    }
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_LoginAndFullSynchronisationOf50Records)->Unit(benchmark::kMillisecond);
+
+void BM_UserDataWriteThroughServerInterface(benchmark::State& state) {
+    Backend backend;
+    backend.sdk.Client->LoginWithCustomID({"Bench", "bench-player", true, std::nullopt}, {}).Result();
+    const std::string playFabId = StaticPlayer().PlayFabId;
+    const std::string value = RecordJson(0);
+    int i = 0;
+    for (auto _ : state) {
+        UpdateUserDataRequest request;
+        request.PlayFabId = playFabId;
+        request.Data = OrderedMap<std::string>{{"Key" + std::to_string(i++ % 50), value}};
+        auto answer = backend.Await(backend.sdk.Server->UpdateUserData(std::move(request), {}));
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(BM_UserDataWriteThroughServerInterface)
+    ->Iterations(1000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
+    Folder folder;
+    SqliteConnection db(folder.Path() / "baseline.sqlite");
+    db.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    db.Execute(
+        "CREATE TABLE kv(player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, UNIQUE(player, key))");
+    const std::string value = RecordJson(0);
+    int i = 0;
+    for (auto _ : state) {
+        SqliteConnection::Transaction transaction(db);
+        db.Prepare("INSERT OR REPLACE INTO kv(player, key, value) VALUES(?, ?, ?)")
+            .Bind(1, "bench-player")
+            .Bind(2, "Key" + std::to_string(i++ % 50))
+            .Bind(3, value)
+            .Run();
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_BaselineSqliteInsertOneTransactionEach)
+    ->Iterations(1000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

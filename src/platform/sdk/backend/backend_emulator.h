@@ -1,0 +1,185 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
+#include "platform/runtime/time_span.h"
+#include "platform/sdk/backend/backend_api.h"
+#include "platform/sdk/backend/sqlite_connection.h"
+
+// The game backend the SDK talks to, run in the game's own process: players, sessions, per-player
+// data stores with versions, title data, catalog, virtual currencies and item instances in one
+// SQLite file. Every call is one transaction.
+namespace Platform::Sdk::Backend {
+
+struct VirtualCurrencyDefinition {
+    std::string Code;
+    std::string DisplayName;
+    int32_t InitialDeposit = 0;
+    // Units regained per day up to RechargeMax; 0 for a currency that does not recharge.
+    int32_t RechargeRate = 0;
+    int32_t RechargeMax = 0;
+};
+
+// What the backend is seeded with: title data (key -> record JSON with type names), the catalog and
+// the virtual currencies, each in its configured order.
+struct SeedData {
+    OrderedMap<std::string> TitleData;
+    std::vector<CatalogItem> Catalog;
+    std::vector<VirtualCurrencyDefinition> Currencies;
+};
+
+// Reads "title_data.json", "catalog.json" and "currencies.json" from the folder.
+SeedData ReadSeedData(const std::filesystem::path& folder);
+
+struct EmulatorSettings {
+    // The SQLite file; ":memory:" keeps everything in memory.
+    std::filesystem::path DatabaseFile = ":memory:";
+    std::string TitleId;
+    // The credential the server interface requires. Empty refuses every server call.
+    std::string HostCredential;
+    TimeSpan SessionLifetime = TimeSpan::FromHours(24);
+};
+
+// A cloud function: runs as the calling player, named by the backend id.
+using CloudFunction = std::function<Task<BackendResult<ExecuteFunctionResult>>(
+    ExecuteFunctionRequest request, std::string playFabId, CancellationToken ct)>;
+
+class BackendEmulator : public std::enable_shared_from_this<BackendEmulator> {
+public:
+    // Opens or creates the file (WAL mode). The clock defaults to the ambient one.
+    static std::shared_ptr<BackendEmulator> Create(EmulatorSettings settings, Clock* clock = nullptr);
+
+    // Replaces title data, catalog and currencies, in one transaction.
+    void Seed(const SeedData& seed);
+
+    // A client acting through this login state (the SDK's static player by default).
+    std::shared_ptr<IBackendClientApi> CreateClient(AuthenticationContext* player = nullptr);
+    // A server interface presenting this credential; calls are refused unless it is the host's.
+    std::shared_ptr<IBackendServerApi> CreateServer(std::string credential);
+    // Entity cloud-function execution for the client's login state.
+    std::shared_ptr<IBackendCloudScript> CreateCloudScript(AuthenticationContext* player = nullptr);
+
+    void RegisterFunction(std::string name, CloudFunction function);
+
+    // Fault injection: the next `times` calls of the API (its SDK name, server calls prefixed
+    // "Server.") fail with the code, or wait the delay on the frame clock before they run.
+    void FailNext(const std::string& api, ErrorCode code, int times = 1);
+    void DelayNext(const std::string& api, TimeSpan delay);
+    // Every call in arrival order, by API name.
+    const std::vector<std::string>& CallLog() const { return callLog_; }
+    void ClearCallLog() { callLog_.clear(); }
+    int CallCount(const std::string& api) const;
+
+    const EmulatorSettings& Settings() const { return settings_; }
+    SqliteConnection& Connection() { return *db_; }
+
+    // The operations behind both interfaces; the facades check identity first. Each runs in one
+    // transaction and answers the SDK's result.
+    BackendResult<LoginResult> LoginWithCustomId(const LoginWithCustomIDRequest& request);
+    // The player of a live ticket, else NotAuthenticated.
+    BackendResult<std::string> ResolveTicket(const std::string& ticket);
+    BackendResult<GetUserDataResult> GetUserData(const std::string& playFabId, int store,
+                                                 const std::optional<std::vector<std::string>>& keys,
+                                                 bool publicOnly);
+    BackendResult<UpdateUserDataResult> UpdateUserData(const UpdateUserDataRequest& request, int store);
+    BackendResult<GetTitleDataResult> GetTitleData(const std::optional<std::vector<std::string>>& keys);
+    BackendResult<GetPlayerCombinedInfoResult> GetPlayerCombinedInfo(
+        const std::string& playFabId, const GetPlayerCombinedInfoRequestParams& params);
+    BackendResult<GetCatalogItemsResult> GetCatalogItems();
+    BackendResult<GetUserInventoryResult> GetUserInventory(const std::string& playFabId);
+    BackendResult<PurchaseItemResult> PurchaseItem(const std::string& playFabId,
+                                                   const PurchaseItemRequest& request);
+    BackendResult<ConsumeItemResult> ConsumeItem(const std::string& playFabId, const std::string& instanceId,
+                                                 int32_t count);
+    BackendResult<DeletePlayerResult> DeletePlayer(const std::string& playFabId);
+    BackendResult<GrantItemsToUserResult> GrantItemsToUser(const GrantItemsToUserRequest& request);
+    BackendResult<ModifyUserVirtualCurrencyResult> AddUserVirtualCurrency(
+        const AddUserVirtualCurrencyRequest& request);
+    BackendResult<RevokeInventoryItemsResult> RevokeInventoryItems(
+        const RevokeInventoryItemsRequest& request);
+    DateTime Now() const;
+
+    static constexpr int UserDataStore = 0;
+    static constexpr int ReadOnlyDataStore = 1;
+
+    // Runs `work` as one call of `api`: logged, then an injected fault or delay, then the work.
+    template <typename T, typename Work>
+    Answer<T> Serve(std::string api, CancellationToken ct, Work work) {
+        auto self = shared_from_this();
+        callLog_.push_back(api);
+        Fault fault = TakeFault(api);
+        if (fault.Delay.Ticks > 0) {
+            co_await Delay(fault.Delay, ct);
+        }
+        if (fault.Code) {
+            co_return BackendResult<T>::Failure(*fault.Code, "Injected fault for " + api);
+        }
+        co_return Guarded<T>(work);
+    }
+
+    // An error inside the work (its transaction already rolled back) answers InternalServerError.
+    template <typename T, typename Work>
+    static BackendResult<T> Guarded(Work& work) {
+        try {
+            return work();
+        } catch (const std::exception& error) {
+            return BackendResult<T>::Failure(ErrorCode::InternalServerError, error.what());
+        }
+    }
+
+    std::optional<CloudFunction> FindFunction(const std::string& name) const;
+
+private:
+    BackendEmulator(EmulatorSettings settings, Clock* clock);
+
+    struct Fault {
+        std::optional<ErrorCode> Code;
+        TimeSpan Delay;
+    };
+    Fault TakeFault(const std::string& api);
+
+    bool PlayerExists(const std::string& playFabId);
+    uint32_t StoreVersion(const std::string& playFabId, int store);
+    OrderedMap<UserDataRecord> ReadStore(const std::string& playFabId, int store,
+                                         const std::optional<std::vector<std::string>>& keys,
+                                         bool publicOnly);
+    std::vector<ItemInstance> ReadInventory(const std::string& playFabId);
+    void ReadBalances(const std::string& playFabId, OrderedMap<int32_t>& balances,
+                      OrderedMap<VirtualCurrencyRechargeTime>& rechargeTimes);
+    std::optional<CatalogItem> FindCatalogItem(const std::string& itemId);
+    std::optional<VirtualCurrencyDefinition> FindCurrency(const std::string& code);
+    // Adds to a balance (clamped to the int range); the new balance.
+    int32_t AddToBalance(const std::string& playFabId, const std::string& code, int64_t amount);
+    // Grants one catalog item (a bundle with its contents and currencies); the instances made.
+    std::vector<ItemInstance> GrantItem(const std::string& playFabId, const CatalogItem& item,
+                                        const std::string& bundleParent);
+    GetPlayerCombinedInfoResultPayload ReadCombinedInfo(const std::string& playFabId,
+                                                        const GetPlayerCombinedInfoRequestParams& params);
+    void CreateSchema();
+
+    EmulatorSettings settings_;
+    Clock* clock_;
+    std::unique_ptr<SqliteConnection> db_;
+    std::map<std::string, std::deque<Fault>> faults_;
+    std::vector<std::string> callLog_;
+    std::map<std::string, CloudFunction> functions_;
+};
+
+// Ids as the backend makes them: 16 upper-case hex digits for players, longer random tickets.
+std::string NewBackendId();
+std::string NewSessionTicket();
+
+// JSON forms of the catalog and currency records (seed files and stored catalog rows).
+nlohmann::ordered_json CatalogItemToJson(const CatalogItem& item);
+CatalogItem CatalogItemFromJson(const nlohmann::ordered_json& json);
+
+}  // namespace Platform::Sdk::Backend

@@ -1,0 +1,135 @@
+#include "platform/sdk/backend/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include "platform/runtime/exception.h"
+
+namespace Platform::Sdk::Backend {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    throw InvalidOperationException("SQLite " + what + ": " + sqlite3_errmsg(db));
+}
+
+void Check(sqlite3* db, int code, const char* what) {
+    if (code != SQLITE_OK) {
+        Fail(db, what);
+    }
+}
+
+}  // namespace
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+    Check(db_,
+          sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
+          "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
+    Check(db_, sqlite3_bind_int64(statement_, index, value), "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+    Check(db_, sqlite3_bind_null(statement_, index), "bind");
+    return *this;
+}
+
+bool SqliteStatement::Step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) {
+        return true;
+    }
+    if (code == SQLITE_DONE) {
+        return false;
+    }
+    Fail(db_, "step");
+}
+
+void SqliteStatement::Run() {
+    while (Step()) {
+    }
+}
+
+std::string SqliteStatement::Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text == nullptr
+               ? std::string()
+               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+int64_t SqliteStatement::Int(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+bool SqliteStatement::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+void SqliteStatement::Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
+    const int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw InvalidOperationException("SQLite open " + file.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, 2000);
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, handle] : handles_) {
+        sqlite3_finalize(handle);
+    }
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::Execute(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error != nullptr ? error : "unknown error";
+        sqlite3_free(error);
+        throw InvalidOperationException("SQLite exec: " + message);
+    }
+}
+
+SqliteStatement& SqliteConnection::Prepare(const char* sql) {
+    auto found = statements_.find(std::string_view(sql));
+    if (found != statements_.end()) {
+        found->second->Reset();
+        return *found->second;
+    }
+    sqlite3_stmt* handle = nullptr;
+    Check(db_, sqlite3_prepare_v2(db_, sql, -1, &handle, nullptr), "prepare");
+    handles_.emplace(sql, handle);
+    auto [inserted, ok] = statements_.emplace(sql, std::make_unique<SqliteStatement>(db_, handle));
+    return *inserted->second;
+}
+
+int64_t SqliteConnection::Changes() const {
+    return sqlite3_changes(db_);
+}
+
+SqliteConnection::Transaction::Transaction(SqliteConnection& connection) : connection_(connection) {
+    connection_.Prepare("BEGIN IMMEDIATE").Run();
+}
+
+SqliteConnection::Transaction::~Transaction() {
+    if (!done_) {
+        // A failed statement may already have ended the transaction; a second rollback is harmless.
+        sqlite3_exec(connection_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqliteConnection::Transaction::Commit() {
+    connection_.Prepare("COMMIT").Run();
+    done_ = true;
+}
+
+}  // namespace Platform::Sdk::Backend
