@@ -18,6 +18,8 @@ public:
     void Disable() override { calls_.push_back("disable " + name_); }
     void Toggle(bool enable) override { enable ? Enable() : Disable(); }
     void Dispose() override { calls_.push_back("dispose " + name_); }
+    bool IsEnabled() const override { return true; }
+    bool IsDisposed() const override { return false; }
 
 private:
     std::string name_;

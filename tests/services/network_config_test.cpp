@@ -70,7 +70,8 @@ TEST_F(PlayFabNetworkingConfigurationTest, SecretKeyComesFromTheSettingAndNeverA
     EXPECT_NE(text.find("DeveloperSecretKey: (set)"), std::string::npos);
     EXPECT_EQ(text.find("ticket-4711"), std::string::npos) << "header values stay out of logs";
     EXPECT_EQ(text.find("1.4.2"), std::string::npos);
-    EXPECT_NE(text.find("ExtraHeaders: {X-Game-Version, X-Session}"), std::string::npos) << text;
+    // Headers in the order they were added, as a .NET dictionary walks them.
+    EXPECT_NE(text.find("ExtraHeaders: {X-Session, X-Game-Version}"), std::string::npos) << text;
 }
 
 TEST_F(PlayFabNetworkingConfigurationTest, DefaultKeySettingIsTheEnvironmentAndEmptyWithoutIt) {
