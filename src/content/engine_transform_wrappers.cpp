@@ -17,8 +17,7 @@ namespace {
 Platform::Ref<Platform::RectTransform> AsRect(const Platform::Ref<Platform::Transform>& transform) {
     Platform::Ref<Platform::RectTransform> rect = Platform::RefCast<Platform::RectTransform>(transform);
     if (!rect && !transform.IsNull()) {
-        throw Platform::InvalidCastException("Specified cast is not valid: " + transform->GetName() +
-                                             " has no RectTransform.");
+        throw Platform::InvalidCastException();
     }
     return rect;
 }

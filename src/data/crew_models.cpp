@@ -5,7 +5,8 @@
 namespace Korvel::Models {
 
 Platform::TimeSpan Game::TimeSpanConfig::ToTimeSpan() const {
-    return Platform::TimeSpan(Hours * Platform::TimeSpan::TicksPerHour + Minutes * Platform::TimeSpan::TicksPerMinute +
+    return Platform::TimeSpan(Hours * Platform::TimeSpan::TicksPerHour +
+                              Minutes * Platform::TimeSpan::TicksPerMinute +
                               Seconds * Platform::TimeSpan::TicksPerSecond);
 }
 
@@ -67,20 +68,35 @@ Platform::DateTime PCooldown::SetCooldown(Platform::DateTime now) {
 PMission::PMission(PMissionModel currentModel, PMissionConfiguration config, Setter modelSetterAction,
                    Commit commitAction)
     : PSubAggregationModel(std::move(currentModel), std::move(config), std::move(modelSetterAction),
-                           std::move(commitAction)) {
-    CooldownField = std::make_unique<PCooldown>(
+                           std::move(commitAction)),
+      CooldownField(MakeCooldown()) {}
+
+PMission::PMission(const PMission& other) : PSubAggregationModel(other), CooldownField(MakeCooldown()) {}
+
+PMission& PMission::operator=(const PMission& other) {
+    if (this != &other) {
+        PSubAggregationModel::operator=(other);
+        CooldownField = MakeCooldown();
+    }
+    return *this;
+}
+
+std::unique_ptr<PCooldown> PMission::MakeCooldown() {
+    return std::make_unique<PCooldown>(
         CurrentModel.CooldownModel, Config.CooldownConfig,
-        [this](const PCooldownModel& cooldown) { CurrentModel.CooldownModel = cooldown; },
-        [this](const PCooldownModel& cooldown, const PCooldown::Setter& setter) {
-            setter(cooldown);
-            CommitChanges();
-        });
+        WhileAlive<PMission, const PCooldownModel&>([](PMission& mission, const PCooldownModel& cooldown) {
+            mission.CurrentModel.CooldownModel = cooldown;
+        }),
+        WhileAlive<PMission, const PCooldownModel&, const PCooldown::Setter&>(
+            [](PMission& mission, const PCooldownModel& cooldown, const PCooldown::Setter& setter) {
+                mission.CommitSubModelChanges(cooldown, setter);
+            }));
 }
 
 PMission& PCrew::GetMission(const Platform::String& id) {
-    auto found = missions_.find(id);
-    if (found != missions_.end()) {
-        return *found->second;
+    std::shared_ptr<PMission> found;
+    if (TryGetSubAggregationModel(id, found)) {
+        return *found;
     }
     const PMissionModel* model = nullptr;
     for (const PMissionModel& candidate : CurrentModel.MissionModels) {
@@ -101,19 +117,20 @@ PMission& PCrew::GetMission(const Platform::String& id) {
     }
     auto mission = std::make_shared<PMission>(
         *model, *config,
-        [this](const PMissionModel& changed) {
-            for (PMissionModel& stored : CurrentModel.MissionModels) {
+        WhileAlive<PCrew, const PMissionModel&>([](PCrew& crew, const PMissionModel& changed) {
+            for (PMissionModel& stored : crew.CurrentModel.MissionModels) {
                 if (stored.Id() == changed.Id()) {
                     stored = changed;
                     return;
                 }
             }
-            CurrentModel.MissionModels.push_back(changed);
-        },
-        [](const PMissionModel& changed, const PMission::Setter& setter) { setter(changed); });
-    UniqueIdSubModels.emplace(id, mission);
-    missions_.emplace(id, mission);
-    return *mission;
+            crew.CurrentModel.MissionModels.push_back(changed);
+        }),
+        WhileAlive<PCrew, const PMissionModel&, const PMission::Setter&>(
+            [](PCrew& crew, const PMissionModel& changed, const PMission::Setter& setter) {
+                crew.CommitSubModelChanges(changed, setter);
+            }));
+    return *AddNewSubAggregationModel(std::move(mission));
 }
 
 std::vector<PMission*> PCrew::GetAllMissions() {
@@ -128,6 +145,14 @@ std::vector<PMission*> PCrew::GetAllMissions() {
     return missions;
 }
 
+std::vector<const IPMission*> PCrew::GetAllMissionsReadOnly() {
+    std::vector<const IPMission*> missions;
+    for (PMission* mission : GetAllMissions()) {
+        missions.push_back(mission);
+    }
+    return missions;
+}
+
 int32_t PLevel::GetLevelExpRequirement(int32_t level) const {
     if (level < 1 || level > MaxLevel()) {
         return 0;
@@ -136,6 +161,10 @@ int32_t PLevel::GetLevelExpRequirement(int32_t level) const {
 }
 
 int32_t PLevel::GainExperience(int32_t expGained) {
+    if (expGained < 0) {
+        throw Platform::ArgumentOutOfRangeException("expGained", std::to_string(expGained),
+                                                    "Experience gained cannot be negative.");
+    }
     if (IsMaxLevel()) {
         return 0;
     }

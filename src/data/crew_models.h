@@ -35,7 +35,8 @@ TimeSpanConfig ToTimeSpanConfig(Platform::TimeSpan duration);
 namespace Korvel::Models {
 
 template <typename I, typename... Nested>
-Platform::Enumerable<Shared::Boxed<I>> FlattenNestedFirst(const Shared::Boxed<I>& self, const Nested&... nested) {
+Platform::Enumerable<Shared::Boxed<I>> FlattenNestedFirst(const Shared::Boxed<I>& self,
+                                                          const Nested&... nested) {
     std::vector<Shared::Boxed<I>> records;
     auto append = [&records](const auto& sequence) {
         for (const auto& record : sequence) {
@@ -113,7 +114,8 @@ struct PCrewModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValue<P
     Platform::Array<PMissionModel> MissionModels;
 
     PCrewModel() = default;
-    explicit PCrewModel(Platform::Array<PMissionModel> missionModels) : MissionModels(std::move(missionModels)) {}
+    explicit PCrewModel(Platform::Array<PMissionModel> missionModels)
+        : MissionModels(std::move(missionModels)) {}
     Platform::String Id() const override { return "PCrew"; }
     Platform::Enumerable<Shared::Boxed<Shared::IPlayerReadOnlyDataModel>> Flatten() const override;
     bool operator==(const PCrewModel&) const = default;
@@ -191,25 +193,107 @@ public:
     virtual void Dispose() = 0;
 };
 
-// An aggregate bound to a model cache: it reads its record there, follows its changes and writes
-// its own changes back.
 template <typename TModel, typename TConfig>
-class PAggregationModel : public IPAggregationModel {
+class IPAggregationModelOf : public virtual IPAggregationModel {
+public:
+    virtual TModel GetModel() const = 0;
+    virtual TConfig GetConfig() const = 0;
+};
+
+class IPCooldown : public virtual IPAggregationModelOf<PCooldownModel, PCooldownConfiguration> {
+public:
+    virtual Platform::DateTime CooldownCompleted() const = 0;
+    virtual Platform::TimeSpan CooldownTime() const = 0;
+    virtual Platform::TimeSpan RemainingCooldownTime(Platform::DateTime now) const = 0;
+    virtual float CooldownCompletePercentage(Platform::DateTime now) const = 0;
+};
+
+class IPMission : public virtual IPAggregationModelOf<PMissionModel, PMissionConfiguration> {
+public:
+    virtual int32_t ExpReward() const = 0;
+    virtual const IPCooldown& Cooldown() const = 0;
+};
+
+class IPCrew : public virtual IPAggregationModelOf<PCrewModel, PCrewConfiguration> {
+public:
+    virtual const IPMission& GetMissionReadOnly(const Platform::String& id) = 0;
+    virtual std::vector<const IPMission*> GetAllMissionsReadOnly() = 0;
+};
+
+class IPLevel : public virtual IPAggregationModelOf<PLevelModel, PLevelConfiguration> {
+public:
+    virtual int32_t CurrentLevel() const = 0;
+    virtual int32_t CurrentExperience() const = 0;
+    virtual int32_t CurrentLevelExpRequirement() const = 0;
+    virtual int32_t MaxLevel() const = 0;
+    virtual bool IsMaxLevel() const = 0;
+    virtual int32_t GetLevelExpRequirement(int32_t level) const = 0;
+};
+
+class IPPlayer : public virtual IPAggregationModel {
+public:
+    virtual IPLevel& Level() = 0;
+};
+
+namespace Detail {
+
+// Sub-aggregates by id, for both kinds of aggregate.
+class SubAggregationModels {
+public:
+    // ArgumentException, as a dictionary's Add, when the id is already there.
+    template <typename T>
+    std::shared_ptr<T> Add(std::shared_ptr<T> model) {
+        const Platform::String id = model->Id();
+        if (!models_.try_emplace(id, model).second) {
+            throw Platform::ArgumentException("An item with the same key has already been added.");
+        }
+        return model;
+    }
+    // InvalidCastException when the entry is another kind of aggregate.
+    template <typename T>
+    bool TryGet(const Platform::String& id, std::shared_ptr<T>& model) const {
+        const auto found = models_.find(id);
+        if (found == models_.end()) {
+            model = nullptr;
+            return false;
+        }
+        model = std::dynamic_pointer_cast<T>(found->second);
+        if (!model) {
+            throw Platform::InvalidCastException();
+        }
+        return true;
+    }
+    std::size_t Count() const { return models_.size(); }
+
+private:
+    Platform::Dictionary<Platform::String, std::shared_ptr<IPAggregationModel>> models_;
+};
+
+}  // namespace Detail
+
+// An aggregate bound to a model cache: it reads its record there, follows its changes and writes
+// its own changes back. Its listeners point into it, so it is neither copied nor moved.
+template <typename TModel, typename TConfig>
+class PAggregationModel : public virtual IPAggregationModelOf<TModel, TConfig> {
 public:
     // Fails with the cache's not-found error when the record is not stored.
     PAggregationModel(Platform::String id, TConfig config, std::shared_ptr<Shared::IModelCache> modelCache,
                       std::shared_ptr<Shared::IKorvelLogger> logger)
-        : Config(std::move(config)), Logger(std::move(logger)), ModelCache(std::move(modelCache)), id_(std::move(id)) {
+        : Config(std::move(config)),
+          Logger(std::move(logger)),
+          ModelCache(std::move(modelCache)),
+          id_(std::move(id)) {
         CurrentModel = ModelCache->template Get<TModel>(id_);
         Subscriptions.push_back(ModelCache->template Subscribe<TModel>(
-            id_, std::function<void(const TModel&)>([this](const TModel& changed) { CurrentModel = changed; })));
+            id_,
+            std::function<void(const TModel&)>([this](const TModel& changed) { CurrentModel = changed; })));
     }
     ~PAggregationModel() override { Dispose(); }
     PAggregationModel(const PAggregationModel&) = delete;
     PAggregationModel& operator=(const PAggregationModel&) = delete;
 
-    virtual TModel GetModel() const { return CurrentModel; }
-    virtual TConfig GetConfig() const { return Config; }
+    TModel GetModel() const override { return CurrentModel; }
+    TConfig GetConfig() const override { return Config; }
     Platform::String Id() const override { return id_; }
     void Dispose() override {
         for (auto& subscription : Subscriptions) {
@@ -217,6 +301,8 @@ public:
         }
         Subscriptions.clear();
     }
+    // The record as the cache holds it now.
+    TModel GetLazyModel() const { return LazyModel(); }
 
 protected:
     TModel LazyModel() const { return ModelCache->template Get<TModel>(id_); }
@@ -225,30 +311,70 @@ protected:
     void SubscribeToSubModelChanges(const T& model, std::function<void(const T&)> modelSetter) {
         Subscriptions.push_back(ModelCache->template Subscribe<T>(
             model.Id(), std::function<void(const T&)>([this, modelSetter](const T& changed) {
-                modelSetter(changed);
-                CommitChanges();
+                OnSubModelChanged(changed, modelSetter);
             })));
+    }
+    // One subscription per element, in order.
+    template <typename T>
+    void SubscribeToSubModelListChanges(const Platform::Array<T>& models,
+                                        std::function<void(const T&)> modelSetter) {
+        for (const T& model : models) {
+            SubscribeToSubModelChanges(model, modelSetter);
+        }
+    }
+    template <typename T>
+    void CommitSubModelChanges(const T& model, const std::function<void(const T&)>& modelSetter) {
+        modelSetter(model);
+        CommitChanges();
+    }
+    template <typename T>
+    std::shared_ptr<T> AddNewSubAggregationModel(std::shared_ptr<T> model) {
+        return SubModels.Add(std::move(model));
+    }
+    template <typename T>
+    bool TryGetSubAggregationModel(const Platform::String& id, std::shared_ptr<T>& model) const {
+        return SubModels.TryGet(id, model);
     }
 
     TConfig Config;
     std::shared_ptr<Shared::IKorvelLogger> Logger;
     std::shared_ptr<Shared::IModelCache> ModelCache;
-    Platform::Dictionary<Platform::String, std::shared_ptr<IPAggregationModel>> SubModels;
+    Detail::SubAggregationModels SubModels;
     std::vector<std::shared_ptr<Shared::ISubscription>> Subscriptions;
     TModel CurrentModel;
 
 private:
+    template <typename T>
+    void OnSubModelChanged(const T& model, const std::function<void(const T&)>& modelSetter) {
+        CommitSubModelChanges(model, modelSetter);
+    }
+
     Platform::String id_;
 };
 
-// The root of an aggregate tree held in memory; its owner stores its record.
+// The root of an aggregate tree held in memory; its owner stores its record. Sub-aggregates write
+// into the aggregate that made them through actions that hold it weakly: a copy gets its own
+// record, configuration and sub-aggregates (built again on request), so it outlives its source, and
+// an action whose aggregate is gone does nothing.
 template <typename TModel, typename TConfig>
-class PRootAggregationModel : public IPAggregationModel {
+class PRootAggregationModel : public virtual IPAggregationModelOf<TModel, TConfig> {
 public:
-    PRootAggregationModel(TModel model, TConfig config) : CurrentModel(std::move(model)), Config(std::move(config)) {}
+    PRootAggregationModel(TModel model, TConfig config)
+        : CurrentModel(std::move(model)), Config(std::move(config)) {}
+    PRootAggregationModel(const PRootAggregationModel& other)
+        : CurrentModel(other.CurrentModel), Config(other.Config) {}
+    PRootAggregationModel& operator=(const PRootAggregationModel& other) {
+        if (this != &other) {
+            CurrentModel = other.CurrentModel;
+            Config = other.Config;
+            UniqueIdSubModels = {};
+            self_ = std::make_shared<PRootAggregationModel*>(this);
+        }
+        return *this;
+    }
 
-    virtual TModel GetModel() const { return CurrentModel; }
-    virtual TConfig GetConfig() const { return Config; }
+    TModel GetModel() const override { return CurrentModel; }
+    TConfig GetConfig() const override { return Config; }
     Platform::String Id() const override { return CurrentModel.Id(); }
     void Dispose() override {}
 
@@ -256,7 +382,33 @@ public:
     TConfig Config;
 
 protected:
-    Platform::Dictionary<Platform::String, std::shared_ptr<IPAggregationModel>> UniqueIdSubModels;
+    // The root stores nothing itself.
+    template <typename T>
+    void CommitSubModelChanges(const T& model, const std::function<void(const T&)>& modelSetter) {
+        modelSetter(model);
+    }
+    template <typename T>
+    std::shared_ptr<T> AddNewSubAggregationModel(std::shared_ptr<T> model) {
+        return UniqueIdSubModels.Add(std::move(model));
+    }
+    template <typename T>
+    bool TryGetSubAggregationModel(const Platform::String& id, std::shared_ptr<T>& model) const {
+        return UniqueIdSubModels.TryGet(id, model);
+    }
+    // `action` run on this aggregate (as Self) while it exists; nothing once it is gone.
+    template <typename Self, typename... Args, typename F>
+    std::function<void(Args...)> WhileAlive(F action) {
+        return [owner = std::weak_ptr<PRootAggregationModel*>(self_), action](Args... args) {
+            if (const auto alive = owner.lock()) {
+                action(static_cast<Self&>(**alive), args...);
+            }
+        };
+    }
+
+    Detail::SubAggregationModels UniqueIdSubModels;
+
+private:
+    std::shared_ptr<PRootAggregationModel*> self_ = std::make_shared<PRootAggregationModel*>(this);
 };
 
 // A node below the root: it writes its record into its parent's through the parent's actions.
@@ -273,21 +425,29 @@ public:
 
 protected:
     void CommitChanges() { CommitAction(this->CurrentModel, ModelSetterAction); }
+    template <typename T>
+    void CommitSubModelChanges(const T& model, const std::function<void(const T&)>& modelSetter) {
+        modelSetter(model);
+        CommitChanges();
+    }
 
     Setter ModelSetterAction;
     Commit CommitAction;
 };
 
-class PCooldown final : public PSubAggregationModel<PCooldownModel, PCooldownConfiguration> {
+class PCooldown final : public PSubAggregationModel<PCooldownModel, PCooldownConfiguration>,
+                        public IPCooldown {
 public:
     static constexpr const char* ModelId = "PCooldown";
     using PSubAggregationModel::PSubAggregationModel;
 
-    Platform::DateTime CooldownCompleted() const { return CurrentModel.CooldownCompleted; }
-    Platform::TimeSpan CooldownTime() const { return Config.CooldownTime.ToTimeSpan(); }
-    Platform::TimeSpan RemainingCooldownTime(Platform::DateTime now) const { return CooldownCompleted() - now; }
+    Platform::DateTime CooldownCompleted() const override { return CurrentModel.CooldownCompleted; }
+    Platform::TimeSpan CooldownTime() const override { return Config.CooldownTime.ToTimeSpan(); }
+    Platform::TimeSpan RemainingCooldownTime(Platform::DateTime now) const override {
+        return CooldownCompleted() - now;
+    }
     // 1 when the cooldown starts, 0 when it ends, below 0 afterwards; not clamped.
-    float CooldownCompletePercentage(Platform::DateTime now) const {
+    float CooldownCompletePercentage(Platform::DateTime now) const override {
         return static_cast<float>(RemainingCooldownTime(now).TotalSeconds()) /
                static_cast<float>(CooldownTime().TotalSeconds());
     }
@@ -295,22 +455,29 @@ public:
     Platform::DateTime SetCooldown(Platform::DateTime now);
 };
 
-class PMission final : public PSubAggregationModel<PMissionModel, PMissionConfiguration> {
+class PMission final : public PSubAggregationModel<PMissionModel, PMissionConfiguration>, public IPMission {
 public:
     static constexpr const char* Mission1 = "Mission1";
     static constexpr const char* Mission2 = "Mission2";
     static constexpr const char* Mission3 = "Mission3";
 
-    PMission(PMissionModel currentModel, PMissionConfiguration config, Setter modelSetterAction, Commit commitAction);
+    PMission(PMissionModel currentModel, PMissionConfiguration config, Setter modelSetterAction,
+             Commit commitAction);
+    // A copy writes into the same parent as its source, through a cooldown of its own.
+    PMission(const PMission& other);
+    PMission& operator=(const PMission& other);
 
-    int32_t ExpReward() const { return Config.ExpReward; }
+    int32_t ExpReward() const override { return Config.ExpReward; }
     PCooldown& Cooldown() { return *CooldownField; }
+    const IPCooldown& Cooldown() const override { return *CooldownField; }
 
 private:
+    std::unique_ptr<PCooldown> MakeCooldown();
+
     std::unique_ptr<PCooldown> CooldownField;
 };
 
-class PCrew final : public PRootAggregationModel<PCrewModel, PCrewConfiguration> {
+class PCrew final : public PRootAggregationModel<PCrewModel, PCrewConfiguration>, public IPCrew {
 public:
     static constexpr const char* ModelId = "PCrew";
     using PRootAggregationModel::PRootAggregationModel;
@@ -318,34 +485,34 @@ public:
     // Built on first request and kept; InvalidOperationException when the crew lacks the mission.
     PMission& GetMission(const Platform::String& id);
     std::vector<PMission*> GetAllMissions();
-
-private:
-    Platform::Dictionary<Platform::String, std::shared_ptr<PMission>> missions_;
+    const IPMission& GetMissionReadOnly(const Platform::String& id) override { return GetMission(id); }
+    std::vector<const IPMission*> GetAllMissionsReadOnly() override;
 };
 
-class PLevel final : public PAggregationModel<PLevelModel, PLevelConfiguration> {
+class PLevel final : public PAggregationModel<PLevelModel, PLevelConfiguration>, public IPLevel {
 public:
     static constexpr const char* ModelId = "Level";
     using PAggregationModel::PAggregationModel;
 
-    int32_t CurrentLevel() const { return CurrentModel.CurrentLevel; }
-    int32_t CurrentExperience() const { return CurrentModel.CurrentExperience; }
-    int32_t MaxLevel() const { return static_cast<int32_t>(Config.ExperienceCostPerLevel.size()); }
-    bool IsMaxLevel() const { return CurrentLevel() >= MaxLevel(); }
+    int32_t CurrentLevel() const override { return CurrentModel.CurrentLevel; }
+    int32_t CurrentExperience() const override { return CurrentModel.CurrentExperience; }
+    int32_t MaxLevel() const override { return static_cast<int32_t>(Config.ExperienceCostPerLevel.size()); }
+    bool IsMaxLevel() const override { return CurrentLevel() >= MaxLevel(); }
     // The cost of a level; 0 outside 1..MaxLevel.
-    int32_t GetLevelExpRequirement(int32_t level) const;
-    int32_t CurrentLevelExpRequirement() const { return GetLevelExpRequirement(CurrentLevel()); }
-    // The number of levels gained; nothing changes at the maximum level.
+    int32_t GetLevelExpRequirement(int32_t level) const override;
+    int32_t CurrentLevelExpRequirement() const override { return GetLevelExpRequirement(CurrentLevel()); }
+    // The number of levels gained; nothing changes at the maximum level. ArgumentOutOfRangeException
+    // for a negative amount, which would otherwise lower the experience.
     int32_t GainExperience(int32_t expGained);
 };
 
-class PPlayer final : public PAggregationModel<PPlayerModel, PPlayerConfiguration> {
+class PPlayer final : public PAggregationModel<PPlayerModel, PPlayerConfiguration>, public IPPlayer {
 public:
     static constexpr const char* ModelId = "Player";
     PPlayer(PPlayerConfiguration config, std::shared_ptr<Shared::IModelCache> modelCache,
             std::shared_ptr<Shared::IKorvelLogger> logger);
 
-    PLevel& Level() { return *LevelField; }
+    PLevel& Level() override { return *LevelField; }
 
 private:
     std::unique_ptr<PLevel> LevelField;
@@ -362,7 +529,8 @@ KORVEL_MODEL(Korvel::Models::PCooldownModel, "Korvel.Models.PCooldown+Model", "K
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }
-KORVEL_MODEL(Korvel::Models::PCooldownConfiguration, "Korvel.Models.PCooldown+Configuration", "Korvel.Models") {
+KORVEL_MODEL(Korvel::Models::PCooldownConfiguration, "Korvel.Models.PCooldown+Configuration",
+             "Korvel.Models") {
     type.Implements<Korvel::Shared::IGameDataModel>()
         .Field("CooldownTime", &Self::CooldownTime)
         .Property("Id", &Self::Id)

@@ -27,8 +27,7 @@ IModel& ModelOf(const Platform::TypeInfo& type, void* object) {
     if (found == byType.end()) {
         auto named = CastsByName().find(type.TypeName());
         if (named == CastsByName().end()) {
-            throw Platform::InvalidCastException("Unable to cast object of type '" + type.FullName() +
-                                                 "' to type 'Korvel.Shared.IModel'.");
+            throw Platform::InvalidCastException();
         }
         found = byType.emplace(&type, named->second).first;
     }

@@ -113,7 +113,7 @@ GameVersion GameVersion::Parse(const Platform::String& text) {
     parts.push_back(current);
     if (parts.size() < 2 || parts.size() > 4) {
         throw Platform::ArgumentException(
-            "Version string portion was too short or too long. (Parameter 'input')");
+            "Version string portion was too short or too long.\nParameter name: input");
     }
     GameVersion version;
     version.Major = ParseComponent(parts[0]);

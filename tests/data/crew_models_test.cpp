@@ -85,6 +85,124 @@ TEST(PCrew, CooldownChangesTravelUpTheTree) {
     EXPECT_THROW(crew.GetMission("Unknown"), Platform::InvalidOperationException);
 }
 
+PCrew MakeCrew() {
+    PCrewConfiguration config;
+    PMissionConfiguration missionConfig;
+    missionConfig.MissionId = PMission::Mission1;
+    missionConfig.ExpReward = 40;
+    missionConfig.CooldownConfig = PCooldownConfiguration(TimeSpan::FromMinutes(10), PMission::Mission1);
+    PMissionConfiguration second = missionConfig;
+    second.MissionId = PMission::Mission2;
+    config.MissionConfigs = Array<PMissionConfiguration>{missionConfig, second};
+    return PCrew(PCrewModel(Array<PMissionModel>{PMissionModel(missionConfig), PMissionModel(second)}),
+                 config);
+}
+
+// Copies own what they point into: a copy's sub-aggregates write into the copy, and a copy (of a
+// crew, a mission or a cooldown) outlives its source without touching it.
+TEST(PCrew, CopiesOutliveTheirSourceAndWriteIntoThemselves) {
+    const DateTime now(2030, 1, 1, 0, 0, 0, Platform::DateTimeKind::Utc);
+    auto source = std::make_unique<PCrew>(MakeCrew());
+    source->GetMission(PMission::Mission1);
+    PCrew copy = *source;
+    PMission missionCopy = source->GetMission(PMission::Mission1);
+    PCooldown cooldownCopy = source->GetMission(PMission::Mission2).Cooldown();
+    source.reset();
+
+    const DateTime completed = copy.GetMission(PMission::Mission1).Cooldown().SetCooldown(now);
+    EXPECT_EQ(copy.GetModel().MissionModels[0].CooldownModel.CooldownCompleted, completed);
+
+    EXPECT_EQ(missionCopy.Cooldown().SetCooldown(now), completed)
+        << "the parent is gone: nothing to write into";
+    EXPECT_EQ(missionCopy.GetModel().CooldownModel.CooldownCompleted, completed)
+        << "the copy's own cooldown writes into the copy";
+    EXPECT_EQ(cooldownCopy.SetCooldown(now), completed);
+
+    PCrew assigned = MakeCrew();
+    assigned.GetMission(PMission::Mission2);
+    assigned = copy;
+    assigned.GetMission(PMission::Mission2).Cooldown().SetCooldown(now + TimeSpan::FromHours(1));
+    EXPECT_EQ(assigned.GetModel().MissionModels[1].CooldownModel.CooldownCompleted,
+              now + TimeSpan::FromHours(1) + TimeSpan::FromMinutes(10));
+    EXPECT_EQ(copy.GetModel().MissionModels[1].CooldownModel.CooldownCompleted, DateTime())
+        << "an assigned copy writes into itself, not into its source";
+}
+
+TEST(PCrew, ReadOnlyViewsGiveTheSameMissionsInRecordOrder) {
+    PCrew crew = MakeCrew();
+    IPCrew& view = crew;
+    const IPMission& first = view.GetMissionReadOnly(PMission::Mission1);
+    EXPECT_EQ(&first, static_cast<const IPMission*>(&crew.GetMission(PMission::Mission1)));
+    EXPECT_EQ(first.ExpReward(), 40);
+    EXPECT_EQ(first.Cooldown().CooldownTime(), TimeSpan::FromMinutes(10));
+    EXPECT_EQ(first.GetConfig().MissionId, PMission::Mission1);
+    std::vector<std::string> ids;
+    for (const IPMission* mission : view.GetAllMissionsReadOnly()) {
+        ids.push_back(mission->Id().Value());
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"Mission1", "Mission2"}));
+    EXPECT_EQ(view.Id(), "PCrew");
+}
+
+// A root that keeps sub-aggregates of two kinds, to reach the protected registry.
+class RegistryRoot final : public PRootAggregationModel<PCrewModel, PCrewConfiguration> {
+public:
+    using PRootAggregationModel::AddNewSubAggregationModel;
+    using PRootAggregationModel::PRootAggregationModel;
+    using PRootAggregationModel::TryGetSubAggregationModel;
+};
+
+TEST(PRootAggregationModel, SubAggregatesAreKeyedByIdOnceAndCheckedOnTheWayOut) {
+    RegistryRoot root{PCrewModel(), PCrewConfiguration()};
+    PMissionConfiguration config;
+    config.MissionId = PMission::Mission3;
+    auto mission = std::make_shared<PMission>(
+        PMissionModel(config), config, [](const PMissionModel&) {},
+        [](const PMissionModel&, const PMission::Setter&) {});
+    EXPECT_EQ(root.AddNewSubAggregationModel(mission), mission);
+    try {
+        root.AddNewSubAggregationModel(mission);
+        ADD_FAILURE() << "a second model with one id was added";
+    } catch (const Platform::ArgumentException& error) {
+        EXPECT_EQ(error.Message(), "An item with the same key has already been added.");
+    }
+    std::shared_ptr<PMission> found;
+    EXPECT_TRUE(root.TryGetSubAggregationModel(PMission::Mission3, found));
+    EXPECT_EQ(found, mission);
+    EXPECT_FALSE(root.TryGetSubAggregationModel(PMission::Mission1, found));
+    EXPECT_EQ(found, nullptr);
+    std::shared_ptr<PCooldown> wrongKind;
+    EXPECT_THROW(root.TryGetSubAggregationModel(PMission::Mission3, wrongKind),
+                 Platform::InvalidCastException);
+}
+
+TEST(PLevel, GainExperienceRefusesANegativeAmountAndTheLazyModelReadsTheCache) {
+    auto cache = NewCache();
+    PPlayerConfiguration config;
+    config.LevelConfig = PLevelConfiguration(Array<int32_t>{100, 200, 300});
+    std::vector<Korvel::Shared::ModelBox> flattened;
+    for (const auto& part : PPlayerModel::Create().Flatten()) {
+        flattened.emplace_back(part);
+    }
+    static_cast<Korvel::Shared::IModelCache&>(*cache).UpsertUnsafe(
+        Platform::Enumerable<Korvel::Shared::ModelBox>::From(flattened));
+    PPlayer player(config, cache, std::make_shared<Testing::CapturingLogger>());
+    EXPECT_EQ(player.Level().GainExperience(150), 2);
+    EXPECT_THROW(player.Level().GainExperience(-100), Platform::ArgumentOutOfRangeException);
+    EXPECT_EQ(player.Level().CurrentExperience(), 50);
+    EXPECT_EQ(player.Level().CurrentLevel(), 2);
+
+    PLevelModel stored = player.Level().GetLazyModel();
+    EXPECT_EQ(stored.CurrentExperience, 50);
+    stored.CurrentExperience = 70;
+    static_cast<Korvel::Shared::IModelCache&>(*cache).Upsert(stored);
+    EXPECT_EQ(player.Level().GetLazyModel().CurrentExperience, 70);
+    IPPlayer& view = player;
+    EXPECT_EQ(view.Level().CurrentExperience(), 70) << "the level follows its record";
+    EXPECT_EQ(view.Level().CurrentLevelExpRequirement(), 200);
+    EXPECT_FALSE(view.Level().IsMaxLevel());
+}
+
 TEST(PCrewModel, FlattenYieldsNestedRecordsFirstAndItselfLast) {
     PMissionConfiguration config;
     std::vector<PMissionModel> missions;
@@ -96,8 +214,8 @@ TEST(PCrewModel, FlattenYieldsNestedRecordsFirstAndItselfLast) {
     for (const auto& record : PCrewModel(Array<PMissionModel>(missions)).Flatten()) {
         ids.push_back(record->Id().Value());
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"PCooldown", "Mission1", "PCooldown", "Mission2", "PCooldown", "Mission3",
-                                             "PCrew"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"PCooldown", "Mission1", "PCooldown", "Mission2", "PCooldown",
+                                             "Mission3", "PCrew"}));
 }
 
 TEST(TimeSpanConfigExtensions, KeepsWholeDaysAsHours) {

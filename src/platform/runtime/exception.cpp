@@ -52,13 +52,14 @@ ExceptionPtr CaptureException(std::exception_ptr error) {
     }
 }
 
-ExceptionPtr CaptureCurrentException() { return CaptureException(std::current_exception()); }
+ExceptionPtr CaptureCurrentException() {
+    return CaptureException(std::current_exception());
+}
 
-ArgumentNamedException::ArgumentNamedException(std::string message, std::string paramName,
-                                               ExceptionPtr inner, const std::string& trailer)
-    : ArgumentException(
-          (paramName.empty() ? message : message + " (Parameter '" + paramName + "')") + trailer,
-          std::move(inner)),
+ArgumentNamedException::ArgumentNamedException(std::string message, std::string paramName, ExceptionPtr inner,
+                                               const std::string& trailer)
+    : ArgumentException((paramName.empty() ? message : message + "\nParameter name: " + paramName) + trailer,
+                        std::move(inner)),
       paramName_(std::move(paramName)) {}
 
 ArgumentNullException::ArgumentNullException(std::string paramName, std::string message)
@@ -73,21 +74,11 @@ ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, 
 OperationCanceledException::OperationCanceledException(std::string message, ExceptionPtr inner)
     : SystemException(std::move(message), std::move(inner)) {}
 
-std::string AggregateException::BuildMessage(const std::string& prefix,
-                                             const std::vector<ExceptionPtr>& inner) {
-    std::string text = prefix;
-    for (const auto& e : inner) {
-        text += " (" + (e ? e->Message() : std::string()) + ")";
-    }
-    return text;
-}
-
 AggregateException::AggregateException(std::vector<ExceptionPtr> inner)
     : AggregateException("One or more errors occurred.", std::move(inner)) {}
 
 AggregateException::AggregateException(std::string message, std::vector<ExceptionPtr> inner)
-    : Exception(BuildMessage(message, inner), inner.empty() ? nullptr : inner.front()),
-      inner_(std::move(inner)) {}
+    : Exception(std::move(message), inner.empty() ? nullptr : inner.front()), inner_(std::move(inner)) {}
 
 std::shared_ptr<AggregateException> AggregateException::Flatten() const {
     std::vector<ExceptionPtr> flat;
@@ -119,12 +110,10 @@ ExceptionPtr AggregateException::GetBaseException(const ExceptionPtr& self) cons
 }
 
 std::string AggregateException::ToString() const {
-    std::string text = TypeName() + ": " + Message();
-    if (!StackTrace().empty()) {
-        text += "\n" + StackTrace();
-    }
+    // The text of any error (the first inner error after " ---> "), then every inner error.
+    std::string text = Exception::ToString();
     for (size_t i = 0; i < inner_.size(); ++i) {
-        text += "\n ---> (Inner Exception #" + std::to_string(i) + ") " +
+        text += "\n---> (Inner Exception #" + std::to_string(i) + ") " +
                 (inner_[i] ? inner_[i]->ToString() : std::string()) + "<---\n";
     }
     return text;

@@ -43,14 +43,14 @@ private:
 ExceptionPtr CaptureException(std::exception_ptr error);
 ExceptionPtr CaptureCurrentException();
 
-#define PLATFORM_EXCEPTION_KIND(Name, Base, CsName, DefaultMessage)                             \
-    class Name : public Base {                                                                  \
-    public:                                                                                     \
-        explicit Name(std::string message = DefaultMessage, ExceptionPtr inner = nullptr)       \
-            : Base(std::move(message), std::move(inner)) {}                                     \
-        std::string TypeName() const override { return CsName; }                                \
-        ExceptionPtr Clone() const override { return std::make_shared<Name>(*this); }           \
-        [[noreturn]] void Throw() const override { throw *this; }                               \
+#define PLATFORM_EXCEPTION_KIND(Name, Base, CsName, DefaultMessage)                       \
+    class Name : public Base {                                                            \
+    public:                                                                               \
+        explicit Name(std::string message = DefaultMessage, ExceptionPtr inner = nullptr) \
+            : Base(std::move(message), std::move(inner)) {}                               \
+        std::string TypeName() const override { return CsName; }                          \
+        ExceptionPtr Clone() const override { return std::make_shared<Name>(*this); }     \
+        [[noreturn]] void Throw() const override { throw *this; }                         \
     };
 
 class SystemException : public Exception {
@@ -92,8 +92,8 @@ PLATFORM_EXCEPTION_KIND(DuplicateNameException, SystemException, "System.Data.Du
 PLATFORM_EXCEPTION_KIND(StackOverflowException, SystemException, "System.StackOverflowException",
                         "Operation caused a stack overflow.")
 
-// Argument errors carry the parameter name; the message gains the .NET " (Parameter 'x')" suffix,
-// followed by `trailer` (the actual value of an out-of-range argument).
+// Argument errors carry the parameter name; the message gains a line "Parameter name: x", as the
+// runtime writes it, followed by `trailer` (the actual value of an out-of-range argument).
 class ArgumentNamedException : public ArgumentException {
 public:
     ArgumentNamedException(std::string message, std::string paramName, ExceptionPtr inner = nullptr,
@@ -108,8 +108,7 @@ private:
 
 class ArgumentNullException : public ArgumentNamedException {
 public:
-    explicit ArgumentNullException(std::string paramName,
-                                   std::string message = "Value cannot be null.");
+    explicit ArgumentNullException(std::string paramName, std::string message = "Value cannot be null.");
     std::string TypeName() const override { return "System.ArgumentNullException"; }
     ExceptionPtr Clone() const override { return std::make_shared<ArgumentNullException>(*this); }
     [[noreturn]] void Throw() const override { throw *this; }
@@ -166,7 +165,6 @@ public:
     [[noreturn]] void Throw() const override { throw *this; }
 
 private:
-    static std::string BuildMessage(const std::string& prefix, const std::vector<ExceptionPtr>& inner);
     std::vector<ExceptionPtr> inner_;
 };
 

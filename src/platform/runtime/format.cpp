@@ -461,9 +461,11 @@ std::size_t CharacterCount(std::string_view text) {
     return count;
 }
 
+// The runtime names neither the place nor the cause.
 [[noreturn]] void ThrowMalformed(std::size_t offset, const char* reason) {
-    throw FormatException("Input string was not in a correct format. Failure to parse near offset " +
-                          std::to_string(offset) + ". " + reason);
+    (void)offset;
+    (void)reason;
+    throw FormatException("Input string was not in a correct format.");
 }
 
 }  // namespace
@@ -599,8 +601,7 @@ std::string FormatComposite(std::string_view format, std::span<const FormatArgum
         if (index >= arguments.size()) {
             throw FormatException(
                 "Index (zero based) must be greater than or equal to zero and less than the size of the "
-                "argument list. Index " +
-                std::to_string(index) + ", " + std::to_string(arguments.size()) + " argument(s).");
+                "argument list.");
         }
         const std::size_t start = out.size();
         arguments[index].append(out, arguments[index].value, specifier);

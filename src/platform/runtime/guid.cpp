@@ -52,7 +52,7 @@ bool ReadDigits(std::string_view text, bool dashed, Guid::Bytes& layout) {
 
 Guid::Guid(std::span<const uint8_t> bytes) {
     if (bytes.size() != bytes_.size()) {
-        throw ArgumentException("Byte array for Guid must be exactly 16 bytes long. (Parameter 'b')");
+        throw ArgumentNamedException("Byte array for Guid must be exactly 16 bytes long.", "b");
     }
     std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }

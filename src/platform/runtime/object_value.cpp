@@ -62,8 +62,7 @@ void ObjectValue::CheckCast(const TypeInfo& target) const {
         throw InvalidCastException("Unable to cast a null object to type '" + target.FullName() + "'.");
     }
     if (type_ != &target) {
-        throw InvalidCastException("Unable to cast object of type '" + type_->FullName() + "' to type '" +
-                                   target.FullName() + "'.");
+        throw InvalidCastException();
     }
 }
 

@@ -105,8 +105,7 @@ public:
     // InvalidCastException when value holds a type that is not an I.
     ObjectOf(ObjectValue value) : ObjectValue(std::move(value)) {
         if (!IsNull() && !Type()->IsAssignableTo(TypeOf<I>())) {
-            throw InvalidCastException("Unable to cast object of type '" + Type()->FullName() + "' to type '" +
-                                       TypeOf<I>().FullName() + "'.");
+            throw InvalidCastException();
         }
     }
 };

@@ -48,11 +48,43 @@ TEST(Exception, GetBaseExceptionFollowsTheDotNetRules) {
 
 TEST(ArgumentOutOfRangeException, MessageNamesTheParameterBeforeTheActualValue) {
     EXPECT_EQ(ArgumentOutOfRangeException("index", "5").Message(),
-              "Specified argument was out of the range of valid values. (Parameter 'index')\n"
+              "Specified argument was out of the range of valid values.\nParameter name: index\n"
               "Actual value was 5.");
     EXPECT_EQ(ArgumentOutOfRangeException("index").Message(),
-              "Specified argument was out of the range of valid values. (Parameter 'index')");
+              "Specified argument was out of the range of valid values.\nParameter name: index");
     EXPECT_EQ(ArgumentOutOfRangeException({}, "5", "Out.").Message(), "Out.\nActual value was 5.");
+}
+
+// The texts the runtime writes, which reach the log lines.
+TEST(Exception, TextsAreTheRuntimes) {
+    const AggregateException pair({General("a"), General("b")});
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"null argument", ArgumentNullException("name").Message(),
+         "Value cannot be null.\nParameter name: name"},
+        {"null argument text", ArgumentNullException("name").ToString(),
+         "System.ArgumentNullException: Value cannot be null.\nParameter name: name"},
+        {"argument", ArgumentNamedException("Part length has to be positive.", "x").Message(),
+         "Part length has to be positive.\nParameter name: x"},
+        {"argument without a name", ArgumentNamedException("Bad.", "").Message(), "Bad."},
+        {"aggregate message", pair.Message(), "One or more errors occurred."},
+        {"aggregate text", pair.ToString(),
+         "System.AggregateException: One or more errors occurred. ---> System.Exception: a\n"
+         "   --- End of inner exception stack trace ---\n"
+         "---> (Inner Exception #0) System.Exception: a<---\n\n"
+         "---> (Inner Exception #1) System.Exception: b<---\n"},
+        {"error with an inner error", General("outer", General("inner"))->ToString(),
+         "System.Exception: outer ---> System.Exception: inner\n   --- End of inner exception stack trace "
+         "---"},
+        {"cast", InvalidCastException().Message(), "Specified cast is not valid."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, c.expected) << c.name;
+    }
 }
 
 TEST(AggregateException, FlattenReplacesNestedAggregatesInPlace) {
@@ -65,7 +97,7 @@ TEST(AggregateException, FlattenReplacesNestedAggregatesInPlace) {
     EXPECT_EQ(flat->InnerExceptions()[0], a);
     EXPECT_EQ(flat->InnerExceptions()[1], b);
     EXPECT_EQ(flat->InnerExceptions()[2], c);
-    EXPECT_EQ(flat->Message(), "One or more errors occurred. (a) (b) (c)");
+    EXPECT_EQ(flat->Message(), "One or more errors occurred.");
 }
 
 TEST(Exception, CapturedErrorsKeepTheirKindAndDetails) {

@@ -51,7 +51,16 @@ TEST(Format, MalformedTextAndMissingArgumentsThrow) {
         Format("{0} {2}", 1, 2);
         FAIL() << "expected a FormatException";
     } catch (const FormatException& e) {
-        EXPECT_NE(std::string(e.Message()).find("Index (zero based)"), std::string::npos) << e.Message();
+        EXPECT_EQ(
+            e.Message(),
+            "Index (zero based) must be greater than or equal to zero and less than the size of the argument "
+            "list.");
+    }
+    try {
+        Format("{0", 1);
+        FAIL() << "expected a FormatException";
+    } catch (const FormatException& e) {
+        EXPECT_EQ(e.Message(), "Input string was not in a correct format.");
     }
     EXPECT_THROW(Format("{0}"), FormatException);
 }
