@@ -65,7 +65,8 @@ struct Board {
                                   960 - Rows / 2 * CellHeight / 2 + (row + 0.5f) * CellHeight, 0});
                 cell->AddComponent<Platform::Ui::Image>();
                 Ref<SceneObject> item = SceneObject::CreateWithRect("Item", cell->TransformRef());
-                static_cast<Platform::RectTransform&>(item->GetTransform()).SetSizeDelta({CellWidth - 4, CellHeight - 4});
+                static_cast<Platform::RectTransform&>(item->GetTransform())
+                    .SetSizeDelta({CellWidth - 4, CellHeight - 4});
                 item->AddComponent<Platform::Ui::Image>();
             }
         }

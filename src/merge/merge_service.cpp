@@ -4,6 +4,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/korvel_randomizer.h"
 #include "merge/merge_board_validation.h"
+#include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/format.h"
 #include "services/backend_operation.h"

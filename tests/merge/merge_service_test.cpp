@@ -5,8 +5,8 @@
 #include "data/in_memory_database.h"
 #include "merge_test_boards.h"
 #include "support/capturing_logger.h"
-#include "support/frame_fixture.h"
 #include "support/fake_analytics.h"
+#include "support/frame_fixture.h"
 #include "support/merge_service_doubles.h"
 
 namespace Korvel::Testing::MergeBoards {
@@ -236,9 +236,9 @@ TEST_F(MergeServiceTest, HighTierMergeListsOnlyTheResultAndGoesThroughTheBackend
     EXPECT_EQ(backendDatabase->callers, (std::vector<std::string>{"MergeItems"}));
     // Only the result counts as discovered, and it is reported once.
     EXPECT_EQ(result.Model.NewlyDiscoveredMergeItemTypeIds, (Platform::Array<Platform::String>{"T+A5"}));
-    const auto events = analytics->EventsNamed("MergeItemDiscovered");
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], (Services::AnalyticsParameters{{"ItemTypeId", std::string("T+A5")}}));
+    ASSERT_EQ(analytics->EventNames(), (std::vector<std::string>{"MergeItemDiscovered"}));
+    EXPECT_EQ(analytics->events[0].second,
+              (Services::AnalyticsParameters{{"ItemTypeId", std::string("T+A5")}}));
 }
 
 TEST_F(MergeServiceTest, AddedItemsReportEachNewTypeOnce) {
@@ -259,7 +259,7 @@ TEST_F(MergeServiceTest, AddedItemsReportEachNewTypeOnce) {
 
     auto two = Run(service->AddMergeItems("Board", Platform::Array<Platform::String>{"T+A3", "T+A3"}, {}));
     EXPECT_EQ(two.Model.NewlyDiscoveredMergeItemTypeIds, (Platform::Array<Platform::String>{"T+A3"}));
-    EXPECT_EQ(analytics->EventsNamed("MergeItemDiscovered").size(), 1u);
+    EXPECT_EQ(analytics->EventNames(), (std::vector<std::string>{"MergeItemDiscovered"}));
     // The board was full: the second new item waits in the holder.
     EXPECT_EQ(Stored().HolderItemCount(), 3);
     EXPECT_EQ(database->GetOrDefault<DiscoveredMergeItemsModel>("DiscoveredMergeItemsModel", "test")
