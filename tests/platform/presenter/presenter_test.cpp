@@ -7,6 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fstream>
+
+#include "platform/engine/addressables.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "support/temp_folder.h"
@@ -141,6 +144,32 @@ TEST_F(PresenterTest, SpriteRegionOfTheAtlasIsDrawnTinted) {
     Draw();
     EXPECT_EQ(presenter.CachedTextureCount(), 0);
     EXPECT_EQ(At(150, 100), (Rgb{255, 255, 255})) << "a missing sprite draws the colour";
+}
+
+TEST_F(PresenterTest, AtlasFromTheContentIsDrawnAndItsTextureFreedOnUnload) {
+    Png("ui.png", 8, 4, [](int x, int) { return x < 4 ? Blue : Green; });
+    std::ofstream(folder.Path() / "catalog.json")
+        << R"({"Entries": {"UiAtlas": {"Path": "ui.json", "Type": "SpriteAtlas"}}})";
+    std::ofstream(folder.Path() / "ui.json") << R"({"Name": "UiAtlas", "Texture": "ui.png", "Sprites": [
+        {"Name": "Blue", "Rect": [0, 0, 4, 4], "Border": [1, 1, 1, 1]}, {"Name": "Green", "Rect": [4, 0, 4, 4]}]})";
+    Platform::Addressables content(folder.Path(), scheduler);
+    Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>("UiAtlas");
+    RunFrames(2);
+    ASSERT_EQ(handle.Status(), Platform::AsyncOperationStatus::Succeeded) << handle.Error();
+    auto atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(handle.Result());
+    EXPECT_EQ(atlas->GetSprite("Blue")->Border(), (Platform::SpriteBorder{1, 1, 1, 1}));
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {100, 100}, {40, 40}, Color::White());
+    image->SpriteRef = atlas->GetSprite("Green");
+    atlas.reset();
+    Draw();
+    EXPECT_EQ(At(100, 100), Green);
+    EXPECT_EQ(presenter.CachedTextureCount(), 1);
+    content.Release(handle);
+    content.UnloadUnusedAssets();
+    Draw();
+    EXPECT_EQ(presenter.CachedTextureCount(), 0);
+    EXPECT_EQ(At(100, 100), (Rgb{255, 255, 255}));
 }
 
 TEST_F(PresenterTest, SlicedImageKeepsItsCornersUnscaled) {
