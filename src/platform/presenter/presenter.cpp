@@ -13,6 +13,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/presenter/audio_output.h"
 #include "platform/presenter/text_renderer.h"
 #include "platform/runtime/exception.h"
 #include "platform/ui/canvas.h"
