@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsqlite3-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfribidi-dev
 )
 
 missing=()

@@ -5,4 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target quellmark
+# Without a display the game runs headless and leaves a screenshot of its last frame.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+  exec build/release/programs/quellmark --headless --frames 60 --screenshot build/release/quellmark.png
+fi
 exec build/release/programs/quellmark "$@"

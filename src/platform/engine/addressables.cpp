@@ -71,6 +71,29 @@ Rect ReadRect(const Json& node) {
     return {rect[0].get<float>(), rect[1].get<float>(), rect[2].get<float>(), rect[3].get<float>()};
 }
 
+SpriteBorder ReadBorder(const Json& node) {
+    if (!node.contains("Border")) {
+        return {};
+    }
+    const Json& border = node["Border"];
+    if (!border.is_array() || border.size() != 4) {
+        throw FormatException("Expected \"Border\": [left, bottom, right, top].");
+    }
+    return {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(), border[3].get<float>()};
+}
+
+// A texture named next to its description file; a name reaching outside the content is refused.
+std::filesystem::path TextureBeside(const std::filesystem::path& description, const Json& node) {
+    if (!node.contains("Texture")) {
+        return {};
+    }
+    const std::filesystem::path name = node["Texture"].get<std::string>();
+    if (name.is_absolute() || name.lexically_normal().string().starts_with("..")) {
+        throw FormatException("The texture \"" + name.string() + "\" lies outside the content folder.");
+    }
+    return description.parent_path() / name;
+}
+
 }  // namespace
 
 bool AsyncOperationHandle::IsDone() const {
@@ -260,12 +283,20 @@ std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const Ca
     try {
         const Json document = ParseJson(text);
         if (entry.type == "Sprite") {
-            return std::make_shared<Sprite>(document.value("Name", key), ReadRect(document));
+            auto sprite = std::make_shared<Sprite>(document.value("Name", key), ReadRect(document),
+                                                   ReadBorder(document));
+            sprite->SetTexturePath(TextureBeside(entry.path, document));
+            return sprite;
         }
         if (entry.type == "SpriteAtlas") {
             auto atlas = std::make_shared<SpriteAtlas>(document.value("Name", key));
-            for (const auto& sprite : document.at("Sprites")) {
-                atlas->Add(std::make_shared<Sprite>(sprite.at("Name").get<std::string>(), ReadRect(sprite)));
+            // "Texture": the atlas PNG beside the description; sprite rects are pixels from its top left.
+            const std::filesystem::path texture = TextureBeside(entry.path, document);
+            for (const auto& node : document.at("Sprites")) {
+                auto sprite = std::make_shared<Sprite>(node.at("Name").get<std::string>(), ReadRect(node),
+                                                       ReadBorder(node));
+                sprite->SetTexturePath(texture);
+                atlas->Add(std::move(sprite));
             }
             return atlas;
         }

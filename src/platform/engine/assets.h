@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,12 +37,17 @@ public:
     explicit Sprite(std::string name, Rect rect = {}, SpriteBorder border = {})
         : Asset(std::move(name)), rect_(rect), border_(border) {}
     std::string TypeName() const override { return "Sprite"; }
+    // The sprite's place in its texture, in pixels from the texture's top-left corner.
     Rect GetRect() const { return rect_; }
     SpriteBorder Border() const { return border_; }
+    // The PNG the sprite is cut from; empty for a sprite without a texture (drawn as its colour).
+    const std::filesystem::path& TexturePath() const { return texturePath_; }
+    void SetTexturePath(std::filesystem::path path) { texturePath_ = std::move(path); }
 
 private:
     Rect rect_;
     SpriteBorder border_;
+    std::filesystem::path texturePath_;
 };
 
 // Sprites found by name; the atlas owns them.

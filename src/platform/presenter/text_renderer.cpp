@@ -1,0 +1,416 @@
+#include "platform/presenter/text_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fribidi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "platform/ui/graphic.h"
+
+namespace Platform::Presentation {
+
+namespace {
+
+constexpr const char* DefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Style {
+    SDL_Color color{255, 255, 255, 255};
+    bool bold = false;
+    bool italic = false;
+    int size = 36;
+};
+
+// A word, a run of spaces, a line break or an inline sprite, in one style.
+struct Atom {
+    enum class Kind { Word, Space, Break, Sprite } kind = Kind::Word;
+    std::string text;
+    Style style;
+    TTF_Font* font = nullptr;
+    int width = 0;
+    int level = 0;
+};
+
+struct Line {
+    std::vector<Atom> atoms;
+    int width = 0;
+    int height = 0;
+    int ascent = 0;
+};
+
+Uint8 ToByte(float value) {
+    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+std::optional<SDL_Color> ParseColor(std::string value) {
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    static const std::map<std::string, SDL_Color> named = {
+        {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},       {"red", {255, 0, 0, 255}},
+        {"green", {0, 255, 0, 255}},     {"blue", {0, 0, 255, 255}},      {"yellow", {255, 255, 0, 255}},
+        {"orange", {255, 128, 0, 255}},  {"purple", {160, 32, 240, 255}}, {"grey", {128, 128, 128, 255}},
+        {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}}};
+    if (const auto found = named.find(value); found != named.end()) {
+        return found->second;
+    }
+    if (value.empty() || value[0] != '#' || (value.size() != 7 && value.size() != 9) ||
+        value.find_first_not_of("0123456789abcdef", 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    auto byte = [&value](size_t at) {
+        return static_cast<Uint8>(std::stoi(value.substr(at, 2), nullptr, 16));
+    };
+    return SDL_Color{byte(1), byte(3), byte(5), value.size() == 9 ? byte(7) : Uint8{255}};
+}
+
+// "<size=40>", "<size=150%>", "<size=+8>".
+int ParseSize(const std::string& value, int current, int base) {
+    try {
+        if (!value.empty() && value.back() == '%') {
+            return std::max(1, static_cast<int>(std::lround(base * std::stof(value) / 100.0f)));
+        }
+        if (!value.empty() && (value[0] == '+' || value[0] == '-')) {
+            return std::max(1, current + std::stoi(value));
+        }
+        return std::max(1, static_cast<int>(std::lround(std::stof(value))));
+    } catch (const std::exception&) {
+        return current;
+    }
+}
+
+std::vector<FriBidiChar> ToUnicode(const std::string& text) {
+    std::vector<FriBidiChar> out(text.size() + 1);
+    const FriBidiStrIndex count = fribidi_charset_to_unicode(
+        FRIBIDI_CHAR_SET_UTF8, text.data(), static_cast<FriBidiStrIndex>(text.size()), out.data());
+    out.resize(static_cast<size_t>(count));
+    return out;
+}
+
+const char* ScriptOf(const std::string& text) {
+    for (const FriBidiChar c : ToUnicode(text)) {
+        if (c >= 0x0590 && c <= 0x05FF) {
+            return "Hebr";
+        }
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F)) {
+            return "Arab";
+        }
+    }
+    return "Latn";
+}
+
+// Gives each atom of the line its embedding level and puts the atoms in visual order.
+void ReorderLine(std::vector<Atom>& atoms, bool rightToLeft) {
+    std::vector<FriBidiChar> logical;
+    std::vector<size_t> atomStart;
+    for (const Atom& atom : atoms) {
+        atomStart.push_back(logical.size());
+        if (atom.kind == Atom::Kind::Sprite) {
+            logical.push_back(0xFFFC);
+        } else {
+            const std::vector<FriBidiChar> chars = ToUnicode(atom.text);
+            logical.insert(logical.end(), chars.begin(), chars.end());
+        }
+    }
+    if (logical.empty()) {
+        return;
+    }
+    const auto length = static_cast<FriBidiStrIndex>(logical.size());
+    std::vector<FriBidiCharType> types(logical.size());
+    std::vector<FriBidiBracketType> brackets(logical.size());
+    std::vector<FriBidiLevel> levels(logical.size());
+    fribidi_get_bidi_types(logical.data(), length, types.data());
+    fribidi_get_bracket_types(logical.data(), length, types.data(), brackets.data());
+    FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base, levels.data()) ==
+        0) {
+        return;
+    }
+    int maxLevel = 0;
+    int minOdd = 1000;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        atoms[i].level = levels[atomStart[i]];
+        maxLevel = std::max(maxLevel, atoms[i].level);
+        if (atoms[i].level % 2 == 1) {
+            minOdd = std::min(minOdd, atoms[i].level);
+        }
+    }
+    for (int level = maxLevel; level >= minOdd && level > 0; --level) {
+        for (size_t i = 0; i < atoms.size();) {
+            if (atoms[i].level < level) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < atoms.size() && atoms[end].level >= level) {
+                ++end;
+            }
+            std::reverse(atoms.begin() + static_cast<long>(i), atoms.begin() + static_cast<long>(end));
+            i = end;
+        }
+    }
+}
+
+void SetDirection(TTF_Font* font, const Atom& atom) {
+    const bool rtl = atom.level % 2 == 1;
+    TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, rtl ? ScriptOf(atom.text) : "Latn");
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [id, entry] : cache_) {
+        SDL_DestroyTexture(entry.block.Texture);
+    }
+    for (auto& [key, font] : fonts_) {
+        TTF_CloseFont(font);
+    }
+}
+
+std::string TextRenderer::BoldVariant(const std::string& fontFile) {
+    const std::filesystem::path path(fontFile);
+    if (path.stem().string().find("Bold") != std::string::npos) {
+        return fontFile;
+    }
+    const std::filesystem::path bold =
+        path.parent_path() / (path.stem().string() + "-Bold" + path.extension().string());
+    std::error_code error;
+    return std::filesystem::exists(bold, error) ? bold.string() : std::string();
+}
+
+TTF_Font* TextRenderer::FontFor(const std::string& file, int size, bool bold, bool italic) {
+    std::string path = file;
+    int style = italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
+    if (bold) {
+        if (std::string variant = BoldVariant(file); !variant.empty()) {
+            path = variant;
+        } else {
+            style |= TTF_STYLE_BOLD;
+        }
+    }
+    const auto key = std::make_tuple(path, size, style);
+    if (const auto found = fonts_.find(key); found != fonts_.end()) {
+        return found->second;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (font != nullptr) {
+        TTF_SetFontStyle(font, style);
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+const TextRenderer::Block* TextRenderer::Layout(const Ui::RichText& text, int width, int height) {
+    if (width <= 0 || height <= 0 || text.Text().empty()) {
+        return nullptr;
+    }
+    const Platform::Color c = text.Color;
+    std::string key = text.Text();
+    key += '\x1f' + (text.Font ? text.Font->FontFilePath() : std::string()) + '\x1f' +
+           std::to_string(text.FontSize) + ',' + std::to_string(static_cast<int>(text.Alignment)) + ',' +
+           std::to_string(text.RichTextEnabled) + std::to_string(text.IsRightToLeftText) + ',' +
+           std::to_string(ToByte(c.r)) + ',' + std::to_string(ToByte(c.g)) + ',' +
+           std::to_string(ToByte(c.b)) + ',' + std::to_string(width) + 'x' + std::to_string(height);
+    Entry& entry = cache_[text.InstanceId()];
+    entry.used = true;
+    if (entry.key != key || entry.block.Texture == nullptr) {
+        SDL_DestroyTexture(entry.block.Texture);
+        entry.block = Build(text, width, height);
+        entry.key = std::move(key);
+    }
+    return entry.block.Texture != nullptr ? &entry.block : nullptr;
+}
+
+void TextRenderer::EndFrame() {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.block.Texture);
+            it = cache_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int height) {
+    const std::string fontFile =
+        text.Font && text.Font->IsFontFileReadable() ? text.Font->FontFilePath() : DefaultFontFile;
+    Style base;
+    base.color = {ToByte(text.Color.r), ToByte(text.Color.g), ToByte(text.Color.b), 255};
+    base.size = std::max(1, static_cast<int>(std::lround(text.FontSize)));
+
+    // Rich text into atoms, the tags' styles on a stack each.
+    std::vector<Atom> atoms;
+    std::vector<SDL_Color> colors{base.color};
+    std::vector<int> sizes{base.size};
+    int bold = 0;
+    int italic = 0;
+    auto current = [&] {
+        Style style;
+        style.color = colors.back();
+        style.size = sizes.back();
+        style.bold = bold > 0;
+        style.italic = italic > 0;
+        return style;
+    };
+    auto addText = [&](const std::string& piece) {
+        size_t i = 0;
+        while (i < piece.size()) {
+            Atom atom;
+            atom.style = current();
+            if (piece[i] == '\n') {
+                atom.kind = Atom::Kind::Break;
+                ++i;
+            } else {
+                const bool space = piece[i] == ' ';
+                atom.kind = space ? Atom::Kind::Space : Atom::Kind::Word;
+                const size_t end = space ? piece.find_first_not_of(' ', i) : piece.find_first_of(" \n", i);
+                atom.text = piece.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                i = end == std::string::npos ? piece.size() : end;
+            }
+            atoms.push_back(std::move(atom));
+        }
+    };
+    if (!text.RichTextEnabled) {
+        addText(text.Text());
+    } else {
+        for (const Ui::RichTextRun& run : Ui::ParseRichText(text.Text())) {
+            if (!run.IsTag) {
+                addText(run.Text);
+            } else if (run.TagName == "color") {
+                if (run.Closing) {
+                    if (colors.size() > 1) {
+                        colors.pop_back();
+                    }
+                } else if (const auto color = ParseColor(run.Value)) {
+                    colors.push_back(*color);
+                } else {
+                    colors.push_back(colors.back());
+                }
+            } else if (run.TagName == "size") {
+                if (run.Closing) {
+                    if (sizes.size() > 1) {
+                        sizes.pop_back();
+                    }
+                } else {
+                    sizes.push_back(ParseSize(run.Value, sizes.back(), base.size));
+                }
+            } else if (run.TagName == "b") {
+                bold = std::max(0, bold + (run.Closing ? -1 : 1));
+            } else if (run.TagName == "i") {
+                italic = std::max(0, italic + (run.Closing ? -1 : 1));
+            } else if (run.TagName == "sprite" && !run.Closing) {
+                Atom atom;
+                atom.kind = Atom::Kind::Sprite;
+                atom.text = run.Value;
+                atom.style = current();
+                atoms.push_back(std::move(atom));
+            }
+            // Other tags are layout hints this renderer does not draw.
+        }
+    }
+
+    for (Atom& atom : atoms) {
+        atom.font = FontFor(fontFile, atom.style.size, atom.style.bold, atom.style.italic);
+        if (atom.kind == Atom::Kind::Sprite) {
+            atom.width = atom.style.size;
+        } else if (atom.font != nullptr && !atom.text.empty()) {
+            int h = 0;
+            TTF_SizeUTF8(atom.font, atom.text.c_str(), &atom.width, &h);
+        }
+    }
+
+    // Greedy wrapping at the box width; spaces at a wrap vanish.
+    std::vector<Line> lines(1);
+    for (Atom& atom : atoms) {
+        Line* line = &lines.back();
+        if (atom.kind == Atom::Kind::Break) {
+            lines.emplace_back();
+            continue;
+        }
+        if (atom.kind == Atom::Kind::Space && line->atoms.empty() && lines.size() > 1) {
+            continue;
+        }
+        if (atom.kind != Atom::Kind::Space && line->width + atom.width > width && !line->atoms.empty()) {
+            while (!line->atoms.empty() && line->atoms.back().kind == Atom::Kind::Space) {
+                line->width -= line->atoms.back().width;
+                line->atoms.pop_back();
+            }
+            lines.emplace_back();
+            line = &lines.back();
+        }
+        line->width += atom.width;
+        line->atoms.push_back(std::move(atom));
+    }
+    TTF_Font* baseFont = FontFor(fontFile, base.size, false, false);
+    if (baseFont == nullptr) {
+        return {};
+    }
+    int totalHeight = 0;
+    for (Line& line : lines) {
+        line.height = TTF_FontLineSkip(baseFont);
+        line.ascent = TTF_FontAscent(baseFont);
+        for (const Atom& atom : line.atoms) {
+            if (atom.font != nullptr) {
+                line.height = std::max(line.height, TTF_FontLineSkip(atom.font));
+                line.ascent = std::max(line.ascent, TTF_FontAscent(atom.font));
+            }
+        }
+        totalHeight += line.height;
+        ReorderLine(line.atoms, text.IsRightToLeftText);
+    }
+
+    using A = Ui::TextAlignment;
+    const A alignment = text.Alignment;
+    int column = alignment == A::Top || alignment == A::Center || alignment == A::Bottom            ? 1
+                 : alignment == A::TopRight || alignment == A::Right || alignment == A::BottomRight ? 2
+                                                                                                    : 0;
+    // A right-to-left paragraph starts at the right: its leading alignment mirrors.
+    if (text.IsRightToLeftText && column != 1) {
+        column = 2 - column;
+    }
+    const int row = alignment == A::Left || alignment == A::Center || alignment == A::Right               ? 1
+                    : alignment == A::BottomLeft || alignment == A::Bottom || alignment == A::BottomRight ? 2
+                                                                                                          : 0;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return {};
+    }
+    Block block;
+    int y = row == 0 ? 0 : row == 1 ? (height - totalHeight) / 2 : height - totalHeight;
+    for (const Line& line : lines) {
+        int x = column == 0 ? 0 : column == 1 ? (width - line.width) / 2 : width - line.width;
+        for (const Atom& atom : line.atoms) {
+            if (atom.kind == Atom::Kind::Sprite) {
+                block.Sprites.push_back({atom.text, x, y + (line.height - atom.width) / 2, atom.width});
+            } else if (atom.kind == Atom::Kind::Word && atom.font != nullptr) {
+                SetDirection(atom.font, atom);
+                if (SDL_Surface* glyphs =
+                        TTF_RenderUTF8_Blended(atom.font, atom.text.c_str(), atom.style.color)) {
+                    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+                    SDL_Rect target{x, y + line.ascent - TTF_FontAscent(atom.font), glyphs->w, glyphs->h};
+                    SDL_BlitSurface(glyphs, nullptr, surface, &target);
+                    SDL_FreeSurface(glyphs);
+                }
+            }
+            x += atom.width;
+        }
+        y += line.height;
+    }
+    block.Texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (block.Texture != nullptr) {
+        SDL_SetTextureBlendMode(block.Texture, SDL_BLENDMODE_BLEND);
+    }
+    block.Width = width;
+    block.Height = height;
+    return block;
+}
+
+}  // namespace Platform::Presentation

@@ -1,0 +1,382 @@
+#include "platform/presenter/presenter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <fstream>
+
+#include "platform/engine/addressables.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/selectable.h"
+#include "support/temp_folder.h"
+#include "support/ui_fixture.h"
+
+namespace {
+
+using Platform::Color;
+using Platform::Ref;
+using Platform::SceneObject;
+using Platform::Vector2;
+namespace Ui = Platform::Ui;
+namespace Presentation = Platform::Presentation;
+
+constexpr int Size = 200;
+
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+        return out << "(" << c.r << "," << c.g << "," << c.b << ")";
+    }
+};
+
+// A 200 x 200 offscreen presenter over a running scene; canvases cover its screen.
+class PresenterTest : public Testing::UiFixture {
+protected:
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Size, Size}};
+    Testing::TempFolder folder;
+
+    static Ref<Ui::Canvas> Canvas(const std::string& name, int order = 0) {
+        Ref<Ui::Canvas> canvas = MakeCanvas(name, order);
+        canvas->FitToScreen(Size, Size);
+        return canvas;
+    }
+
+    static Ref<Ui::Image> Box(const Ref<SceneObject>& parent, Vector2 center, Vector2 size, Color color) {
+        Ref<Ui::Image> image = MakeGraphic(parent->GetName() + "Box", parent, center, size);
+        image->Color = color;
+        return image;
+    }
+
+    Rgb At(int x, int y) {
+        const Color c = presenter.ReadPixel(x, y);
+        return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+                static_cast<int>(std::lround(c.b * 255))};
+    }
+
+    void Draw() {
+        RunFrames(1);
+        presenter.Draw(scene);
+    }
+
+    // A PNG of `width` x `height` whose pixel colours come from `paint(x, y)` (rows from the top).
+    std::filesystem::path Png(const std::string& name, int width, int height,
+                              std::function<Rgb(int, int)> paint) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rgb c = paint(x, y);
+                auto* pixel = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+                pixel[0] = static_cast<Uint8>(c.r);
+                pixel[1] = static_cast<Uint8>(c.g);
+                pixel[2] = static_cast<Uint8>(c.b);
+                pixel[3] = 255;
+            }
+        }
+        const std::filesystem::path path = folder.Path() / name;
+        IMG_SavePNG(surface, path.string().c_str());
+        SDL_FreeSurface(surface);
+        return path;
+    }
+
+    std::shared_ptr<Platform::Sprite> SpriteOf(const std::filesystem::path& png, Platform::Rect rect,
+                                               Platform::SpriteBorder border = {}) {
+        auto sprite = std::make_shared<Platform::Sprite>("S", rect, border);
+        sprite->SetTexturePath(png);
+        return sprite;
+    }
+
+    // Columns of the rect (y up) that hold a lit pixel.
+    std::vector<int> LitColumns(int x0, int y0, int x1, int y1) {
+        std::vector<int> columns;
+        for (int x = x0; x < x1; ++x) {
+            for (int y = y0; y < y1; ++y) {
+                if (At(x, y) != Rgb{0, 0, 0}) {
+                    columns.push_back(x);
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+};
+
+constexpr Rgb Black{0, 0, 0};
+constexpr Rgb Red{255, 0, 0};
+constexpr Rgb Green{0, 255, 0};
+constexpr Rgb Blue{0, 0, 255};
+
+TEST_F(PresenterTest, ImageWithoutSpriteDrawsItsColourAtItsRect) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {50, 150}, {40, 20}, {1, 0, 0, 1});
+    Draw();
+    EXPECT_EQ(At(50, 150), Red);
+    EXPECT_EQ(At(31, 141), Red);
+    EXPECT_EQ(At(28, 150), Black);
+    EXPECT_EQ(At(50, 138), Black) << "y grows upwards";
+    EXPECT_EQ(At(50, 50), Black);
+}
+
+TEST_F(PresenterTest, SpriteRegionOfTheAtlasIsDrawnTinted) {
+    // Left half blue, right half white.
+    const auto png = Png("atlas.png", 8, 4, [](int x, int) { return x < 4 ? Blue : Rgb{255, 255, 255}; });
+    auto white = SpriteOf(png, {4, 0, 4, 4});
+    auto blue = SpriteOf(png, {0, 0, 4, 4});
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> tinted = Box(canvas->SceneObjectRef(), {50, 100}, {40, 40}, {0, 1, 0, 1});
+    tinted->SpriteRef = white;
+    Ref<Ui::Image> plain = Box(canvas->SceneObjectRef(), {150, 100}, {40, 40}, Color::White());
+    plain->SpriteRef = blue;
+    Draw();
+    EXPECT_EQ(At(50, 100), Green);
+    EXPECT_EQ(At(150, 100), Blue);
+    EXPECT_EQ(presenter.CachedTextureCount(), 1) << "one texture per atlas file";
+
+    // Freed sprites let their texture go.
+    tinted->SpriteRef = nullptr;
+    plain->SpriteRef = nullptr;
+    white.reset();
+    blue.reset();
+    Draw();
+    EXPECT_EQ(presenter.CachedTextureCount(), 0);
+    EXPECT_EQ(At(150, 100), (Rgb{255, 255, 255})) << "a missing sprite draws the colour";
+}
+
+TEST_F(PresenterTest, AtlasFromTheContentIsDrawnAndItsTextureFreedOnUnload) {
+    Png("ui.png", 8, 4, [](int x, int) { return x < 4 ? Blue : Green; });
+    std::ofstream(folder.Path() / "catalog.json")
+        << R"({"Entries": {"UiAtlas": {"Path": "ui.json", "Type": "SpriteAtlas"}}})";
+    std::ofstream(folder.Path() / "ui.json") << R"({"Name": "UiAtlas", "Texture": "ui.png", "Sprites": [
+        {"Name": "Blue", "Rect": [0, 0, 4, 4], "Border": [1, 1, 1, 1]}, {"Name": "Green", "Rect": [4, 0, 4, 4]}]})";
+    Platform::Addressables content(folder.Path(), scheduler);
+    Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>("UiAtlas");
+    RunFrames(2);
+    ASSERT_EQ(handle.Status(), Platform::AsyncOperationStatus::Succeeded) << handle.Error();
+    auto atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(handle.Result());
+    EXPECT_EQ(atlas->GetSprite("Blue")->Border(), (Platform::SpriteBorder{1, 1, 1, 1}));
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {100, 100}, {40, 40}, Color::White());
+    image->SpriteRef = atlas->GetSprite("Green");
+    atlas.reset();
+    Draw();
+    EXPECT_EQ(At(100, 100), Green);
+    EXPECT_EQ(presenter.CachedTextureCount(), 1);
+    content.Release(handle);
+    content.UnloadUnusedAssets();
+    Draw();
+    EXPECT_EQ(presenter.CachedTextureCount(), 0);
+    EXPECT_EQ(At(100, 100), (Rgb{255, 255, 255}));
+}
+
+TEST_F(PresenterTest, SlicedImageKeepsItsCornersUnscaled) {
+    // 12 x 12: a 4-pixel red frame round a green centre.
+    const auto png = Png("frame.png", 12, 12,
+                         [](int x, int y) { return x < 4 || y < 4 || x >= 8 || y >= 8 ? Red : Green; });
+    auto sprite = SpriteOf(png, {0, 0, 12, 12}, {4, 4, 4, 4});
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {100, 100}, {120, 60}, Color::White());
+    image->SpriteRef = sprite;
+    image->Type = Ui::ImageType::Sliced;
+    Draw();
+    // The rect spans x 40..160, y 70..130.
+    EXPECT_EQ(At(41, 71), Red);
+    EXPECT_EQ(At(158, 128), Red);
+    EXPECT_EQ(At(45, 75), Green) << "the border stays 4 pixels wide";
+    EXPECT_EQ(At(100, 128), Red);
+    EXPECT_EQ(At(100, 100), Green);
+    image->FillCenter = false;
+    Draw();
+    EXPECT_EQ(At(100, 100), Black);
+}
+
+TEST_F(PresenterTest, FilledImagesShowTheirFraction) {
+    struct Case {
+        Ui::FillMethod method;
+        int origin;
+        Vector2 filled;
+        Vector2 empty;
+    };
+    // The image spans 0..200 on both axes.
+    const Case cases[] = {
+        {Ui::FillMethod::Horizontal, 0, {40, 100}, {60, 100}},
+        {Ui::FillMethod::Horizontal, 1, {160, 100}, {140, 100}},
+        {Ui::FillMethod::Vertical, 0, {100, 40}, {100, 60}},
+        {Ui::FillMethod::Vertical, 1, {100, 160}, {100, 140}},
+        // Clockwise from the bottom: the quarter turn covers the lower left.
+        {Ui::FillMethod::Radial360, 0, {60, 40}, {140, 40}},
+        // Clockwise round the lower left corner: from the left edge towards the bottom.
+        {Ui::FillMethod::Radial90, 0, {40, 180}, {180, 40}},
+    };
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, {1, 0, 0, 1});
+    image->Type = Ui::ImageType::Filled;
+    image->SetFillAmount(0.25f);
+    for (const Case& c : cases) {
+        image->FillMethod = c.method;
+        image->FillOrigin = c.origin;
+        Draw();
+        SCOPED_TRACE(static_cast<int>(c.method) * 10 + c.origin);
+        EXPECT_EQ(At(static_cast<int>(c.filled.x), static_cast<int>(c.filled.y)), Red);
+        EXPECT_EQ(At(static_cast<int>(c.empty.x), static_cast<int>(c.empty.y)), Black);
+    }
+}
+
+TEST_F(PresenterTest, CanvasGroupAlphaBlendsOverWhatIsBehind) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, Color::White());
+    Ref<SceneObject> group = MakeRect("Group", canvas->SceneObjectRef(), {100, 100}, {200, 200});
+    group->AddComponent<Ui::CanvasGroup>()->SetAlpha(0.5f);
+    Ref<SceneObject> inner = MakeRect("Inner", group, {100, 100}, {200, 200});
+    inner->AddComponent<Ui::CanvasGroup>()->SetAlpha(0.5f);
+    Box(group, {50, 100}, {40, 40}, Color::Black());
+    Box(inner, {150, 100}, {40, 40}, Color::Black());
+    Draw();
+    const Rgb half = At(50, 100);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_EQ(half.r, half.b);
+    EXPECT_NEAR(At(150, 100).r, 191, 2) << "alphas multiply down the hierarchy";
+}
+
+TEST_F(PresenterTest, HigherSortingOrderIsDrawnOnTopWhateverTheHierarchy) {
+    Ref<Ui::Canvas> front = Canvas("Front", 5);
+    Ref<Ui::Canvas> back = Canvas("Back", 0);
+    Box(front->SceneObjectRef(), {100, 100}, {40, 40}, {1, 0, 0, 1});
+    Box(back->SceneObjectRef(), {100, 100}, {100, 100}, {0, 0, 1, 1});
+    Draw();
+    EXPECT_EQ(At(100, 100), Red);
+    EXPECT_EQ(At(60, 100), Blue);
+    front->SetSortingOrder(-1);
+    Draw();
+    EXPECT_EQ(At(100, 100), Blue);
+}
+
+TEST_F(PresenterTest, TextIsDrawnInsideItsRectOnly) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::RichText> text =
+        MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {120, 40});
+    text->FontSize = 18;
+    text->SetText("Hello <color=#FF0000><b>world</b></color> and a line that wraps past the edge");
+    Draw();
+    int inside = 0;
+    int red = 0;
+    int outside = 0;
+    for (int y = 0; y < Size; ++y) {
+        for (int x = 0; x < Size; ++x) {
+            const Rgb c = At(x, y);
+            if (c == Black) {
+                continue;
+            }
+            const bool in = x >= 40 && x < 160 && y >= 80 && y < 120;
+            (in ? inside : outside) += 1;
+            red += c.r > 200 && c.g < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(red, 10) << "the colour tag";
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(presenter.CachedTextCount(), 1);
+    Draw();
+    EXPECT_EQ(presenter.CachedTextCount(), 1);
+}
+
+TEST_F(PresenterTest, TextAlignmentPlacesTheLine) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::RichText> text =
+        MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {200, 200});
+    text->FontSize = 20;
+    text->SetText("ABC");
+    text->Alignment = Ui::TextAlignment::BottomRight;
+    Draw();
+    std::vector<int> columns = LitColumns(0, 0, Size, 40);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_GT(columns.front(), 120);
+    EXPECT_TRUE(LitColumns(0, 60, Size, Size).empty());
+    text->Alignment = Ui::TextAlignment::TopLeft;
+    Draw();
+    columns = LitColumns(0, 160, Size, Size);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_LT(columns.back(), 80);
+}
+
+TEST_F(PresenterTest, RightToLeftTextStartsAtTheRight) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::RichText> text =
+        MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {200, 60});
+    text->FontSize = 20;
+    text->IsRightToLeftText = true;
+    text->SetText("שלום עולם");
+    Draw();
+    const std::vector<int> columns = LitColumns(0, 70, Size, 130);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_GT(columns.front(), 60);
+    EXPECT_GE(columns.back(), 190);
+}
+
+TEST_F(PresenterTest, ScrollViewportClipsItsContent) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<SceneObject> view = MakeRect("View", canvas->SceneObjectRef(), {100, 100}, {100, 100});
+    Ref<Ui::ScrollRect> scroll = view->AddComponent<Ui::ScrollRect>();
+    Ref<SceneObject> content = MakeRect("Content", view, {100, 100}, {300, 300});
+    Box(content, {100, 100}, {300, 300}, {1, 0, 0, 1});
+    Draw();
+    EXPECT_EQ(At(100, 100), Red);
+    EXPECT_EQ(At(52, 148), Red);
+    EXPECT_EQ(At(45, 100), Black);
+    EXPECT_EQ(At(100, 155), Black);
+    // A separate viewport clips what lies under it.
+    Ref<SceneObject> port = MakeRect("Port", view, {120, 100}, {20, 20});
+    scroll->Viewport =
+        Ref<Platform::RectTransform>(Platform::RefCast<Platform::RectTransform>(port->TransformRef()));
+    Box(port, {100, 100}, {300, 300}, {0, 0, 1, 1});
+    Draw();
+    EXPECT_EQ(At(120, 100), Blue);
+    EXPECT_EQ(At(100, 100), Red) << "the content outside the viewport is not clipped by it";
+}
+
+TEST_F(PresenterTest, InjectedMouseClickRunsTheButtonsListener) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {150, 50}, {40, 40}, {0, 1, 0, 1});
+    Ref<Ui::Button> button = image->GetSceneObject().AddComponent<Ui::Button>();
+    int clicks = 0;
+    button->OnClick.AddListener([&clicks] { ++clicks; });
+    Draw();
+    ASSERT_EQ(At(150, 50), Green);
+    auto push = [](Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    };
+    // SDL rows grow downwards: screen y 50 is row 150.
+    push(SDL_MOUSEBUTTONDOWN, 150, 150);
+    presenter.PumpEvents(input);
+    Draw();
+    input.EndFrame();
+    push(SDL_MOUSEBUTTONUP, 150, 150);
+    presenter.PumpEvents(input);
+    Draw();
+    input.EndFrame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PresenterTest, ScreenshotIsAPngOfTheFrame) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {100, 100}, {50, 50}, {0, 0, 1, 1});
+    Draw();
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    ASSERT_TRUE(presenter.SaveScreenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, Size);
+    EXPECT_EQ(loaded->h, Size);
+    SDL_FreeSurface(loaded);
+    EXPECT_FALSE(presenter.SaveScreenshot(folder.Path() / "missing" / "shot.png"));
+}
+
+}  // namespace
