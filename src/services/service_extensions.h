@@ -83,7 +83,14 @@ requires IsResult<R>::value Platform::Task<R> WithSafeResult(Platform::Task<R> t
         failure = Platform::CaptureCurrentException();
     }
     Detail::LogTaskFailure(logger, caller, *failure);
-    co_return R::Failure(caller + " caught an exception: " + failure->Message(), ResultKeys::Exception,
+    // The result names the one error itself, as an awaited task's would: the runtime's aggregate
+    // message names none of its errors.
+    const Platform::Exception* named = failure.get();
+    if (const auto* aggregate = dynamic_cast<const Platform::AggregateException*>(named);
+        aggregate && aggregate->InnerExceptions().size() == 1) {
+        named = aggregate->InnerExceptions().front().get();
+    }
+    co_return R::Failure(caller + " caught an exception: " + named->Message(), ResultKeys::Exception,
                          Shared::ResultType::GenericError);
 }
 
