@@ -50,6 +50,35 @@ void StandaloneInputModule::ClearSelection() {
     }
 }
 
+// The press common to touches and mouse buttons: pointer down up the hierarchy, the click count,
+// and the object that may be dragged.
+void StandaloneInputModule::PressPointer(PointerEventData& pointerEvent,
+                                         const Ref<SceneObject>& currentOverGo) {
+    Ref<SceneObject> newPressed =
+        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::PointerDownHandler);
+    const Ref<SceneObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+    if (!newPressed) {
+        newPressed = newClick;
+    }
+    const float time = UnscaledTime();
+    if (newPressed == pointerEvent.LastPress) {
+        pointerEvent.ClickCount =
+            time - pointerEvent.ClickTime < DoubleClickTime ? pointerEvent.ClickCount + 1 : 1;
+    } else {
+        pointerEvent.ClickCount = 1;
+    }
+    pointerEvent.SetPointerPress(newPressed);
+    pointerEvent.RawPointerPress = currentOverGo;
+    pointerEvent.PointerClick = newClick;
+    pointerEvent.ClickTime = time;
+    pointerEvent.PointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo);
+    if (pointerEvent.PointerDrag) {
+        ExecuteEvents::Execute(pointerEvent.PointerDrag, pointerEvent,
+                               ExecuteEvents::InitializePotentialDrag);
+    }
+    inputPointerEvent_ = &pointerEvent;
+}
+
 void StandaloneInputModule::DeselectIfSelectionChanged(const Ref<SceneObject>& currentOverGo,
                                                        BaseEventData& pointerEvent) {
     EventSystem* eventSystem = GetEventSystem();
@@ -147,29 +176,7 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bo
             HandlePointerExitAndEnter(pointerEvent, currentOverGo);
             pointerEvent.PointerEnter = currentOverGo;
         }
-        Ref<SceneObject> newPressed =
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::PointerDownHandler);
-        const Ref<SceneObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        if (!newPressed) {
-            newPressed = newClick;
-        }
-        const float time = UnscaledTime();
-        if (newPressed == pointerEvent.LastPress) {
-            pointerEvent.ClickCount =
-                time - pointerEvent.ClickTime < DoubleClickTime ? pointerEvent.ClickCount + 1 : 1;
-        } else {
-            pointerEvent.ClickCount = 1;
-        }
-        pointerEvent.SetPointerPress(newPressed);
-        pointerEvent.RawPointerPress = currentOverGo;
-        pointerEvent.PointerClick = newClick;
-        pointerEvent.ClickTime = time;
-        pointerEvent.PointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo);
-        if (pointerEvent.PointerDrag) {
-            ExecuteEvents::Execute(pointerEvent.PointerDrag, pointerEvent,
-                                   ExecuteEvents::InitializePotentialDrag);
-        }
-        inputPointerEvent_ = &pointerEvent;
+        PressPointer(pointerEvent, currentOverGo);
     }
     if (released) {
         ExecuteEvents::Execute(pointerEvent.PointerPress(), pointerEvent, ExecuteEvents::PointerUpHandler);
@@ -273,29 +280,7 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData& data) {
         pointerEvent.PressPosition = pointerEvent.Position;
         pointerEvent.PointerPressRaycast = pointerEvent.PointerCurrentRaycast;
         DeselectIfSelectionChanged(currentOverGo, pointerEvent);
-        Ref<SceneObject> newPressed =
-            ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, ExecuteEvents::PointerDownHandler);
-        const Ref<SceneObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-        if (!newPressed) {
-            newPressed = newClick;
-        }
-        const float time = UnscaledTime();
-        if (newPressed == pointerEvent.LastPress) {
-            pointerEvent.ClickCount =
-                time - pointerEvent.ClickTime < DoubleClickTime ? pointerEvent.ClickCount + 1 : 1;
-        } else {
-            pointerEvent.ClickCount = 1;
-        }
-        pointerEvent.SetPointerPress(newPressed);
-        pointerEvent.RawPointerPress = currentOverGo;
-        pointerEvent.PointerClick = newClick;
-        pointerEvent.ClickTime = time;
-        pointerEvent.PointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo);
-        if (pointerEvent.PointerDrag) {
-            ExecuteEvents::Execute(pointerEvent.PointerDrag, pointerEvent,
-                                   ExecuteEvents::InitializePotentialDrag);
-        }
-        inputPointerEvent_ = &pointerEvent;
+        PressPointer(pointerEvent, currentOverGo);
     }
     if (data.ReleasedThisFrame()) {
         ExecuteEvents::Execute(pointerEvent.PointerPress(), pointerEvent, ExecuteEvents::PointerUpHandler);

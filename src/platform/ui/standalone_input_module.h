@@ -76,6 +76,7 @@ protected:
     void RemovePointerData(const PointerEventData& data);
     void ClearSelection();
     void DeselectIfSelectionChanged(const Ref<SceneObject>& currentOverGo, BaseEventData& pointerEvent);
+    void PressPointer(PointerEventData& pointerEvent, const Ref<SceneObject>& currentOverGo);
     static bool ShouldStartDrag(Vector2 pressPosition, Vector2 currentPosition, float threshold,
                                 bool useDragThreshold);
 
