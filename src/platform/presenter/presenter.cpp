@@ -118,14 +118,13 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
     if (settings_.Mode == PresenterMode::Window) {
         // A tall phone screen is shown scaled to fit the desktop; the renderer keeps its pixels.
         SDL_DisplayMode display{};
-        float scale = 1;
         if (SDL_GetDesktopDisplayMode(0, &display) == 0 && display.h > 0) {
-            scale =
+            windowScale_ =
                 std::min(1.0f, 0.9f * static_cast<float>(display.h) / static_cast<float>(settings_.Height));
         }
         window_ = SDL_CreateWindow(settings_.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(static_cast<float>(settings_.Width) * scale),
-                                   static_cast<int>(static_cast<float>(settings_.Height) * scale),
+                                   static_cast<int>(static_cast<float>(settings_.Width) * windowScale_),
+                                   static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
                                    SDL_WINDOW_RESIZABLE);
         if (window_ != nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -189,6 +188,7 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
     const float height = static_cast<float>(settings_.Height);
     auto point = [height](float x, float y) { return Vector2(x, height - y); };
     SDL_Event event;
+    bool closeAsked = false;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_MOUSEMOTION:
@@ -244,7 +244,9 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closed_ = true;
+                    closeAsked = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Resize(event.window.data1, event.window.data2, application, scene);
                 } else if (application != nullptr && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     application->SetFocus(true, scene);
                 } else if (application != nullptr && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -252,16 +254,41 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 }
                 break;
             case SDL_QUIT:
-                closed_ = true;
+                closeAsked = true;
                 break;
             default:
                 break;
         }
     }
-    if (closed_ && application != nullptr && !application->QuitRequested()) {
-        application->Quit(scene);
+    // Closing the last window brings both a close and a quit event: one request to the application.
+    if (closeAsked && !closed_) {
+        closed_ = application == nullptr || application->QuitRequested() || application->Quit(scene);
     }
-    return !closed_;
+    return !closed_ && (application == nullptr || !application->QuitRequested());
+}
+
+void Presenter::Resize(int windowWidth, int windowHeight, Application* application, Scene* scene) {
+    if (settings_.Mode != PresenterMode::Window || windowWidth <= 0 || windowHeight <= 0) {
+        return;
+    }
+    // The screen keeps the density the window opened with: a wider window is a wider screen.
+    const int width =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(windowWidth) / windowScale_)));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(windowHeight) / windowScale_)));
+    settings_.Width = width;
+    settings_.Height = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (application != nullptr) {
+        application->SetScreenSize(width, height);
+    }
+    if (scene != nullptr) {
+        for (const auto& root : scene->Roots()) {
+            if (auto* canvas = root->GetComponent<Ui::Canvas>().Get()) {
+                canvas->FitToScreen(width, height);
+            }
+        }
+    }
 }
 
 Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {

@@ -68,8 +68,10 @@ public:
     int Width() const { return settings_.Width; }
     int Height() const { return settings_.Height; }
 
-    // SDL events into `input` (before the frame runs). A closed window asks the application to
-    // quit; a resized one sets its screen size. Returns false once the window was closed.
+    // SDL events into `input` (before the frame runs). Closing the window asks the application to
+    // quit (a quit handler may keep it open); a resized window sets the application's screen size
+    // and safe area and refits the root canvases. Returns false once the window was closed or the
+    // application's quit went ahead.
     bool PumpEvents(Input& input, Application* application = nullptr, Scene* scene = nullptr);
 
     // Draws every active canvas of the scene in sorting order (layer, order, hierarchy order),
@@ -114,6 +116,7 @@ private:
     void DrawText(const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
     void SetClip(const Rect* clip);
+    void Resize(int windowWidth, int windowHeight, Application* application, Scene* scene);
     Ref<Sprite> FindInlineSprite(const std::string& name) const;
 
     PresenterSettings settings_;
@@ -125,6 +128,8 @@ private:
     std::vector<Ref<SpriteAtlas>> inlineAtlases_;
     std::function<void(std::vector<SpriteQuad>&)> particleSource_;
     bool closed_ = false;
+    // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
+    float windowScale_ = 1;
 };
 
 }  // namespace Platform::Presentation
