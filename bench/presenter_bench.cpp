@@ -90,6 +90,7 @@ void BM_PresenterFrame(benchmark::State& state) {
         SDL_RenderFlush(frame.presenter.Renderer());
     }
     state.counters["texts_cached"] = frame.presenter.CachedTextCount();
+    state.counters["images_kept"] = frame.presenter.CachedImageCount();
 }
 BENCHMARK(BM_PresenterFrame)->Unit(benchmark::kMillisecond);
 

@@ -159,6 +159,9 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
 
 Presenter::~Presenter() {
     text_.reset();
+    for (auto& [key, image] : baked_) {
+        SDL_DestroyTexture(image.texture);
+    }
     for (auto& [path, texture] : textures_) {
         SDL_DestroyTexture(texture.texture);
     }
@@ -313,6 +316,48 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
     return found->second.texture != nullptr ? &found->second : nullptr;
 }
 
+SDL_Texture* Presenter::Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
+                              const std::function<void(const SDL_FRect&)>& draw) {
+    if (const auto found = baked_.find(key); found != baked_.end()) {
+        found->second.used = true;
+        return found->second.texture;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    // The target keeps the drawing's own pixels: copied, not blended over the cleared texture.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    draw({0, 0, static_cast<float>(width), static_cast<float>(height)});
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    baked_.emplace(key, BakedImage{target, true});
+    return target;
+}
+
+void Presenter::ReleaseUnusedImages() {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
 void Presenter::ReleaseUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.IsNull()) {
@@ -393,6 +438,7 @@ void Presenter::Draw(const Scene& scene) {
         }
     }
     text_->EndFrame();
+    ReleaseUnusedImages();
     ReleaseUnusedTextures();
 }
 
@@ -551,50 +597,83 @@ void Presenter::DrawImage(const DrawItem& item) {
         SDL_RenderFillRectF(renderer_, &part);
     };
 
+    // The nine pieces of a sliced image laid into `into`.
+    auto drawSliced = [&](const SDL_FRect& into) {
+        const SpriteBorder border = sprite->Border();
+        const float unit = image->PixelsPerUnitMultiplier > 0 ? 1.0f / image->PixelsPerUnitMultiplier : 1.0f;
+        float left = border.Left * unit;
+        float right = border.Right * unit;
+        float top = border.Top * unit;
+        float bottom = border.Bottom * unit;
+        // Borders wider than the rect shrink together.
+        if (left + right > into.w && left + right > 0) {
+            const float k = into.w / (left + right);
+            left *= k;
+            right *= k;
+        }
+        if (top + bottom > into.h && top + bottom > 0) {
+            const float k = into.h / (top + bottom);
+            top *= k;
+            bottom *= k;
+        }
+        const SDL_FRect& s = source.rect;
+        const float sx[4] = {s.x, s.x + border.Left, s.x + s.w - border.Right, s.x + s.w};
+        const float sy[4] = {s.y, s.y + border.Top, s.y + s.h - border.Bottom, s.y + s.h};
+        const float dx[4] = {into.x, into.x + left, into.x + into.w - right, into.x + into.w};
+        const float dy[4] = {into.y, into.y + top, into.y + into.h - bottom, into.y + into.h};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1 && !image->FillCenter) {
+                    continue;
+                }
+                Copy(renderer_, source,
+                     {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
+                     {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]});
+            }
+        }
+    };
+    // Stretching with blending is the software renderer's slowest copy, and slicing takes nine: such
+    // an image is drawn once at its size and then copied 1:1 with its tint while it stays the same.
+    const bool sliced = image->Type == Ui::ImageType::Sliced;
+    const bool stretched =
+        image->Type == Ui::ImageType::Simple && (std::lround(dst.w) != std::lround(source.rect.w) ||
+                                                 std::lround(dst.h) != std::lround(source.rect.h));
+    if (texture != nullptr && (sliced || stretched)) {
+        const int width = static_cast<int>(std::lround(dst.w));
+        const int height = static_cast<int>(std::lround(dst.h));
+        if (width <= 0 || height <= 0) {
+            return;
+        }
+        const Rect r = sprite->GetRect();
+        const SpriteBorder b = sprite->Border();
+        const BakeKey key{sprite->TexturePath().string(),
+                          {r.x, r.y, r.width, r.height, b.Left, b.Bottom, b.Right, b.Top},
+                          static_cast<int>(image->Type),
+                          width,
+                          height,
+                          image->FillCenter,
+                          image->PixelsPerUnitMultiplier};
+        SDL_Texture* baked = Baked(key, width, height, texture->texture, [&](const SDL_FRect& into) {
+            sliced ? drawSliced(into) : Copy(renderer_, source, source.rect, into);
+        });
+        if (baked != nullptr) {
+            SDL_SetTextureColorMod(baked, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+            SDL_SetTextureAlphaMod(baked, ToByte(color.a));
+            const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
+            SDL_RenderCopyF(renderer_, baked, nullptr, &at);
+            return;
+        }
+        SDL_SetTextureColorMod(texture->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+        SDL_SetTextureAlphaMod(texture->texture, ToByte(color.a));
+    }
+
     switch (image->Type) {
         case Ui::ImageType::Simple:
             texture != nullptr ? Copy(renderer_, source, source.rect, dst) : fill(dst);
             return;
-        case Ui::ImageType::Sliced: {
-            if (texture == nullptr) {
-                fill(dst);
-                return;
-            }
-            const SpriteBorder border = sprite->Border();
-            const float unit =
-                image->PixelsPerUnitMultiplier > 0 ? 1.0f / image->PixelsPerUnitMultiplier : 1.0f;
-            float left = border.Left * unit;
-            float right = border.Right * unit;
-            float top = border.Top * unit;
-            float bottom = border.Bottom * unit;
-            // Borders wider than the rect shrink together.
-            if (left + right > dst.w && left + right > 0) {
-                const float k = dst.w / (left + right);
-                left *= k;
-                right *= k;
-            }
-            if (top + bottom > dst.h && top + bottom > 0) {
-                const float k = dst.h / (top + bottom);
-                top *= k;
-                bottom *= k;
-            }
-            const SDL_FRect& s = source.rect;
-            const float sx[4] = {s.x, s.x + border.Left, s.x + s.w - border.Right, s.x + s.w};
-            const float sy[4] = {s.y, s.y + border.Top, s.y + s.h - border.Bottom, s.y + s.h};
-            const float dx[4] = {dst.x, dst.x + left, dst.x + dst.w - right, dst.x + dst.w};
-            const float dy[4] = {dst.y, dst.y + top, dst.y + dst.h - bottom, dst.y + dst.h};
-            for (int row = 0; row < 3; ++row) {
-                for (int column = 0; column < 3; ++column) {
-                    if (row == 1 && column == 1 && !image->FillCenter) {
-                        continue;
-                    }
-                    Copy(renderer_, source,
-                         {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
-                         {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]});
-                }
-            }
+        case Ui::ImageType::Sliced:
+            texture != nullptr ? drawSliced(dst) : fill(dst);
             return;
-        }
         case Ui::ImageType::Tiled: {
             if (texture == nullptr || source.rect.w < 1 || source.rect.h < 1) {
                 fill(dst);
