@@ -33,8 +33,9 @@ public:
     virtual ~GameEnvironment() = default;
 
     // The registered service for T. Throws what the container throws for a type it cannot build
-    // (callers that can do without a service catch it), and InvalidOperationException "Unable to call resolve before DependencyService has been created.
-    // Make sure InitializeDependencies has been run" when the container does not exist yet.
+    // (callers that can do without a service catch it), and InvalidOperationException "Unable to call resolve
+    // before DependencyService has been created. Make sure InitializeDependencies has been run" when the
+    // container does not exist yet.
     template <typename T>
     std::shared_ptr<T> Resolve() {
         return std::static_pointer_cast<T>(Resolve(ServiceTypeOf<T>()));
