@@ -125,12 +125,16 @@ bool ParticleParentFrame::GetParticleFrame(ParticleType particleType,
     return false;
 }
 
+ParticleController::ParticleController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                                       ViewRef<IParticleParentFrame> view)
+    : ViewController(std::move(dependencies), "ParticleController", std::move(view)) {}
+
 std::shared_ptr<ParticleController> ParticleController::Create(
-    std::shared_ptr<IParticleService> particleService, std::shared_ptr<Shared::IKorvelLogger> logger,
-    ViewRef<IParticleParentFrame> view, std::shared_ptr<Services::Engine::ITransform> viewParent) {
-    std::shared_ptr<ParticleController> controller(new ParticleController());
-    controller->Logger = std::move(logger);
-    controller->View = std::move(view);
+    std::shared_ptr<ViewControllerDependencies> dependencies,
+    std::shared_ptr<IParticleService> particleService, ViewRef<IParticleParentFrame> view,
+    std::shared_ptr<Services::Engine::ITransform> viewParent) {
+    std::shared_ptr<ParticleController> controller(
+        new ParticleController(std::move(dependencies), std::move(view)));
     controller->ViewParent = std::move(viewParent);
     std::weak_ptr<ParticleController> weak = controller;
     controller->subscription_ =
@@ -142,6 +146,12 @@ std::shared_ptr<ParticleController> ParticleController::Create(
                 return Platform::FromResult(false);
             }));
     return controller;
+}
+
+Platform::Task<bool> ParticleController::OnInstantiate(Platform::CancellationToken ct) {
+    auto self = shared_from_this();
+    co_await Shared::TaskExtension::WithCancel(ViewController::OnInstantiate(ct), ct, "OnInstantiate");
+    co_return true;
 }
 
 ParticleController::~ParticleController() {
@@ -159,6 +169,7 @@ void ParticleController::Dispose() {
 Platform::Task<bool> ParticleController::OnPlayParticleRequestEvent(ParticleData particleData,
                                                                     Platform::CancellationToken ct) {
     auto self = shared_from_this();
+    const auto Logger = this->Logger();
     const ParticleType type = particleData.ParticleType;
     ViewRef<IParticleFrame> particleFrame;
     if (!View->GetParticleFrame(type, particleFrame)) {
@@ -197,7 +208,8 @@ Platform::Task<bool> ParticleController::OnPlayParticleRequestEvent(ParticleData
 
 Platform::Task<> ParticleController::DeleteObjectAfterParticleIsFinished(
     ViewRef<IParticleFrame> particleFrame) {
-    std::weak_ptr<ParticleController> weak = weak_from_this();
+    std::weak_ptr<ParticleController> weak =
+        std::dynamic_pointer_cast<ParticleController>(shared_from_this());
     const Platform::CancellationToken lifetime = lifetime_.Token();
     try {
         while (!lifetime.IsCancellationRequested()) {
@@ -218,7 +230,7 @@ Platform::Task<> ParticleController::DeleteObjectAfterParticleIsFinished(
     } catch (const Platform::OperationCanceledException&) {
     } catch (const Platform::Exception& error) {
         if (const auto self = weak.lock()) {
-            Log::LogException(self->Logger, error, "DeleteObjectAfterParticleIsFinished");
+            Log::LogException(self->Logger(), error, "DeleteObjectAfterParticleIsFinished");
         }
     }
 }

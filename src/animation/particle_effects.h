@@ -7,6 +7,7 @@
 #include "foundation/option.h"
 #include "platform/engine/ui_particle_image.h"
 #include "views/listener_collection.h"
+#include "views/view_controller.h"
 #include "views/view_kinds.h"
 
 namespace Korvel::Views::Engine {
@@ -141,30 +142,30 @@ public:
 // Plays the particle service's requests as the sound controller plays sounds: at most
 // MaxCopiesPerType live copies per type, each deleted once its effect has stopped; a copy whose
 // configuration fails is destroyed at once.
-class ParticleController : public std::enable_shared_from_this<ParticleController> {
+class ParticleController final : public ViewController<IParticleParentFrame> {
 public:
     static constexpr int MaxCopiesPerType = 10;
-    static constexpr const char* Id = "ParticleController";
 
+    // The particle service comes on its own until the game's bundle carries it.
     static std::shared_ptr<ParticleController> Create(
-        std::shared_ptr<IParticleService> particleService, std::shared_ptr<Shared::IKorvelLogger> logger,
-        ViewRef<IParticleParentFrame> view, std::shared_ptr<Services::Engine::ITransform> viewParent);
-    ~ParticleController();
-    ParticleController(const ParticleController&) = delete;
-    ParticleController& operator=(const ParticleController&) = delete;
+        std::shared_ptr<ViewControllerDependencies> dependencies,
+        std::shared_ptr<IParticleService> particleService, ViewRef<IParticleParentFrame> view,
+        std::shared_ptr<Services::Engine::ITransform> viewParent);
+    ~ParticleController() override;
 
     Platform::Task<bool> OnPlayParticleRequestEvent(ParticleData particleData,
                                                     Platform::CancellationToken ct);
     Platform::Task<> DeleteObjectAfterParticleIsFinished(ViewRef<IParticleFrame> particleFrame);
     void Dispose();
 
-    std::shared_ptr<Shared::IKorvelLogger> Logger;
-    ViewRef<IParticleParentFrame> View;
-    std::shared_ptr<Services::Engine::ITransform> ViewParent;
     std::vector<ViewRef<IParticleFrame>> InstantiatedParticleSources;
 
+protected:
+    Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+
 private:
-    ParticleController() = default;
+    ParticleController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                       ViewRef<IParticleParentFrame> view);
     std::shared_ptr<Views::ListenerSubscription<ParticleData>> subscription_;
     Platform::CancellationTokenSource lifetime_;
 };

@@ -42,16 +42,18 @@ bool SoundParentFrame::GetSoundFrame(Services::SoundType soundType, ViewRef<ISou
     return false;
 }
 
+SoundController::SoundController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                                 ViewRef<ISoundParentFrame> view)
+    : ViewController(std::move(dependencies), "SoundController", std::move(view)) {}
+
 std::shared_ptr<SoundController> SoundController::Create(
-    std::shared_ptr<Services::ISoundService> soundService, std::shared_ptr<Shared::IKorvelLogger> logger,
-    ViewRef<ISoundParentFrame> view, std::shared_ptr<Services::Engine::ITransform> viewParent) {
-    std::shared_ptr<SoundController> controller(new SoundController());
-    controller->Logger = std::move(logger);
-    controller->View = std::move(view);
+    std::shared_ptr<ViewControllerDependencies> dependencies, ViewRef<ISoundParentFrame> view,
+    std::shared_ptr<Services::Engine::ITransform> viewParent) {
+    std::shared_ptr<SoundController> controller(new SoundController(dependencies, std::move(view)));
     controller->ViewParent = std::move(viewParent);
     std::weak_ptr<SoundController> weak = controller;
     controller->subscription_ =
-        soundService->SubscribeToPlaySoundRequestEvent(Views::Listener<Services::SoundPlayData>(
+        dependencies->SoundService->SubscribeToPlaySoundRequestEvent(Views::Listener<Services::SoundPlayData>(
             [weak](Services::SoundPlayData data, Platform::CancellationToken ct) -> Platform::Task<bool> {
                 if (const auto self = weak.lock()) {
                     return self->OnPlaySoundRequestEvent(data, std::move(ct));
@@ -59,6 +61,12 @@ std::shared_ptr<SoundController> SoundController::Create(
                 return Platform::FromResult(false);
             }));
     return controller;
+}
+
+Platform::Task<bool> SoundController::OnInstantiate(Platform::CancellationToken ct) {
+    auto self = shared_from_this();
+    co_await Shared::TaskExtension::WithCancel(ViewController::OnInstantiate(ct), ct, "OnInstantiate");
+    co_return true;
 }
 
 SoundController::~SoundController() {
@@ -76,6 +84,7 @@ void SoundController::Dispose() {
 Platform::Task<bool> SoundController::OnPlaySoundRequestEvent(Services::SoundPlayData soundPlayData,
                                                               Platform::CancellationToken ct) {
     auto self = shared_from_this();
+    const auto Logger = this->Logger();
     const Services::SoundType type = soundPlayData.SoundType;
     ViewRef<ISoundFrame> soundFrame;
     if (!View->GetSoundFrame(type, soundFrame)) {
@@ -113,7 +122,7 @@ Platform::Task<bool> SoundController::OnPlaySoundRequestEvent(Services::SoundPla
 }
 
 Platform::Task<> SoundController::DeleteObjectAfterSoundIsFinished(ViewRef<ISoundFrame> soundFrame) {
-    std::weak_ptr<SoundController> weak = weak_from_this();
+    std::weak_ptr<SoundController> weak = std::dynamic_pointer_cast<SoundController>(shared_from_this());
     const Platform::CancellationToken lifetime = lifetime_.Token();
     try {
         while (!lifetime.IsCancellationRequested()) {
@@ -134,7 +143,7 @@ Platform::Task<> SoundController::DeleteObjectAfterSoundIsFinished(ViewRef<ISoun
     } catch (const Platform::OperationCanceledException&) {
     } catch (const Platform::Exception& error) {
         if (const auto self = weak.lock()) {
-            Log::LogException(self->Logger, error, "DeleteObjectAfterSoundIsFinished");
+            Log::LogException(self->Logger(), error, "DeleteObjectAfterSoundIsFinished");
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "animation/sound_service.h"
 #include "platform/engine/audio.h"
+#include "views/view_controller.h"
 #include "views/view_kinds.h"
 
 namespace Korvel::Views::Engine {
@@ -63,35 +64,33 @@ public:
 // request, at most MaxCopiesPerType alive per type, each deleted once its audio has stopped. The
 // clean-up of the copies belongs to the controller: a request's token cancelled later never leaves
 // a copy behind, so a type cannot be refused for good.
-class SoundController : public std::enable_shared_from_this<SoundController> {
+class SoundController final : public ViewController<ISoundParentFrame> {
 public:
     static constexpr int MaxCopiesPerType = 10;
-    static constexpr const char* Id = "SoundController";
 
-    // Subscribes to the service at once; the subscription ends with the controller.
-    static std::shared_ptr<SoundController> Create(std::shared_ptr<Services::ISoundService> soundService,
-                                                   std::shared_ptr<Shared::IKorvelLogger> logger,
+    // A static controller around the screen's existing sound parent frame, listening to the
+    // bundle's sound service until it is destroyed.
+    static std::shared_ptr<SoundController> Create(std::shared_ptr<ViewControllerDependencies> dependencies,
                                                    ViewRef<ISoundParentFrame> view,
                                                    std::shared_ptr<Services::Engine::ITransform> viewParent);
-    ~SoundController();
-    SoundController(const SoundController&) = delete;
-    SoundController& operator=(const SoundController&) = delete;
+    ~SoundController() override;
 
     // The request listener: false when the request is refused.
     Platform::Task<bool> OnPlaySoundRequestEvent(Services::SoundPlayData soundPlayData,
                                                  Platform::CancellationToken ct);
     // Polls once a second until the copy's audio has stopped, then unlists and deletes it.
     Platform::Task<> DeleteObjectAfterSoundIsFinished(ViewRef<ISoundFrame> soundFrame);
-    // Stops the clean-ups; the copies go with the screen.
+    // Stops listening and the clean-ups; the copies go with the screen.
     void Dispose();
 
-    std::shared_ptr<Shared::IKorvelLogger> Logger;
-    ViewRef<ISoundParentFrame> View;
-    std::shared_ptr<Services::Engine::ITransform> ViewParent;
     std::vector<ViewRef<ISoundFrame>> InstantiatedSoundSources;
 
+protected:
+    Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+
 private:
-    SoundController() = default;
+    SoundController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                    ViewRef<ISoundParentFrame> view);
     std::shared_ptr<Views::ListenerSubscription<Services::SoundPlayData>> subscription_;
     Platform::CancellationTokenSource lifetime_;
 };

@@ -7,8 +7,28 @@
 #include "animation/sound_effects.h"
 #include "animation_fixture.h"
 #include "content/engine_transform_wrappers.h"
+#include "content/localization_service.h"
+#include "data/in_memory_database.h"
+#include "support/fake_analytics.h"
+#include "support/fake_ui_root.h"
+#include "support/view_bundle_doubles.h"
+#include "views/view_controller_dependencies.h"
 
 namespace {
+
+// The view bundle the effect controllers are built with; only its logger and sound service matter.
+std::shared_ptr<Korvel::Views::ViewControllerDependencies> MakeBundle(
+    std::shared_ptr<Testing::CapturingLogger> logger,
+    std::shared_ptr<Korvel::Services::ISoundService> sound) {
+    return std::make_shared<Korvel::Views::ViewControllerDependencies>(
+        std::make_shared<Testing::TemplateAssetService>(),
+        std::make_shared<Korvel::Services::InMemoryDatabase>(logger), logger,
+        std::make_shared<Testing::RecordingAnalyticsAggregationService>(),
+        Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(Testing::FakeUIRoot::Create()),
+        std::make_shared<Testing::UnusedInventoryService>(),
+        Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger),
+        std::make_shared<Testing::UnusedMergeService>(), nullptr, nullptr, std::move(sound), nullptr);
+}
 
 using namespace Korvel::Views::Engine;
 using Korvel::Services::SoundService;
@@ -42,8 +62,8 @@ protected:
             frame->SoundFramesField.push_back(sound);
         }
         frame->SoundParentField = copies->TransformRef();
-        controller =
-            SoundController::Create(service, logger, ViewRef<ISoundParentFrame>(frame), frame->SoundParent());
+        controller = SoundController::Create(MakeBundle(logger, service), ViewRef<ISoundParentFrame>(frame),
+                                             frame->SoundParent());
     }
 
     int Count(SoundType type) const {
@@ -94,13 +114,13 @@ TEST_F(SoundEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
 }
 
 TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
-    Testing::CapturingLogger frameLines;
     service->PlaySound(SoundType::CarCompleted, 1, {});
     logger->ExpectLines({"[OnPlaySoundRequestEvent]: Sound frame not found with sound type of CarCompleted"});
     ASSERT_EQ(engineLog.Lines().size(), 1U);
     EXPECT_EQ(engineLog.Lines()[0].Line, "[GetSoundFrame]: Sound source not found CarCompleted");
     logger->Clear();
-    controller->ViewParent = nullptr;
+    controller =
+        SoundController::Create(MakeBundle(logger, service), ViewRef<ISoundParentFrame>(frame), nullptr);
     service->PlaySound(SoundType::ButtonClick, 1, {});
     logger->ExpectLines({"[OnPlaySoundRequestEvent]: View parent is not set for sound parent"});
     controller.reset();
@@ -145,8 +165,9 @@ protected:
             frame->ParticleFramesField.push_back(particles);
         }
         frame->ParticleParentField = Platform::RefCast<Platform::RectTransform>(copies->TransformRef());
-        controller = ParticleController::Create(service, logger, ViewRef<IParticleParentFrame>(frame),
-                                                frame->ParticleParent());
+        controller =
+            ParticleController::Create(MakeBundle(logger, std::make_shared<SoundService>(logger)), service,
+                                       ViewRef<IParticleParentFrame>(frame), frame->ParticleParent());
     }
 
     Platform::UiParticleImage& LastEffect() const {
