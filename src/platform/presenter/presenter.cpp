@@ -133,6 +133,7 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
             }
             if (renderer_ != nullptr) {
                 SDL_RenderSetLogicalSize(renderer_, settings_.Width, settings_.Height);
+                MakeFrameTexture();
             }
         }
     } else {
@@ -159,6 +160,10 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
 
 Presenter::~Presenter() {
     text_.reset();
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(frame_);
+    }
     for (auto& [key, image] : baked_) {
         SDL_DestroyTexture(image.texture);
     }
@@ -282,6 +287,7 @@ void Presenter::Resize(int windowWidth, int windowHeight, Application* applicati
     settings_.Width = width;
     settings_.Height = height;
     SDL_RenderSetLogicalSize(renderer_, width, height);
+    MakeFrameTexture();
     if (application != nullptr) {
         application->SetScreenSize(width, height);
     }
@@ -423,6 +429,9 @@ void Presenter::Draw(const Scene& scene) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
 
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, frame_);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -443,7 +452,24 @@ void Presenter::Draw(const Scene& scene) {
 }
 
 void Presenter::Present() {
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+}
+
+void Presenter::MakeFrameTexture() {
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(frame_);
+    }
+    // Where a renderer cannot draw into textures, frames go straight to the window.
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, settings_.Width,
+                               settings_.Height);
 }
 
 void Presenter::SetClip(const Rect* clip) {
@@ -837,9 +863,12 @@ bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
     if (shot == nullptr) {
         return false;
     }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, frame_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const bool read =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, target);
     const bool saved = read && IMG_SavePNG(shot, file.string().c_str()) == 0;
     SDL_FreeSurface(shot);
     return saved;
@@ -848,8 +877,11 @@ bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
 Platform::Color Presenter::ReadPixel(int x, int y) const {
     const SDL_Rect at{x, settings_.Height - 1 - y, 1, 1};
     Uint8 rgba[4] = {0, 0, 0, 0};
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, frame_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_ABGR8888, rgba, 4);
+    SDL_SetRenderTarget(renderer_, target);
     return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
 }
 

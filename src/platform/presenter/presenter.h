@@ -127,6 +127,9 @@ private:
     SDL_Texture* Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
                        const std::function<void(const SDL_FRect&)>& draw);
     void ReleaseUnusedImages();
+    // The window's frame is drawn at the screen's size into a texture, then shown scaled; reading
+    // pixels back then sees screen pixels whatever the window's size.
+    void MakeFrameTexture();
     void DrawItemAt(const DrawItem& item);
     void DrawImage(const DrawItem& item);
     void DrawSprite(const Sprite* sprite, Rect screen, Platform::Color color);
@@ -140,6 +143,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr;
     std::map<std::string, CachedTexture> textures_;
     std::map<BakeKey, BakedImage> baked_;
     std::unique_ptr<TextRenderer> text_;
