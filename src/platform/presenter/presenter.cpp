@@ -376,9 +376,13 @@ void Presenter::ReleaseUnusedTextures() {
 }
 
 Ref<Sprite> Presenter::FindInlineSprite(const std::string& name) const {
+    // Tags name a sprite by its whole sprite id or, as texts write them, by the part after the atlas.
     for (const Ref<SpriteAtlas>& atlas : inlineAtlases_) {
         if (atlas) {
             if (Ref<Sprite> sprite = atlas->GetSprite(name)) {
+                return sprite;
+            }
+            if (Ref<Sprite> sprite = atlas->GetSprite(atlas->Name() + "+" + name)) {
                 return sprite;
             }
         }

@@ -88,7 +88,8 @@ public:
     // The colour of the last frame at a screen point (x right, y up; pixel centres at +0.5).
     Platform::Color ReadPixel(int x, int y) const;
 
-    // Sprites that <sprite name=...> tags in texts draw, looked up by name in these atlases.
+    // Sprites that <sprite name=...> tags in texts draw, looked up in these atlases by the whole
+    // sprite id or by the name after the atlas id ("QmGems" in "ResourceSpriteAtlas").
     void AddInlineSpriteAtlas(Ref<SpriteAtlas> atlas) { inlineAtlases_.push_back(std::move(atlas)); }
     // Called each frame after the canvases: the quads it appends are drawn on top (UI particles).
     void SetParticleSource(std::function<void(std::vector<SpriteQuad>&)> source) {
