@@ -197,6 +197,9 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
     auto point = [height](float x, float y) { return Vector2(x, height - y); };
     SDL_Event event;
     bool closeAsked = false;
+    if (application != nullptr) {
+        targetFrameRate_ = application->TargetFrameRate();
+    }
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_MOUSEMOTION:
@@ -464,6 +467,16 @@ void Presenter::Present() {
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_);
+    if (settings_.Mode == PresenterMode::Window && targetFrameRate_ > 0) {
+        // The application's frame rate caps the window's (vsync alone follows the display).
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 frame = frequency / static_cast<Uint64>(targetFrameRate_);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (lastPresent_ != 0 && now - lastPresent_ < frame) {
+            SDL_Delay(static_cast<Uint32>((frame - (now - lastPresent_)) * 1000 / frequency));
+        }
+        lastPresent_ = SDL_GetPerformanceCounter();
+    }
 }
 
 void Presenter::MakeFrameTexture() {

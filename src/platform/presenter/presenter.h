@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,7 +81,8 @@ public:
     // Draws every active canvas of the scene in sorting order (layer, order, hierarchy order),
     // then the particle source's quads. Call after the frame's LateUpdate.
     void Draw(const Scene& scene);
-    // Shows the drawn frame in the window (a screenshot is taken before this).
+    // Shows the drawn frame in the window (a screenshot is taken before this), no sooner than the
+    // application's target frame rate allows (as last seen by PumpEvents; none when not above 0).
     void Present();
 
     // Writes the last drawn frame as PNG; false when it could not be written.
@@ -153,6 +155,8 @@ private:
     bool closed_ = false;
     // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
     float windowScale_ = 1;
+    int targetFrameRate_ = -1;
+    std::uint64_t lastPresent_ = 0;
 };
 
 }  // namespace Platform::Presentation
