@@ -5,6 +5,7 @@
 #include "foundation/task_extension.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
+#include "services/backend_operation.h"
 #include "services/service_extensions.h"
 
 namespace Korvel::Services {
@@ -28,14 +29,15 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto allTargets = std::make_shared<Shared::APITarget::AllTargets>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();
+    using Shared::BackendOperation;
     Shared::BackendUtility::RegisterMethods<InventoryService, LegacyPlayFabClientNetworkedService>({
-        Marked("ClaimReward", serverOnly),
+        BackendOperation<&InventoryService::ClaimReward>("ClaimReward", serverOnly, {"productId"}),
         Marked("PurchaseProductWithInGameResource", clientOnly),
-        Marked("ConsumeItem", allTargets),
-        Marked("AddResources", serverOnly),
-        Marked("DeleteItems", serverOnly),
-        Marked("GetInventory", allTargets),
-        Marked("GetCatalog", allTargets),
+        BackendOperation<&InventoryService::ConsumeItem>("ConsumeItem", allTargets, {"item"}),
+        BackendOperation<&InventoryService::AddResources>("AddResources", serverOnly, {"resourceToAdd"}),
+        BackendOperation<&InventoryService::DeleteItems>("DeleteItems", serverOnly, {"deletedItemIds"}),
+        BackendOperation<&InventoryService::GetInventory>("GetInventory", allTargets),
+        BackendOperation<&InventoryService::GetCatalog>("GetCatalog", allTargets),
     });
     return true;
 }();
