@@ -2,6 +2,7 @@
 
 #include "data/in_memory_database.h"
 #include "foundation/korvel_logger_extensions.h"
+#include "foundation/task_extension_retries.h"
 #include "platform/runtime/format.h"
 
 namespace Korvel::Services {
@@ -9,6 +10,7 @@ namespace Korvel::Services {
 namespace {
 
 using Shared::TaskExtension::WithCancel;
+using Shared::TaskExtension::WithExceptionCatching;
 template <typename T>
 using ResultTask = Platform::Task<Result<T>>;
 
@@ -74,29 +76,20 @@ Platform::Task<Shared::Option<std::shared_ptr<Models::PPlayer>>> PCrewBackendSer
 ResultTask<StartMissionDTO> PCrewBackendService::StartMission(Platform::String missionId,
                                                               Platform::CancellationToken ct) {
     const Platform::String caller("StartMission");
-    Shared::Option<std::shared_ptr<Models::PCrew>> crew;
-    Shared::Option<std::shared_ptr<Models::PPlayer>> player;
-    Result<StartMissionDTO> started;
-    Platform::ExceptionPtr failure;
-    try {
-        crew = co_await WithCancel(GetCrew(ct), ct, caller);
-        if (!crew.HasValue()) {
-            co_return NoAggregate();
-        }
-        player = co_await WithCancel(GetPlayer(ct), ct, caller);
-        if (!player.HasValue()) {
-            co_return NoAggregate();
-        }
-        started = co_await WithCancel(StartMission(crew.Value(), player.Value(), missionId, ct), ct, caller);
-    } catch (const Platform::OperationCanceledException&) {
-        throw;
-    } catch (...) {
-        failure = Platform::CaptureCurrentException();
-    }
-    if (failure) {
-        ServiceExtensions::Detail::LogTaskFailure(Logger(), caller, *failure);
+    // A step that throws is logged and counts as that step's failure.
+    const Shared::Option<std::shared_ptr<Models::PCrew>> crew =
+        co_await WithCancel(WithExceptionCatching(GetCrew(ct), Logger(), ct, caller), ct, caller);
+    if (!crew.HasValue()) {
         co_return NoAggregate();
     }
+    const Shared::Option<std::shared_ptr<Models::PPlayer>> player =
+        co_await WithCancel(WithExceptionCatching(GetPlayer(ct), Logger(), ct, caller), ct, caller);
+    if (!player.HasValue()) {
+        co_return NoAggregate();
+    }
+    Result<StartMissionDTO> started = co_await WithCancel(
+        WithExceptionCatching(StartMission(crew.Value(), player.Value(), missionId, ct), Logger(), ct, caller), ct,
+        caller);
     Result<StartMissionDTO> handled;
     if (ServiceExtensions::TryHandleErrorResult(started, Logger(), handled, caller)) {
         co_return handled;

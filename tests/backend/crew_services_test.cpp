@@ -89,6 +89,17 @@ TEST_F(CrewServicesTest, MissingCrewConfigurationIsAFailureWithoutKey) {
     EXPECT_FALSE(local->Contains<PPlayerModel>("Player"));
 }
 
+TEST_F(CrewServicesTest, AMissionTheCrewDoesNotKnowFailsAsAnExceptionAndStoresNothing) {
+    logger->SilenceContaining("failed a task");
+    logger->SilenceContaining("StartMission");
+    auto task = client->StartMission("NoSuchMission", {});
+    ASSERT_TRUE(RunUntilComplete(task));
+    EXPECT_EQ(task.Result().ResultType, ResultType::GenericError);
+    EXPECT_EQ(task.Result().PlayerMessageLocalizationKey.Value(), "Generic.Errors.Exception");
+    EXPECT_EQ(backendStore->Get<PPlayerModel>("Player", "test").Level.CurrentLevel, 1);
+    EXPECT_FALSE(local->Contains<PPlayerModel>("Player"));
+}
+
 TEST_F(CrewServicesTest, ClientWithoutNetworkOrDevelopmentBackendCannotRun) {
     PCrewClientService bare(dependencies, nullptr, nullptr, Korvel::Shared::Option<std::shared_ptr<PCrewBackendService>>());
     logger->SilenceContaining("Unable to execute method StartMission");
