@@ -43,8 +43,9 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
         BackendOperation<&AccountService::SynchronizeAllData>("SynchronizeAllData", serverOnly),
         BackendOperation<&AccountService::SynchronizeAllPlayerData>("SynchronizeAllPlayerData", serverOnly),
         BackendOperation<&AccountService::DeleteCurrentAccount>("DeleteCurrentAccount", serverOnly),
-        BackendOperation<&AccountService::DeleteAccounts>("DeleteAccounts", serverOnly,
-                                                          {"playerIds", "waitBetweenDeletions"}),
+        // Deletes any players it is given: a developer's tool through the server interface, never a
+        // cloud function a player could call.
+        Marked("DeleteAccounts", serverOnly),
         Marked("StartHeartBeat", clientOnly),
         BackendOperation<&AccountService::ResetCurrentPlayer>("ResetCurrentPlayer", serverOnly),
         // The two halves of a reset, each under its own name so the backend runs each once.

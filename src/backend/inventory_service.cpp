@@ -34,7 +34,9 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
         BackendOperation<&InventoryService::ClaimReward>("ClaimReward", serverOnly, {"productId"}),
         Marked("PurchaseProductWithInGameResource", clientOnly),
         BackendOperation<&InventoryService::ConsumeItem>("ConsumeItem", allTargets, {"item"}),
-        BackendOperation<&InventoryService::AddResources>("AddResources", serverOnly, {"resourceToAdd"}),
+        // Grants any amount of any currency: a developer's tool through the server interface, never a
+        // cloud function a player could call.
+        Marked("AddResources", serverOnly),
         BackendOperation<&InventoryService::DeleteItems>("DeleteItems", serverOnly, {"deletedItemIds"}),
         BackendOperation<&InventoryService::GetInventory>("GetInventory", allTargets),
         BackendOperation<&InventoryService::GetCatalog>("GetCatalog", allTargets),

@@ -101,21 +101,51 @@ TEST_F(GameCloudFunctionsTest, AGameVersionBeforeTheOperationsLandsAsARequestErr
 }
 
 TEST_F(GameCloudFunctionsTest, InventoryOperationsRunOnTheBackend) {
+    SeedData seed = DefaultSeed();
+    CatalogItem free;
+    free.ItemId = "FreeGems";
+    free.Bundle = CatalogItemBundleInfo{std::vector<std::string>{}, OrderedMap<uint32_t>{{"HC", 10}}};
+    seed.Catalog.push_back(free);
+    emulator->Seed(seed);
     ASSERT_FALSE(Login(*Accounts(), "player-a").IsError());
     InventoryService inventory(dependencies, Cloud("1.0.0"), backendDatabase, sdk.CloudScript);
     emulator->ClearCallLog();
 
-    auto added = Completed(inventory.AddResources(Korvel::Models::ResourceModel("HC", 5, 0, Platform::DateTime()), ct));
-    ASSERT_FALSE(added.IsError()) << added.DeveloperErrorMessage.Value();
+    auto claimed = Completed(inventory.ClaimReward("FreeGems", ct));
+    ASSERT_FALSE(claimed.IsError()) << claimed.DeveloperErrorMessage.Value();
     EXPECT_EQ(emulator->CallCount("ExecuteFunction"), 1);
-    EXPECT_EQ(emulator->CallCount("Server.AddUserVirtualCurrency"), 1);
-    auto balances = Completed(inventory.GetInventory(ct));
-    ASSERT_FALSE(balances.IsError());
-    const auto& resources = balances.Model.Resources;
+    EXPECT_EQ(emulator->CallCount("Server.GrantItemsToUser"), 1);
+    auto held = Completed(inventory.GetInventory(ct));
+    ASSERT_FALSE(held.IsError());
+    const auto& resources = held.Model.Resources;
     auto gems = std::find_if(resources.begin(), resources.end(), [](const auto& r) { return r.ID.Value() == "HC"; });
     ASSERT_NE(gems, resources.end());
-    EXPECT_EQ(gems->Amount, 25);
-    EXPECT_EQ(local->Get<Korvel::Models::ResourceModel>("HC", "test").Amount, 25);
+    EXPECT_EQ(gems->Amount, 30);
+    EXPECT_EQ(local->Get<Korvel::Models::ResourceModel>("HC", "test").Amount, 30);
+}
+
+// Operations that act beyond the caller's own player stay developer tools of the server interface.
+TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroughTheCloud) {
+    LoginDirectly("someone-else");
+    const std::string other = StaticPlayer().PlayFabId;
+    ASSERT_FALSE(Login(*Accounts(), "player-a").IsError());
+    const std::string self = StaticPlayer().PlayFabId;
+    InventoryService inventory(dependencies, Cloud("1.0.0"), backendDatabase, sdk.CloudScript);
+    logger->SilenceContaining("does not run on the backend");
+    logger->SilenceContaining("AddResources");
+    logger->SilenceContaining("DeleteAccounts");
+
+    auto minted = Completed(inventory.AddResources(Korvel::Models::ResourceModel("HC", 1000, 0, Platform::DateTime()), ct));
+    EXPECT_TRUE(minted.IsError());
+    auto deleted = Completed(Accounts()->DeleteAccounts(
+        Platform::Array<Platform::String>(std::vector<Platform::String>{Platform::String(other)}),
+        Platform::TimeSpan(), ct));
+    EXPECT_TRUE(deleted.IsError());
+
+    EXPECT_EQ(emulator->CallCount("Server.AddUserVirtualCurrency"), 0);
+    EXPECT_EQ(emulator->CallCount("Server.DeletePlayer"), 0);
+    EXPECT_EQ(emulator->GetUserInventory(self).Payload.VirtualCurrency.at("HC"), 20);
+    EXPECT_TRUE(emulator->GetUserInventory(other).IsSuccess()) << "the other player is still there";
 }
 
 }  // namespace
