@@ -21,7 +21,12 @@ void ThrowWrongImplementation(const Platform::Object& view, const std::type_info
 }
 
 void ThrowListChanged() {
-    throw Platform::InvalidOperationException("Collection was modified; enumeration operation may not execute.");
+    throw Platform::InvalidOperationException(
+        "Collection was modified; enumeration operation may not execute.");
+}
+
+void ThrowOwnerGone() {
+    throw Platform::NullReferenceException("The view you want to access is null or has been destroyed.");
 }
 
 }  // namespace Korvel::Views::Engine::Detail

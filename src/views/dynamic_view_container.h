@@ -60,21 +60,31 @@ namespace Korvel::Views::Engine {
 namespace Detail {
 [[noreturn]] void ThrowViewNotFound(const std::type_info& viewInterface, const Platform::String& id);
 [[noreturn]] void ThrowNoMatchingView();
-[[noreturn]] void ThrowWrongImplementation(const Platform::Object& view, const std::type_info& implementation);
+[[noreturn]] void ThrowWrongImplementation(const Platform::Object& view,
+                                           const std::type_info& implementation);
 [[noreturn]] void ThrowListChanged();
+[[noreturn]] void ThrowOwnerGone();
 }  // namespace Detail
 
 // IViewContainer over a list that the owning view serialises in its template, held by reference:
 // frames placed in the template are in the container from the start, and whatever the container
-// adds or removes is what the owning view's list holds. The owning view keeps the container (and
-// with it the list) for its lifetime; a sequence from GetAll that outlives the container ends empty.
+// adds or removes is what the owning view's list holds. The owning view keeps the container for its
+// lifetime; a sequence from GetAll that outlives the container or its owner ends empty.
 template <typename TViewInterface, typename TViewImplementation>
 class DynamicViewContainer final : public IViewContainer<TViewInterface> {
 public:
     using ImplementationList = std::vector<Platform::Ref<TViewImplementation>>;
     using typename IViewContainer<TViewInterface>::ViewList;
 
-    explicit DynamicViewContainer(ImplementationList& views) : List(views), state_(std::make_shared<State>(&views)) {}
+    explicit DynamicViewContainer(ImplementationList& views)
+        : List(views), state_(std::make_shared<State>(&views)) {}
+    // Over a list that lives in `owner`: once the owner is freed every operation is a
+    // NullReferenceException instead of a touch of freed memory.
+    DynamicViewContainer(ImplementationList& views, const Platform::Object& owner)
+        : DynamicViewContainer(views) {
+        state_->owner = std::const_pointer_cast<Platform::Object>(owner.shared_from_this());
+        state_->hasOwner = true;
+    }
     ~DynamicViewContainer() override { state_->list = nullptr; }
     DynamicViewContainer(const DynamicViewContainer&) = delete;
     DynamicViewContainer& operator=(const DynamicViewContainer&) = delete;
@@ -88,7 +98,7 @@ public:
                 Detail::ThrowWrongImplementation(*object, typeid(TViewImplementation));
             }
         }
-        List.push_back(Platform::Ref<TViewImplementation>(implementation));
+        Checked().push_back(Platform::Ref<TViewImplementation>(implementation));
         Changed();
     }
 
@@ -103,9 +113,10 @@ public:
         if (object == nullptr) {
             return;
         }
-        for (auto it = List.begin(); it != List.end(); ++it) {
+        ImplementationList& list = Checked();
+        for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->GetObject() == object) {
-                List.erase(it);
+                list.erase(it);
                 Changed();
                 return;
             }
@@ -117,16 +128,16 @@ public:
         if (index < 0) {
             Detail::ThrowViewNotFound(typeid(TViewInterface), id);
         }
-        ViewRef<TViewInterface> removed(List[static_cast<std::size_t>(index)]);
-        List.erase(List.begin() + index);
+        ImplementationList& list = Checked();
+        ViewRef<TViewInterface> removed(list[static_cast<std::size_t>(index)]);
+        list.erase(list.begin() + index);
         Changed();
         return removed;
     }
 
     ViewList RemoveAllAndReturn() override {
         ViewList removed;
-        removed.reserve(List.size());
-        for (const Platform::Ref<TViewImplementation>& view : List) {
+        for (const Platform::Ref<TViewImplementation>& view : Checked()) {
             removed.emplace_back(view);
         }
         RemoveAll();
@@ -134,13 +145,13 @@ public:
     }
 
     void RemoveAll() override {
-        List.clear();
+        Checked().clear();
         Changed();
     }
 
     void RemoveAllWithDispose() override {
         // A view's destruction may reach back into the list; the walk goes over what it held.
-        const ImplementationList views = List;
+        const ImplementationList views = Checked();
         for (const Platform::Ref<TViewImplementation>& view : views) {
             if (TViewImplementation* alive = view.Get()) {
                 alive->Dispose();
@@ -167,7 +178,7 @@ public:
             view = nullptr;
             return false;
         }
-        view = ViewRef<TViewInterface>(List[static_cast<std::size_t>(index)]);
+        view = ViewRef<TViewInterface>(Checked()[static_cast<std::size_t>(index)]);
         return true;
     }
 
@@ -179,23 +190,43 @@ public:
 
     bool Contains(const Platform::String& id) const override { return IndexOf(id) >= 0; }
 
-    // The wrapped list itself.
+    // The wrapped list itself; not to be touched once the owner is gone.
     ImplementationList& List;
 
 private:
     // What a live sequence needs to notice a change or the container's end.
     struct State {
         explicit State(ImplementationList* views) : list(views) {}
+        // Null once the container or its owner is gone.
+        ImplementationList* Alive() const {
+            if (hasOwner) {
+                const std::shared_ptr<Platform::Object> locked = owner.lock();
+                if (locked == nullptr || locked->IsFreed()) {
+                    return nullptr;
+                }
+            }
+            return list;
+        }
         ImplementationList* list;
+        std::weak_ptr<Platform::Object> owner;
+        bool hasOwner = false;
         std::uint64_t version = 0;
     };
+
+    ImplementationList& Checked() const {
+        if (ImplementationList* alive = state_->Alive()) {
+            return *alive;
+        }
+        Detail::ThrowOwnerGone();
+    }
 
     void Changed() { ++state_->version; }
 
     // Views whose object is gone have no id and match nothing.
     std::ptrdiff_t IndexOf(const Platform::String& id) const {
-        for (std::size_t i = 0; i < List.size(); ++i) {
-            const TViewImplementation* view = List[i].Get();
+        const ImplementationList& list = Checked();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const TViewImplementation* view = list[i].Get();
             if (view != nullptr && view->Id() == id) {
                 return static_cast<std::ptrdiff_t>(i);
             }
@@ -204,23 +235,25 @@ private:
     }
 
     static Platform::Generator<ViewRef<TViewInterface>> Walk(std::shared_ptr<State> state) {
-        if (state->list == nullptr) {
+        const ImplementationList* list = state->Alive();
+        if (list == nullptr) {
             co_return;
         }
         const std::uint64_t version = state->version;
-        const std::size_t size = state->list->size();
+        const std::size_t size = list->size();
         for (std::size_t i = 0;; ++i) {
-            // The size catches changes made to the owning view's list behind the container's back.
-            if (state->list == nullptr) {
+            list = state->Alive();
+            if (list == nullptr) {
                 co_return;
             }
-            if (state->version != version || state->list->size() != size) {
+            // The size catches changes made to the owning view's list behind the container's back.
+            if (state->version != version || list->size() != size) {
                 Detail::ThrowListChanged();
             }
             if (i >= size) {
                 co_return;
             }
-            co_yield ViewRef<TViewInterface>((*state->list)[i]);
+            co_yield ViewRef<TViewInterface>((*list)[i]);
         }
     }
 

@@ -20,7 +20,8 @@ using namespace Korvel::Views::Engine;
 class IItemFrame : public virtual IFrame<IItemFrame> {};
 
 // Writes its disposals into a shared trace; told to, its Dispose fails.
-class ItemFrame final : public Platform::ComponentOf<ItemFrame, Frame<IItemFrame>>, public virtual IItemFrame {
+class ItemFrame final : public Platform::ComponentOf<ItemFrame, Frame<IItemFrame>>,
+                        public virtual IItemFrame {
 public:
     std::shared_ptr<std::vector<std::string>> trace;
     bool failDispose = false;
@@ -47,7 +48,9 @@ public:
 
     std::shared_ptr<IViewContainer<IItemFrame>> Items() {
         return GetOrCreateWrapper<std::shared_ptr<IViewContainer<IItemFrame>>>(
-            [this] { return std::make_shared<DynamicViewContainer<IItemFrame, ItemFrame>>(ItemsField); },
+            [this] {
+                return std::make_shared<DynamicViewContainer<IItemFrame, ItemFrame>>(ItemsField, *this);
+            },
             Platform::String("Items"));
     }
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
@@ -112,8 +115,8 @@ TEST_F(DynamicViewContainerTest, LookupsTakeTheFirstExactMatchInListOrder) {
         const char* expected;  // object name, or null for no match
     };
     const Case cases[] = {
-        {"Coin", "First"},  {"Gem", "Gem"},  {"coin", nullptr}, {"Coin ", nullptr},
-        {"Gone", nullptr},  {"", nullptr},   {nullptr, nullptr},
+        {"Coin", "First"}, {"Gem", "Gem"}, {"coin", nullptr},  {"Coin ", nullptr},
+        {"Gone", nullptr}, {"", nullptr},  {nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const std::string what = c.id.IsNull() ? "<null>" : "\"" + c.id.Value() + "\"";
@@ -204,6 +207,11 @@ TEST_F(DynamicViewContainerTest, GetAllIsLiveAndRefusesAChangeWhileItIsWalked) {
         {"add", [&] { container.Add(AsView(Item("During"))); }},
         {"remove", [&] { container.Remove(Platform::String("B")); }},
         {"clear", [&] { container.RemoveAll(); }},
+        {"replace, same length",
+         [&] {
+             container.Remove(Platform::String("B"));
+             container.Add(AsView(Item("C")));
+         }},
         {"behind the container's back", [&] { list.push_back(Item("Direct")); }},
     };
     for (const Case& c : changes) {
@@ -289,6 +297,26 @@ TEST_F(DynamicViewContainerTest, AnOwnersContainerWrapsItsTemplateFramesAndACopy
     EXPECT_EQ(copy->ItemsField.size(), 1U);
     EXPECT_EQ(shelf->ItemsField.size(), 2U) << "the copy's container holds the copy's own list";
     EXPECT_EQ(copy->Items()->Get("Right")->RealSceneObject()->Parent(), &copy->GetSceneObject());
+}
+
+TEST_F(DynamicViewContainerTest, AContainerKeptPastItsOwnerRefusesToTouchTheGoneList) {
+    Ref<ShelfFrame> shelf = SceneObject::CreateWithRect("Shelf")->AddComponent<ShelfFrame>();
+    shelf->ItemsField.push_back(Item("Left"));
+    std::shared_ptr<IViewContainer<IItemFrame>> items = shelf->Items();
+    Platform::Enumerable<ViewRef<IItemFrame>> all = items->GetAll();
+    Platform::DestroyImmediate(shelf->SceneObjectRef());
+    ASSERT_TRUE(shelf.IsNull());
+
+    const std::function<void()> operations[] = {
+        [&] { items->Contains("Left"); },
+        [&] { items->Add(AsView(Item("Late"))); },
+        [&] { items->RemoveAll(); },
+        [&] { items->Remove(Platform::String("Left")); },
+    };
+    for (const auto& operation : operations) {
+        EXPECT_THROW(operation(), Platform::NullReferenceException);
+    }
+    EXPECT_TRUE(all.ToList().empty());
 }
 
 }  // namespace ContainerTesting
