@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
+#include "content/engine_interfaces.h"
 #include "data/model.h"
 #include "platform/engine/object.h"
 #include "platform/runtime/enumerable.h"
@@ -68,9 +70,22 @@ namespace Detail {
 
 // IViewContainer over a list that the owning view serialises in its template, held by reference:
 // frames placed in the template are in the container from the start, and whatever the container
-// adds or removes is what the owning view's list holds. The owning view keeps the container for its
-// lifetime; a sequence from GetAll that outlives the container or its owner ends empty.
+// adds or removes is what the owning view's list holds. An owning view builds it once, through its
+// wrapper cache, and names itself as the owner so that a container kept past the view never
+// reaches the freed list:
+//
+//     std::shared_ptr<IViewContainer<IMergeItemFrame>> MergeItemContainer() {
+//         return GetOrCreateWrapper<std::shared_ptr<IViewContainer<IMergeItemFrame>>>(
+//             [this] { return std::make_shared<DynamicViewContainer<IMergeItemFrame, MergeItemFrame>>(
+//                          MergeItemContainerField, *this); },
+//             Platform::String("MergeItemContainer"));
+//     }
+//
+// A sequence from GetAll that outlives the container or its owner ends empty.
 template <typename TViewInterface, typename TViewImplementation>
+requires std::is_base_of_v<Services::Engine::IIdentifiableView, TViewInterface> &&
+    std::is_base_of_v<Platform::Object, TViewImplementation> &&
+    std::is_convertible_v<TViewImplementation*, TViewInterface*>
 class DynamicViewContainer final : public IViewContainer<TViewInterface> {
 public:
     using ImplementationList = std::vector<Platform::Ref<TViewImplementation>>;

@@ -3,11 +3,13 @@
 #include <concepts>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "content/engine_interfaces.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/component.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/array.h"
@@ -63,11 +65,23 @@ void MoveUnderKeepingWorldPosition(IView& view, std::shared_ptr<Services::Engine
 }  // namespace Detail
 
 // A configuration asset holding view templates, the base of the game's factory assets. Its content
-// names the template prefabs by content key in "TemplateKeys" (a concrete factory registers that
-// field); the load reads them into Templates, each template being the prefab's TImplementation
-// component, and refuses a template without an id. The loaded asset holds its prefabs until it is
-// unloaded itself.
+// names the template prefabs by content key in "TemplateKeys"; the load reads them into Templates,
+// each template being the prefab's TImplementation component, and refuses a template without an
+// id. The loaded asset holds its prefabs until it is unloaded itself. A concrete factory registers
+// the field:
+//
+//     class MergeTileViewAssetFactory : public ViewAssetFactory<IMergeBoardTileFrame, MergeBoardTileFrame>
+//     {}; KORVEL_TYPE(..., "Korvel.Views.Engine.MergeTileViewAssetFactory", "Korvel.Views.Engine") {
+//         type.Base<Platform::ScriptableObject>().Field("TemplateKeys", &Self::TemplateKeys);
+//     }
+//     KORVEL_SCRIPTABLE(...);
+//     content: {"$type": "Korvel.Views.Engine.MergeTileViewAssetFactory, Korvel.Views.Engine",
+//               "TemplateKeys": ["MergeBoardTileFrame"]}
 template <typename TViewInterface, typename TImplementation>
+requires std::is_base_of_v<IView, TViewInterface> &&
+    std::is_base_of_v<ICopyableView<TViewInterface>, TViewInterface> &&
+    std::is_base_of_v<Platform::Component, TImplementation> &&
+    std::is_convertible_v<TImplementation*, TViewInterface*>
 class ViewAssetFactory : public Platform::ScriptableObject, public IViewAssetFactory<TViewInterface> {
 public:
     Platform::Array<Platform::String> TemplateKeys;
