@@ -193,6 +193,42 @@ TEST_F(PresenterTest, SlicedImageKeepsItsCornersUnscaled) {
     EXPECT_EQ(At(100, 100), Black);
 }
 
+// Stretched and sliced images are kept drawn at their size; each use still takes its own tint and
+// alpha, and the kept drawing follows the image's size and goes once the image is gone.
+TEST_F(PresenterTest, KeptImageDrawingsTakeEachTintAndFollowTheImage) {
+    const auto png = Png("frame.png", 12, 12, [](int x, int y) {
+        return x < 4 || y < 4 || x >= 8 || y >= 8 ? Red : Rgb{255, 255, 255};
+    });
+    auto sprite = SpriteOf(png, {0, 0, 12, 12}, {4, 4, 4, 4});
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, Color::White());
+    Ref<Ui::Image> blue = Box(canvas->SceneObjectRef(), {50, 150}, {60, 40}, {0, 0, 1, 1});
+    Ref<Ui::Image> faded = Box(canvas->SceneObjectRef(), {150, 150}, {60, 40}, {0, 0, 0, 0.5f});
+    for (const Ref<Ui::Image>& image : {blue, faded}) {
+        image->SpriteRef = sprite;
+        image->Type = Ui::ImageType::Sliced;
+    }
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 1) << "one drawing for the same sprite at the same size";
+    EXPECT_EQ(At(50, 150), Blue) << "white centre tinted";
+    EXPECT_EQ(At(22, 132), Black) << "red border times blue tint";
+    const Rgb half = At(150, 150);
+    EXPECT_NEAR(half.r, 128, 2) << "black at half alpha over white";
+    EXPECT_EQ(half.r, half.g);
+
+    static_cast<Platform::RectTransform&>(blue->GetSceneObject().GetTransform()).SetSizeDelta({100, 40});
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 2);
+    EXPECT_EQ(At(2, 150), Black) << "the wider image's left border";
+    EXPECT_EQ(At(10, 150), Blue);
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 2) << "unchanged images keep their drawings";
+
+    faded->GetSceneObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 1);
+}
+
 TEST_F(PresenterTest, FilledImagesShowTheirFraction) {
     struct Case {
         Ui::FillMethod method;
@@ -281,6 +317,40 @@ TEST_F(PresenterTest, TextIsDrawnInsideItsRectOnly) {
     EXPECT_EQ(presenter.CachedTextCount(), 1);
     Draw();
     EXPECT_EQ(presenter.CachedTextCount(), 1);
+}
+
+TEST_F(PresenterTest, InlineSpriteTagsFindSpritesByTheirNameInTheAtlas) {
+    const auto png = Png("icons.png", 8, 4, [](int x, int) { return x < 4 ? Green : Blue; });
+    auto atlas = std::make_shared<Platform::SpriteAtlas>("ResourceSpriteAtlas");
+    for (const auto& [name, x] :
+         {std::pair{"ResourceSpriteAtlas+QmGems", 0.0f}, {"ResourceSpriteAtlas+QmCash", 4.0f}}) {
+        auto sprite = std::make_shared<Platform::Sprite>(name, Platform::Rect{x, 0, 4, 4});
+        sprite->SetTexturePath(png);
+        atlas->Add(sprite);
+    }
+    presenter.AddInlineSpriteAtlas(atlas);
+    struct Case {
+        const char* tag;
+        Rgb shown;
+    };
+    for (const Case& c : {Case{R"(<sprite name="QmGems">)", Green},
+                          Case{R"(<sprite name="ResourceSpriteAtlas+QmCash">)", Blue}}) {
+        SCOPED_TRACE(c.tag);
+        Ref<Ui::Canvas> canvas = Canvas("Canvas");
+        Ref<Ui::RichText> text =
+            MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {200, 40});
+        text->FontSize = 30;
+        text->SetText(c.tag);
+        Draw();
+        int shown = 0;
+        for (int y = 80; y < 120; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                shown += At(x, y) == c.shown ? 1 : 0;
+            }
+        }
+        EXPECT_GT(shown, 100);
+        Platform::DestroyImmediate(canvas->SceneObjectRef());
+    }
 }
 
 TEST_F(PresenterTest, TextAlignmentPlacesTheLine) {
