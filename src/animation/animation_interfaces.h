@@ -99,25 +99,4 @@ public:
 // Animates a rect transform's 2-D property.
 using IRectTransformAnimationData = IBaseAnimationData<Services::Engine::IRectTransform, Platform::Vector2>;
 
-// A sequence of UI animation steps a popup plays to show or hide, the splash screen for its icon.
-class IAnimationSequence {
-public:
-    virtual ~IAnimationSequence() = default;
-    // Plays the steps forward; true once they are done.
-    virtual Platform::Task<bool> Animate(Platform::CancellationToken ct) = 0;
-    // Every step at its end value at once.
-    virtual void SetToEndValue() = 0;
-};
-
-// An animator of one component value that runs forward or backward (fades and spins of the
-// loading screen, the spinner and the splash screen).
-class IEngineAnimator {
-public:
-    virtual ~IEngineAnimator() = default;
-    // Completes with a success flag when the run ends; a cancelled token ends it cancelled.
-    virtual Platform::Task<bool> Animate(Platform::CancellationToken ct) = 0;
-    virtual Platform::Task<bool> AnimateInverse(Platform::CancellationToken ct) = 0;
-    virtual void SetToStartValue() = 0;
-};
-
 }  // namespace Korvel::Views::Engine
