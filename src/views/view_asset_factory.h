@@ -70,11 +70,12 @@ void MoveUnderKeepingWorldPosition(IView& view, std::shared_ptr<Services::Engine
 // id. The loaded asset holds its prefabs until it is unloaded itself. A concrete factory registers
 // the field:
 //
-//     class MergeTileViewAssetFactory : public ViewAssetFactory<IMergeBoardTileFrame, MergeBoardTileFrame>
-//     {}; KORVEL_TYPE(..., "Korvel.Views.Engine.MergeTileViewAssetFactory", "Korvel.Views.Engine") {
+//     class MergeTileViewAssetFactory
+//         : public ViewAssetFactory<IMergeBoardTileFrame, MergeBoardTileFrame> {};
+//     KORVEL_TYPE(MergeTileViewAssetFactory, "Korvel.Views.Engine.MergeTileViewAssetFactory", ...) {
 //         type.Base<Platform::ScriptableObject>().Field("TemplateKeys", &Self::TemplateKeys);
 //     }
-//     KORVEL_SCRIPTABLE(...);
+//     KORVEL_SCRIPTABLE(MergeTileViewAssetFactory);
 //     content: {"$type": "Korvel.Views.Engine.MergeTileViewAssetFactory, Korvel.Views.Engine",
 //               "TemplateKeys": ["MergeBoardTileFrame"]}
 template <typename TViewInterface, typename TImplementation>
