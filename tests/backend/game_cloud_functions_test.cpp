@@ -151,4 +151,40 @@ TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroug
     EXPECT_TRUE(emulator->GetUserInventory(other).IsSuccess()) << "the other player is still there";
 }
 
+TEST_F(GameCloudFunctionsTest, AVersionedOperationRunsTheNewestVersionTheCallerSupports) {
+    LoginDirectly("device-1");
+    WriteEntry(BackendEmulator::UserDataStore, "A", "null");
+    WriteEntry(BackendEmulator::UserDataStore, "B", "null");
+    struct Case {
+        const char* version;
+        std::vector<std::string> parameters;
+        std::optional<int> answer;
+    };
+    const std::vector<Case> cases = {
+        {"0.1.9", {}, 1},
+        {"0.2.5", {"42"}, 42},
+        {"0.3.0", {}, 2},
+        {"0.0.0", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        ExecuteFunctionRequest request;
+        request.FunctionName = "Inventory";
+        request.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, c.version}}},
+                                     {"MethodName", "GetTestValue"},
+                                     {"Parameters", c.parameters}};
+        auto answer = Completed(sdk.CloudScript->ExecuteFunction(request, ct));
+        if (c.answer) {
+            ASSERT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+            ASSERT_FALSE(answer.Payload.Error.has_value()) << answer.Payload.Error->Message;
+            ASSERT_TRUE(answer.Payload.FunctionResult.has_value());
+            EXPECT_EQ(answer.Payload.FunctionResult->get<int>(), *c.answer);
+        } else {
+            ASSERT_FALSE(answer.IsSuccess());
+            EXPECT_NE(answer.Error->ErrorMessage.find("\"ResultType\":2001"), std::string::npos)
+                << answer.Error->ErrorMessage;
+        }
+    }
+}
+
 }  // namespace
