@@ -169,7 +169,7 @@ def message_popup(kind, two_buttons):
 
 def review_frame(root, name, kind, content_key, yes_key, no_key, active, feedback=False):
     path = f"{root}/{name}"
-    children = [text_node("Content", path + "/Content", content_key, (0, 170), (780, 200), 48, SOFT_INK)]
+    children = [text_node("Content", path + "/Content", content_key, (0, 170), (740, 200), 48, SOFT_INK)]
     fields = {"YesButton": ref(path + "/YesButton", "ButtonElement"),
               "NoButton": ref(path + "/NoButton", "ButtonElement")}
     if feedback:
@@ -185,7 +185,12 @@ def review_frame(root, name, kind, content_key, yes_key, no_key, active, feedbac
             ]),
         ]))
         fields["FeedbackTextInputElement"] = ref(box, "RichTextInputElement")
-    button_y = -300 if feedback else -200
+    else:
+        # Three stars between the question and the answers.
+        children.append(node("Stars", (0, -10), (480, 130), children=[
+            node(f"Star{i}", (x, 0), (124, 124), components=[image(sprite="IconStar", PreserveAspect=True)])
+            for i, x in enumerate((-160, 0, 160))]))
+    button_y = -300 if feedback else -220
     children += [
         button("NoButton", path + "/NoButton", no_key, (-200, button_y), (340, 136), sprite="ButtonGrey"),
         button("YesButton", path + "/YesButton", yes_key, (200, button_y), (340, 136)),
