@@ -126,4 +126,24 @@ bool IsUnderMinimumCharacters(const ITextInputElement& inputElement) {
            inputElement.MinimumInputCharacterCount();
 }
 
+Platform::Task<bool> WaitWithCancel(std::shared_ptr<Platform::Tween> tween, Platform::CancellationToken ct) {
+    tween->SetAutoKill(false);
+    while (true) {
+        if (!tween->IsPlaying()) {
+            tween->Kill(false);
+            co_return true;
+        }
+        if (ct.IsCancellationRequested()) {
+            tween->Kill(false);
+            ct.ThrowIfCancellationRequested();
+        }
+        co_await Platform::NextFrame();
+    }
+}
+
+Platform::Vector3 GetWorldRectCenter(const Platform::RectTransform& rectTransform) {
+    const Platform::Rect rect = rectTransform.GetRect();
+    return rectTransform.TransformPoint(Platform::Vector3(rect.x + rect.width / 2, rect.y + rect.height / 2, 0));
+}
+
 }  // namespace Korvel::Views::Engine::ViewExtensions

@@ -8,6 +8,9 @@
 #include "data/subscription_extensions.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "platform/engine/object.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/tweener.h"
+#include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/format.h"
 #include "views/element_interfaces.h"
 #include "views/listener_collection.h"
@@ -140,6 +143,25 @@ void ToggleAllSubscriptions(IView& view, bool enable);
 inline void EnableAllSubscriptions(IView& view) { ToggleAllSubscriptions(view, true); }
 inline void DisableAllSubscriptions(IView& view) { ToggleAllSubscriptions(view, false); }
 
+// The same for each view of a sequence (a container's GetAll() among them), in its order.
+template <typename TViews>
+    requires requires(TViews views) { views.begin(); }
+void ToggleAllSubscriptions(const TViews& views, bool enable) {
+    for (const auto& view : views) {
+        ToggleAllSubscriptions(*view, enable);
+    }
+}
+template <typename TViews>
+    requires requires(TViews views) { views.begin(); }
+void EnableAllSubscriptions(const TViews& views) {
+    ToggleAllSubscriptions(views, true);
+}
+template <typename TViews>
+    requires requires(TViews views) { views.begin(); }
+void DisableAllSubscriptions(const TViews& views) {
+    ToggleAllSubscriptions(views, false);
+}
+
 template <typename T>
 void ToggleAllOfTypeInsertSubscription(IView& view, bool enable) {
     Detail::Toggle(view, CreateSubscriptionId(Detail::TypeName<T>(), Shared::DatabaseActionType::Insert), enable,
@@ -149,6 +171,22 @@ template <typename T>
 void ToggleAllOfTypeDeletionSubscription(IView& view, bool enable) {
     Detail::Toggle(view, CreateSubscriptionId(Detail::TypeName<T>(), Shared::DatabaseActionType::Delete), enable,
                    "ToggleAllOfTypeDeletionSubscription");
+}
+template <typename T>
+void EnableAllOfTypeInsertSubscription(IView& view) {
+    ToggleAllOfTypeInsertSubscription<T>(view, true);
+}
+template <typename T>
+void DisableAllOfTypeInsertSubscription(IView& view) {
+    ToggleAllOfTypeInsertSubscription<T>(view, false);
+}
+template <typename T>
+void EnableAllOfTypeDeletionsSubscription(IView& view) {
+    ToggleAllOfTypeDeletionSubscription<T>(view, true);
+}
+template <typename T>
+void DisableAllOfTypeDeletionSubscription(IView& view) {
+    ToggleAllOfTypeDeletionSubscription<T>(view, false);
 }
 
 // Disables the view's subscriptions of this moment; disposing the scope enables every one of them
@@ -172,5 +210,23 @@ void CancelButtonEvents(const std::vector<ViewRef<IButtonElement>>& buttons, con
 
 // True when the text is absent, empty or shorter (in UTF-16 units) than the input's minimum.
 bool IsUnderMinimumCharacters(const ITextInputElement& inputElement);
+
+// Polls the tween in this frame and then once a frame: true once it no longer plays, the
+// cancellation error once `ct` is cancelled; either way the tween is killed without completing.
+Platform::Task<bool> WaitWithCancel(std::shared_ptr<Platform::Tween> tween, Platform::CancellationToken ct);
+
+// The task's result (or its error) once it has completed, polled in this frame and then once a
+// frame; the cancellation error once `ct` is cancelled. The task itself is never cancelled.
+template <typename T>
+Platform::Task<T> WaitWithCancel(Platform::Task<T> task, Platform::CancellationToken ct) {
+    while (!task.IsCompleted()) {
+        ct.ThrowIfCancellationRequested();
+        co_await Platform::NextFrame();
+    }
+    co_return co_await task;
+}
+
+// The world position of the centre of the rect.
+Platform::Vector3 GetWorldRectCenter(const Platform::RectTransform& rectTransform);
 
 }  // namespace Korvel::Views::Engine::ViewExtensions
