@@ -9,8 +9,11 @@
 #include "content/engine_transform_wrappers.h"
 #include "content/localization_service.h"
 #include "data/in_memory_database.h"
+#include "platform/engine/application.h"
+#include "platform/engine/preference_store.h"
 #include "support/fake_analytics.h"
 #include "support/fake_ui_root.h"
+#include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/view_controller_dependencies.h"
 
@@ -30,6 +33,15 @@ std::shared_ptr<Korvel::Views::ViewControllerDependencies> MakeBundle(
         std::make_shared<Testing::UnusedMergeService>(), nullptr, nullptr, std::move(sound), nullptr);
 }
 
+// The bundle's UI root hooks its quit handler into the running application.
+class EffectsFixture : public Testing::AnimationFixture {
+protected:
+    Testing::TempFolder folder;
+    Platform::PreferenceStore preferences{folder.Path()};
+    Platform::Application application{Platform::ApplicationSettings{}, preferences, scheduler};
+    Platform::Application::Scope applicationScope{application};
+};
+
 using namespace Korvel::Views::Engine;
 using Korvel::Services::SoundService;
 using Korvel::Services::SoundType;
@@ -40,7 +52,7 @@ using Platform::TimeSpan;
 using Platform::Vector2;
 using Platform::Vector3;
 
-class SoundEffectsTest : public Testing::AnimationFixture {
+class SoundEffectsTest : public EffectsFixture {
 protected:
     std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
     std::shared_ptr<SoundService> service = std::make_shared<SoundService>(logger);
@@ -128,7 +140,7 @@ TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
     EXPECT_EQ(copies->GetTransform().ChildCount(), 0) << "a gone controller no longer listens";
 }
 
-class ParticleEffectsTest : public Testing::AnimationFixture {
+class ParticleEffectsTest : public EffectsFixture {
 protected:
     std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
     std::shared_ptr<ParticleService> service = std::make_shared<ParticleService>(logger, nullptr);
