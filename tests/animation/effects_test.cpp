@@ -125,6 +125,15 @@ TEST_F(SoundEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
     logger->ExpectNoWarningsOrErrors();
 }
 
+TEST_F(SoundEffectsTest, ACopyThatCannotPlayIsDestroyed) {
+    frame->SoundFramesField[1]->AudioSourceField = nullptr;
+    logger->SilenceContaining("");
+    service->PlaySound(SoundType::ButtonClick, 1, {});
+    RunFrames(1);
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(Count(SoundType::ButtonClick), 0);
+}
+
 TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
     service->PlaySound(SoundType::CarCompleted, 1, {});
     logger->ExpectLines({"[OnPlaySoundRequestEvent]: Sound frame not found with sound type of CarCompleted"});
@@ -249,6 +258,20 @@ TEST_F(ParticleEffectsTest, RefusalsAndAFailedConfiguration) {
     RunFrames(1);
     EXPECT_EQ(copies->GetTransform().ChildCount(), before) << "the half-configured copy is destroyed";
     EXPECT_EQ(controller->InstantiatedParticleSources.size(), 11U);
+}
+
+TEST_F(ParticleEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
+    for (int i = 0; i < 10; ++i) {
+        CancellationTokenSource request;
+        service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, request.Token());
+        request.Cancel();
+    }
+    RunFor(TimeSpan::FromSeconds(2.1));
+    EXPECT_TRUE(controller->InstantiatedParticleSources.empty());
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 0);
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    EXPECT_EQ(controller->InstantiatedParticleSources.size(), 1U) << "the type is not refused for good";
+    logger->ExpectNoWarningsOrErrors();
 }
 
 TEST(ParticleTypeMethods, GetFromResourceIdMatchesExactly) {
