@@ -134,6 +134,16 @@ TEST_F(SoundEffectsTest, ACopyThatCannotPlayIsDestroyed) {
     EXPECT_EQ(Count(SoundType::ButtonClick), 0);
 }
 
+TEST_F(SoundEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay) {
+    service->PlaySound(SoundType::PopupSpawn, 1, {});
+    RunFrames(2);
+    controller.reset();
+    service->PlaySound(SoundType::PopupSpawn, 1, {});
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
+    RunFor(TimeSpan::FromSeconds(1.6));
+    logger->ExpectNoWarningsOrErrors();
+}
+
 TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
     service->PlaySound(SoundType::CarCompleted, 1, {});
     logger->ExpectLines({"[OnPlaySoundRequestEvent]: Sound frame not found with sound type of CarCompleted"});
@@ -271,6 +281,16 @@ TEST_F(ParticleEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
     EXPECT_EQ(copies->GetTransform().ChildCount(), 0);
     service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
     EXPECT_EQ(controller->InstantiatedParticleSources.size(), 1U) << "the type is not refused for good";
+    logger->ExpectNoWarningsOrErrors();
+}
+
+TEST_F(ParticleEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay) {
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    RunFrames(2);
+    controller.reset();
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
+    RunFor(TimeSpan::FromSeconds(1.6));
     logger->ExpectNoWarningsOrErrors();
 }
 
