@@ -220,7 +220,8 @@ Platform::Task<> ParticleController::DeleteObjectAfterParticleIsFinished(
                     co_return;
                 }
                 const bool gone = particleFrame.IsNull();
-                if (gone || !particleFrame->ParticleEffect() || !particleFrame->ParticleEffect()->IsPlaying()) {
+                if (gone || !particleFrame->ParticleEffect() ||
+                    !particleFrame->ParticleEffect()->IsPlaying()) {
                     std::erase(self->InstantiatedParticleSources, particleFrame);
                     if (!gone) {
                         particleFrame->Delete();

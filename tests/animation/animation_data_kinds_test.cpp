@@ -191,7 +191,6 @@ TEST_F(AnimationKindsTest, SliderAndScrollPositionKindsMoveTheirValue) {
 }
 
 TEST_F(AnimationKindsTest, ImageColorBlendsEveryChannelWithOneFactor) {
-
     auto imageObject = Platform::SceneObject::CreateWithRect("Image", parent->TransformRef());
     auto image = imageObject->AddComponent<Platform::Ui::Image>();
     auto imageWrapper = std::make_shared<Korvel::Services::Engine::EngineImageWrapper>(image);
