@@ -1,5 +1,10 @@
 #include "views/view_extensions.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "foundation/korvel_logger.h"
 #include "foundation/shared_extensions_text.h"
 
@@ -125,6 +130,25 @@ bool IsUnderMinimumCharacters(const ITextInputElement& inputElement) {
     return static_cast<int>(Utf16Length(text.Value())) <
            inputElement.MinimumInputCharacterCount();
 }
+
+namespace Detail {
+
+std::string FullTypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1)) {
+        name.replace(at, 2, ".");
+    }
+    return name;
+}
+
+void LogCopyFailure(const std::string& message) {
+    Services::KorvelLoggerExtensions::LogError(Logger(), message, "TryCreateCopyWithErrorHandling");
+}
+
+}  // namespace Detail
 
 Platform::Task<bool> WaitWithCancel(std::shared_ptr<Platform::Tween> tween, Platform::CancellationToken ct) {
     tween->SetAutoKill(false);

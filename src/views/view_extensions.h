@@ -12,8 +12,10 @@
 #include "platform/engine/tweener.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/format.h"
+#include "views/dynamic_view_container.h"
 #include "views/element_interfaces.h"
 #include "views/listener_collection.h"
+#include "views/view_asset_factory.h"
 #include "views/view_interfaces.h"
 
 namespace Korvel::Views::Engine::ViewExtensions {
@@ -172,6 +174,21 @@ void ToggleAllOfTypeDeletionSubscription(IView& view, bool enable) {
     Detail::Toggle(view, CreateSubscriptionId(Detail::TypeName<T>(), Shared::DatabaseActionType::Delete), enable,
                    "ToggleAllOfTypeDeletionSubscription");
 }
+template <typename TViewInterface>
+void ToggleAllSubscriptions(const IViewContainer<TViewInterface>& container, bool enable) {
+    for (const ViewRef<TViewInterface>& view : container.GetAll()) {
+        ToggleAllSubscriptions(*view, enable);
+    }
+}
+template <typename TViewInterface>
+void EnableAllSubscriptions(const IViewContainer<TViewInterface>& container) {
+    ToggleAllSubscriptions(container, true);
+}
+template <typename TViewInterface>
+void DisableAllSubscriptions(const IViewContainer<TViewInterface>& container) {
+    ToggleAllSubscriptions(container, false);
+}
+
 template <typename T>
 void EnableAllOfTypeInsertSubscription(IView& view) {
     ToggleAllOfTypeInsertSubscription<T>(view, true);
@@ -224,6 +241,37 @@ Platform::Task<T> WaitWithCancel(Platform::Task<T> task, Platform::CancellationT
         co_await Platform::NextFrame();
     }
     co_return co_await task;
+}
+
+namespace Detail {
+// "Korvel.Views.Engine.IMergeItemView" for Korvel::Views::Engine::IMergeItemView.
+std::string FullTypeName(const std::type_info& type);
+void LogCopyFailure(const std::string& message);
+}  // namespace Detail
+
+// A copy of the factory's template with that id; a missing one is logged and answers false.
+template <typename T>
+bool TryCreateCopyWithErrorHandling(IViewAssetFactory<T>& factory, const Platform::String& id, ViewRef<T>& view) {
+    if (factory.TryCreateCopy(id, view)) {
+        return true;
+    }
+    Detail::LogCopyFailure(
+        Platform::Format("Unable to create asset of type {0} with id {1}", Detail::FullTypeName(typeid(T)), id));
+    view = nullptr;
+    return false;
+}
+template <typename T>
+bool TryCreateCopyWithErrorHandling(IViewAssetFactory<T>& factory, const Platform::String& id,
+                                    std::shared_ptr<Services::Engine::IRectTransform> parent, ViewRef<T>& view) {
+    if (factory.TryCreateCopy(id, std::move(parent), view)) {
+        return true;
+    }
+    Detail::LogCopyFailure(Platform::Format(
+        "Unable to create asset of type {0} with id {1} because it was not found in the factory. Did you wrongly "
+        "use Sceneobject name or id as the id?",
+        Detail::FullTypeName(typeid(T)), id));
+    view = nullptr;
+    return false;
 }
 
 // The world position of the centre of the rect.

@@ -211,4 +211,34 @@ TEST_F(ViewExtensionsTest, ATweenWaitKillsTheTweenWithoutCompletingIt) {
     EXPECT_LT(value, 1.0f) << "not jumped to its end";
 }
 
+// A factory without templates.
+class EmptyFactory final : public IViewAssetFactory<IPlainView> {
+public:
+    ViewRef<IPlainView> CreateCopyOrDefault(const Platform::String&, ViewRef<IPlainView> defaultValue) override {
+        return defaultValue;
+    }
+    ViewRef<IPlainView> CreateCopyOrDefault(const Platform::String&, std::shared_ptr<Korvel::Services::Engine::IRectTransform>,
+                                            ViewRef<IPlainView> defaultValue) override {
+        return defaultValue;
+    }
+    bool TryCreateCopy(const Platform::String&, ViewRef<IPlainView>&) override { return false; }
+    bool TryCreateCopy(const Platform::String&, std::shared_ptr<Korvel::Services::Engine::IRectTransform>,
+                       ViewRef<IPlainView>&) override {
+        return false;
+    }
+    Platform::Array<Platform::String> GetAllIds() const override { return {}; }
+    bool GetSpriteOfItem(const Platform::String&, Platform::Ref<Platform::Sprite>&) const override { return false; }
+};
+
+TEST_F(ViewExtensionsTest, AFailedTemplateCopyIsLoggedWithTheViewTypeAndId) {
+    EmptyFactory factory;
+    ViewRef<IPlainView> copy(view);
+    EXPECT_FALSE(ViewExtensions::TryCreateCopyWithErrorHandling(factory, "Tile3", copy));
+    EXPECT_FALSE(copy);
+    EXPECT_TRUE(HasErrorContaining("Unable to create asset of type (anonymous namespace).IPlainView with id Tile3"));
+    EXPECT_FALSE(ViewExtensions::TryCreateCopyWithErrorHandling(factory, "Tile4", nullptr, copy));
+    EXPECT_TRUE(HasErrorContaining("with id Tile4 because it was not found in the factory."));
+    EXPECT_EQ(ViewExtensions::Detail::FullTypeName(typeid(Platform::Ui::Image)), "Platform.Ui.Image");
+}
+
 }  // namespace
