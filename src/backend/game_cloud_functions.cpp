@@ -10,7 +10,8 @@ namespace Korvel::Services::GameCloudFunctions {
 
 namespace {
 
-std::shared_ptr<ServiceDependencies> BackendDependencies(const std::shared_ptr<Shared::IKorvelLogger>& logger) {
+std::shared_ptr<ServiceDependencies> BackendDependencies(
+    const std::shared_ptr<Shared::IKorvelLogger>& logger) {
     // The backend keeps nothing between calls: what a call stores is answered to the caller, who
     // stores it on the device.
     return std::make_shared<ServiceDependencies>("", std::make_shared<InMemoryDatabase>(logger),
@@ -25,8 +26,8 @@ void Serve(Platform::Sdk::Backend::BackendEmulator& emulator, std::shared_ptr<Sh
             // Building the service empties the process-wide id of the last login, which here is the
             // app's own: keep it.
             const Platform::String lastLogin = AccountService::MostRecentlyUsedLoginId();
-            auto service = std::make_shared<AccountService>(BackendDependencies(logger), NetworkConfig::Backend(),
-                                                            "", 0);
+            auto service = std::make_shared<AccountService>(BackendDependencies(logger),
+                                                            NetworkConfig::Backend(), "", 0);
             AccountService::MostRecentlyUsedLoginId() = lastLogin;
             return service;
         }));

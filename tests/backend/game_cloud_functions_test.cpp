@@ -36,8 +36,8 @@ protected:
         return config;
     }
     std::shared_ptr<AccountService> Accounts(const std::string& gameVersion = "1.0.0") {
-        return std::make_shared<AccountService>(dependencies, Cloud(gameVersion), backendDatabase, "device-1", 60,
-                                                sdk.CloudScript);
+        return std::make_shared<AccountService>(dependencies, Cloud(gameVersion), backendDatabase, "device-1",
+                                                60, sdk.CloudScript);
     }
     Result<AccountModel> Login(AccountService& service, const std::string& id) {
         Korvel::Models::AcquisitionSourceModel source;
@@ -45,7 +45,8 @@ protected:
         return Completed(service.LoginWithCustomId(id, source, ct));
     }
     uint32_t Version(int store) {
-        return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false).Payload.DataVersion;
+        return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false)
+            .Payload.DataVersion;
     }
 };
 
@@ -118,7 +119,8 @@ TEST_F(GameCloudFunctionsTest, InventoryOperationsRunOnTheBackend) {
     auto held = Completed(inventory.GetInventory(ct));
     ASSERT_FALSE(held.IsError());
     const auto& resources = held.Model.Resources;
-    auto gems = std::find_if(resources.begin(), resources.end(), [](const auto& r) { return r.ID.Value() == "HC"; });
+    auto gems =
+        std::find_if(resources.begin(), resources.end(), [](const auto& r) { return r.ID.Value() == "HC"; });
     ASSERT_NE(gems, resources.end());
     EXPECT_EQ(gems->Amount, 30);
     EXPECT_EQ(local->Get<Korvel::Models::ResourceModel>("HC", "test").Amount, 30);
@@ -135,7 +137,8 @@ TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroug
     logger->SilenceContaining("AddResources");
     logger->SilenceContaining("DeleteAccounts");
 
-    auto minted = Completed(inventory.AddResources(Korvel::Models::ResourceModel("HC", 1000, 0, Platform::DateTime()), ct));
+    auto minted = Completed(
+        inventory.AddResources(Korvel::Models::ResourceModel("HC", 1000, 0, Platform::DateTime()), ct));
     EXPECT_TRUE(minted.IsError());
     auto deleted = Completed(Accounts()->DeleteAccounts(
         Platform::Array<Platform::String>(std::vector<Platform::String>{Platform::String(other)}),
