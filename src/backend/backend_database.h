@@ -1,0 +1,179 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/i_database.h"
+#include "data/in_memory_cache.h"
+#include "foundation/i_korvel_logger.h"
+#include "foundation/korvel_logger_extensions.h"
+#include "services/i_backend_database.h"
+
+namespace Korvel::Services {
+
+// The model database of the networked services' server-only results: player data and read-only
+// player data are written to the logged-in player's stores on the game backend and then into the
+// wrapped local database; every other record stays local. Reads, subscriptions, dumps and clones
+// answer from the local database, except the asynchronous reads of the backend kinds (and of title
+// data, through the cache), which ask the backend. Views and other services never see this class:
+// they use the local database directly.
+class BackendDatabase final : public Shared::ISynchronousDatabase,
+                              public IBackendDatabase,
+                              public std::enable_shared_from_this<BackendDatabase> {
+public:
+    // The wrapped database must also be an asynchronous database (every local database is).
+    BackendDatabase(std::shared_ptr<Shared::IKorvelLogger> logger,
+                    std::shared_ptr<Shared::ISynchronousDatabase> synchronousDatabase,
+                    std::shared_ptr<Shared::ICache> cache);
+
+    // Synchronous reads: the local database's.
+    const Shared::IModel* FindStored(Shared::ModelType type, const Platform::String& id, bool required,
+                                     const char* operation, const Platform::String& caller) override;
+    bool ContainsModel(Shared::ModelType type, const Platform::String& id) override;
+    Platform::Enumerable<Shared::ModelBox> GetAll(Platform::String caller) override;
+    Platform::Enumerable<Shared::ModelBox> GetTableUnsafe(Shared::ModelType type, bool exactTable) override;
+    Shared::ModelBox GetUnsafeSingleton(Shared::ModelType type, const Platform::String& caller) override;
+    Shared::ModelBox GetUnsafeOrDefault(Shared::ModelType type, const Platform::String& id,
+                                        const Platform::String& caller) override;
+    // A plain local database, not a backend database.
+    std::shared_ptr<Shared::ISynchronousDatabase> Clone() override;
+    std::string GetStateJson() override;
+    std::shared_ptr<Shared::IEventWrapper> GetEventWrapper(
+        Shared::ModelType type,
+        std::shared_ptr<Shared::IEventWrapper> (*factory)(std::shared_ptr<Shared::IKorvelLogger>)) override;
+
+    // A transaction whose commit sends all its upserts as one batch and all its deletions as another,
+    // both under way before either is awaited.
+    std::shared_ptr<Shared::ITransaction> BeginTransaction() override;
+
+    // One record by its run-time kind: backend, then local; other kinds local only (logged).
+    Platform::Task<> UpsertModel(const Shared::IModel& model, const char* operation,
+                                 Platform::CancellationToken ct, const Platform::String& caller) override;
+    Platform::Task<> Upsert(const Shared::IModel& model, Platform::CancellationToken ct,
+                            Platform::String caller) override;
+    // One request per backend kind with every key of that kind, both in flight together, then the
+    // whole batch written locally.
+    Platform::Task<> UpsertUnsafe(Platform::Enumerable<Shared::ModelBox> models,
+                                  Platform::CancellationToken ct, Platform::String caller) override;
+    using IAsynchronousDatabase::UpsertUnsafe;
+    // A typed batch decided once by T.
+    template <Shared::Detail::Record T>
+    Platform::Task<> UpsertAll(std::vector<T> models, Platform::CancellationToken ct,
+                               Platform::String caller);
+    // A read-only envelope (the synchronisation) is applied locally only. The player data of a full
+    // read goes back to the backend only where it was migrated. Every other envelope goes through
+    // a transaction of this database.
+    Platform::Task<> UpsertDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
+                               Platform::String caller) override;
+
+    Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
+                                     const char* operation, Platform::CancellationToken ct,
+                                     const Platform::String& caller) override;
+    // Removes the backend keys of the player-data and read-only references, then deletes locally
+    // what is gone from the backend (and what lives only locally); false after a failed removal.
+    Platform::Task<bool> DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel> deletedModels,
+                                      Platform::CancellationToken ct, Platform::String caller) override;
+    using IAsynchronousDatabase::DeleteUnsafe;
+    // Local only: the backend is never emptied.
+    Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) override;
+    // Typed deletion of ids: only player data and read-only data; false for any other kind.
+    template <Shared::Detail::Record T>
+    Platform::Task<bool> DeleteById(Platform::String id, Platform::CancellationToken ct,
+                                    Platform::String caller);
+
+    // Reads of the backend kinds ask the backend and mirror what they find locally.
+    Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllUnsafe(Shared::ModelType type,
+                                                                        Platform::CancellationToken ct,
+                                                                        Platform::String caller) override;
+    Platform::Task<Shared::ModelBox> GetUnsafeOrDefault(Shared::ModelType type, Platform::String id,
+                                                        Platform::CancellationToken ct,
+                                                        Platform::String caller) override;
+    template <Shared::Detail::Record T>
+    Platform::Task<T> GetOrDefaultAsync(Platform::String id, Platform::CancellationToken ct,
+                                        Platform::String caller) {
+        Shared::ModelBox found = co_await GetUnsafeOrDefault(Shared::ModelTypeOf<T>(), id, ct, caller);
+        if (found.IsNull() || found.Model().GetModelType() != Shared::ModelTypeOf<T>()) {
+            co_return T{};
+        }
+        co_return Shared::RecordAs<T>(found.Model());
+    }
+
+    enum class Kind { ReadOnlyData, PlayerData, GameData, None };
+    // Read-only data first, then player data, then title data.
+    static Kind KindOf(Shared::ModelType type);
+
+    const std::shared_ptr<Shared::ICache> Cache;
+    const std::shared_ptr<Shared::IKorvelLogger> Logger;
+    const std::shared_ptr<Shared::ISynchronousDatabase> SynchronousDatabase;
+
+private:
+    Shared::IAsynchronousDatabase& Local() { return *SynchronousDatabase; }
+
+    // Backend, then local. A refused backend write is logged; the local write happens all the same,
+    // so the game goes on offline.
+    Platform::Task<> UpsertToStore(Kind kind, std::vector<Shared::ModelBox> models,
+                                   Platform::CancellationToken ct, Platform::String operation,
+                                   Platform::String caller);
+    Platform::Task<> ApplyThroughTransaction(const Shared::IDataTransferObject& dto,
+                                             Platform::CancellationToken ct, Platform::String caller);
+
+    Platform::Task<Shared::ModelBox> GetPlayerStoreRecord(Kind kind, Shared::ModelType type,
+                                                          Platform::String id,
+                                                          Platform::CancellationToken ct);
+    Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllPlayerStoreRecords(
+        Kind kind, Shared::ModelType type, Platform::CancellationToken ct);
+    Platform::Task<Shared::ModelBox> GetGameDataUnsafe(Shared::ModelType type, Platform::String id,
+                                                       Platform::CancellationToken ct,
+                                                       Platform::String caller);
+    Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllGameDataUnsafe(
+        Shared::ModelType type, Platform::CancellationToken ct);
+};
+
+template <Shared::Detail::Record T>
+Platform::Task<> BackendDatabase::UpsertAll(std::vector<T> models, Platform::CancellationToken ct,
+                                            Platform::String caller) {
+    std::vector<Shared::ModelBox> boxed(models.begin(), models.end());
+    const Kind kind = KindOf(Shared::ModelTypeOf<T>());
+    const std::string name = Shared::ModelTypeOf<T>()->Name();
+    switch (kind) {
+        case Kind::ReadOnlyData:
+            co_await UpsertToStore(kind, std::move(boxed), ct, "UpsertPlayerReadOnlyDataModels", caller);
+            co_return;
+        case Kind::PlayerData:
+            co_await UpsertToStore(kind, std::move(boxed), ct, "UpsertPlayerDataModels", caller);
+            co_return;
+        case Kind::GameData:
+            KorvelLoggerExtensions::LogMessageYellow(
+                Logger,
+                "Unable to upsert models of type " + name +
+                    " to backend database. Upserting game data models to backend is not supported, upserting "
+                    "only to local database",
+                "Upsert");
+            break;
+        case Kind::None:
+            KorvelLoggerExtensions::LogMessageYellow(
+                Logger, name + " is not assignable from any known model type", "Upsert");
+            break;
+    }
+    co_await Local().Upsert(models, ct, caller);
+}
+
+template <Shared::Detail::Record T>
+Platform::Task<bool> BackendDatabase::DeleteById(Platform::String id, Platform::CancellationToken ct,
+                                                 Platform::String caller) {
+    const Kind kind = KindOf(Shared::ModelTypeOf<T>());
+    if (kind != Kind::ReadOnlyData && kind != Kind::PlayerData) {
+        KorvelLoggerExtensions::LogWarning(
+            Logger,
+            "Unable to delete model of type " + Shared::ModelTypeOf<T>()->Name() + " with id " + id +
+                " because it is not player data or player data read only model",
+            "Delete");
+        co_return false;
+    }
+    std::vector<Shared::DeletedModel> references{Shared::DeletedModel(Shared::ModelTypeOf<T>(), id)};
+    co_return co_await DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)),
+                                    ct, caller);
+}
+
+}  // namespace Korvel::Services
