@@ -1,11 +1,12 @@
 #pragma once
 
-#include <map>
+#include <string>
 #include <memory>
 
 #include "content/i_asset_service.h"
 #include "foundation/i_korvel_logger.h"
 #include "platform/engine/addressables.h"
+#include "platform/runtime/dictionary.h"
 
 namespace Korvel::Services::Engine {
 
@@ -37,7 +38,8 @@ public:
     void UnloadUnusedAssets() override;
     bool IsLoaded(Platform::String id) const override;
 
-    std::map<std::string, Platform::AsyncOperationHandle> AssetHandles;
+    // In load order, so UnloadAll releases in the order things were loaded.
+    Platform::Dictionary<std::string, Platform::AsyncOperationHandle> AssetHandles;
     std::shared_ptr<Shared::IKorvelLogger> Logger;
 
 private:

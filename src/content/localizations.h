@@ -6,6 +6,7 @@
 #include "content/localizations_generic.h"
 #include "content/localizations_merge_items.h"
 #include "content/localizations_products.h"
+#include "content/localizations_progression.h"
 #include "content/localizations_settings.h"
 #include "content/localizations_static.h"
 #include "content/localizations_store.h"

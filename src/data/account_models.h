@@ -4,6 +4,7 @@
 
 #include "data/data_version_model.h"
 #include "data/model_contracts.h"
+#include "foundation/is_null_or_default.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/object_value.h"
@@ -15,7 +16,9 @@
 namespace Korvel::Models {
 
 // The player's account as the login sets it up.
-struct AccountModel final : Shared::IPlayerReadOnlyDataModel, Shared::ISingletonModel, Shared::ModelValue<AccountModel> {
+struct AccountModel final : Shared::IPlayerReadOnlyDataModel,
+                            Shared::ISingletonModel,
+                            Shared::ModelValue<AccountModel> {
     Platform::String PlayerId;
     Platform::String ThirdPartyServicePlayerId;
     Platform::DateTime CreationTime;
@@ -93,7 +96,8 @@ struct TimeModel final : Shared::ISingletonModel, Shared::ModelValue<TimeModel> 
 
     TimeModel() = default;
     TimeModel(Platform::DateTime latestTrueTime, Platform::DateTime latestUtcTimeWhenTrueTimeWasUpdated)
-        : LatestTrueTime(latestTrueTime), LatestUtcTimeWhenTrueTimeWasUpdated(latestUtcTimeWhenTrueTimeWasUpdated) {}
+        : LatestTrueTime(latestTrueTime),
+          LatestUtcTimeWhenTrueTimeWasUpdated(latestUtcTimeWhenTrueTimeWasUpdated) {}
 
     // Device UTC now minus the device time of the update; negative when the clock was set back.
     Platform::TimeSpan TimeSinceLastUpdate() const;
@@ -128,7 +132,8 @@ struct RemoteConfigModel final : Shared::IIdentifiable {
     Platform::Dictionary<Platform::String, Platform::String> Configs;
 
     RemoteConfigModel() = default;
-    explicit RemoteConfigModel(Platform::Dictionary<Platform::String, Platform::String> configs) : Configs(std::move(configs)) {}
+    explicit RemoteConfigModel(Platform::Dictionary<Platform::String, Platform::String> configs)
+        : Configs(std::move(configs)) {}
 
     Platform::String Id() const override { return "RemoteConfigModel"; }
     Shared::SemanticVersion SemanticVersion() const override { return Shared::SemanticVersion::Zero; }
@@ -179,8 +184,8 @@ namespace Korvel::Models::Engine {
 // and multiplied by the frame's duration.
 class DragData {
 public:
-    DragData(Platform::Vector2 touchPosition, Platform::Vector2 lastTouchPosition, float timeScaledDragDistance,
-             float unscaledDragDistance)
+    DragData(Platform::Vector2 touchPosition, Platform::Vector2 lastTouchPosition,
+             float timeScaledDragDistance, float unscaledDragDistance)
         : TouchPosition(touchPosition),
           LastTouchPosition(lastTouchPosition),
           TimeScaledDragDistance(timeScaledDragDistance),
@@ -210,6 +215,16 @@ public:
 
 }  // namespace Korvel::Models::Engine
 
+// The class records: a fresh one stands for a live object, so it is present even with default fields.
+template <>
+inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::AdHistoryModel> = true;
+template <>
+inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::AdRevenueModel> = true;
+template <>
+inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::Engine::DragData> = true;
+template <>
+inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::Engine::PinchData> = true;
+
 KORVEL_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.Models") {
     type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
         .Field("DeviceId", &Self::DeviceId)
@@ -218,7 +233,8 @@ KORVEL_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.M
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }
-KORVEL_MODEL(Korvel::Models::AcquisitionSourceModel, "Korvel.Models.AcquisitionSourceModel", "Korvel.Models") {
+KORVEL_MODEL(Korvel::Models::AcquisitionSourceModel, "Korvel.Models.AcquisitionSourceModel",
+             "Korvel.Models") {
     type.Implements<Korvel::Shared::IPlayerDataModel>()
         .Field("AcquisitionPlatform", &Self::AcquisitionPlatform)
         .Field("CampaignId", &Self::CampaignId)
@@ -290,7 +306,8 @@ KORVEL_TYPE(Korvel::Models::GlobalAnimationData, "Korvel.Models.GlobalAnimationD
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }
-KORVEL_MODEL(Korvel::Models::AppsFlyer::AppsFlyerData, "Korvel.Models.AppsFlyer.AppsFlyerData", "Korvel.Models") {
+KORVEL_MODEL(Korvel::Models::AppsFlyer::AppsFlyerData, "Korvel.Models.AppsFlyer.AppsFlyerData",
+             "Korvel.Models") {
     type.Implements<Korvel::Shared::IModel>()
         .Field("DataDictionary", &Self::DataDictionary)
         .Property("Id", &Self::Id)

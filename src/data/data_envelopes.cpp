@@ -21,11 +21,9 @@ void Append(std::vector<ModelBox>& target, const Platform::Enumerable<ModelBox>&
     }
 }
 
+// A null array (an envelope read from JSON without it) holds no records.
 template <typename T>
 void AppendAll(std::vector<ModelBox>& target, const Platform::Array<T>& records) {
-    if (records.IsNull()) {
-        throw Platform::ArgumentNullException("source");
-    }
     target.insert(target.end(), records.begin(), records.end());
 }
 
@@ -39,7 +37,8 @@ bool IsMergeBoardRecord(const Shared::IModel& model) {
 
 }  // namespace
 
-std::vector<Shared::Boxed<Shared::IStackableModel>> Detail::StackablesOf(const std::vector<ModelBox>& models) {
+std::vector<Shared::Boxed<Shared::IStackableModel>> Detail::StackablesOf(
+    const std::vector<ModelBox>& models) {
     std::vector<Shared::Boxed<Shared::IStackableModel>> stackables;
     for (const ModelBox& model : models) {
         const auto* stackable = dynamic_cast<const Shared::IStackableModel*>(&model.Model());
@@ -90,7 +89,8 @@ void AllPlayerDataDTO::PerformMigrations() {
     }
     MigratedData = ModelExtensions::ToModelCollectionDTO<Shared::IVersionedModel>(migrated);
     PlayerData = ModelExtensions::ToModelCollectionDTO<Shared::IPlayerDataModel>(keptPlayerData);
-    PlayerReadOnlyData = ModelExtensions::ToModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>(keptReadOnlyData);
+    PlayerReadOnlyData =
+        ModelExtensions::ToModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>(keptReadOnlyData);
 }
 
 Platform::Enumerable<ModelBox> InventoryDTO::GetAllModels() const {
@@ -134,7 +134,7 @@ Platform::Enumerable<ModelBox> DeletedModelsDTO::GetAllModels() const {
 
 Platform::Enumerable<Shared::DeletedModel> DeletedModelsDTO::GetDeletedModels() const {
     if (DeletedModels.IsNull()) {
-        throw Platform::ArgumentNullException("source");
+        return {};
     }
     return Platform::Enumerable<Shared::DeletedModel>::From(DeletedModels.Vector());
 }

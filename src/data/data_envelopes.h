@@ -33,7 +33,8 @@ struct ModelCollectionDTO final : Shared::IDataTransferObjectOf<T> {
         return Platform::Enumerable<Shared::ModelBox>::From(AllModels());
     }
     Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
-        return Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>>::From(Detail::StackablesOf(AllModels()));
+        return Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>>::From(
+            Detail::StackablesOf(AllModels()));
     }
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override {
         return Platform::Enumerable<Shared::ModelBox>::From(Detail::NonStackablesOf(AllModels()));
@@ -47,9 +48,7 @@ struct ModelCollectionDTO final : Shared::IDataTransferObjectOf<T> {
 
 private:
     std::vector<Shared::ModelBox> AllModels() const {
-        if (Models.IsNull()) {
-            throw Platform::ArgumentNullException("source");
-        }
+        // A null array holds no records, as in every envelope.
         std::vector<Shared::ModelBox> models(Models.begin(), Models.end());
         Detail::AppendIfNotDefault(models, DataVersion);
         return models;
@@ -65,7 +64,9 @@ struct AllPlayerDataDTO final : Shared::IDataTransferObject {
 
     // PlayerData, PlayerReadOnlyData, then MigratedData.
     Platform::Enumerable<Shared::ModelBox> GetAllModels() const override;
-    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override { return {}; }
+    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
+        return {};
+    }
     // Only the migrated records.
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override {
         return MigratedData.GetAllModels();
@@ -92,12 +93,15 @@ struct InventoryDTO final : Shared::IDataTransferObjectOf<Shared::IPlayerDataMod
     InventoryDTO(Platform::Array<InventoryItemModel> items, Platform::Array<ResourceModel> resources)
         : Items(std::move(items)), Resources(std::move(resources)) {}
     static InventoryDTO Empty() {
-        return InventoryDTO(Platform::Array<InventoryItemModel>::Empty(), Platform::Array<ResourceModel>::Empty());
+        return InventoryDTO(Platform::Array<InventoryItemModel>::Empty(),
+                            Platform::Array<ResourceModel>::Empty());
     }
 
     // Resources, then items.
     Platform::Enumerable<Shared::ModelBox> GetAllModels() const override;
-    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override { return {}; }
+    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
+        return {};
+    }
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override { return GetAllModels(); }
     Platform::Enumerable<Shared::DeletedModel> GetDeletedModels() const override { return {}; }
     Platform::String Id() const override { return "InventoryDTO"; }
@@ -130,7 +134,9 @@ struct CatalogDTO final : Shared::IDataTransferObjectOf<Shared::IGameDataModel> 
     explicit CatalogDTO(Platform::Array<ProductModel> products) : Products(std::move(products)) {}
 
     Platform::Enumerable<Shared::ModelBox> GetAllModels() const override;
-    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override { return {}; }
+    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
+        return {};
+    }
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override { return GetAllModels(); }
     Platform::Enumerable<Shared::DeletedModel> GetDeletedModels() const override { return {}; }
     Platform::String Id() const override { return "CatalogDTO"; }
@@ -145,7 +151,9 @@ struct DeletedModelsDTO final : Shared::IDataTransferObject {
 
     // The version record unless it is the default value.
     Platform::Enumerable<Shared::ModelBox> GetAllModels() const override;
-    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override { return {}; }
+    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
+        return {};
+    }
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override { return GetAllModels(); }
     Platform::Enumerable<Shared::DeletedModel> GetDeletedModels() const override;
     Platform::String Id() const override { return "DeletedModelsDTO"; }
@@ -162,7 +170,9 @@ struct DataSynchronizationDTO final : Shared::IReadOnlyDataTransferObject {
 
     // Other game data, all player data, the catalog, then Time unless it is the default value.
     Platform::Enumerable<Shared::ModelBox> GetAllModels() const override;
-    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override { return {}; }
+    Platform::Enumerable<Shared::Boxed<Shared::IStackableModel>> GetStackableModels() const override {
+        return {};
+    }
     Platform::Enumerable<Shared::ModelBox> GetNonStackableModels() const override { return GetAllModels(); }
     Platform::Enumerable<Shared::DeletedModel> GetDeletedModels() const override { return {}; }
     Platform::String Id() const override { return "DataSynchronizationDTO"; }
@@ -197,8 +207,8 @@ template <typename T>
 struct Platform::TypeDescriptor<Korvel::Models::ModelCollectionDTO<T>> {
     using Self = Korvel::Models::ModelCollectionDTO<T>;
     static void Build(TypeInfo& info) {
-        TypeBuilder<Self>(info, TypeKind::Record, GenericTypeName("Korvel.Models.ModelCollectionDTO", {&TypeOf<T>}),
-                          "Korvel.Models")
+        TypeBuilder<Self>(info, TypeKind::Record,
+                          GenericTypeName("Korvel.Models.ModelCollectionDTO", {&TypeOf<T>}), "Korvel.Models")
             .template Implements<Korvel::Shared::IDataTransferObject>()
             .Field("DataVersion", &Self::DataVersion)
             .Field("Models", &Self::Models)

@@ -117,7 +117,7 @@ struct Result : ResultFactories<Result<TModel>> {
           PlayerMessageLocalizationKey(std::move(playerMessageLocalizationKey)) {}
 
     bool IsError() const { return IsErrorResultType(ResultType); }
-    bool NoModelIsFound() const { return Shared::SharedExtensions::IsDefault(Model); }
+    bool NoModelIsFound() const { return Shared::SharedExtensions::IsNullOrDefault(Model); }
 
     // GenericError with the same texts for any error; otherwise a plain success.
     Result<> ToGenericResult() const {

@@ -23,7 +23,7 @@ using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
 // Success for a model, or GenericError "<T> was not set" when the model is the type's default.
 template <typename T>
 Result<T> ToResult(T model) {
-    if (Shared::SharedExtensions::IsDefault(model)) {
+    if (Shared::SharedExtensions::IsNullOrDefault(model)) {
         return Result<T>::Failure(Shared::Detail::SimpleTypeName<T>() + " was not set",
                                   ResultKeys::ConnectionFailed, Shared::ResultType::GenericError);
     }

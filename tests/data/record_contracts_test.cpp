@@ -113,7 +113,8 @@ TEST(ModelExtensions, ToDeletedModelNamesTheRecordsOwnType) {
 
 TEST(InMemoryCache, KeepsCopiesInOneKeySpace) {
     Korvel::Services::InMemoryCache cache(std::make_shared<Testing::CapturingLogger>());
-    EXPECT_EQ(cache.GetOrDefault<DataVersionModel>("none", {}, DataVersionModel(9, "d")).Result().DataVersion, 9u);
+    EXPECT_EQ(cache.GetOrDefault<DataVersionModel>("none", {}, DataVersionModel(9, "d")).Result().DataVersion,
+              9u);
 
     DataVersionModel value(1, "v");
     cache.Set("key", value, {});
@@ -131,7 +132,8 @@ TEST(InMemoryCache, KeepsCopiesInOneKeySpace) {
 
 TEST(DataEnvelopes, ListTheirRecordsInTheirOwnOrder) {
     ModelCollectionDTO<Korvel::Shared::IPlayerDataModel> collection;
-    collection.Models = Array<Boxed<Korvel::Shared::IPlayerDataModel>>{TestPlayerDataModel("a"), TestPlayerDataModel("b")};
+    collection.Models =
+        Array<Boxed<Korvel::Shared::IPlayerDataModel>>{TestPlayerDataModel("a"), TestPlayerDataModel("b")};
     EXPECT_EQ(Ids(collection.GetAllModels()), (std::vector<std::string>{"a", "b"}));
     collection.DataVersion = DataVersionModel(7, "IPlayerDataModel");
     EXPECT_EQ(Ids(collection.GetAllModels()), (std::vector<std::string>{"a", "b", "IPlayerDataModel"}));
@@ -158,7 +160,8 @@ TEST(DataEnvelopes, ListTheirRecordsInTheirOwnOrder) {
 
     DataSynchronizationDTO synchronization;
     synchronization.CatalogDto = CatalogDTO(Array<ProductModel>::Empty());
-    synchronization.AllPlayerDataDto.PlayerData.Models = Array<Boxed<Korvel::Shared::IPlayerDataModel>>::Empty();
+    synchronization.AllPlayerDataDto.PlayerData.Models =
+        Array<Boxed<Korvel::Shared::IPlayerDataModel>>::Empty();
     synchronization.AllPlayerDataDto.PlayerReadOnlyData.Models =
         Array<Boxed<Korvel::Shared::IPlayerReadOnlyDataModel>>::Empty();
     synchronization.AllPlayerDataDto.MigratedData.Models = Array<Boxed<IVersionedModel>>::Empty();
@@ -166,12 +169,40 @@ TEST(DataEnvelopes, ListTheirRecordsInTheirOwnOrder) {
     synchronization.OtherGameDataDto.GameData.Models = Array<Boxed<IGameDataModel>>::Empty();
     EXPECT_TRUE(synchronization.GetAllModels().ToList().empty());  // a default Time is left out
 
-    const RewardDTO reward("R", Array<InventoryItemModel>{InventoryItemModel("i1", "T", 1, true), InventoryItemModel("i2", "T", 1, false)},
+    const RewardDTO reward("R",
+                           Array<InventoryItemModel>{InventoryItemModel("i1", "T", 1, true),
+                                                     InventoryItemModel("i2", "T", 1, false)},
                            Array<ResourceModel>{ResourceModel("SC", 5, 0, {})});
     EXPECT_EQ(Ids(reward.GetAllModels()), (std::vector<std::string>{"i1", "i2", "SC"}));
     EXPECT_EQ(reward.GetStackableModels().ToList().size(), 2u);
     EXPECT_EQ(Ids(reward.GetNonStackableModels()), std::vector<std::string>{"i2"});
     EXPECT_EQ(PurchaseRewardDTO("P", reward, ResourceModel()).GetStackableModels().ToList().size(), 2u);
+}
+
+// Envelopes built field by field or read from JSON may lack an array: each one holds no records,
+// never a failure half-way through a synchronisation.
+TEST(DataEnvelopes, ANullArrayHoldsNoRecordsInEveryEnvelope) {
+    ModelCollectionDTO<Korvel::Shared::IPlayerDataModel> collection;
+    ASSERT_TRUE(collection.Models.IsNull());
+    EXPECT_TRUE(collection.GetAllModels().ToList().empty());
+    collection.DataVersion = DataVersionModel(3, "IPlayerDataModel");
+    EXPECT_EQ(Ids(collection.GetAllModels()), std::vector<std::string>{"IPlayerDataModel"});
+
+    InventoryDTO inventory;
+    inventory.Items = Array<InventoryItemModel>{InventoryItemModel("A", "T", 1, false)};
+    ASSERT_TRUE(inventory.Resources.IsNull());
+    EXPECT_EQ(Ids(inventory.GetAllModels()), std::vector<std::string>{"A"});
+
+    EXPECT_TRUE(CatalogDTO().GetAllModels().ToList().empty());
+    EXPECT_TRUE(DeletedModelsDTO().GetDeletedModels().ToList().empty());
+    EXPECT_TRUE(AllPlayerDataDTO().GetAllModels().ToList().empty());
+    EXPECT_TRUE(DataSynchronizationDTO().GetAllModels().ToList().empty());
+    EXPECT_TRUE(OtherGameDataDTO().GetStackableModels().ToList().empty());
+
+    AllPlayerDataDTO migrating;
+    EXPECT_NO_THROW(migrating.PerformMigrations());
+    EXPECT_EQ(Ids(migrating.GetAllModels()), (std::vector<std::string>{"IModel", "IModel", "IModel"}))
+        << "only the rebuilt collections' version records";
 }
 
 TEST(AllPlayerDataDTO, PerformMigrationsMovesMigratedRecordsAndResetsVersions) {
@@ -211,7 +242,8 @@ TEST(MergeChainConfigurationModel, FlattenYieldsTheChainFirst) {
 }
 
 TEST(InMemoryDatabaseStateJson, IsOneLineWithTablesInCreationOrder) {
-    auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
+    auto database =
+        std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
     database->Upsert(DataVersionModel(3, "IGameDataModel"), {}, "Test");
     database->GetOrDefault<TestPlayerDataModel>("none", "Test");
     const std::string dump = database->GetStateJson();
@@ -276,10 +308,12 @@ TEST(ScopedSubscriptionDisable, DisposeEnablesOnlyWhatItDisabledAndNothingDispos
 }
 
 TEST(SubscriptionExtensions, SingletonSubscriptionSkipsDeletionAndDisposeByKey) {
-    auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
+    auto database =
+        std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<Testing::CapturingLogger>());
     int calls = 0;
     Korvel::Shared::SubscriptionExtensions::SubscriptionMap held;
-    held["time"] = Korvel::Shared::SubscriptionExtensions::Subscribe<TimeModel>(*database, [&calls] { ++calls; }, {});
+    held["time"] =
+        Korvel::Shared::SubscriptionExtensions::Subscribe<TimeModel>(*database, [&calls] { ++calls; }, {});
     database->Upsert(TimeModel(), {}, "Test");
     database->Delete<TimeModel>("TimeModel", {}, "Test");
     EXPECT_EQ(calls, 1);

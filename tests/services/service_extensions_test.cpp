@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/account_models.h"
+#include "foundation/option.h"
 #include "support/capturing_logger.h"
 #include "support/frame_fixture.h"
 
@@ -54,6 +56,19 @@ TEST(ServiceExtensions, ToResultFailsForDefaultModelNamingTheDeclaredType) {
     EXPECT_EQ(failed.DeveloperErrorMessage, "Sample was not set");
     EXPECT_EQ(failed.PlayerMessageLocalizationKey, "Generic.Errors.ConnectionFailed");
     EXPECT_EQ(ToResult(Sample{3}), Result<Sample>(Sample{3}));
+}
+
+// The advert records are classes: a fresh one is a live object, present although every field is
+// default, where a fresh value record counts as missing.
+TEST(ServiceExtensions, FreshClassRecordsArePresentWhereFreshValueRecordsAreMissing) {
+    using Korvel::Models::AdHistoryModel;
+    using Korvel::Models::AdRevenueModel;
+    EXPECT_TRUE(Shared::Option<AdHistoryModel>(AdHistoryModel{}).HasValue());
+    EXPECT_TRUE(Shared::Option<AdRevenueModel>(AdRevenueModel{}).HasValue());
+    EXPECT_FALSE(ToResult(AdHistoryModel{}).IsError());
+    EXPECT_FALSE(ToResult(AdRevenueModel{}).NoModelIsFound());
+    EXPECT_FALSE(Shared::Option<Korvel::Models::AccountModel>(Korvel::Models::AccountModel{}).HasValue());
+    EXPECT_TRUE(ToResult(Korvel::Models::AccountModel{}).IsError());
 }
 
 TEST(ServiceExtensions, ConvertFailureResultCopiesTypeAndTextsAndDropsTheModel) {

@@ -9,7 +9,7 @@ namespace Platform::Presentation {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // Starts a WAV clip; returns a channel for Stop, or -1 when it cannot play.
+    // Starts a WAV clip; returns an id for Stop and SetVolume, or -1 when it cannot play.
     virtual int Play(const std::filesystem::path& clip, float volume, bool loop) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetVolume(int channel, float volume) = 0;

@@ -118,14 +118,13 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
     if (settings_.Mode == PresenterMode::Window) {
         // A tall phone screen is shown scaled to fit the desktop; the renderer keeps its pixels.
         SDL_DisplayMode display{};
-        float scale = 1;
         if (SDL_GetDesktopDisplayMode(0, &display) == 0 && display.h > 0) {
-            scale =
+            windowScale_ =
                 std::min(1.0f, 0.9f * static_cast<float>(display.h) / static_cast<float>(settings_.Height));
         }
         window_ = SDL_CreateWindow(settings_.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(static_cast<float>(settings_.Width) * scale),
-                                   static_cast<int>(static_cast<float>(settings_.Height) * scale),
+                                   static_cast<int>(static_cast<float>(settings_.Width) * windowScale_),
+                                   static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
                                    SDL_WINDOW_RESIZABLE);
         if (window_ != nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -160,6 +159,9 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
 
 Presenter::~Presenter() {
     text_.reset();
+    for (auto& [key, image] : baked_) {
+        SDL_DestroyTexture(image.texture);
+    }
     for (auto& [path, texture] : textures_) {
         SDL_DestroyTexture(texture.texture);
     }
@@ -189,6 +191,7 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
     const float height = static_cast<float>(settings_.Height);
     auto point = [height](float x, float y) { return Vector2(x, height - y); };
     SDL_Event event;
+    bool closeAsked = false;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_MOUSEMOTION:
@@ -244,7 +247,9 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    closed_ = true;
+                    closeAsked = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Resize(event.window.data1, event.window.data2, application, scene);
                 } else if (application != nullptr && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     application->SetFocus(true, scene);
                 } else if (application != nullptr && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -252,16 +257,41 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 }
                 break;
             case SDL_QUIT:
-                closed_ = true;
+                closeAsked = true;
                 break;
             default:
                 break;
         }
     }
-    if (closed_ && application != nullptr && !application->QuitRequested()) {
-        application->Quit(scene);
+    // Closing the last window brings both a close and a quit event: one request to the application.
+    if (closeAsked && !closed_) {
+        closed_ = application == nullptr || application->QuitRequested() || application->Quit(scene);
     }
-    return !closed_;
+    return !closed_ && (application == nullptr || !application->QuitRequested());
+}
+
+void Presenter::Resize(int windowWidth, int windowHeight, Application* application, Scene* scene) {
+    if (settings_.Mode != PresenterMode::Window || windowWidth <= 0 || windowHeight <= 0) {
+        return;
+    }
+    // The screen keeps the density the window opened with: a wider window is a wider screen.
+    const int width =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(windowWidth) / windowScale_)));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(windowHeight) / windowScale_)));
+    settings_.Width = width;
+    settings_.Height = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (application != nullptr) {
+        application->SetScreenSize(width, height);
+    }
+    if (scene != nullptr) {
+        for (const auto& root : scene->Roots()) {
+            if (auto* canvas = root->GetComponent<Ui::Canvas>().Get()) {
+                canvas->FitToScreen(width, height);
+            }
+        }
+    }
 }
 
 Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
@@ -284,6 +314,48 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
         found->second.owner = RefTo(sprite);
     }
     return found->second.texture != nullptr ? &found->second : nullptr;
+}
+
+SDL_Texture* Presenter::Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
+                              const std::function<void(const SDL_FRect&)>& draw) {
+    if (const auto found = baked_.find(key); found != baked_.end()) {
+        found->second.used = true;
+        return found->second.texture;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    // The target keeps the drawing's own pixels: copied, not blended over the cleared texture.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    draw({0, 0, static_cast<float>(width), static_cast<float>(height)});
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    baked_.emplace(key, BakedImage{target, true});
+    return target;
+}
+
+void Presenter::ReleaseUnusedImages() {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }
 
 void Presenter::ReleaseUnusedTextures() {
@@ -366,6 +438,7 @@ void Presenter::Draw(const Scene& scene) {
         }
     }
     text_->EndFrame();
+    ReleaseUnusedImages();
     ReleaseUnusedTextures();
 }
 
@@ -524,50 +597,83 @@ void Presenter::DrawImage(const DrawItem& item) {
         SDL_RenderFillRectF(renderer_, &part);
     };
 
+    // The nine pieces of a sliced image laid into `into`.
+    auto drawSliced = [&](const SDL_FRect& into) {
+        const SpriteBorder border = sprite->Border();
+        const float unit = image->PixelsPerUnitMultiplier > 0 ? 1.0f / image->PixelsPerUnitMultiplier : 1.0f;
+        float left = border.Left * unit;
+        float right = border.Right * unit;
+        float top = border.Top * unit;
+        float bottom = border.Bottom * unit;
+        // Borders wider than the rect shrink together.
+        if (left + right > into.w && left + right > 0) {
+            const float k = into.w / (left + right);
+            left *= k;
+            right *= k;
+        }
+        if (top + bottom > into.h && top + bottom > 0) {
+            const float k = into.h / (top + bottom);
+            top *= k;
+            bottom *= k;
+        }
+        const SDL_FRect& s = source.rect;
+        const float sx[4] = {s.x, s.x + border.Left, s.x + s.w - border.Right, s.x + s.w};
+        const float sy[4] = {s.y, s.y + border.Top, s.y + s.h - border.Bottom, s.y + s.h};
+        const float dx[4] = {into.x, into.x + left, into.x + into.w - right, into.x + into.w};
+        const float dy[4] = {into.y, into.y + top, into.y + into.h - bottom, into.y + into.h};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1 && !image->FillCenter) {
+                    continue;
+                }
+                Copy(renderer_, source,
+                     {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
+                     {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]});
+            }
+        }
+    };
+    // Stretching with blending is the software renderer's slowest copy, and slicing takes nine: such
+    // an image is drawn once at its size and then copied 1:1 with its tint while it stays the same.
+    const bool sliced = image->Type == Ui::ImageType::Sliced;
+    const bool stretched =
+        image->Type == Ui::ImageType::Simple && (std::lround(dst.w) != std::lround(source.rect.w) ||
+                                                 std::lround(dst.h) != std::lround(source.rect.h));
+    if (texture != nullptr && (sliced || stretched)) {
+        const int width = static_cast<int>(std::lround(dst.w));
+        const int height = static_cast<int>(std::lround(dst.h));
+        if (width <= 0 || height <= 0) {
+            return;
+        }
+        const Rect r = sprite->GetRect();
+        const SpriteBorder b = sprite->Border();
+        const BakeKey key{sprite->TexturePath().string(),
+                          {r.x, r.y, r.width, r.height, b.Left, b.Bottom, b.Right, b.Top},
+                          static_cast<int>(image->Type),
+                          width,
+                          height,
+                          image->FillCenter,
+                          image->PixelsPerUnitMultiplier};
+        SDL_Texture* baked = Baked(key, width, height, texture->texture, [&](const SDL_FRect& into) {
+            sliced ? drawSliced(into) : Copy(renderer_, source, source.rect, into);
+        });
+        if (baked != nullptr) {
+            SDL_SetTextureColorMod(baked, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+            SDL_SetTextureAlphaMod(baked, ToByte(color.a));
+            const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
+            SDL_RenderCopyF(renderer_, baked, nullptr, &at);
+            return;
+        }
+        SDL_SetTextureColorMod(texture->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+        SDL_SetTextureAlphaMod(texture->texture, ToByte(color.a));
+    }
+
     switch (image->Type) {
         case Ui::ImageType::Simple:
             texture != nullptr ? Copy(renderer_, source, source.rect, dst) : fill(dst);
             return;
-        case Ui::ImageType::Sliced: {
-            if (texture == nullptr) {
-                fill(dst);
-                return;
-            }
-            const SpriteBorder border = sprite->Border();
-            const float unit =
-                image->PixelsPerUnitMultiplier > 0 ? 1.0f / image->PixelsPerUnitMultiplier : 1.0f;
-            float left = border.Left * unit;
-            float right = border.Right * unit;
-            float top = border.Top * unit;
-            float bottom = border.Bottom * unit;
-            // Borders wider than the rect shrink together.
-            if (left + right > dst.w && left + right > 0) {
-                const float k = dst.w / (left + right);
-                left *= k;
-                right *= k;
-            }
-            if (top + bottom > dst.h && top + bottom > 0) {
-                const float k = dst.h / (top + bottom);
-                top *= k;
-                bottom *= k;
-            }
-            const SDL_FRect& s = source.rect;
-            const float sx[4] = {s.x, s.x + border.Left, s.x + s.w - border.Right, s.x + s.w};
-            const float sy[4] = {s.y, s.y + border.Top, s.y + s.h - border.Bottom, s.y + s.h};
-            const float dx[4] = {dst.x, dst.x + left, dst.x + dst.w - right, dst.x + dst.w};
-            const float dy[4] = {dst.y, dst.y + top, dst.y + dst.h - bottom, dst.y + dst.h};
-            for (int row = 0; row < 3; ++row) {
-                for (int column = 0; column < 3; ++column) {
-                    if (row == 1 && column == 1 && !image->FillCenter) {
-                        continue;
-                    }
-                    Copy(renderer_, source,
-                         {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
-                         {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]});
-                }
-            }
+        case Ui::ImageType::Sliced:
+            texture != nullptr ? drawSliced(dst) : fill(dst);
             return;
-        }
         case Ui::ImageType::Tiled: {
             if (texture == nullptr || source.rect.w < 1 || source.rect.h < 1) {
                 fill(dst);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -15,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace Platform {
 class Application;
@@ -68,8 +71,10 @@ public:
     int Width() const { return settings_.Width; }
     int Height() const { return settings_.Height; }
 
-    // SDL events into `input` (before the frame runs). A closed window asks the application to
-    // quit; a resized one sets its screen size. Returns false once the window was closed.
+    // SDL events into `input` (before the frame runs). Closing the window asks the application to
+    // quit (a quit handler may keep it open); a resized window sets the application's screen size
+    // and safe area and refits the root canvases. Returns false once the window was closed or the
+    // application's quit went ahead.
     bool PumpEvents(Input& input, Application* application = nullptr, Scene* scene = nullptr);
 
     // Draws every active canvas of the scene in sorting order (layer, order, hierarchy order),
@@ -93,6 +98,8 @@ public:
     // What the caches hold: atlas textures (freed once their sprites are freed) and text textures.
     int CachedTextureCount() const { return static_cast<int>(textures_.size()); }
     int CachedTextCount() const;
+    // Stretched and sliced images drawn once at their size and kept while they are drawn unchanged.
+    int CachedImageCount() const { return static_cast<int>(baked_.size()); }
 
     SDL_Renderer* Renderer() const { return renderer_; }
 
@@ -104,16 +111,29 @@ private:
         int height = 0;
     };
     struct DrawItem;
+    // What a baked image looks like: atlas file, sprite rect and border, image type, pixel size,
+    // centre filled, pixels-per-unit multiplier.
+    using BakeKey = std::tuple<std::string, std::array<float, 8>, int, int, int, bool, float>;
+    struct BakedImage {
+        SDL_Texture* texture = nullptr;
+        bool used = true;
+    };
 
     // The atlas texture of a sprite, loaded on first use; null for a sprite without one.
     CachedTexture* TextureOf(const Sprite& sprite);
     void ReleaseUnusedTextures();
+    // The image drawn untinted into a texture of its own size by `draw`; null where the renderer
+    // cannot draw into textures.
+    SDL_Texture* Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
+                       const std::function<void(const SDL_FRect&)>& draw);
+    void ReleaseUnusedImages();
     void DrawItemAt(const DrawItem& item);
     void DrawImage(const DrawItem& item);
     void DrawSprite(const Sprite* sprite, Rect screen, Platform::Color color);
     void DrawText(const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
     void SetClip(const Rect* clip);
+    void Resize(int windowWidth, int windowHeight, Application* application, Scene* scene);
     Ref<Sprite> FindInlineSprite(const std::string& name) const;
 
     PresenterSettings settings_;
@@ -121,10 +141,13 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::map<std::string, CachedTexture> textures_;
+    std::map<BakeKey, BakedImage> baked_;
     std::unique_ptr<TextRenderer> text_;
     std::vector<Ref<SpriteAtlas>> inlineAtlases_;
     std::function<void(std::vector<SpriteQuad>&)> particleSource_;
     bool closed_ = false;
+    // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
+    float windowScale_ = 1;
 };
 
 }  // namespace Platform::Presentation

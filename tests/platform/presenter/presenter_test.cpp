@@ -193,6 +193,42 @@ TEST_F(PresenterTest, SlicedImageKeepsItsCornersUnscaled) {
     EXPECT_EQ(At(100, 100), Black);
 }
 
+// Stretched and sliced images are kept drawn at their size; each use still takes its own tint and
+// alpha, and the kept drawing follows the image's size and goes once the image is gone.
+TEST_F(PresenterTest, KeptImageDrawingsTakeEachTintAndFollowTheImage) {
+    const auto png = Png("frame.png", 12, 12, [](int x, int y) {
+        return x < 4 || y < 4 || x >= 8 || y >= 8 ? Red : Rgb{255, 255, 255};
+    });
+    auto sprite = SpriteOf(png, {0, 0, 12, 12}, {4, 4, 4, 4});
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, Color::White());
+    Ref<Ui::Image> blue = Box(canvas->SceneObjectRef(), {50, 150}, {60, 40}, {0, 0, 1, 1});
+    Ref<Ui::Image> faded = Box(canvas->SceneObjectRef(), {150, 150}, {60, 40}, {0, 0, 0, 0.5f});
+    for (const Ref<Ui::Image>& image : {blue, faded}) {
+        image->SpriteRef = sprite;
+        image->Type = Ui::ImageType::Sliced;
+    }
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 1) << "one drawing for the same sprite at the same size";
+    EXPECT_EQ(At(50, 150), Blue) << "white centre tinted";
+    EXPECT_EQ(At(22, 132), Black) << "red border times blue tint";
+    const Rgb half = At(150, 150);
+    EXPECT_NEAR(half.r, 128, 2) << "black at half alpha over white";
+    EXPECT_EQ(half.r, half.g);
+
+    static_cast<Platform::RectTransform&>(blue->GetSceneObject().GetTransform()).SetSizeDelta({100, 40});
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 2);
+    EXPECT_EQ(At(2, 150), Black) << "the wider image's left border";
+    EXPECT_EQ(At(10, 150), Blue);
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 2) << "unchanged images keep their drawings";
+
+    faded->GetSceneObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(presenter.CachedImageCount(), 1);
+}
+
 TEST_F(PresenterTest, FilledImagesShowTheirFraction) {
     struct Case {
         Ui::FillMethod method;

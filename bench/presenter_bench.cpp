@@ -1,0 +1,125 @@
+// One offscreen frame at 1080 x 1920 of 500 images (simple and sliced sprites of the game's atlas)
+// and 100 unchanged texts, beside a baseline in the same run: a software renderer of the same size
+// making the same number of SDL_RenderCopy calls of one texture.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/addressables.h"
+#include "platform/engine/built_in_resources.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene.h"
+#include "platform/presenter/presenter.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+
+namespace {
+
+using Platform::Ref;
+using Platform::SceneObject;
+using Platform::Vector2;
+namespace Ui = Platform::Ui;
+namespace Presentation = Platform::Presentation;
+
+constexpr int Width = 1080;
+constexpr int Height = 1920;
+constexpr int Images = 500;
+constexpr int Texts = 100;
+
+const char* const SpriteNames[] = {"UiSpriteAtlas+Panel", "UiSpriteAtlas+ButtonGreen",
+                                   "UiSpriteAtlas+IconStar", "UiSpriteAtlas+Circle",
+                                   "UiSpriteAtlas+IconCheck"};
+
+// Where the i-th thing sits: 96 x 60 in a grid of 108 x 72 cells, wrapping down the screen.
+SDL_FRect CellOf(int i) {
+    const int columns = Width / 108;
+    return {static_cast<float>(i % columns * 108 + 6), static_cast<float>(i / columns % 26 * 72 + 6), 96, 60};
+}
+
+struct Frame {
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler{clock};
+    Platform::FrameScheduler::Scope schedulerScope{scheduler};
+    Platform::Scene scene{scheduler};
+    Platform::Scene::Scope sceneScope{scene};
+    Platform::Addressables content{scheduler};
+    std::shared_ptr<Platform::SpriteAtlas> atlas;
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
+
+    Frame() {
+        Platform::AsyncOperationHandle handle =
+            content.LoadAssetAsync<Platform::SpriteAtlas>("UiSpriteAtlas");
+        while (!handle.IsDone()) {
+            scheduler.RunFrame();
+        }
+        atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(handle.Result());
+        Ref<SceneObject> canvas = SceneObject::CreateWithRect("Canvas");
+        canvas->AddComponent<Ui::Canvas>()->FitToScreen(Width, Height);
+        for (int i = 0; i < Images + Texts; ++i) {
+            const SDL_FRect cell = CellOf(i);
+            Ref<SceneObject> object =
+                SceneObject::CreateWithRect("Item" + std::to_string(i), canvas->TransformRef());
+            auto& rect = static_cast<Platform::RectTransform&>(object->GetTransform());
+            rect.SetSizeDelta({cell.w, cell.h});
+            rect.SetPosition({cell.x + cell.w / 2, Height - cell.y - cell.h / 2, 0});
+            if (i < Images) {
+                Ref<Ui::Image> image = object->AddComponent<Ui::Image>();
+                image->SpriteRef = atlas->GetSprite(SpriteNames[i % 5]);
+                image->Type = i % 5 < 2 ? Ui::ImageType::Sliced : Ui::ImageType::Simple;
+            } else {
+                Ref<Ui::RichText> text = object->AddComponent<Ui::RichText>();
+                text->FontSize = 24;
+                text->SetText("Label " + std::to_string(i) + " <b>x2</b>");
+            }
+        }
+        scheduler.RunFrame();
+    }
+};
+
+void BM_PresenterFrame(benchmark::State& state) {
+    Frame frame;
+    frame.presenter.Draw(frame.scene);  // the first frame loads the atlas and renders the texts
+    for (auto _ : state) {
+        frame.presenter.Draw(frame.scene);
+        SDL_RenderFlush(frame.presenter.Renderer());
+    }
+    state.counters["texts_cached"] = frame.presenter.CachedTextCount();
+    state.counters["images_kept"] = frame.presenter.CachedImageCount();
+}
+BENCHMARK(BM_PresenterFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineRenderCopies(benchmark::State& state) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "UiSpriteAtlas.png").string();
+    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    // Unscaled, the cheapest copy there is.
+    const SDL_Rect source{4, 4, 96, 60};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < Images + Texts; ++i) {
+            const SDL_FRect cell = CellOf(i);
+            SDL_RenderCopyF(renderer, texture, &source, &cell);
+        }
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BaselineRenderCopies)->Unit(benchmark::kMillisecond);
+
+}  // namespace

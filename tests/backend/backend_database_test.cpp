@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "backend/backend_database.h"
+#include "data/account_models.h"
+#include "data/data_envelopes.h"
+#include "data/in_memory_cache.h"
+#include "data/in_memory_database.h"
+#include "data/store_models.h"
+#include "foundation/serialization_extension.h"
+#include "support/backend_fixture.h"
+
+namespace {
+
+using namespace Platform::Sdk::Backend;
+using namespace Korvel::Services;
+using Korvel::Models::AccountModel;
+using Korvel::Models::AcquisitionSourceModel;
+using Korvel::Models::ProductModel;
+using Korvel::Models::ResourceModel;
+using Korvel::Shared::DeletedModel;
+using Korvel::Shared::ModelBox;
+using Korvel::Shared::ModelTypeOf;
+using Korvel::Shared::SerializationExtension;
+
+std::vector<ModelBox> Boxes(std::vector<ModelBox> models) {
+    return models;
+}
+
+class BackendDatabaseTest : public Testing::BackendFixture {
+protected:
+    void SetUp() override {
+        LoginDirectly("device-1");
+        // The retry wrapper's own report of each call; the database adds nothing to it.
+        logger->SilenceContaining("WaitPlayFabWithRetry");
+    }
+
+    OrderedMap<UserDataRecord> Store(int store) {
+        return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false).Payload.Data;
+    }
+    // Counts the change events of table T.
+    template <typename T>
+    std::shared_ptr<int> CountEvents() {
+        auto count = std::make_shared<int>(0);
+        subscriptions.push_back(
+            local->Subscribe<T>([count](const T&, Platform::CancellationToken) { ++*count; },
+                                [](const auto&) { return true; }, ct));
+        return count;
+    }
+    static AccountModel Account(const char* playerId) {
+        AccountModel account;
+        account.PlayerId = playerId;
+        return account;
+    }
+    static AcquisitionSourceModel Source(const char* campaign) {
+        AcquisitionSourceModel source;
+        source.CampaignId = campaign;
+        return source;
+    }
+    static ProductModel Product(const char* id) {
+        return ProductModel(id, ResourceModel("SC", 100, true), Platform::Array<Platform::String>::Empty(),
+                            Platform::Array<ResourceModel>::Empty(), -1, "", "");
+    }
+
+    std::shared_ptr<InMemoryDatabase> local = std::make_shared<InMemoryDatabase>(logger);
+    std::shared_ptr<Korvel::Shared::ICache> cache = std::make_shared<Korvel::Services::InMemoryCache>(logger);
+    std::shared_ptr<BackendDatabase> database = std::make_shared<BackendDatabase>(logger, local, cache);
+    std::vector<std::shared_ptr<Korvel::Shared::ISubscription>> subscriptions;
+};
+
+TEST_F(BackendDatabaseTest, MixedBatchSendsOneRequestPerStoreBothInFlightBeforeEitherAnswers) {
+    auto accountEvents = CountEvents<AccountModel>();
+    auto sourceEvents = CountEvents<AcquisitionSourceModel>();
+    auto productEvents = CountEvents<ProductModel>();
+    auto resourceEvents = CountEvents<ResourceModel>();
+    emulator->DelayNext("Server.UpdateUserReadOnlyData", Platform::TimeSpan::FromMilliseconds(100));
+    emulator->DelayNext("Server.UpdateUserData", Platform::TimeSpan::FromMilliseconds(100));
+    emulator->ClearCallLog();
+
+    auto batch = database->UpsertUnsafe(
+        Platform::Enumerable<ModelBox>::From(Boxes(
+            {Account("p"), Source("c"), Product("SC100"), ResourceModel("SC", 5, 0, Platform::DateTime())})),
+        ct, "test");
+    EXPECT_EQ(emulator->CallLog(),
+              (std::vector<std::string>{"Server.UpdateUserReadOnlyData", "Server.UpdateUserData"}))
+        << "both writes are sent before the first is awaited";
+    EXPECT_EQ(*accountEvents, 0) << "nothing local before the backend answered";
+    Completed(batch);
+
+    EXPECT_EQ(emulator->CallLog().size(), 2u);
+    EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).size(), 1u);
+    EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).count("AccountModel"), 1u);
+    EXPECT_EQ(Store(BackendEmulator::UserDataStore).size(), 1u);
+    EXPECT_EQ(Store(BackendEmulator::UserDataStore).count("AcquisitionSourceModel"), 1u);
+    EXPECT_EQ(local->Get<AccountModel>("AccountModel", "test").PlayerId.Value(), "p");
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100"));
+    EXPECT_TRUE(local->Contains<ResourceModel>("SC"));
+    EXPECT_EQ(*accountEvents, 2);
+    EXPECT_EQ(*sourceEvents, 2);
+    EXPECT_EQ(*productEvents, 1);
+    EXPECT_EQ(*resourceEvents, 1);
+    logger->ExpectNoWarningsOrErrors();
+    EXPECT_TRUE(logger->Entries().empty());
+}
+
+TEST_F(BackendDatabaseTest, BatchWithoutBackendRecordsStaysLocal) {
+    emulator->ClearCallLog();
+    Completed(database->UpsertUnsafe(
+        Platform::Enumerable<ModelBox>::From(
+            Boxes({Product("SC100"), ResourceModel("SC", 5, 0, Platform::DateTime())})),
+        ct, "test"));
+    EXPECT_TRUE(emulator->CallLog().empty());
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100"));
+}
+
+TEST_F(BackendDatabaseTest, TwoRecordsUnderOneIdFailBeforeAnythingIsSent) {
+    emulator->ClearCallLog();
+    auto batch = database->UpsertUnsafe(
+        Platform::Enumerable<ModelBox>::From(Boxes({Account("a"), Account("b")})), ct, "test");
+    RunUntilComplete(batch);
+    EXPECT_TRUE(batch.IsFaulted());
+    EXPECT_TRUE(emulator->CallLog().empty());
+    EXPECT_FALSE(local->ContainsSingleton<AccountModel>());
+}
+
+TEST_F(BackendDatabaseTest, SingleRecordsRouteByKind) {
+    struct Case {
+        const char* name;
+        ModelBox record;
+        const char* expectedCall;  // null: local only
+        const char* expectedLine;
+    };
+    const std::vector<Case> cases = {
+        {"read-only", Account("p"), "Server.UpdateUserReadOnlyData", nullptr},
+        {"player data", Source("c"), "Server.UpdateUserData", nullptr},
+        {"title data", Product("SC100"), nullptr,
+         "Unable to upsert to backend database with type ProductModel. Upserting game data models to backend "
+         "is "
+         "not supported, upserting only to local database"},
+        {"no kind", ResourceModel("SC", 5, 0, Platform::DateTime()), nullptr,
+         "Korvel.Models.ResourceModel is not assignable from any known model type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emulator->ClearCallLog();
+        logger->Clear();
+        Completed(database->Upsert(c.record.Model(), ct, "test"));
+        if (c.expectedCall != nullptr) {
+            EXPECT_EQ(emulator->CallLog(), std::vector<std::string>{c.expectedCall});
+        } else {
+            EXPECT_TRUE(emulator->CallLog().empty());
+        }
+        EXPECT_TRUE(local->Contains(c.record.Model()));
+        if (c.expectedLine != nullptr) {
+            ASSERT_EQ(logger->Entries().size(), 1u);
+            EXPECT_NE(logger->Entries()[0].Line.find(c.expectedLine), std::string::npos)
+                << logger->Entries()[0].Line;
+        } else {
+            EXPECT_TRUE(logger->Entries().empty());
+        }
+    }
+}
+
+TEST_F(BackendDatabaseTest, RefusedBackendWriteStillWritesLocallyAndSaysSo) {
+    emulator->FailNext("Server.UpdateUserData", ErrorCode::InternalServerError);
+    Completed(database->Upsert(Source("c"), ct, "test"));
+    EXPECT_EQ(local->Get<AcquisitionSourceModel>("AcquisitionSourceModel", "test").CampaignId.Value(), "c");
+    EXPECT_TRUE(Store(BackendEmulator::UserDataStore).empty());
+    ASSERT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error).size(), 1u);
+}
+
+TEST_F(BackendDatabaseTest, TypedBatchOfTitleDataLogsOnceAndWritesEachOnce) {
+    auto productEvents = CountEvents<ProductModel>();
+    Completed(database->UpsertAll(std::vector<ProductModel>{Product("A"), Product("B")}, ct, "test"));
+    EXPECT_EQ(*productEvents, 2);
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_NE(
+        logger->Entries()[0].Line.find("Unable to upsert models of type ProductModel to backend database."),
+        std::string::npos);
+}
+
+TEST_F(BackendDatabaseTest, DeletionsByKind) {
+    Completed(local->UpsertUnsafe(Product("SC100"), ct, "test"));
+    emulator->ClearCallLog();
+
+    EXPECT_FALSE(Completed(database->DeleteById<ProductModel>("SC100", ct, "test")));
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100")) << "a typed delete of title data deletes nothing";
+    ASSERT_EQ(logger->Entries().size(), 1u);
+    EXPECT_NE(
+        logger->Entries()[0].Line.find("Unable to delete model of type ProductModel with id SC100 because it "
+                                       "is not player data or player data read only model"),
+        std::string::npos);
+
+    EXPECT_TRUE(
+        Completed(database->DeleteUnsafe(DeletedModel(ModelTypeOf<ProductModel>(), "SC100"), ct, "test")));
+    EXPECT_FALSE(local->Contains<ProductModel>("SC100"));
+    EXPECT_TRUE(emulator->CallLog().empty()) << "title data removes no backend key";
+}
+
+TEST_F(BackendDatabaseTest, PartialRemovalDeletesLocallyOnlyWhatTheBackendLost) {
+    Completed(database->UpsertUnsafe(Platform::Enumerable<ModelBox>::From(Boxes({Account("p"), Source("c")})),
+                                     ct, "test"));
+    emulator->FailNext("Server.UpdateUserData", ErrorCode::InternalServerError);
+    logger->SilenceContaining("DeletePlayFabModel");
+    const bool deleted = Completed(database->DeleteUnsafe(
+        Platform::Enumerable<DeletedModel>::From(std::vector<DeletedModel>{
+            DeletedModel(ModelTypeOf<AccountModel>(), "AccountModel"),
+            DeletedModel(ModelTypeOf<AcquisitionSourceModel>(), "AcquisitionSourceModel")}),
+        ct, "test"));
+    EXPECT_FALSE(deleted) << "the partial result is reported";
+    EXPECT_TRUE(Store(BackendEmulator::ReadOnlyDataStore).empty());
+    EXPECT_FALSE(local->ContainsSingleton<AccountModel>()) << "removed on the backend, so removed here";
+    EXPECT_TRUE(local->Contains<AcquisitionSourceModel>("AcquisitionSourceModel"))
+        << "the backend still holds it";
+}
+
+TEST_F(BackendDatabaseTest, DeleteAllLeavesTheBackendAlone) {
+    Completed(database->Upsert(Account("p"), ct, "test"));
+    emulator->ClearCallLog();
+    Completed(database->DeleteAll(ct, "test"));
+    EXPECT_FALSE(local->ContainsSingleton<AccountModel>());
+    EXPECT_TRUE(emulator->CallLog().empty());
+    EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).size(), 1u);
+}
+
+TEST_F(BackendDatabaseTest, EnvelopesByKind) {
+    emulator->ClearCallLog();
+    Korvel::Models::DataSynchronizationDTO synchronization;
+    synchronization.CatalogDto.Products = Platform::Array<ProductModel>::Empty();
+    synchronization.AllPlayerDataDto.PlayerData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IPlayerDataModel>>::Empty();
+    synchronization.AllPlayerDataDto.MigratedData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IVersionedModel>>::Empty();
+    synchronization.OtherGameDataDto.InventoryDto = Korvel::Models::InventoryDTO::Empty();
+    synchronization.OtherGameDataDto.GameData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IGameDataModel>>::Empty();
+    synchronization.AllPlayerDataDto.PlayerReadOnlyData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IPlayerReadOnlyDataModel>>(
+            std::vector<Korvel::Shared::Boxed<Korvel::Shared::IPlayerReadOnlyDataModel>>{Account("synced")});
+    Completed(database->UpsertDTO(synchronization, ct, "test"));
+    EXPECT_TRUE(emulator->CallLog().empty()) << "what the backend answered is not written back";
+    EXPECT_EQ(local->Get<AccountModel>("AccountModel", "test").PlayerId.Value(), "synced");
+
+    Korvel::Models::AllPlayerDataDTO fullRead;
+    fullRead.PlayerReadOnlyData.Models = synchronization.AllPlayerDataDto.PlayerReadOnlyData.Models;
+    fullRead.PlayerData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IPlayerDataModel>>::Empty();
+    fullRead.MigratedData.Models =
+        Platform::Array<Korvel::Shared::Boxed<Korvel::Shared::IVersionedModel>>::Empty();
+    Completed(database->UpsertDTO(fullRead, ct, "test"));
+    EXPECT_TRUE(emulator->CallLog().empty()) << "a full read writes back only migrated records";
+
+    Korvel::Models::ModelCollectionDTO<Korvel::Shared::IModel> initial;
+    initial.Models = Platform::Array<ModelBox>(std::vector<ModelBox>{Account("new"), Product("SC100")});
+    Completed(database->UpsertDTO(initial, ct, "test"));
+    EXPECT_EQ(emulator->CallLog(), std::vector<std::string>{"Server.UpdateUserReadOnlyData"});
+    auto stored = SerializationExtension::FromJsonWithTypeCastTo<AccountModel>(
+        Store(BackendEmulator::ReadOnlyDataStore).at("AccountModel").Value);
+    EXPECT_EQ(stored.PlayerId.Value(), "new");
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100"));
+}
+
+TEST_F(BackendDatabaseTest, EnvelopeStacksOntoTheStoredCount) {
+    Completed(local->UpsertUnsafe(ResourceModel("SC", 5, 0, Platform::DateTime()), ct, "test"));
+    Korvel::Models::RewardDTO reward("reward", Platform::Array<Korvel::Models::InventoryItemModel>::Empty(),
+                                     Platform::Array<ResourceModel>(std::vector<ResourceModel>{
+                                         ResourceModel("SC", 3, 0, Platform::DateTime()),
+                                         ResourceModel("HC", 2, 0, Platform::DateTime())}));
+    Completed(database->UpsertDTO(reward, ct, "test"));
+    EXPECT_EQ(local->Get<ResourceModel>("SC", "test").Amount, 8);
+    EXPECT_EQ(local->Get<ResourceModel>("HC", "test").Amount, 2) << "nothing stored: kept as it came";
+}
+
+TEST_F(BackendDatabaseTest, ReadsOfBackendKindsAskTheBackendAndMirrorLocally) {
+    WriteEntry(BackendEmulator::ReadOnlyDataStore, "AccountModel",
+               SerializationExtension::ToJsonWithType(Account("remote")));
+    auto account = Completed(database->GetOrDefaultAsync<AccountModel>("AccountModel", ct, "test"));
+    EXPECT_EQ(account.PlayerId.Value(), "remote");
+    EXPECT_EQ(local->Get<AccountModel>("AccountModel", "test").PlayerId.Value(), "remote");
+
+    auto missing =
+        Completed(database->GetOrDefaultAsync<AcquisitionSourceModel>("AcquisitionSourceModel", ct, "test"));
+    EXPECT_EQ(missing, AcquisitionSourceModel{});
+
+    // Reads answer from the local database, dumps and clones too.
+    EXPECT_EQ(database->GetStateJson(), local->GetStateJson());
+    EXPECT_EQ(database->Clone()->GetStateJson(), local->GetStateJson());
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/engine/application.h"
+#include "platform/engine/preference_store.h"
+#include "platform/presenter/presenter.h"
+#include "support/temp_folder.h"
+#include "support/ui_fixture.h"
+
+namespace {
+
+using Platform::Ref;
+namespace Ui = Platform::Ui;
+namespace Presentation = Platform::Presentation;
+
+// SDL's dummy video driver gives the window mode a real (invisible) window without a display; the
+// software renderer reads back what it drew.
+Presentation::Presenter OpenWindow() {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    return Presentation::Presenter({Presentation::PresenterMode::Window, 100, 200, "Test", false});
+}
+
+class PresenterWindowTest : public Testing::UiFixture {
+protected:
+    Testing::TempFolder folder;
+    Platform::PreferenceStore preferences{folder.Path()};
+    Platform::Application application{{}, preferences, scheduler};
+    Platform::Application::Scope applicationScope{application};
+    Presentation::Presenter presenter = OpenWindow();
+
+    bool Pump() { return presenter.PumpEvents(input, &application, &scene); }
+
+    void Push(Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.window.event = windowEvent;
+        event.window.windowID = SDL_GetWindowID(SDL_RenderGetWindow(presenter.Renderer()));
+        SDL_PushEvent(&event);
+    }
+};
+
+TEST_F(PresenterWindowTest, ResizedWindowIsTheNewScreenForTheApplicationAndTheCanvases) {
+    application.SetScreenSize(100, 200, Platform::Rect(0, 10, 100, 180));
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    canvas->FitToScreen(100, 200);
+    Ref<Ui::Image> corner = MakeGraphic("Corner", canvas->SceneObjectRef(), {0, 0}, {20, 20});
+    corner->Color = {1, 0, 0, 1};
+    auto& cornerRect = static_cast<Platform::RectTransform&>(corner->GetSceneObject().GetTransform());
+    cornerRect.SetAnchorMin({1, 1});
+    cornerRect.SetAnchorMax({1, 1});
+    cornerRect.SetPivot({1, 1});
+    cornerRect.SetAnchoredPosition({0, 0});
+
+    SDL_SetWindowSize(SDL_RenderGetWindow(presenter.Renderer()), 160, 240);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(presenter.Width(), 160);
+    EXPECT_EQ(presenter.Height(), 240);
+    EXPECT_EQ(application.ScreenWidth(), 160);
+    EXPECT_EQ(application.ScreenHeight(), 240);
+    EXPECT_EQ(application.SafeArea(), Platform::Rect(0, 0, 160, 240)) << "the whole window is safe";
+
+    RunFrames(1);
+    presenter.Draw(scene);
+    const Platform::Color topRight = presenter.ReadPixel(155, 235);
+    EXPECT_EQ(topRight.r, 1.0f) << "the canvas now reaches the new top-right corner";
+    EXPECT_EQ(presenter.ReadPixel(95, 195).r, 0.0f);
+}
+
+TEST_F(PresenterWindowTest, ClosingAsksTheApplicationOnceAndAQuitHandlerCanKeepTheWindowOpen) {
+    struct Handler {
+        bool answer = false;
+        int asked = 0;
+        bool Ask() {
+            ++asked;
+            return answer;
+        }
+    } handler;
+    application.AddWantsToQuit(Platform::Delegate<bool()>::Bind(&handler, &Handler::Ask));
+
+    // Closing the last window brings a close and a quit event together.
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+    Push(SDL_QUIT);
+    EXPECT_TRUE(Pump()) << "the handler kept the window open";
+    EXPECT_EQ(handler.asked, 1);
+    EXPECT_FALSE(application.QuitRequested());
+
+    handler.answer = true;
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(Pump());
+    EXPECT_EQ(handler.asked, 2);
+    EXPECT_TRUE(application.QuitRequested());
+    EXPECT_FALSE(Pump()) << "closed stays closed";
+    EXPECT_EQ(handler.asked, 2);
+}
+
+TEST_F(PresenterWindowTest, QuitRequestedByTheGameEndsThePumping) {
+    EXPECT_TRUE(Pump());
+    application.Quit(&scene);
+    EXPECT_FALSE(Pump());
+}
+
+}  // namespace
