@@ -708,12 +708,39 @@ def readme(listing):
     return "\n".join(lines) + "\n"
 
 
+def png_pixels(data):
+    """IHDR and the inflated image data: what a PNG shows, whatever zlib compressed it."""
+    at, header, compressed = 8, b"", b""
+    while at < len(data):
+        length = struct.unpack_from(">I", data, at)[0]
+        tag, body = data[at + 4 : at + 8], data[at + 8 : at + 8 + length]
+        if tag == b"IHDR":
+            header = body
+        elif tag == b"IDAT":
+            compressed += body
+        at += 12 + length
+    return header, zlib.decompress(compressed)
+
+
+def same(name, data):
+    path = OUT / name
+    if not path.exists():
+        return False
+    old = path.read_bytes()
+    if name.endswith(".png"):
+        try:
+            return png_pixels(old) == png_pixels(data)
+        except (zlib.error, struct.error):
+            return False
+    return old == data
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true", help="exit 1 when a committed atlas is out of date")
     args = parser.parse_args()
     files = build()
-    stale = [name for name, data in files.items() if not (OUT / name).exists() or (OUT / name).read_bytes() != data]
+    stale = [name for name, data in files.items() if not same(name, data)]
     if args.check:
         for name in stale:
             print(f"out of date: assets/Sprites/{name}", file=sys.stderr)

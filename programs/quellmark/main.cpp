@@ -9,6 +9,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/presenter/mixer_audio_output.h"
 #include "platform/presenter/presenter.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/command_line.h"
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
             }
         }
     }
+
+    // Where the engine's audio sources play: the mixer beside a window, silence headless.
+    std::unique_ptr<Presentation::AudioOutput> audio =
+        presenter && presenter->Mode() == Presentation::PresenterMode::Window
+            ? Presentation::MixerAudioOutput::OpenOrSilent()
+            : std::make_unique<Presentation::SilentAudioOutput>();
 
     Platform::Task<> boot = Boot(logger);
     int frame = 0;

@@ -357,3 +357,78 @@ TEST_F(MergeQuestServiceTest, OnlyTheFirstCollectionIsUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device store with a write that can be made to fail.
+class FailingSavingService final : public Korvel::Services::ISavingService {
+public:
+    explicit FailingSavingService(std::shared_ptr<Korvel::Services::ISavingService> inner)
+        : inner_(std::move(inner)) {}
+    bool failWrites = false;
+
+    Platform::Task<Platform::String> GetSavedJson(Platform::String id,
+                                                  Platform::CancellationToken ct) override {
+        return inner_->GetSavedJson(std::move(id), ct);
+    }
+    Platform::Task<> SaveDataUnsafe(const Korvel::Shared::IModel& value, Platform::CancellationToken ct,
+                                    bool forceWrite) override {
+        if (failWrites) {
+            return Platform::Task<>::FromException(
+                std::make_shared<const Platform::InvalidOperationException>("disk full"));
+        }
+        return inner_->SaveDataUnsafe(value, ct, forceWrite);
+    }
+    Platform::Task<> ForceWriteDataToDisk(Platform::CancellationToken ct) override {
+        return inner_->ForceWriteDataToDisk(ct);
+    }
+    Platform::Task<std::vector<Korvel::Shared::ModelBox>> ForceReadDataFromDisk(
+        Platform::CancellationToken ct) override {
+        return inner_->ForceReadDataFromDisk(ct);
+    }
+    Platform::Task<std::vector<Korvel::Shared::ModelBox>> ForceReadDataFromDisk(
+        Platform::CancellationToken ct, std::vector<Korvel::Shared::ModelBox> toBeAdded,
+        std::vector<Platform::String> keysToBeRemoved) override {
+        return inner_->ForceReadDataFromDisk(ct, std::move(toBeAdded), std::move(keysToBeRemoved));
+    }
+    Platform::Task<std::vector<Korvel::Shared::ModelBox>> GetAllData(
+        Platform::CancellationToken ct) override {
+        return inner_->GetAllData(ct);
+    }
+    Platform::Task<> DeleteSavedData(Platform::String id, Platform::CancellationToken ct,
+                                     bool forceWrite) override {
+        return inner_->DeleteSavedData(std::move(id), ct, forceWrite);
+    }
+    Platform::Task<> DeleteAllData(Platform::CancellationToken ct) override {
+        return inner_->DeleteAllData(ct);
+    }
+
+private:
+    std::shared_ptr<Korvel::Services::ISavingService> inner_;
+};
+
+TEST_F(MergeQuestServiceTest, ACompletionWhoseProgressCannotBeSavedLeavesEverythingAsItWas) {
+    SetTutorialCompleted(true);
+    auto failing = std::make_shared<FailingSavingService>(saving);
+    quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, failing, logger, analytics,
+                                                                   database, merge, player);
+    SynchronizeQuests();
+    SubscribeRecorders();
+    PutBoard({Boards::Item("a", Boards::A(2), 1, 1)});
+    const auto before = quests->CachedMergeQuestProgressModel;
+    const auto playerBefore = Player();
+
+    failing->failWrites = true;
+    const auto task = quests->TryCompletingMergeQuest("TutorialMergeQuest1", none);
+    RunUntilComplete(task);
+    EXPECT_TRUE(task.IsFaulted());
+    EXPECT_EQ(quests->CachedMergeQuestProgressModel, before);
+    EXPECT_EQ(Player(), playerBefore);
+    EXPECT_TRUE(completed.Events.empty());
+
+    failing->failWrites = false;
+    EXPECT_TRUE(Await(quests->TryCompletingMergeQuest("TutorialMergeQuest1", none)));
+    EXPECT_EQ(completed.Events.size(), 1U);
+}
+
+}  // namespace

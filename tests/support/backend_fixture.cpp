@@ -54,4 +54,16 @@ void BackendFixture::WriteEntry(int store, const std::string& key, const std::st
     EXPECT_TRUE(answer.IsSuccess());
 }
 
+BackendServicesFixture::BackendServicesFixture()
+    : local(std::make_shared<Korvel::Services::InMemoryDatabase>(logger)),
+      cache(std::make_shared<Korvel::Services::InMemoryCache>(logger)),
+      backendDatabase(std::make_shared<Korvel::Services::BackendDatabase>(logger, local, cache)),
+      analytics(std::make_shared<RecordingAnalyticsAggregationService>()),
+      dependencies(std::make_shared<Korvel::Services::ServiceDependencies>("1.0.0", local, cache, logger,
+                                                                           analytics)) {}
+
+OrderedMap<UserDataRecord> BackendServicesFixture::Store(int store) {
+    return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false).Payload.Data;
+}
+
 }  // namespace Testing

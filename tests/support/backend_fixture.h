@@ -3,8 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "backend/backend_database.h"
+#include "data/in_memory_cache.h"
+#include "data/in_memory_database.h"
 #include "platform/sdk/backend/backend_emulator.h"
+#include "services/service_dependencies.h"
 #include "support/capturing_logger.h"
+#include "support/fake_analytics.h"
 #include "support/frame_fixture.h"
 
 namespace Testing {
@@ -39,6 +44,22 @@ protected:
 
 private:
     std::unique_ptr<Platform::Sdk::Backend::BackendSdk::Scope> sdkScope_;
+};
+
+// The emulator with what the networked services are built from in a client environment: a local
+// database, the cache, the backend database over them and recording analytics, at game version 1.0.0.
+class BackendServicesFixture : public BackendFixture {
+protected:
+    BackendServicesFixture();
+
+    // The records of one of the logged-in player's stores on the emulator.
+    Platform::Sdk::Backend::OrderedMap<Platform::Sdk::Backend::UserDataRecord> Store(int store);
+
+    std::shared_ptr<Korvel::Services::InMemoryDatabase> local;
+    std::shared_ptr<Korvel::Shared::ICache> cache;
+    std::shared_ptr<Korvel::Services::BackendDatabase> backendDatabase;
+    std::shared_ptr<RecordingAnalyticsAggregationService> analytics;
+    std::shared_ptr<Korvel::Services::ServiceDependencies> dependencies;
 };
 
 }  // namespace Testing

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
@@ -272,6 +273,9 @@ std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const Ca
     }
     if (entry.type == "Text") {
         return std::make_shared<TextAsset>(key, text);
+    }
+    if (entry.type == "AudioClip") {
+        return AudioClip::FromWav(key, text, entry.path);
     }
     if (entry.type == "ScriptableObject") {
         try {

@@ -3,9 +3,11 @@
 #include <map>
 
 #include "platform/engine/animator.h"
+#include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log_console.h"
 #include "platform/engine/particle_system.h"
+#include "platform/engine/ui_particle_image.h"
 #include "platform/runtime/json_reader.h"
 #include "platform/ui/ui_prefab_components.h"
 
@@ -44,6 +46,38 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
                                        ReadField(f, "Loop", c.Loop);
                                        ReadField(f, "PlayOnAwake", c.PlayOnAwake);
                                    });
+    add.operator()<AudioSource>("AudioSource", [](AudioSource& c, const Json& f, PrefabReadContext&) {
+        // A clip is named by its file under assets/Audio, without the extension.
+        if (const auto clip = f.find("Clip"); clip != f.end() && clip->is_string()) {
+            c.Clip = AudioClip::Load(clip->get<std::string>());
+        }
+        ReadField(f, "Volume", c.Volume);
+        ReadField(f, "Pitch", c.Pitch);
+        ReadField(f, "Loop", c.Loop);
+        ReadField(f, "PlayOnAwake", c.PlayOnAwake);
+    });
+    add.operator()<UiParticleImage>("UiParticleImage", [](UiParticleImage& c, const Json& f,
+                                                          PrefabReadContext& ctx) {
+        ReadField(f, "Duration", c.Duration);
+        ReadField(f, "Lifetime", c.Lifetime);
+        ReadField(f, "RateOverTime", c.RateOverTime);
+        ReadField(f, "StartSpeed", c.StartSpeed);
+        ReadField(f, "StartSize", c.StartSize);
+        ReadField(f, "StartColor", c.StartColor);
+        ReadField(f, "AttractorEnabled", c.AttractorEnabled);
+        ReadField(f, "PlayOnAwake", c.PlayOnAwake);
+        if (const auto bursts = f.find("Bursts"); bursts != f.end()) {
+            for (const auto& burst : *bursts) {
+                ParticleBurst read;
+                ReadField(burst, "Time", read.Time);
+                ReadField(burst, "Count", read.Count);
+                c.Bursts.push_back(read);
+            }
+        }
+        if (const auto target = f.find("AttractorTarget"); target != f.end()) {
+            ctx.Reference(c.AttractorTarget, *target);
+        }
+    });
     add.operator()<Animator>("Animator", [](Animator& c, const Json& f, PrefabReadContext&) {
         ReadField(f, "Speed", c.Speed);
         if (const auto states = f.find("States"); states != f.end()) {

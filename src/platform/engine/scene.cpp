@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine_log.h"
+#include "platform/engine/engine_time.h"
 
 #include "platform/engine/transform.h"
 
@@ -102,6 +103,8 @@ void Scene::ForEachLive(F&& action) {
 }
 
 void Scene::RunFrameCallbacks() {
+    // Read once a frame so the unscaled delta is exact for whoever reads it next frame.
+    EngineTime::UnscaledDeltaTime();
     ForEachLive([](Component& c) {
         if (c.enabledDelivered_ && !c.started_) {
             c.started_ = true;

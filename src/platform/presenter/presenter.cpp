@@ -133,6 +133,7 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
             }
             if (renderer_ != nullptr) {
                 SDL_RenderSetLogicalSize(renderer_, settings_.Width, settings_.Height);
+                MakeFrameTexture();
             }
         }
     } else {
@@ -159,6 +160,10 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
 
 Presenter::~Presenter() {
     text_.reset();
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(frame_);
+    }
     for (auto& [key, image] : baked_) {
         SDL_DestroyTexture(image.texture);
     }
@@ -192,6 +197,9 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
     auto point = [height](float x, float y) { return Vector2(x, height - y); };
     SDL_Event event;
     bool closeAsked = false;
+    if (application != nullptr) {
+        targetFrameRate_ = application->TargetFrameRate();
+    }
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
             case SDL_MOUSEMOTION:
@@ -282,6 +290,7 @@ void Presenter::Resize(int windowWidth, int windowHeight, Application* applicati
     settings_.Width = width;
     settings_.Height = height;
     SDL_RenderSetLogicalSize(renderer_, width, height);
+    MakeFrameTexture();
     if (application != nullptr) {
         application->SetScreenSize(width, height);
     }
@@ -370,9 +379,13 @@ void Presenter::ReleaseUnusedTextures() {
 }
 
 Ref<Sprite> Presenter::FindInlineSprite(const std::string& name) const {
+    // Tags name a sprite by its whole sprite id or, as texts write them, by the part after the atlas.
     for (const Ref<SpriteAtlas>& atlas : inlineAtlases_) {
         if (atlas) {
             if (Ref<Sprite> sprite = atlas->GetSprite(name)) {
+                return sprite;
+            }
+            if (Ref<Sprite> sprite = atlas->GetSprite(atlas->Name() + "+" + name)) {
                 return sprite;
             }
         }
@@ -423,6 +436,9 @@ void Presenter::Draw(const Scene& scene) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
 
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, frame_);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -443,7 +459,34 @@ void Presenter::Draw(const Scene& scene) {
 }
 
 void Presenter::Present() {
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+    if (settings_.Mode == PresenterMode::Window && targetFrameRate_ > 0) {
+        // The application's frame rate caps the window's (vsync alone follows the display).
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        const Uint64 frame = frequency / static_cast<Uint64>(targetFrameRate_);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (lastPresent_ != 0 && now - lastPresent_ < frame) {
+            SDL_Delay(static_cast<Uint32>((frame - (now - lastPresent_)) * 1000 / frequency));
+        }
+        lastPresent_ = SDL_GetPerformanceCounter();
+    }
+}
+
+void Presenter::MakeFrameTexture() {
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(frame_);
+    }
+    // Where a renderer cannot draw into textures, frames go straight to the window.
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, settings_.Width,
+                               settings_.Height);
 }
 
 void Presenter::SetClip(const Rect* clip) {
@@ -837,9 +880,12 @@ bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
     if (shot == nullptr) {
         return false;
     }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, frame_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const bool read =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, target);
     const bool saved = read && IMG_SavePNG(shot, file.string().c_str()) == 0;
     SDL_FreeSurface(shot);
     return saved;
@@ -848,8 +894,11 @@ bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
 Platform::Color Presenter::ReadPixel(int x, int y) const {
     const SDL_Rect at{x, settings_.Height - 1 - y, 1, 1};
     Uint8 rgba[4] = {0, 0, 0, 0};
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, frame_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderReadPixels(renderer_, &at, SDL_PIXELFORMAT_ABGR8888, rgba, 4);
+    SDL_SetRenderTarget(renderer_, target);
     return {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,7 +81,8 @@ public:
     // Draws every active canvas of the scene in sorting order (layer, order, hierarchy order),
     // then the particle source's quads. Call after the frame's LateUpdate.
     void Draw(const Scene& scene);
-    // Shows the drawn frame in the window (a screenshot is taken before this).
+    // Shows the drawn frame in the window (a screenshot is taken before this), no sooner than the
+    // application's target frame rate allows (as last seen by PumpEvents; none when not above 0).
     void Present();
 
     // Writes the last drawn frame as PNG; false when it could not be written.
@@ -88,7 +90,8 @@ public:
     // The colour of the last frame at a screen point (x right, y up; pixel centres at +0.5).
     Platform::Color ReadPixel(int x, int y) const;
 
-    // Sprites that <sprite name=...> tags in texts draw, looked up by name in these atlases.
+    // Sprites that <sprite name=...> tags in texts draw, looked up in these atlases by the whole
+    // sprite id or by the name after the atlas id ("QmGems" in "ResourceSpriteAtlas").
     void AddInlineSpriteAtlas(Ref<SpriteAtlas> atlas) { inlineAtlases_.push_back(std::move(atlas)); }
     // Called each frame after the canvases: the quads it appends are drawn on top (UI particles).
     void SetParticleSource(std::function<void(std::vector<SpriteQuad>&)> source) {
@@ -127,6 +130,9 @@ private:
     SDL_Texture* Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
                        const std::function<void(const SDL_FRect&)>& draw);
     void ReleaseUnusedImages();
+    // The window's frame is drawn at the screen's size into a texture, then shown scaled; reading
+    // pixels back then sees screen pixels whatever the window's size.
+    void MakeFrameTexture();
     void DrawItemAt(const DrawItem& item);
     void DrawImage(const DrawItem& item);
     void DrawSprite(const Sprite* sprite, Rect screen, Platform::Color color);
@@ -140,6 +146,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* frame_ = nullptr;
     std::map<std::string, CachedTexture> textures_;
     std::map<BakeKey, BakedImage> baked_;
     std::unique_ptr<TextRenderer> text_;
@@ -148,6 +155,8 @@ private:
     bool closed_ = false;
     // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
     float windowScale_ = 1;
+    int targetFrameRate_ = -1;
+    std::uint64_t lastPresent_ = 0;
 };
 
 }  // namespace Platform::Presentation

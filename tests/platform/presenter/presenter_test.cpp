@@ -319,6 +319,40 @@ TEST_F(PresenterTest, TextIsDrawnInsideItsRectOnly) {
     EXPECT_EQ(presenter.CachedTextCount(), 1);
 }
 
+TEST_F(PresenterTest, InlineSpriteTagsFindSpritesByTheirNameInTheAtlas) {
+    const auto png = Png("icons.png", 8, 4, [](int x, int) { return x < 4 ? Green : Blue; });
+    auto atlas = std::make_shared<Platform::SpriteAtlas>("ResourceSpriteAtlas");
+    for (const auto& [name, x] :
+         {std::pair{"ResourceSpriteAtlas+QmGems", 0.0f}, {"ResourceSpriteAtlas+QmCash", 4.0f}}) {
+        auto sprite = std::make_shared<Platform::Sprite>(name, Platform::Rect{x, 0, 4, 4});
+        sprite->SetTexturePath(png);
+        atlas->Add(sprite);
+    }
+    presenter.AddInlineSpriteAtlas(atlas);
+    struct Case {
+        const char* tag;
+        Rgb shown;
+    };
+    for (const Case& c : {Case{R"(<sprite name="QmGems">)", Green},
+                          Case{R"(<sprite name="ResourceSpriteAtlas+QmCash">)", Blue}}) {
+        SCOPED_TRACE(c.tag);
+        Ref<Ui::Canvas> canvas = Canvas("Canvas");
+        Ref<Ui::RichText> text =
+            MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {200, 40});
+        text->FontSize = 30;
+        text->SetText(c.tag);
+        Draw();
+        int shown = 0;
+        for (int y = 80; y < 120; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                shown += At(x, y) == c.shown ? 1 : 0;
+            }
+        }
+        EXPECT_GT(shown, 100);
+        Platform::DestroyImmediate(canvas->SceneObjectRef());
+    }
+}
+
 TEST_F(PresenterTest, TextAlignmentPlacesTheLine) {
     Ref<Ui::Canvas> canvas = Canvas("Canvas");
     Ref<Ui::RichText> text =

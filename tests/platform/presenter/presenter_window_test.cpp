@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -66,6 +67,41 @@ TEST_F(PresenterWindowTest, ResizedWindowIsTheNewScreenForTheApplicationAndTheCa
     const Platform::Color topRight = presenter.ReadPixel(155, 235);
     EXPECT_EQ(topRight.r, 1.0f) << "the canvas now reaches the new top-right corner";
     EXPECT_EQ(presenter.ReadPixel(95, 195).r, 0.0f);
+}
+
+// A screen taller than the desktop opens in a smaller window; what is read back stays in screen
+// pixels.
+TEST_F(PresenterWindowTest, ShrunkWindowReadsBackAndSavesScreenPixels) {
+    Presentation::Presenter tall({Presentation::PresenterMode::Window, 400, 4000, "Tall", false});
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(SDL_RenderGetWindow(tall.Renderer()), &windowWidth, &windowHeight);
+    ASSERT_LT(windowHeight, 4000) << "the window is scaled to the desktop";
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    canvas->FitToScreen(400, 4000);
+    MakeGraphic("Low", canvas->SceneObjectRef(), {100, 1000}, {200, 2000})->Color = {1, 0, 0, 1};
+    MakeGraphic("High", canvas->SceneObjectRef(), {300, 3000}, {200, 2000})->Color = {0, 0, 1, 1};
+    RunFrames(1);
+    tall.Draw(scene);
+    EXPECT_EQ(tall.ReadPixel(100, 1000).r, 1.0f);
+    EXPECT_EQ(tall.ReadPixel(300, 3000).b, 1.0f);
+    EXPECT_EQ(tall.ReadPixel(300, 1000).b, 0.0f);
+
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    ASSERT_TRUE(tall.SaveScreenshot(file));
+    tall.Present();
+    SDL_Surface* shot = IMG_Load(file.string().c_str());
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(shot);
+    EXPECT_EQ(pixels->w, 400);
+    EXPECT_EQ(pixels->h, 4000);
+    auto at = [pixels](int x, int row) {
+        return static_cast<const Uint8*>(pixels->pixels) + row * pixels->pitch + x * 4;
+    };
+    EXPECT_EQ(at(100, 3000)[0], 255) << "the low red half, rows from the top";
+    EXPECT_EQ(at(300, 1000)[2], 255) << "the high blue half";
+    SDL_FreeSurface(pixels);
 }
 
 TEST_F(PresenterWindowTest, ClosingAsksTheApplicationOnceAndAQuitHandlerCanKeepTheWindowOpen) {

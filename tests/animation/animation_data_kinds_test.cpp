@@ -1,0 +1,165 @@
+#include "animation/animation_data_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "animation_fixture.h"
+#include "content/component_wrappers.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
+#include "support/capturing_logger.h"
+
+namespace {
+
+using namespace Korvel::Views::Engine;
+using Korvel::Services::Engine::EngineLayoutElementWrapper;
+using Korvel::Services::Engine::EngineRectTransformWrapper;
+using Korvel::Services::Engine::EngineTransformWrapper;
+using Platform::Vector2;
+using Platform::Vector3;
+
+class AnimationKindsTest : public Testing::AnimationFixture {
+protected:
+    Platform::Ref<Platform::SceneObject> parent = Platform::SceneObject::CreateWithRect("Parent");
+    Platform::Ref<Platform::SceneObject> object =
+        Platform::SceneObject::CreateWithRect("Item", parent->TransformRef());
+    std::shared_ptr<EngineRectTransformWrapper> rect =
+        std::make_shared<EngineRectTransformWrapper>(object->TransformRef());
+    std::shared_ptr<EngineTransformWrapper> transform =
+        std::make_shared<EngineTransformWrapper>(object->TransformRef());
+
+    void SetUp() override { parent->GetTransform().SetPosition(Vector3(100, 200, 0)); }
+
+    template <typename TData>
+    std::shared_ptr<TData> Data() {
+        auto data = std::make_shared<TData>();
+        data->AnimationCurve = LinearCurve();
+        data->Duration = 0.16F;
+        return data;
+    }
+};
+
+TEST_F(AnimationKindsTest, RectTransformTypesReadAndWriteTheirOwnProperty) {
+    using Type = RectTransformAnimationData::RectTransformAnimationType;
+    struct Case {
+        Type type;
+        std::function<Vector2()> read;
+    } cases[] = {
+        {Type::AnchoredPosition, [&] { return rect->AnchoredPosition(); }},
+        {Type::OffsetMin, [&] { return rect->OffsetMin(); }},
+        {Type::OffsetMax, [&] { return rect->OffsetMax(); }},
+        {Type::AnchorMin, [&] { return rect->AnchorMin(); }},
+        {Type::AnchorMax, [&] { return rect->AnchorMax(); }},
+        {Type::Pivot, [&] { return rect->Pivot(); }},
+    };
+    for (const Case& c : cases) {
+        auto data = Data<RectTransformAnimationData>();
+        data->AnimationType = c.type;
+        data->StartValue = Vector2(0.25F, 0.5F);
+        data->TargetValue = Vector2(0.75F, 0.125F);
+        data->SetToStartValue(rect);
+        EXPECT_EQ(c.read(), data->StartValue) << static_cast<int>(c.type);
+        EXPECT_EQ(data->GetCurrentValue(rect), data->StartValue);
+        RunUntilComplete(data->Animate(rect, {}));
+        EXPECT_EQ(c.read(), data->TargetValue) << static_cast<int>(c.type);
+    }
+}
+
+TEST_F(AnimationKindsTest, TransformTypesReadAndWriteTheirOwnProperty) {
+    using Type = TransformAnimationData::TransformAnimationType;
+    struct Case {
+        Type type;
+        Vector3 target;
+        std::function<Vector3()> read;
+    } cases[] = {
+        {Type::LocalScale, Vector3(2, 3, 1), [&] { return object->GetTransform().LocalScale(); }},
+        {Type::LocalRotation, Vector3(0, 0, 45), [&] { return object->GetTransform().EulerAngles(); }},
+        {Type::LocalPosition, Vector3(10, 20, 0), [&] { return object->GetTransform().LocalPosition(); }},
+        {Type::GlobalPosition, Vector3(10, 20, 0), [&] { return object->GetTransform().Position(); }},
+    };
+    for (const Case& c : cases) {
+        auto data = Data<TransformAnimationData>();
+        data->AnimationType = c.type;
+        data->UseCurrentValueAsStartValue = true;
+        data->TargetValue = c.target;
+        RunUntilComplete(data->Animate(transform, {}));
+        const Vector3 value = c.read();
+        EXPECT_NEAR(value.x, c.target.x, 1e-3F) << static_cast<int>(c.type);
+        EXPECT_NEAR(value.y, c.target.y, 1e-3F) << static_cast<int>(c.type);
+        EXPECT_NEAR(value.z, c.target.z, 1e-3F) << static_cast<int>(c.type);
+    }
+    EXPECT_NEAR(object->GetTransform().LocalPosition().x, 10 - 100, 1e-3F)
+        << "the world position was written last";
+}
+
+TEST_F(AnimationKindsTest, IgnoredAxesKeepChangesMadeDuringTheRun) {
+    auto data = Data<RectTransformAnimationData>();
+    data->Duration = 1.6F;
+    data->IgnoreY = true;
+    data->StartValue = Vector2(0, 0);
+    data->TargetValue = Vector2(100, 100);
+    rect->SetAnchoredPosition(Vector2(5, 7));
+    auto run = data->Animate(rect, {});
+    EXPECT_EQ(rect->AnchoredPosition().y, 7) << "the start snap keeps y too";
+    RunFrames(10);
+    rect->SetAnchoredPosition(Vector2(rect->AnchoredPosition().x, -40));
+    RunUntilComplete(run);
+    EXPECT_EQ(rect->AnchoredPosition(), Vector2(100, -40));
+
+    data->UseCurrentValueAsStartValue = true;
+    RunUntilComplete(data->Animate(rect, {}));
+    EXPECT_EQ(data->GetStartValue(), Vector2(100, -40)) << "captures read every axis";
+}
+
+TEST_F(AnimationKindsTest, LayoutImageAndSliderKindsMoveTheirValue) {
+    auto layout = object->AddComponent<Platform::Ui::LayoutElement>();
+    layout->MinWidth = 12;
+    auto layoutWrapper = std::make_shared<EngineLayoutElementWrapper>(layout);
+    auto width = Data<LayoutElementAnimationData>();
+    width->AnimationType = LayoutElementAnimationData::LayoutElementAnimationType::PreferredWidth;
+    width->TargetValue = 300;
+    RunUntilComplete(width->Animate(layoutWrapper, {}));
+    EXPECT_EQ(layout->PreferredWidth, 300);
+    EXPECT_EQ(layout->MinWidth, 12);
+
+    auto imageObject = Platform::SceneObject::CreateWithRect("Image", parent->TransformRef());
+    auto image = imageObject->AddComponent<Platform::Ui::Image>();
+    auto imageWrapper = std::make_shared<Korvel::Services::Engine::EngineImageWrapper>(image);
+    auto color = Data<ImageColorAnimationData>();
+    color->Duration = 1.6F;
+    color->StartValue = Platform::Color(0, 0, 0, 0);
+    color->TargetValue = Platform::Color(1, 0.5F, 0.25F, 1);
+    auto run = color->Animate(imageWrapper, {});
+    RunFrames(49);
+    EXPECT_NEAR(image->Color.r, 0.5F, 0.011F);
+    EXPECT_NEAR(image->Color.a, 0.5F, 0.011F) << "alpha blends like the other channels";
+    EXPECT_NEAR(image->Color.b, 0.125F, 0.011F);
+    RunUntilComplete(run);
+    EXPECT_EQ(image->Color, color->TargetValue);
+}
+
+TEST_F(AnimationKindsTest, AnInvalidTypeIsLoggedInARunAndRaisedByTheJumps) {
+    auto logger = std::make_shared<Testing::CapturingLogger>();
+    auto data = Data<RectTransformAnimationData>();
+    data->Logger = logger;
+    data->AnimationType = static_cast<RectTransformAnimationData::RectTransformAnimationType>(7);
+    rect->SetAnchoredPosition(Vector2(3, 4));
+    auto run = data->Animate(rect, {});
+    ASSERT_TRUE(run.IsCompleted());
+    EXPECT_TRUE(run.Result());
+    EXPECT_EQ(rect->AnchoredPosition(), Vector2(3, 4));
+    ASSERT_EQ(logger->Entries().size(), 1U);
+    EXPECT_NE(logger->Entries()[0].Message.Value().find("Invalid animation type 7"), std::string::npos);
+    EXPECT_NE(logger->Entries()[0].Message.Value().find("RectTransformAnimationData:Animate"),
+              std::string::npos);
+    try {
+        data->SetToStartValue(rect);
+        FAIL() << "no error";
+    } catch (const Platform::Exception& error) {
+        EXPECT_EQ(error.Message(), "Invalid animation type 7");
+    }
+}
+
+}  // namespace
