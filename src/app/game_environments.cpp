@@ -1,11 +1,15 @@
 #include "app/game_environments.h"
 
+#include "animation/particle_effects.h"
 #include "backend/backend_database.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "progression/ad_streak_service.h"
+#include "progression/car_collection_service.h"
+#include "progression/merge_quest_service.h"
+#include "progression/mission_service.h"
 #include "progression/player_configuration.h"
 #include "progression/player_service.h"
 
@@ -78,12 +82,26 @@ Platform::Task<> DevelopmentGameEnvironment::SynchronizeMergeConfigurations(Plat
     return WriteMergeConfigurations(*this, std::move(ct));
 }
 
-void QmEnvironmentSteps::AppendGameServices(KorvelGameEnvironment& environment, DependencyList& list,
-                                            const std::function<void(std::string)>& leaveOut) {
+void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
     using DependencyExtensions::Register;
-    (void)environment;
-    leaveOut("IMissionService");
-    leaveOut("IMergeQuestService");
+    Register<IMissionService>(
+        list,
+        [](IDependencyService& s) -> std::shared_ptr<IMissionService> {
+            return std::make_shared<MissionService>(
+                s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(), s.Resolve<Shared::IKorvelLogger>(),
+                s.Resolve<IAnalyticsAggregationService>(), s.Resolve<Shared::ISynchronousDatabase>(),
+                s.Resolve<IMergeService>());
+        },
+        false);
+    Register<IMergeQuestService>(
+        list,
+        [](IDependencyService& s) -> std::shared_ptr<IMergeQuestService> {
+            return std::make_shared<MergeQuestService>(
+                s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(), s.Resolve<Shared::IKorvelLogger>(),
+                s.Resolve<IAnalyticsAggregationService>(), s.Resolve<Shared::ISynchronousDatabase>(),
+                s.Resolve<IMergeService>(), s.Resolve<IPlayerService>());
+        },
+        false);
     Register<IPlayerService>(
         list,
         [](IDependencyService& s) -> std::shared_ptr<IPlayerService> {
@@ -94,7 +112,14 @@ void QmEnvironmentSteps::AppendGameServices(KorvelGameEnvironment& environment, 
                 s.Resolve<Shared::ISynchronousDatabase>(), nullptr);
         },
         false);
-    leaveOut("ICarCollectionService");
+    Register<ICarCollectionService>(
+        list,
+        [](IDependencyService& s) -> std::shared_ptr<ICarCollectionService> {
+            return std::make_shared<CarCollectionService>(s.Resolve<Engine::IAssetService>(),
+                                                          s.Resolve<Shared::IKorvelLogger>(),
+                                                          s.Resolve<IMergeQuestService>());
+        },
+        false);
     Register<IAdStreakService>(
         list,
         [](IDependencyService& s) -> std::shared_ptr<IAdStreakService> {
@@ -104,7 +129,13 @@ void QmEnvironmentSteps::AppendGameServices(KorvelGameEnvironment& environment, 
                 s.Resolve<IPlayerService>());
         },
         false);
-    leaveOut("IParticleService");
+    Register<Views::Engine::IParticleService>(
+        list,
+        [](IDependencyService& s) -> std::shared_ptr<Views::Engine::IParticleService> {
+            return std::make_shared<Views::Engine::ParticleService>(s.Resolve<Shared::IKorvelLogger>(),
+                                                                    s.Resolve<Engine::IAssetService>());
+        },
+        false);
 }
 
 Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnvironment& environment,
@@ -112,7 +143,9 @@ Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnv
     co_await WithCancel(environment.CheckLocalDataMigration(ct), ct, Platform::String(CustomCaller));
     co_await SynchronizeServiceStep<IPlayerService>(environment, "SynchronizePlayerService", ct);
     co_await WriteMergeConfigurations(environment, ct);
-    // Missions, merge quests and the car collection are left out of this build's registration.
+    co_await SynchronizeServiceStep<IMissionService>(environment, "SynchronizeMissionService", ct);
+    co_await SynchronizeServiceStep<IMergeQuestService>(environment, "SynchronizeMergeQuestService", ct);
+    co_await SynchronizeServiceStep<ICarCollectionService>(environment, "SynchronizeCarCollectionService", ct);
     co_await SynchronizeServiceStep<IAdStreakService>(environment, "SynchronizeAdStreakService", ct);
     co_return true;
 }
@@ -120,8 +153,7 @@ Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnv
 DependencyList QmDevelopmentGameEnvironment::CreateDependencyList(
     std::shared_ptr<Engine::IAssetService> assetService) {
     DependencyList list = DevelopmentGameEnvironment::CreateDependencyList(std::move(assetService));
-    QmEnvironmentSteps::AppendGameServices(*this, list,
-                                           [this](std::string name) { LeaveOut(std::move(name)); });
+    QmEnvironmentSteps::AppendGameServices(list);
     return list;
 }
 
@@ -132,8 +164,7 @@ Platform::Task<bool> QmDevelopmentGameEnvironment::CustomSynchronizeServices(Pla
 DependencyList QmProductionGameEnvironment::CreateDependencyList(
     std::shared_ptr<Engine::IAssetService> assetService) {
     DependencyList list = ProductionGameEnvironment::CreateDependencyList(std::move(assetService));
-    QmEnvironmentSteps::AppendGameServices(*this, list,
-                                           [this](std::string name) { LeaveOut(std::move(name)); });
+    QmEnvironmentSteps::AppendGameServices(list);
     return list;
 }
 

@@ -38,8 +38,7 @@ public:
 // environments.
 class QmEnvironmentSteps {
 public:
-    static void AppendGameServices(KorvelGameEnvironment& environment, DependencyList& list,
-                                   const std::function<void(std::string)>& leaveOut);
+    static void AppendGameServices(DependencyList& list);
     static Platform::Task<bool> CustomSynchronizeServices(KorvelGameEnvironment& environment,
                                                           Platform::CancellationToken ct);
 };

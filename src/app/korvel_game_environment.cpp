@@ -1,6 +1,8 @@
 #include "app/korvel_game_environment.h"
 
 #include "animation/sound_service.h"
+#include "backend/account_service.h"
+#include "backend/inventory_service.h"
 #include "backend/backend_database.h"
 #include "content/localization_interfaces.h"
 #include "content/localization_service.h"
@@ -313,8 +315,10 @@ DependencyList KorvelGameEnvironment::CreateDependencyList(
         list, [this](IDependencyService& s) { return CreateLoggerService(s); }, false);
     Register<IAnalyticsAggregationService>(
         list, [this](IDependencyService& s) { return CreateAnalyticsAggregationService(s); }, false);
-    LeaveOut("IAccountService");
-    LeaveOut("IInventoryService");
+    Register<IAccountService>(
+        list, [this](IDependencyService& s) { return CreateAccountService(s); }, false);
+    Register<IInventoryService>(
+        list, [this](IDependencyService& s) { return CreateInventoryService(s); }, false);
     Register<Shared::ICache>(
         list, [this](IDependencyService& s) { return CreateCache(s); }, false);
     Register<Engine::IAssetService>(
@@ -394,6 +398,20 @@ std::shared_ptr<IMergeService> KorvelGameEnvironment::CreateMergeService(IDepend
     // Registered in development; the production environments let the container build it.
     return std::make_shared<MergeService>(service.Resolve<ServiceDependencies>(), GetNetworkConfig(),
                                           service.Resolve<BackendDatabase>());
+}
+
+std::shared_ptr<IAccountService> KorvelGameEnvironment::CreateAccountService(IDependencyService& service) {
+    const std::string deviceId = Platform::Application::HasCurrent()
+                                     ? Platform::Application::Current().DeviceUniqueIdentifier()
+                                     : std::string();
+    return std::make_shared<AccountService>(service.Resolve<ServiceDependencies>(), GetNetworkConfig(),
+                                            service.Resolve<BackendDatabase>(), deviceId, 60);
+}
+
+std::shared_ptr<IInventoryService> KorvelGameEnvironment::CreateInventoryService(
+    IDependencyService& service) {
+    return std::make_shared<InventoryService>(service.Resolve<ServiceDependencies>(), GetNetworkConfig(),
+                                              service.Resolve<BackendDatabase>());
 }
 
 std::shared_ptr<ISoundService> KorvelGameEnvironment::CreateSoundService(IDependencyService& service) {

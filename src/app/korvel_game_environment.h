@@ -29,6 +29,8 @@ class IAnalyticsAggregationService;
 class ServiceDependencies;
 class IMergeService;
 class ISoundService;
+class IAccountService;
+class IInventoryService;
 
 // The service side of one game instance: the container with every registered service and the
 // lifecycle the game instance drives (local content, privacy check, start-up synchronisation, the
@@ -131,6 +133,8 @@ protected:
     virtual std::shared_ptr<ILocalizationService<Platform::Ui::FontAssetPtr>> CreateLocalizationService(
         IDependencyService& service);
     virtual std::shared_ptr<IMergeService> CreateMergeService(IDependencyService& service);
+    virtual std::shared_ptr<IAccountService> CreateAccountService(IDependencyService& service);
+    virtual std::shared_ptr<IInventoryService> CreateInventoryService(IDependencyService& service);
     virtual std::shared_ptr<ISoundService> CreateSoundService(IDependencyService& service);
     virtual Platform::Task<> InitializeLocalizationService(Platform::CancellationToken ct);
 

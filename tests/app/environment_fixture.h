@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,10 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/preference_store.h"
+#include "progression/car_collection_configurations.h"
+#include "progression/merge_quest_configurations.h"
+#include "progression/mission_models.h"
+#include "progression/player_configuration.h"
 #include "support/capturing_logger.h"
 #include "support/fake_account_service.h"
 #include "support/fake_analytics.h"
@@ -19,6 +24,40 @@
 #include "support/temp_folder.h"
 
 namespace Testing {
+
+// The game's start-up needs its configuration assets: a one-chain player configuration and empty
+// quest, mission and car content.
+inline std::shared_ptr<FakeAssetService> WithGameContent(std::shared_ptr<FakeAssetService> service) {
+    using namespace Korvel::Models::Engine;
+    auto configuration = std::make_shared<PlayerConfiguration>();
+    // The player's settings as the game ships them; a board of one small chain.
+    std::ifstream file(std::filesystem::path(KORVEL_TEST_ASSETS_DIR) / "Configuration" / "PlayerConfiguration.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    configuration->Configuration =
+        std::dynamic_pointer_cast<PlayerConfiguration>(Platform::ScriptableObject::FromJson(text.str(), "PlayerConfiguration"))
+            ->Configuration;
+    configuration->MergeBoardConfiguration.TYPEID = "MetaMergeBoard";
+    configuration->MergeBoardConfiguration.Width = 7;
+    configuration->MergeBoardConfiguration.Height = 9;
+    Korvel::Models::MergeChainConfigurationModel chain;
+    chain.TypeId = "CoinChain";
+    Korvel::Models::MergeItemConfigurationModel item;
+    item.TYPEID = "CoinChain+Coin1";
+    chain.MergeChain = Platform::Array<Korvel::Models::MergeItemConfigurationModel>({item});
+    configuration->MergeChainConfigurations = Platform::Array<Korvel::Models::MergeChainConfigurationModel>({chain});
+    service->Assets["PlayerConfiguration"] = configuration;
+    auto missions = std::make_shared<MissionConfigurations>();
+    missions->AllMissions = Platform::List<Korvel::Models::MissionConfiguration>::Empty();
+    service->Assets[MissionConfigurations::AssetId] = missions;
+    auto quests = std::make_shared<MergeQuestConfigurations>();
+    quests->AllMergeQuests = Platform::List<Korvel::Models::MergeQuestConfiguration>::Empty();
+    service->Assets[MergeQuestConfigurations::AssetId] = quests;
+    auto cars = std::make_shared<AllCarCollectionsConfiguration>();
+    cars->CarCollectionConfigurations = Platform::List<Korvel::Models::CarCollectionConfiguration>::Empty();
+    service->Assets[AllCarCollectionsConfiguration::AssetId] = cars;
+    return service;
+}
 
 // One loading-step report as the tables of the start-up read it.
 struct ReportedStep {
@@ -64,20 +103,12 @@ public:
     std::shared_ptr<RecordingAnalyticsAggregationService> RecordedAnalytics =
         std::make_shared<RecordingAnalyticsAggregationService>();
 
-    Korvel::Services::DependencyList CreateDependencyList(
-        std::shared_ptr<Korvel::Services::Engine::IAssetService> assetService) override {
-        Korvel::Services::DependencyList list = TBase::CreateDependencyList(std::move(assetService));
-        Korvel::Services::DependencyExtensions::Register<Korvel::Services::IAccountService>(
-            list,
-            [this](Korvel::Services::IDependencyService& service) {
-                Accounts->Database = service.Resolve<Korvel::Shared::ISynchronousDatabase>();
-                return Accounts;
-            },
-            false);
-        return list;
-    }
-
 protected:
+    std::shared_ptr<Korvel::Services::IAccountService> CreateAccountService(
+        Korvel::Services::IDependencyService& service) override {
+        Accounts->Database = service.Resolve<Korvel::Shared::ISynchronousDatabase>();
+        return Accounts;
+    }
     std::shared_ptr<Korvel::Shared::IKorvelLogger> CreateLoggerService(
         Korvel::Services::IDependencyService&) override {
         return TestLogger;
@@ -101,7 +132,7 @@ protected:
     Platform::Application application{Settings(folder.Path()), *preferences, scheduler};
     Platform::Application::Scope applicationScope{application};
     std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
-    std::shared_ptr<FakeAssetService> assets = std::make_shared<FakeAssetService>();
+    std::shared_ptr<FakeAssetService> assets = WithGameContent(std::make_shared<FakeAssetService>());
 
     static Platform::ApplicationSettings Settings(const std::filesystem::path& folder) {
         Platform::ApplicationSettings settings;
@@ -144,10 +175,22 @@ protected:
     template <typename T>
     T Await(const Platform::Task<T>& task) {
         RunUntilComplete(task);
+        if (task.IsFaulted()) {
+            ADD_FAILURE() << task.Exception()->ToString();
+        }
         return task.Result();
     }
 
     std::vector<std::string> ErrorLines() const { return logger->Lines(Korvel::Shared::LoggingLevel::Error); }
+
+    // A failed case shows what the environment logged.
+    void TearDown() override {
+        if (HasFailure()) {
+            for (const std::string& line : logger->Lines()) {
+                std::cerr << line << "\n";
+            }
+        }
+    }
 };
 
 }  // namespace Testing

@@ -53,10 +53,16 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "ServiceDependencies",
         ServiceTypeOf<ILocalizationService<Platform::Ui::FontAssetPtr>>().Name,
         "BackendDatabase",
+        "IAccountService",
+        "IInventoryService",
         "IMergeService",
         "ISoundService",
+        "IMissionService",
         "IPlayerService",
-        "IAdStreakService"};
+        "IMergeQuestService",
+        "ICarCollectionService",
+        "IAdStreakService",
+        "IParticleService"};
     EXPECT_EQ(order, expected);
 }
 
@@ -64,10 +70,7 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
     QmProductionGameEnvironment environment(MakeDependencies());
     environment.InitializeDependencies(assets);
 
-    const std::vector<std::string> missing{
-        "IAccountService",    "IInventoryService",     "IAcquisitionDataService",
-        "IAdService",         "INotificationService",  "IMissionService",
-        "IMergeQuestService", "ICarCollectionService", "IParticleService"};
+    const std::vector<std::string> missing{"IAcquisitionDataService", "IAdService", "INotificationService"};
     EXPECT_EQ(environment.MissingServices(), missing);
     EXPECT_EQ(environment.TryResolve<IAdService>(), nullptr);
     EXPECT_NE(environment.TryResolve<IPlayerService>(), nullptr);

@@ -36,6 +36,8 @@ public:
     Korvel::Shared::ResultType TimeResultType = Korvel::Shared::ResultType::Succeeded;
     // When set, GetTime answers only when this completes.
     Platform::TaskCompletionSource<bool>* TimeGate = nullptr;
+    // When set, GetTime throws instead of answering.
+    bool TimeThrows = false;
 
     std::vector<std::string> Calls;
     int HeartBeats = 0;
@@ -60,6 +62,9 @@ public:
         Calls.push_back("GetTime");
         if (TimeGate != nullptr) {
             co_await TimeGate->GetTask();
+        }
+        if (TimeThrows) {
+            throw Platform::InvalidOperationException("the time request broke");
         }
         if (TimeResultType != Korvel::Shared::ResultType::Succeeded) {
             co_return TimeResult::Failure("no time", "Generic.Errors.ConnectionFailed", TimeResultType);
