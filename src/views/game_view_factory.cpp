@@ -6,6 +6,7 @@
 #include "views/default_menus.h"
 #include "views/game_environment.h"
 #include "views/i_ui_root.h"
+#include "views/ui_root.h"
 
 namespace Korvel::Views::Engine {
 
@@ -110,6 +111,7 @@ Platform::Task<std::shared_ptr<GameView>> EngineGameViewFactory::CreateRun(
                  "CreateGameView");
         self->GlobalAnimationData.animationSpeed = 1;
     }
+    RegisterControllerPrefabComponents();
     std::shared_ptr<Services::Engine::IAssetService> assets = self->CreateAssetService();
     std::shared_ptr<Platform::SceneObject> rootTemplate = self->UIRootTemplate;
     if (!rootTemplate) {
