@@ -185,6 +185,20 @@ TEST_F(GameCloudFunctionsTest, AVersionedOperationRunsTheNewestVersionTheCallerS
                 << answer.Error->ErrorMessage;
         }
     }
+
+    // The newest version reports a refused read as the function's own error.
+    emulator->FailNext("Server.GetUserData", ErrorCode::InternalServerError);
+    ExecuteFunctionRequest refused;
+    refused.FunctionName = "Inventory";
+    refused.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, "0.3.0"}}},
+                                 {"MethodName", "GetTestValue"},
+                                 {"Parameters", std::vector<std::string>{}}};
+    auto answer = Completed(sdk.CloudScript->ExecuteFunction(refused, ct));
+    ASSERT_TRUE(answer.IsSuccess());
+    ASSERT_TRUE(answer.Payload.Error.has_value());
+    EXPECT_NE(answer.Payload.Error->Message.find("Could not fetch user data: "), std::string::npos)
+        << answer.Payload.Error->Message;
+    EXPECT_EQ(answer.Payload.Error->Message.find('$'), std::string::npos) << answer.Payload.Error->Message;
 }
 
 }  // namespace
