@@ -131,6 +131,9 @@ TEST_F(UIRootTest, TheFirstStoredVersionMismatchOpensTheUpdatePopupForGood) {
         if (c.opens) {
             Task<bool> shown = root->WaitUntilUpdateRequiredPopupIsShown({});
             EXPECT_TRUE(Await(shown));
+            popup->GetSceneObject().SetActive(true);
+            RunFor(Platform::TimeSpan::FromSeconds(5));
+            EXPECT_TRUE(popup->GetSceneObject().ActiveSelf()) << "nothing hides it";
         }
         root->Dispose();
         RunFrames(1);
@@ -235,6 +238,19 @@ TEST_F(UIRootTest, ASecondDialogCutsOffTheFirst) {
     EXPECT_TRUE(root->DialogPopupField->GetSceneObject().ActiveSelf()) << "the second plays from its start";
     RunFor(Platform::TimeSpan::FromSeconds(1.2));
     EXPECT_FALSE(root->DialogPopupField->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(UIRootTest, TheSplashScreenPlaysAndGoesOrStaysHidden) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    auto splash = root->SplashScreenWindowField;
+    EXPECT_TRUE(Await(root->AnimateSplashScreen(false, {}, {})));
+    EXPECT_FALSE(splash->GetSceneObject().ActiveSelf());
+
+    Task<bool> played = root->AnimateSplashScreen(true, {}, {});
+    RunFrames(2);
+    EXPECT_TRUE(splash->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(Await(played));
+    EXPECT_FALSE(splash->GetSceneObject().ActiveSelf());
 }
 
 }  // namespace

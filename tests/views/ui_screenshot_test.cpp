@@ -102,4 +102,16 @@ TEST_F(UIScreenshotTest, ReviewPopup) {
     Shoot("review_popup_feedback");
 }
 
+TEST_F(UIScreenshotTest, DefaultMenus) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    for (const char* key : {"IMetaGameMenu", "ICoreGameMenu"}) {
+        Platform::Ref<Platform::SceneObject> menu =
+            Platform::SceneObject::Instantiate(*LoadTemplate(key), root->ScreenParentField);
+        RunFrames(2);
+        Shoot(key);
+        Platform::Destroy(menu);
+        RunFrames(1);
+    }
+}
+
 }  // namespace
