@@ -89,7 +89,9 @@ def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
         comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
     ], children=[
         node("Label", size=(-40, -24), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 4), components=[
-            comp("RichText", Text="", FontSize=font, Color=WHITE, Alignment="Center", RaycastTarget=False),
+            # Dark ink on the light grey of secondary buttons.
+            comp("RichText", Text="", FontSize=font, Color=INK if sprite == "ButtonGrey" else WHITE,
+                 Alignment="Center", RaycastTarget=False),
             comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key),
         ]),
     ])
