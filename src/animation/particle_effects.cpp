@@ -213,17 +213,21 @@ Platform::Task<> ParticleController::DeleteObjectAfterParticleIsFinished(
     const Platform::CancellationToken lifetime = lifetime_.Token();
     try {
         while (!lifetime.IsCancellationRequested()) {
-            const auto self = weak.lock();
-            if (!self) {
-                co_return;
-            }
-            const bool gone = particleFrame.IsNull();
-            if (gone || !particleFrame->ParticleEffect() || !particleFrame->ParticleEffect()->IsPlaying()) {
-                std::erase(self->InstantiatedParticleSources, particleFrame);
-                if (!gone) {
-                    particleFrame->Delete();
+            // Held only for the check: a wait must not keep a released controller listening.
+            {
+                const auto self = weak.lock();
+                if (!self) {
+                    co_return;
                 }
-                co_return;
+                const bool gone = particleFrame.IsNull();
+                if (gone || !particleFrame->ParticleEffect() ||
+                    !particleFrame->ParticleEffect()->IsPlaying()) {
+                    std::erase(self->InstantiatedParticleSources, particleFrame);
+                    if (!gone) {
+                        particleFrame->Delete();
+                    }
+                    co_return;
+                }
             }
             co_await Platform::Delay(Platform::TimeSpan::FromSeconds(1), lifetime);
         }

@@ -126,17 +126,20 @@ Platform::Task<> SoundController::DeleteObjectAfterSoundIsFinished(ViewRef<ISoun
     const Platform::CancellationToken lifetime = lifetime_.Token();
     try {
         while (!lifetime.IsCancellationRequested()) {
-            const auto self = weak.lock();
-            if (!self) {
-                co_return;
-            }
-            const bool gone = soundFrame.IsNull();
-            if (gone || !soundFrame->AudioSource() || !soundFrame->AudioSource()->IsPlaying()) {
-                std::erase(self->InstantiatedSoundSources, soundFrame);
-                if (!gone) {
-                    soundFrame->Delete();
+            // Held only for the check: a wait must not keep a released controller listening.
+            {
+                const auto self = weak.lock();
+                if (!self) {
+                    co_return;
                 }
-                co_return;
+                const bool gone = soundFrame.IsNull();
+                if (gone || !soundFrame->AudioSource() || !soundFrame->AudioSource()->IsPlaying()) {
+                    std::erase(self->InstantiatedSoundSources, soundFrame);
+                    if (!gone) {
+                        soundFrame->Delete();
+                    }
+                    co_return;
+                }
             }
             co_await Platform::Delay(Platform::TimeSpan::FromSeconds(1), lifetime);
         }

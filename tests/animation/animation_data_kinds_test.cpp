@@ -9,6 +9,7 @@
 #include "content/component_wrappers.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/slider.h"
 #include "support/capturing_logger.h"
 
 namespace {
@@ -111,19 +112,85 @@ TEST_F(AnimationKindsTest, IgnoredAxesKeepChangesMadeDuringTheRun) {
     data->UseCurrentValueAsStartValue = true;
     RunUntilComplete(data->Animate(rect, {}));
     EXPECT_EQ(data->GetStartValue(), Vector2(100, -40)) << "captures read every axis";
+
+    auto move = Data<TransformAnimationData>();
+    move->AnimationType = TransformAnimationData::TransformAnimationType::LocalPosition;
+    move->Duration = 1.6F;
+    move->IgnoreX = true;
+    move->IgnoreZ = true;
+    move->TargetValue = Vector3(50, 60, 70);
+    object->GetTransform().SetLocalPosition(Vector3(1, 2, 3));
+    auto moving = move->Animate(transform, {});
+    RunFrames(10);
+    object->GetTransform().SetLocalPosition(Vector3(-5, object->GetTransform().LocalPosition().y, -7));
+    RunUntilComplete(moving);
+    EXPECT_EQ(object->GetTransform().LocalPosition(), Vector3(-5, 60, -7));
 }
 
-TEST_F(AnimationKindsTest, LayoutImageAndSliderKindsMoveTheirValue) {
+TEST_F(AnimationKindsTest, LayoutTypesMoveTheirOwnSizeOnly) {
+    using Type = LayoutElementAnimationData::LayoutElementAnimationType;
     auto layout = object->AddComponent<Platform::Ui::LayoutElement>();
-    layout->MinWidth = 12;
     auto layoutWrapper = std::make_shared<EngineLayoutElementWrapper>(layout);
-    auto width = Data<LayoutElementAnimationData>();
-    width->AnimationType = LayoutElementAnimationData::LayoutElementAnimationType::PreferredWidth;
-    width->TargetValue = 300;
-    RunUntilComplete(width->Animate(layoutWrapper, {}));
-    EXPECT_EQ(layout->PreferredWidth, 300);
-    EXPECT_EQ(layout->MinWidth, 12);
+    // The four sizes in the order of the types.
+    auto sizes = [&] {
+        return std::vector<float>{layout->PreferredHeight, layout->PreferredWidth, layout->MinWidth,
+                                  layout->MinHeight};
+    };
+    for (Type type : {Type::PreferredHeight, Type::PreferredWidth, Type::MinWidth, Type::MinHeight}) {
+        layout->PreferredHeight = 1;
+        layout->PreferredWidth = 2;
+        layout->MinWidth = 3;
+        layout->MinHeight = 4;
+        auto data = Data<LayoutElementAnimationData>();
+        data->AnimationType = type;
+        data->UseCurrentValueAsStartValue = true;
+        data->TargetValue = 300;
+        RunUntilComplete(data->Animate(layoutWrapper, {}));
+        std::vector<float> expected{1, 2, 3, 4};
+        expected[static_cast<size_t>(type)] = 300;
+        EXPECT_EQ(sizes(), expected) << static_cast<int>(type);
+        EXPECT_EQ(data->GetStartValue(), static_cast<float>(static_cast<int>(type) + 1))
+            << "the capture reads the same size";
+    }
+}
 
+TEST_F(AnimationKindsTest, SliderAndScrollPositionKindsMoveTheirValue) {
+    auto slider = object->AddComponent<Platform::Ui::Slider>();
+    auto sliderWrapper = std::make_shared<Korvel::Services::Engine::EngineSliderWrapper>(slider);
+    auto fill = Data<SliderAnimationData>();
+    fill->StartValue = 0.2F;
+    fill->TargetValue = 0.8F;
+    fill->Duration = 1.6F;
+    auto run = fill->Animate(sliderWrapper, {});
+    RunFrames(49);
+    EXPECT_NEAR(slider->Value(), 0.5F, 0.011F);
+    RunUntilComplete(run);
+    EXPECT_EQ(slider->Value(), 0.8F);
+
+    // A 100 x 100 view over 400 x 400 content, so both axes can scroll.
+    auto view = Platform::SceneObject::CreateWithRect("View", parent->TransformRef());
+    static_cast<Platform::RectTransform&>(view->GetTransform()).SetSizeDelta(Vector2(100, 100));
+    auto content = Platform::SceneObject::CreateWithRect("Content", view->TransformRef());
+    static_cast<Platform::RectTransform&>(content->GetTransform()).SetSizeDelta(Vector2(400, 400));
+    auto scroll = view->AddComponent<Korvel::Services::Engine::ScrollRectElement>();
+    scroll->Content = Platform::RefCast<Platform::RectTransform>(content->TransformRef());
+    auto scrollWrapper = std::make_shared<Korvel::Services::Engine::EngineScrollRectWrapper>(scroll);
+    auto position = Data<ScrollPositionAnimationData>();
+    position->Duration = 1.6F;
+    position->IgnoreX = true;
+    position->StartValue = Vector2(0, 0);
+    position->TargetValue = Vector2(1, 1);
+    scroll->SetNormalizedPosition(Vector2(0.25F, 0.5F));
+    auto scrolling = position->Animate(scrollWrapper, {});
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 0.25F, 1e-4F) << "the start snap keeps x";
+    RunFrames(10);
+    scroll->SetHorizontalNormalizedPosition(0.75F);
+    RunUntilComplete(scrolling);
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), 0.75F, 1e-4F);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-4F);
+}
+
+TEST_F(AnimationKindsTest, ImageColorBlendsEveryChannelWithOneFactor) {
     auto imageObject = Platform::SceneObject::CreateWithRect("Image", parent->TransformRef());
     auto image = imageObject->AddComponent<Platform::Ui::Image>();
     auto imageWrapper = std::make_shared<Korvel::Services::Engine::EngineImageWrapper>(image);

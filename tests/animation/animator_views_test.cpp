@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "animation/engine_animator.h"
 #include "animation/particle_animator.h"
 #include "animation_fixture.h"
+#include "platform/engine/tween_settings.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ public:
     float ScaledDuration() const override { return Seconds / Speed; }
     Platform::Task<bool> Animate(Platform::CancellationToken ct) override {
         Starts.push_back(Platform::FrameScheduler::Current().FrameCount());
-        return Run(TimeSpan::FromSeconds(Seconds / Speed), ct);
+        return Run(Seconds > 0 ? TimeSpan::FromSeconds(Seconds / Speed) : TimeSpan::Zero(), ct);
     }
     Platform::Task<bool> AnimateInverse(Platform::CancellationToken ct) override {
         Calls.push_back("inverse");
@@ -215,9 +217,34 @@ TEST_F(AnimatorViewsTest, SequenceStepsThatStopInvertOrHaveGone) {
 
     Platform::Destroy(stopped->SceneObjectRef());
     RunFrames(1);
+    engineLog.Clear();
     auto gone = sequence->Animate({});
     RunUntilComplete(gone);
     EXPECT_TRUE(gone.Result());
+    EXPECT_EQ(inverted->Calls.size(), 3U) << "the steps before the gone one still play";
+    engineLog.ExpectLines(
+        {{LogChannel::Warning,
+          "[AnimateActual]: Animation sequence item was deleted without cancelling animation"}});
+}
+
+TEST_F(AnimatorViewsTest, DelaysWithoutAPaceEndAtOnce) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float speed;
+        float timeScale;
+    } cases[] = {{0, 1}, {-1, 1}, {nan, 1}, {1, 0}, {1, nan}};
+    for (const Case& c : cases) {
+        Platform::TweenSettings::SetGlobalTimeScale(c.timeScale);
+        auto probe = MakeProbe("Step", 0);
+        auto sequence = MakeSequence();
+        sequence->Animations = {Step(probe, 1, false)};
+        sequence->AfterAnimationsDelay = 1;
+        sequence->SetAnimationSpeed(c.speed);
+        auto run = sequence->Animate({});
+        EXPECT_LE(FramesUntilComplete(run, 10), 5) << c.speed << " " << c.timeScale;
+        EXPECT_EQ(probe->Starts.size(), 1U);
+    }
+    EXPECT_TRUE(engineLog.Lines().empty());
 }
 
 TEST_F(AnimatorViewsTest, AParticleAnimatorTakesItsSpeedAtWakeUp) {
@@ -242,6 +269,23 @@ TEST_F(AnimatorViewsTest, AParticleAnimatorTakesItsSpeedAtWakeUp) {
     EXPECT_TRUE(cancel.IsCompleted());
     EXPECT_FALSE(cancel.Result()) << "a finished run leaves nothing to cancel";
     EXPECT_FALSE(live->AnimateInverse({}).Result());
+}
+
+TEST_F(AnimatorViewsTest, AParticleRunStartedOneFrameLaterReplacesTheFirst) {
+    auto object = Platform::SceneObject::Create("Sparks");
+    auto system = object->AddComponent<Platform::ParticleSystem>();
+    system->SetDuration(0.8F);
+    auto animator = object->AddComponent<ParticleAnimator>();
+    animator->ParticleSystem = system;
+    auto first = animator->Animate({});
+    RunFrames(1);
+    auto second = animator->Animate({});
+    RunFrames(1);
+    EXPECT_TRUE(first.IsCompleted() && first.Result());
+    EXPECT_EQ(system->PlayCount(), 2) << "the second run plays once the first is cleared";
+    const int frames = FramesUntilComplete(second, 100);
+    EXPECT_NEAR(frames, 0.8 / 0.016, 3) << "the second run plays to its end";
+    EXPECT_TRUE(second.Result());
 }
 
 TEST_F(AnimatorViewsTest, APlayOnAwakeParticleSystemIsReportedAtWakeUp) {

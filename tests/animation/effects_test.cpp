@@ -9,8 +9,11 @@
 #include "content/engine_transform_wrappers.h"
 #include "content/localization_service.h"
 #include "data/in_memory_database.h"
+#include "platform/engine/application.h"
+#include "platform/engine/preference_store.h"
 #include "support/fake_analytics.h"
 #include "support/fake_ui_root.h"
+#include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/view_controller_dependencies.h"
 
@@ -30,6 +33,15 @@ std::shared_ptr<Korvel::Views::ViewControllerDependencies> MakeBundle(
         std::make_shared<Testing::UnusedMergeService>(), nullptr, nullptr, std::move(sound), nullptr);
 }
 
+// The bundle's UI root hooks its quit handler into the running application.
+class EffectsFixture : public Testing::AnimationFixture {
+protected:
+    Testing::TempFolder folder;
+    Platform::PreferenceStore preferences{folder.Path()};
+    Platform::Application application{Platform::ApplicationSettings{}, preferences, scheduler};
+    Platform::Application::Scope applicationScope{application};
+};
+
 using namespace Korvel::Views::Engine;
 using Korvel::Services::SoundService;
 using Korvel::Services::SoundType;
@@ -40,7 +52,7 @@ using Platform::TimeSpan;
 using Platform::Vector2;
 using Platform::Vector3;
 
-class SoundEffectsTest : public Testing::AnimationFixture {
+class SoundEffectsTest : public EffectsFixture {
 protected:
     std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
     std::shared_ptr<SoundService> service = std::make_shared<SoundService>(logger);
@@ -113,6 +125,25 @@ TEST_F(SoundEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
     logger->ExpectNoWarningsOrErrors();
 }
 
+TEST_F(SoundEffectsTest, ACopyThatCannotPlayIsDestroyed) {
+    frame->SoundFramesField[1]->AudioSourceField = nullptr;
+    logger->SilenceContaining("");
+    service->PlaySound(SoundType::ButtonClick, 1, {});
+    RunFrames(1);
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 0);
+    EXPECT_EQ(Count(SoundType::ButtonClick), 0);
+}
+
+TEST_F(SoundEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay) {
+    service->PlaySound(SoundType::PopupSpawn, 1, {});
+    RunFrames(2);
+    controller.reset();
+    service->PlaySound(SoundType::PopupSpawn, 1, {});
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
+    RunFor(TimeSpan::FromSeconds(1.6));
+    logger->ExpectNoWarningsOrErrors();
+}
+
 TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
     service->PlaySound(SoundType::CarCompleted, 1, {});
     logger->ExpectLines({"[OnPlaySoundRequestEvent]: Sound frame not found with sound type of CarCompleted"});
@@ -128,7 +159,7 @@ TEST_F(SoundEffectsTest, AMissingTemplateOrParentIsRefused) {
     EXPECT_EQ(copies->GetTransform().ChildCount(), 0) << "a gone controller no longer listens";
 }
 
-class ParticleEffectsTest : public Testing::AnimationFixture {
+class ParticleEffectsTest : public EffectsFixture {
 protected:
     std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
     std::shared_ptr<ParticleService> service = std::make_shared<ParticleService>(logger, nullptr);
@@ -237,6 +268,30 @@ TEST_F(ParticleEffectsTest, RefusalsAndAFailedConfiguration) {
     RunFrames(1);
     EXPECT_EQ(copies->GetTransform().ChildCount(), before) << "the half-configured copy is destroyed";
     EXPECT_EQ(controller->InstantiatedParticleSources.size(), 11U);
+}
+
+TEST_F(ParticleEffectsTest, ACancelledRequestTokenStillLetsTheCopyGo) {
+    for (int i = 0; i < 10; ++i) {
+        CancellationTokenSource request;
+        service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, request.Token());
+        request.Cancel();
+    }
+    RunFor(TimeSpan::FromSeconds(2.1));
+    EXPECT_TRUE(controller->InstantiatedParticleSources.empty());
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 0);
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    EXPECT_EQ(controller->InstantiatedParticleSources.size(), 1U) << "the type is not refused for good";
+    logger->ExpectNoWarningsOrErrors();
+}
+
+TEST_F(ParticleEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay) {
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    RunFrames(2);
+    controller.reset();
+    service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
+    EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
+    RunFor(TimeSpan::FromSeconds(1.6));
+    logger->ExpectNoWarningsOrErrors();
 }
 
 TEST(ParticleTypeMethods, GetFromResourceIdMatchesExactly) {
