@@ -82,7 +82,7 @@ Platform::Task<int> StartGame(Platform::Addressables& content, App::StartScene::
     if (handle.Status() != Platform::AsyncOperationStatus::Succeeded) {
         Log::LogError(logger,
                       "The initial menu " + menu + " is missing: its template \"" + key +
-                          "\" is not in the content",
+                          "\" could not be loaded: " + handle.Error(),
                       "StartGame");
         co_return 1;
     }

@@ -7,6 +7,7 @@
 #include "app/game_view_factory_asset.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
+#include "views/ui_root.h"
 
 namespace Korvel::Services::StartScene {
 
@@ -41,6 +42,8 @@ Platform::Task<std::shared_ptr<T>> LoadContent(Platform::Addressables& content, 
 
 void RegisterPrefabComponents() {
     static const bool registered = [] {
+        // The scene's content is the game's: its views, controllers and animations.
+        Views::Engine::RegisterControllerPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");

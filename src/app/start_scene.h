@@ -28,7 +28,7 @@ struct Options {
     bool RunHeadlessly = false;
 };
 
-// Lets prefabs hold a Bootstrap: "CurrentEnvironmentFactory" and "CurrentViewFactory" name factory
+// Lets prefabs hold a Bootstrap (and the game's views): "CurrentEnvironmentFactory" and "CurrentViewFactory" name factory
 // assets, "InitialCamera" refers to the start-up camera's object, "RunHeadlessly" is a flag.
 void RegisterPrefabComponents();
 

@@ -55,9 +55,9 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     const Run first = Start("--headless --frames 600");
     EXPECT_TRUE(first.Has("Initialization successful!")) << first.output;
     EXPECT_TRUE(first.Has("Sending local request CreateNewPlayerData")) << "a fresh device makes its player";
-    // The game's own menus are not built yet: the run says so and fails.
-    EXPECT_TRUE(first.Has("The initial menu MetaGameMenuController is missing")) << first.output;
-    EXPECT_EQ(first.exitCode, 1);
+    // A headless instance builds no view; its initial menu is checked in the content instead.
+    EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
+    EXPECT_EQ(first.exitCode, 0);
     const std::string player = SavedPlayerId();
     EXPECT_FALSE(player.empty());
 
@@ -65,6 +65,7 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     EXPECT_TRUE(second.Has("Initialization successful!")) << second.output;
     EXPECT_FALSE(second.Has("CreateNewPlayerData")) << "the device's player exists already";
     EXPECT_EQ(SavedPlayerId(), player);
+    EXPECT_EQ(second.exitCode, 0);
 }
 
 TEST_F(ProgramBoot, CommandLineChoosesTheFactories) {
