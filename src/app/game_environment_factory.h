@@ -68,20 +68,30 @@ protected:
 
 }  // namespace Korvel::Services
 
-KORVEL_TYPE(Korvel::Services::GameEnvironmentFactory, "Korvel.Services.GameEnvironmentFactory",
-            "Korvel.Services") {
-    type.Base<Platform::ScriptableObject>()
-        .Field("MenuPrefix", &Self::MenuPrefix)
+namespace Korvel::Services::Detail {
+// The serialised fields every factory asset type declares; the registry does not inherit fields.
+template <typename TBuilder>
+void GameEnvironmentFactoryFields(TBuilder& type) {
+    using Self = Korvel::Services::GameEnvironmentFactory;
+    type.Field("MenuPrefix", &Self::MenuPrefix)
         .Property(
             "Dependencies", [](const Self& self) { return *self.Dependencies; },
             [](Self& self, const Korvel::Services::GameEnvironmentDependencies& dependencies) {
                 *self.Dependencies = dependencies;
             });
 }
+}  // namespace Korvel::Services::Detail
+
+KORVEL_TYPE(Korvel::Services::GameEnvironmentFactory, "Korvel.Services.GameEnvironmentFactory",
+            "Korvel.Services") {
+    type.template Base<Platform::ScriptableObject>();
+    Korvel::Services::Detail::GameEnvironmentFactoryFields(type);
+}
 
 #define KORVEL_DETAIL_ENVIRONMENT_FACTORY(Name)                                        \
     KORVEL_TYPE(Korvel::Services::Name, "Korvel.Services." #Name, "Korvel.Services") { \
-        type.Base<Korvel::Services::GameEnvironmentFactory>();                         \
+        type.template Base<Korvel::Services::GameEnvironmentFactory>();                \
+        Korvel::Services::Detail::GameEnvironmentFactoryFields(type);                  \
     }                                                                                  \
     KORVEL_SCRIPTABLE(Korvel::Services::Name)
 

@@ -1,6 +1,8 @@
 #include "app/game_view_factory_asset.h"
 
+#include "app/engine_game_instance_view.h"
 #include "content/engine_addressable_asset_service.h"
+#include "views/game_view_factory.h"
 #include "foundation/korvel_logger.h"
 #include "platform/runtime/exception.h"
 
@@ -12,10 +14,24 @@ std::shared_ptr<Engine::IAssetService> EngineGameViewFactoryAsset::CreateAssetSe
 
 Platform::Task<std::shared_ptr<IGameInstanceView>> EngineGameViewFactoryAsset::CreateGameView(
     std::shared_ptr<KorvelGameEnvironment> environment, Platform::CancellationToken ct) {
-    (void)environment;
-    (void)ct;
-    throw Platform::NotSupportedException("The game view is not part of this build yet: start headless");
-    co_return nullptr;
+    return CreateRun(ViewFactory(), std::move(environment), std::move(ct));
+}
+
+std::shared_ptr<Views::Engine::EngineGameViewFactory> EngineGameViewFactoryAsset::ViewFactory() {
+    if (!viewFactory_) {
+        viewFactory_ = std::make_shared<Views::Engine::EngineGameViewFactory>();
+        viewFactory_->Name = Platform::String(TypeName());
+        viewFactory_->InitialMenu = InitialMenu;
+        viewFactory_->SetAnimationSpeed(1);
+    }
+    return viewFactory_;
+}
+
+Platform::Task<std::shared_ptr<IGameInstanceView>> EngineGameViewFactoryAsset::CreateRun(
+    std::shared_ptr<Views::Engine::EngineGameViewFactory> factory, std::shared_ptr<KorvelGameEnvironment> environment,
+    Platform::CancellationToken ct) {
+    std::shared_ptr<Views::Engine::GameView> view = co_await factory->CreateGameView(std::move(environment), ct);
+    co_return std::make_shared<EngineGameInstanceView>(view, Views::Engine::GameView::ActiveUIRoot());
 }
 
 }  // namespace Korvel::Services

@@ -7,6 +7,10 @@
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/nullable.h"
 
+namespace Korvel::Views::Engine {
+class EngineGameViewFactory;
+}
+
 namespace Korvel::Services {
 
 // The view factory asset the start scene names: the asset service of each game instance and the
@@ -21,9 +25,17 @@ public:
     std::string TypeName() const override { return "EngineGameViewFactory"; }
     // A new addressable asset service on every call.
     std::shared_ptr<Engine::IAssetService> CreateAssetService() override;
-    // Faults with NotSupportedException: this build has no game view yet, only headless starts.
+    // The framework's engine view factory builds the UI root and the game view with the default menus.
     Platform::Task<std::shared_ptr<IGameInstanceView>> CreateGameView(
         std::shared_ptr<KorvelGameEnvironment> environment, Platform::CancellationToken ct) override;
+
+private:
+    std::shared_ptr<Views::Engine::EngineGameViewFactory> ViewFactory();
+    static Platform::Task<std::shared_ptr<IGameInstanceView>> CreateRun(
+        std::shared_ptr<Views::Engine::EngineGameViewFactory> factory,
+        std::shared_ptr<KorvelGameEnvironment> environment, Platform::CancellationToken ct);
+
+    std::shared_ptr<Views::Engine::EngineGameViewFactory> viewFactory_;
 };
 
 }  // namespace Korvel::Services

@@ -7,6 +7,7 @@
 #include "app/game_view_factory_asset.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
+#include "views/ui_root.h"
 
 namespace Korvel::Services::StartScene {
 
@@ -41,6 +42,8 @@ Platform::Task<std::shared_ptr<T>> LoadContent(Platform::Addressables& content, 
 
 void RegisterPrefabComponents() {
     static const bool registered = [] {
+        // The scene's content is the game's: its views, controllers and animations.
+        Views::Engine::RegisterControllerPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");
@@ -55,44 +58,44 @@ void RegisterPrefabComponents() {
     (void)registered;
 }
 
-Bootstrap* FindBootstrap(Platform::SceneObject& scene) {
+Bootstrap* FindBootstrap(const Platform::SceneObject& scene) {
     Platform::Ref<Bootstrap> bootstrap = scene.GetComponentInChildren<Bootstrap>(true);
     return bootstrap.Get();
 }
 
-Platform::Task<Platform::Ref<Platform::SceneObject>> Load(Platform::Addressables& content, Options options,
-                                                          Platform::CancellationToken ct) {
+Platform::Task<LoadedScene> Load(Platform::Addressables& content, Options options, Platform::CancellationToken ct) {
     RegisterPrefabComponents();
-    const std::shared_ptr<Platform::SceneObject> scene =
-        co_await LoadContent<Platform::SceneObject>(content, Key, ct);
-    Bootstrap* configured = FindBootstrap(*scene);
+    LoadedScene loaded;
+    loaded.Template = co_await LoadContent<Platform::SceneObject>(content, Key, ct);
+    const Bootstrap* configured = FindBootstrap(*loaded.Template);
     if (configured == nullptr) {
         throw Platform::FormatException(std::string("The start scene \"") + Key + "\" holds no Bootstrap");
     }
-    const Platform::String environmentName = options.EnvironmentFactoryName.IsNull()
-                                                 ? configured->CurrentEnvironmentFactoryName
-                                                 : options.EnvironmentFactoryName;
-    const Platform::String viewName =
+    loaded.EnvironmentFactoryName = options.EnvironmentFactoryName.IsNull() ? configured->CurrentEnvironmentFactoryName
+                                                                            : options.EnvironmentFactoryName;
+    loaded.ViewFactoryName =
         options.ViewFactoryName.IsNull() ? configured->CurrentViewFactoryName : options.ViewFactoryName;
-    // A missing name leaves the factory unset, which the bootstrap itself reports.
-    std::shared_ptr<GameEnvironmentFactory> environmentFactory;
-    if (!environmentName.IsNullOrEmpty()) {
-        environmentFactory = co_await LoadContent<GameEnvironmentFactory>(
-            content, EnvironmentFactoryFolder + environmentName.Value(), ct);
+    loaded.RunHeadlessly = configured->RunHeadlessly || options.RunHeadlessly;
+    if (!loaded.EnvironmentFactoryName.IsNullOrEmpty()) {
+        loaded.EnvironmentFactory = co_await LoadContent<GameEnvironmentFactory>(
+            content, EnvironmentFactoryFolder + loaded.EnvironmentFactoryName.Value(), ct);
     }
-    std::shared_ptr<EngineGameViewFactoryAsset> viewFactory;
-    if (!viewName.IsNullOrEmpty()) {
-        viewFactory =
-            co_await LoadContent<EngineGameViewFactoryAsset>(content, ViewFactoryFolder + viewName.Value(), ct);
+    if (!loaded.ViewFactoryName.IsNullOrEmpty()) {
+        loaded.ViewFactory = co_await LoadContent<EngineGameViewFactoryAsset>(
+            content, ViewFactoryFolder + loaded.ViewFactoryName.Value(), ct);
     }
-    Platform::Ref<Platform::SceneObject> instance = Platform::SceneObject::Instantiate(*scene);
+    co_return loaded;
+}
+
+Platform::Ref<Platform::SceneObject> Instantiate(const LoadedScene& loaded) {
+    Platform::Ref<Platform::SceneObject> instance = Platform::SceneObject::Instantiate(*loaded.Template);
     Bootstrap* bootstrap = FindBootstrap(*instance);
-    bootstrap->CurrentEnvironmentFactoryName = environmentName;
-    bootstrap->CurrentViewFactoryName = viewName;
-    bootstrap->CurrentEnvironmentFactory = std::move(environmentFactory);
-    bootstrap->CurrentViewFactory = std::move(viewFactory);
-    bootstrap->RunHeadlessly = bootstrap->RunHeadlessly || options.RunHeadlessly;
-    co_return instance;
+    bootstrap->CurrentEnvironmentFactoryName = loaded.EnvironmentFactoryName;
+    bootstrap->CurrentViewFactoryName = loaded.ViewFactoryName;
+    bootstrap->CurrentEnvironmentFactory = loaded.EnvironmentFactory;
+    bootstrap->CurrentViewFactory = loaded.ViewFactory;
+    bootstrap->RunHeadlessly = loaded.RunHeadlessly;
+    return instance;
 }
 
 }  // namespace Korvel::Services::StartScene
