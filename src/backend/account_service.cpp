@@ -13,6 +13,7 @@
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/sdk/backend/backend_sdk.h"
+#include "services/backend_operation.h"
 #include "services/service_extensions.h"
 
 namespace Korvel::Services {
@@ -35,19 +36,25 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
 [[maybe_unused]] const bool methodsRegistered = [] {
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();
+    using Shared::BackendOperation;
     Shared::BackendUtility::RegisterMethods<AccountService, LegacyPlayFabClientNetworkedService>({
         Marked("LoginWithDevice", clientOnly),
         Marked("LoginWithCustomId", clientOnly),
-        Marked("SynchronizeAllData", serverOnly),
-        Marked("SynchronizeAllPlayerData", serverOnly),
-        Marked("DeleteCurrentAccount", serverOnly),
+        BackendOperation<&AccountService::SynchronizeAllData>("SynchronizeAllData", serverOnly),
+        BackendOperation<&AccountService::SynchronizeAllPlayerData>("SynchronizeAllPlayerData", serverOnly),
+        BackendOperation<&AccountService::DeleteCurrentAccount>("DeleteCurrentAccount", serverOnly),
+        // Deletes any players it is given: a developer's tool through the server interface, never a
+        // cloud function a player could call.
         Marked("DeleteAccounts", serverOnly),
         Marked("StartHeartBeat", clientOnly),
-        Marked("ResetCurrentPlayer", serverOnly),
+        BackendOperation<&AccountService::ResetCurrentPlayer>("ResetCurrentPlayer", serverOnly),
         // The two halves of a reset, each under its own name so the backend runs each once.
-        Marked("ResetCurrentPlayerData", serverOnly),
-        Marked("ResetCurrentPlayerReadOnlyData", serverOnly),
-        Marked("CreateNewPlayerData", serverOnly),
+        BackendOperation<&AccountService::RequestResetCurrentPlayerData>("ResetCurrentPlayerData",
+                                                                         serverOnly),
+        BackendOperation<&AccountService::RequestResetCurrentPlayerReadOnlyData>(
+            "ResetCurrentPlayerReadOnlyData", serverOnly),
+        BackendOperation<&AccountService::CreateNewPlayerData>("CreateNewPlayerData", serverOnly,
+                                                               {"accountModel", "analyticsModel"}),
         Marked("CreateNewAccount", clientOnly),
     });
     return true;

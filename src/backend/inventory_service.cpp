@@ -5,6 +5,7 @@
 #include "foundation/task_extension.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
+#include "services/backend_operation.h"
 #include "services/service_extensions.h"
 
 namespace Korvel::Services {
@@ -28,14 +29,17 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto allTargets = std::make_shared<Shared::APITarget::AllTargets>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();
+    using Shared::BackendOperation;
     Shared::BackendUtility::RegisterMethods<InventoryService, LegacyPlayFabClientNetworkedService>({
-        Marked("ClaimReward", serverOnly),
+        BackendOperation<&InventoryService::ClaimReward>("ClaimReward", serverOnly, {"productId"}),
         Marked("PurchaseProductWithInGameResource", clientOnly),
-        Marked("ConsumeItem", allTargets),
+        BackendOperation<&InventoryService::ConsumeItem>("ConsumeItem", allTargets, {"item"}),
+        // Grants any amount of any currency: a developer's tool through the server interface, never a
+        // cloud function a player could call.
         Marked("AddResources", serverOnly),
-        Marked("DeleteItems", serverOnly),
-        Marked("GetInventory", allTargets),
-        Marked("GetCatalog", allTargets),
+        BackendOperation<&InventoryService::DeleteItems>("DeleteItems", serverOnly, {"deletedItemIds"}),
+        BackendOperation<&InventoryService::GetInventory>("GetInventory", allTargets),
+        BackendOperation<&InventoryService::GetCatalog>("GetCatalog", allTargets),
     });
     return true;
 }();

@@ -50,6 +50,12 @@ public:
     using PlainLocalization::PlainLocalization;
 };
 
+class Ok final : public LocalizationCatalogueDetail::PlainLocalization<Ok> {
+public:
+    static constexpr const char* Key = "Generic.Buttons.Ok";
+    using PlainLocalization::PlainLocalization;
+};
+
 class Purchase final : public LocalizationCatalogueDetail::KeyLocalization {
 public:
     static constexpr const char* Key = "Generic.Buttons.Purchase";

@@ -11,6 +11,28 @@ namespace Korvel::Services::Localizations::Static {
 
 inline constexpr const char* Key = "Static";
 
+namespace Loading {
+inline constexpr const char* Key = "Static.Loading";
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Static.Loading.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace Loading
+
+namespace MetaGame {
+inline constexpr const char* Key = "Static.MetaGame";
+
+class Play final : public LocalizationCatalogueDetail::PlainLocalization<Play> {
+public:
+    static constexpr const char* Key = "Static.MetaGame.Play";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace MetaGame
+
 namespace PrivacyPolicy {
 inline constexpr const char* Key = "Static.PrivacyPolicy";
 
@@ -30,6 +52,12 @@ public:
 class Header final : public LocalizationCatalogueDetail::PlainLocalization<Header> {
 public:
     static constexpr const char* Key = "Static.PrivacyPolicy.Header";
+    using PlainLocalization::PlainLocalization;
+};
+
+class ReadPolicy final : public LocalizationCatalogueDetail::PlainLocalization<ReadPolicy> {
+public:
+    static constexpr const char* Key = "Static.PrivacyPolicy.ReadPolicy";
     using PlainLocalization::PlainLocalization;
 };
 
@@ -56,9 +84,21 @@ public:
     using PlainLocalization::PlainLocalization;
 };
 
+class LeaveFeedbackContent final : public LocalizationCatalogueDetail::PlainLocalization<LeaveFeedbackContent> {
+public:
+    static constexpr const char* Key = "Static.Review.LeaveFeedbackContent";
+    using PlainLocalization::PlainLocalization;
+};
+
 class LeaveReview final : public LocalizationCatalogueDetail::PlainLocalization<LeaveReview> {
 public:
     static constexpr const char* Key = "Static.Review.LeaveReview";
+    using PlainLocalization::PlainLocalization;
+};
+
+class LeaveReviewContent final : public LocalizationCatalogueDetail::PlainLocalization<LeaveReviewContent> {
+public:
+    static constexpr const char* Key = "Static.Review.LeaveReviewContent";
     using PlainLocalization::PlainLocalization;
 };
 

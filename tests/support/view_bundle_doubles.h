@@ -8,6 +8,7 @@
 #include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "content/i_asset_service.h"
+#include "content/i_saving_service.h"
 #include "content/localization_service.h"
 #include "data/in_memory_database.h"
 #include "merge/i_merge_service.h"

@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Generates the framework's view templates under assets/Prefabs for a 1080x1920 portrait screen.
+
+    scripts/generate_prefabs.py           rewrite the templates
+    scripts/generate_prefabs.py --check   exit 1 when a committed template is out of date
+
+Texts come from the language files through their keys; sprites are those of assets/Sprites.
+References are paths from the template root.
+"""
+
+import argparse
+import json
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "assets/Prefabs"
+
+INK = [0.16, 0.13, 0.24, 1]
+SOFT_INK = [0.35, 0.31, 0.45, 1]
+WHITE = [1, 1, 1, 1]
+CARD = [0.99, 0.97, 0.93, 1]
+NIGHT = [0.13, 0.10, 0.26, 1]
+DIM = [0.04, 0.03, 0.09, 0.72]
+
+LINEAR = {"Keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}
+EASE_OUT = {"Keys": [[0, 0, 2, 2], [1, 1, 0, 0]]}
+
+
+def ref(path, component=None):
+    r = {"Path": path}
+    if component:
+        r["Component"] = component
+    return r
+
+
+def node(name, pos=(0, 0), size=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5),
+         active=True, components=(), children=()):
+    return {
+        "Name": name,
+        "Active": active,
+        "RectTransform": {
+            "AnchorMin": list(anchor),
+            "AnchorMax": list(anchor_max if anchor_max is not None else anchor),
+            "Pivot": list(pivot),
+            "SizeDelta": list(size),
+            "AnchoredPosition": list(pos),
+        },
+        "Components": list(components),
+        "Children": list(children),
+    }
+
+
+def stretch(name, components=(), children=(), active=True):
+    return node(name, anchor=(0, 0), anchor_max=(1, 1), components=components, children=children, active=active)
+
+
+def comp(kind, **fields):
+    return {"Type": kind, "Fields": fields}
+
+
+def image(color=WHITE, sprite=None, sliced=False, raycast=False, **more):
+    fields = {"Color": color, "RaycastTarget": raycast}
+    if sprite:
+        fields["Sprite"] = "UiSpriteAtlas+" + sprite
+    if sliced:
+        fields["Type"] = "Sliced"
+    fields.update(more)
+    return comp("Image", **fields)
+
+
+def text_node(name, path, key, pos, size, font, color=INK, align="Center", anchor=(0.5, 0.5), pivot=(0.5, 0.5),
+              initial=""):
+    element = {"RichText": ref(path, "RichText")}
+    if key:
+        element["LocalizationKey"] = key
+    else:
+        element["DisableStaticLocalization"] = True
+    return node(name, pos, size, anchor=anchor, pivot=pivot, components=[
+        comp("RichText", Text=initial, FontSize=font, Color=color, Alignment=align, RaycastTarget=False),
+        comp("RichTextElement", **element),
+    ])
+
+
+def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
+    return node(name, pos, size, components=[
+        image(sprite=sprite, sliced=True, raycast=True),
+        comp("Button", TargetGraphic=ref(path, "Image")),
+        comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
+    ], children=[
+        node("Label", size=(-40, -24), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 4), components=[
+            comp("RichText", Text="", FontSize=font, Color=WHITE, Alignment="Center", RaycastTarget=False),
+            comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key),
+        ]),
+    ])
+
+
+def fade(path, duration, start=0.0, target=1.0):
+    return comp("CanvasGroupAnimator", Component=ref(path, "CanvasGroup"), AnimationData={
+        "Duration": duration, "StartValue": start, "TargetValue": target, "AnimationCurve": LINEAR})
+
+
+def pop(path, duration=0.2, start=0.88):
+    return comp("TransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
+        "AnimationType": 0, "Duration": duration, "StartValue": [start, start, 1], "TargetValue": [1, 1, 1],
+        "AnimationCurve": EASE_OUT})
+
+
+def spin(path, seconds_per_turn):
+    return comp("TransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
+        "AnimationType": 1, "Duration": seconds_per_turn, "Looping": True, "StartValue": [0, 0, 0],
+        "TargetValue": [0, 0, -360], "AnimationCurve": LINEAR})
+
+
+def step(path, component, invert=False, wait=True, from_start=True):
+    return {"StartDelay": 0, "InvertAnimation": invert, "SetToStartValueAtStart": from_start,
+            "WaitUntilFinished": wait, "Animation": ref(path, component)}
+
+
+def sequence(steps, hold=0.0):
+    return comp("AnimationSequence", AfterAnimationsDelay=hold, Animations=steps)
+
+
+def popup_shell(name, root, kind, fields, panel_size, panel_children, with_panel_pop=True):
+    """A dimmed full-screen popup with a card in the middle; the root fades, the card pops in."""
+    panel = root + "/Panel" if root else "Panel"
+    show = [step(root, "CanvasGroupAnimator", wait=not with_panel_pop)]
+    if with_panel_pop:
+        show.append(step(panel, "TransformAnimator"))
+    hide_path = root + "/Hide" if root else "Hide"
+    fields = dict(ShowAnimation=ref(root, "AnimationSequence"), HideAnimation=ref(hide_path, "AnimationSequence"),
+                  **fields)
+    return stretch(name, components=[
+        comp("CanvasGroup", Alpha=1),
+        fade(root, 0.2),
+        image(DIM, sprite="Dimmer", raycast=True),
+        sequence(show),
+        comp(kind, **fields),
+    ], children=[
+        node("Panel", size=panel_size, components=[
+            image(CARD, sprite="PopupBackground", sliced=True, raycast=True),
+            pop(panel),
+        ], children=panel_children),
+        node("Hide", components=[sequence([step(root, "CanvasGroupAnimator", invert=True, from_start=False)])]),
+    ])
+
+
+# The generic dialogs: a message above one (message) or two (confirmation) buttons.
+def message_popup(kind, two_buttons):
+    width, height = 900, 640
+    children = [
+        text_node("Message", "Panel/Message", None, (0, 90), (780, 330), 50),
+    ]
+    fields = {"MessageText": ref("Panel/Message", "RichTextElement")}
+    if two_buttons:
+        children += [
+            button("DeclineButton", "Panel/DeclineButton", "Generic.Buttons.No", (-200, -200), (340, 136),
+                   sprite="ButtonGrey"),
+            button("ConfirmButton", "Panel/ConfirmButton", "Generic.Buttons.Yes", (200, -200), (340, 136)),
+        ]
+        fields["ConfirmButtons"] = [ref("Panel/ConfirmButton", "ButtonElement")]
+        fields["DeclineButtons"] = [ref("Panel/DeclineButton", "ButtonElement")]
+    else:
+        children.append(button("ConfirmButton", "Panel/ConfirmButton", "Generic.Buttons.Ok", (0, -200), (420, 136)))
+        fields["ConfirmButtons"] = [ref("Panel/ConfirmButton", "ButtonElement")]
+    name = "ConfirmationPopup" if two_buttons else "MessagePopup"
+    return popup_shell(name, "", kind, fields, (width, height), children)
+
+
+def review_frame(root, name, kind, content_key, yes_key, no_key, active, feedback=False):
+    path = f"{root}/{name}"
+    children = [text_node("Content", path + "/Content", content_key, (0, 170), (740, 200), 48, SOFT_INK)]
+    fields = {"YesButton": ref(path + "/YesButton", "ButtonElement"),
+              "NoButton": ref(path + "/NoButton", "ButtonElement")}
+    if feedback:
+        box = path + "/Feedback"
+        children.append(node("Feedback", (0, -40), (780, 220), components=[
+            image(sprite="TextField", sliced=True, raycast=True),
+            comp("InputField", TextComponent=ref(box + "/Text", "RichText"), CharacterLimit=500, Text=""),
+            comp("RichTextInputElement", RichTextInput=ref(box, "InputField"), MinimumCharacterCount=5,
+                 MaximumCharacterCount=500),
+        ], children=[
+            node("Text", size=(-56, -40), anchor=(0, 0), anchor_max=(1, 1), components=[
+                comp("RichText", Text="", FontSize=40, Color=INK, Alignment="TopLeft", RaycastTarget=False),
+            ]),
+        ]))
+        fields["FeedbackTextInputElement"] = ref(box, "RichTextInputElement")
+    else:
+        # Three stars between the question and the answers.
+        children.append(node("Stars", (0, -10), (480, 130), children=[
+            node(f"Star{i}", (x, 0), (124, 124), components=[image(sprite="IconStar", PreserveAspect=True)])
+            for i, x in enumerate((-160, 0, 160))]))
+    button_y = -300 if feedback else -220
+    children += [
+        button("NoButton", path + "/NoButton", no_key, (-200, button_y), (340, 136), sprite="ButtonGrey"),
+        button("YesButton", path + "/YesButton", yes_key, (200, button_y), (340, 136)),
+    ]
+    return stretch(name, active=active, components=[comp(kind, **fields)], children=children)
+
+
+def ui_root():
+    spinner_dots = "UiSpriteAtlas+Spinner"
+    loading = stretch("LoadingScreen", components=[
+        comp("CanvasGroup", Alpha=1),
+        fade("LoadingScreen", 0.3),
+        image(NIGHT, sprite="Dimmer", raycast=True),
+        comp("LoadingScreenWindow",
+             SpinningAnimation=ref("LoadingScreen/Spinner", "TransformAnimator"),
+             FadeAnimation=ref("LoadingScreen", "CanvasGroupAnimator"),
+             GameVersionText=ref("LoadingScreen/Version", "RichTextElement"),
+             UserIdText=ref("LoadingScreen/UserId", "RichTextElement"),
+             LoadingBar=ref("LoadingScreen/Bar", "ProgressBarElement")),
+    ], children=[
+        node("Logo", (0, 420), (918, 284), components=[image(sprite="SplashLogo", PreserveAspect=True)]),
+        node("Spinner", (0, 20), (180, 180), components=[
+            image(sprite="Spinner"), spin("LoadingScreen/Spinner", 1.0)]),
+        text_node("Title", "LoadingScreen/Title", "Static.Loading.Title", (0, -170), (800, 90), 56, WHITE),
+        node("Bar", (0, -290), (820, 72), components=[
+            image(sprite="ProgressBarFrame", sliced=True),
+            comp("ProgressBarElement", Animate=True, ProgressBar=ref("LoadingScreen/Bar/Fill", "RectTransform"),
+                 OptionalProgressText=ref("LoadingScreen/Bar/Percent", "RichTextElement")),
+        ], children=[
+            # The fill's right anchor is the progress; 8 pixels inside the track.
+            node("Fill", anchor=(0, 0), anchor_max=(0, 1), size=(-16, -16), pos=(8, 0), pivot=(0, 0.5),
+                 components=[image(sprite="ProgressBarFill", sliced=True)]),
+            text_node("Percent", "LoadingScreen/Bar/Percent", None, (0, -78), (300, 64), 44, WHITE),
+        ]),
+        text_node("Version", "LoadingScreen/Version", None, (48, 48), (480, 56), 32, [1, 1, 1, 0.7], "Left",
+                  anchor=(0, 0), pivot=(0, 0)),
+        text_node("UserId", "LoadingScreen/UserId", None, (-48, 48), (480, 56), 32, [1, 1, 1, 0.7], "Right",
+                  anchor=(1, 0), pivot=(1, 0)),
+    ])
+
+    splash = stretch("SplashScreen", components=[
+        comp("CanvasGroup", Alpha=1),
+        fade("SplashScreen", 0.4, 1.0, 0.0),
+        image(NIGHT, sprite="Dimmer", raycast=True),
+        comp("SplashScreenWindow", SplashIconAnimation=ref("SplashScreen/Logo", "AnimationSequence"),
+             ScreenFadeAnimation=ref("SplashScreen", "CanvasGroupAnimator")),
+    ], children=[
+        node("Logo", (0, 80), (918, 284), components=[
+            comp("CanvasGroup", Alpha=1),
+            image(sprite="SplashLogo", PreserveAspect=True),
+            fade("SplashScreen/Logo", 0.5),
+            pop("SplashScreen/Logo", 0.6, 0.7),
+            sequence([step("SplashScreen/Logo", "CanvasGroupAnimator", wait=False),
+                      step("SplashScreen/Logo", "TransformAnimator")], hold=0.8),
+        ]),
+    ])
+
+    spinner = stretch("LoadingSpinner", components=[
+        comp("CanvasGroup", Alpha=1),
+        fade("LoadingSpinner", 0.15),
+        image([0.04, 0.03, 0.09, 0.45], sprite="Dimmer", raycast=True),
+        comp("LoadingSpinner", SpinningAnimation=ref("LoadingSpinner/Plate/Ring", "TransformAnimator"),
+             FadeAnimation=ref("LoadingSpinner", "CanvasGroupAnimator")),
+    ], children=[
+        node("Plate", size=(240, 240), components=[image([0.13, 0.10, 0.26, 0.9], sprite="Panel", sliced=True)],
+             children=[node("Ring", size=(150, 150), components=[
+                 comp("Image", Color=WHITE, RaycastTarget=False, Sprite=spinner_dots),
+                 spin("LoadingSpinner/Plate/Ring", 0.9)])]),
+    ])
+
+    privacy = popup_shell("PrivacyPolicyPopup", "PrivacyPolicyPopup", "PrivacyPolicyPopup", {
+        "ConfirmButtons": [ref("PrivacyPolicyPopup/Panel/AcceptButton", "ButtonElement")],
+        "PrivacyPolicyText": ref("PrivacyPolicyPopup/Panel/Content", "RichTextElement"),
+        "OpenPrivacyPolicyButton": ref("PrivacyPolicyPopup/Panel/OpenPolicyButton", "ButtonElement"),
+    }, (900, 960), [
+        text_node("Header", "PrivacyPolicyPopup/Panel/Header", "Static.PrivacyPolicy.Header", (0, 360), (780, 100),
+                  64),
+        text_node("Content", "PrivacyPolicyPopup/Panel/Content", None, (0, 120), (780, 340), 44, SOFT_INK,
+                  initial="We care about your privacy. Please read and accept our privacy policy to keep playing."),
+        button("OpenPolicyButton", "PrivacyPolicyPopup/Panel/OpenPolicyButton", "Static.PrivacyPolicy.ReadPolicy",
+               (0, -140), (600, 124), sprite="ButtonBlue", font=46),
+        button("AcceptButton", "PrivacyPolicyPopup/Panel/AcceptButton", "Generic.Buttons.Accept", (0, -320),
+               (600, 136)),
+    ])
+
+    review_root = "ReviewPopup/Panel"
+    review = popup_shell("ReviewPopup", "ReviewPopup", "ReviewPopup", {
+        "InitialContentFrame": ref(review_root + "/Initial", "ReviewContentFrame"),
+        "LeaveReviewContentFrame": ref(review_root + "/LeaveReview", "ReviewContentFrame"),
+        "LeaveFeedbackContentFrame": ref(review_root + "/LeaveFeedback", "LeaveFeedbackContentFrame"),
+    }, (900, 900), [
+        text_node("Header", review_root + "/Header", "Static.Review.Header", (0, 330), (780, 100), 64),
+        review_frame(review_root, "Initial", "ReviewContentFrame", "Static.Review.Content", "Generic.Buttons.Yes",
+                     "Generic.Buttons.No", True),
+        review_frame(review_root, "LeaveReview", "ReviewContentFrame", "Static.Review.LeaveReviewContent",
+                     "Static.Review.LeaveReview", "Generic.Buttons.No", False),
+        review_frame(review_root, "LeaveFeedback", "LeaveFeedbackContentFrame", "Static.Review.LeaveFeedbackContent",
+                     "Generic.Buttons.Send", "Generic.Buttons.Skip", False, feedback=True),
+    ])
+
+    update = popup_shell("UpdateRequiredPopup", "UpdateRequiredPopup", "UpdateRequiredPopup", {
+        "ConfirmButtons": [ref("UpdateRequiredPopup/Panel/UpdateButton", "ButtonElement")],
+    }, (900, 720), [
+        text_node("Header", "UpdateRequiredPopup/Panel/Header", "Static.UpdateRequired.Header", (0, 250), (780, 100),
+                  64),
+        text_node("Content", "UpdateRequiredPopup/Panel/Content", "Static.UpdateRequired.Content", (0, 50),
+                  (780, 260), 46, SOFT_INK),
+        button("UpdateButton", "UpdateRequiredPopup/Panel/UpdateButton", "Static.UpdateRequired.UpdateButtonText", (0, -220),
+               (600, 136)),
+    ])
+
+    # A toast above the bottom edge: fades in, stays readable for two seconds, fades out.
+    dialog = node("DialogPopup", (0, 260), (940, 200), anchor=(0.5, 0), components=[
+        comp("CanvasGroup", Alpha=1, BlocksRaycasts=False),
+        fade("DialogPopup", 0.25),
+        image([0.13, 0.10, 0.26, 0.94], sprite="Panel", sliced=True),
+        sequence([step("DialogPopup", "CanvasGroupAnimator")], hold=2.0),
+        comp("DialogPopup", ShowAnimation=ref("DialogPopup", "AnimationSequence"),
+             HideAnimation=ref("DialogPopup/Hide", "AnimationSequence"),
+             MessageText=ref("DialogPopup/Message", "RichTextElement")),
+    ], children=[
+        node("Message", size=(-64, -40), anchor=(0, 0), anchor_max=(1, 1), components=[
+            comp("RichText", Text="", FontSize=44, Color=WHITE, Alignment="Center", RaycastTarget=False),
+            comp("RichTextElement", RichText=ref("DialogPopup/Message", "RichText"), DisableStaticLocalization=True),
+        ]),
+        node("Hide", components=[sequence([step("DialogPopup", "CanvasGroupAnimator", invert=True,
+                                                from_start=False)])]),
+    ])
+
+    parents = [stretch(n) for n in ("Screens", "Popups", "Utility", "Interaction", "Initialization")]
+    camera = node("CameraTemplate", active=False, components=[comp("Camera", Orthographic=True)])
+    listeners = ["UpdateListener", "RefocusListener", "UnfocusListener", "PauseListener", "ApplicationQuitHandler"]
+    fields = {n: ref("", n) for n in listeners}
+    fields.update({
+        "RootCanvas": ref("", "Canvas"),
+        "SplashScreenWindow": ref("SplashScreen", "SplashScreenWindow"),
+        "LoadingScreenWindow": ref("LoadingScreen", "LoadingScreenWindow"),
+        "LoadingSpinner": ref("LoadingSpinner", "LoadingSpinner"),
+        "MainCameraTemplate": ref("CameraTemplate"),
+        "InputModule": ref("", "KorvelInputModule"),
+        "InitializationParent": ref("Initialization", "RectTransform"),
+        "PopupsParent": ref("Popups", "RectTransform"),
+        "ScreenParent": ref("Screens", "RectTransform"),
+        "InteractionParent": ref("Interaction", "RectTransform"),
+        "UtilityParent": ref("Utility", "RectTransform"),
+        "PrivacyPolicyPopup": ref("PrivacyPolicyPopup", "PrivacyPolicyPopup"),
+        "ReviewPopup": ref("ReviewPopup", "ReviewPopup"),
+        "UpdateRequiredPopup": ref("UpdateRequiredPopup", "UpdateRequiredPopup"),
+        "DialogPopup": ref("DialogPopup", "DialogPopup"),
+    })
+    return node("UIRoot", size=(1080, 1920), anchor=(0, 0), pivot=(0, 0), components=[
+        comp("Canvas", SortingOrder=0),
+        comp("GraphicRaycaster"),
+        comp("EventSystem"),
+        comp("KorvelInputModule"),
+        *[comp(n) for n in listeners],
+        comp("UIRoot", **fields),
+    ], children=parents + [camera, privacy, review, update, loading, splash, spinner, dialog])
+
+
+def menu(name, kind, title, button_field, button_key, color, sprite):
+    return stretch(name, components=[
+        image(color, sprite="Dimmer", raycast=True),
+        comp(kind, **{button_field: ref("Button", "ButtonElement")}),
+    ], children=[
+        text_node("Title", "Title", None, (0, 420), (900, 200), 104, WHITE, initial=title),
+        button("Button", "Button", button_key, (0, -300), (600, 170), sprite=sprite, font=64),
+    ])
+
+
+def templates():
+    return {
+        "UIRoot": ui_root(),
+        "IMessagePopup": message_popup("MessagePopup", False),
+        "IConfirmationPopup": message_popup("ConfirmationPopup", True),
+        "IMetaGameMenu": menu("MetaGameMenu", "MetaGameMenu", "Quellmark", "PlayButton", "Static.MetaGame.Play",
+                              [0.16, 0.12, 0.34, 1], "ButtonGreen"),
+        "ICoreGameMenu": menu("CoreGameMenu", "CoreGameMenu", "Merge board", "BackToMenuButton",
+                              "Generic.Buttons.Back", [0.10, 0.20, 0.30, 1], "ButtonGrey"),
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+    stale = []
+    OUT.mkdir(parents=True, exist_ok=True)
+    for key, tree in templates().items():
+        path = OUT / f"{key}.json"
+        text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
+        if args.check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(path)
+        else:
+            path.write_text(text, encoding="utf-8")
+    if stale:
+        print("out of date: " + ", ".join(str(p.relative_to(ROOT)) for p in stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,214 @@
+#include "views/popup_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "controller_fixture.h"
+#include "platform/engine/prefab_reader.h"
+#include "ui_root_fixture.h"
+#include "views/system_popups.h"
+#include "views/ui_root.h"
+
+namespace {
+
+using namespace Korvel::Views;
+using namespace Korvel::Views::Engine;
+using Korvel::Services::Result;
+using Korvel::Services::SoundType;
+using Platform::CancellationToken;
+using Platform::Task;
+
+struct Receipt {
+    Platform::String Id;
+    bool operator==(const Receipt&) const = default;
+};
+
+// A two-button popup whose confirm runs a scripted request.
+class RequestPopupController final
+    : public ResultPopupController<IConfirmationPopup, MessagePopupContent, Receipt> {
+public:
+    explicit RequestPopupController(std::shared_ptr<ViewControllerDependencies> dependencies)
+        : ResultPopupController(std::move(dependencies), "IConfirmationPopup") {}
+
+    std::function<Task<Result<Receipt>>()> request;
+    int requests = 0;
+    // What the view showed when the show animation began.
+    std::string textAtShowAnimation;
+
+protected:
+    Task<Result<Receipt>> CallRequest(CancellationToken) override {
+        ++requests;
+        return request();
+    }
+    Task<bool> PopulateContent(MessagePopupContent content, CancellationToken) override {
+        View->MessageText()->SetText(content.Message);
+        return Platform::FromResult(true);
+    }
+    Task<bool> ShowAnimation(CancellationToken ct) override {
+        textAtShowAnimation = View->MessageText()->Text().Value();
+        return ResultPopupController::ShowAnimation(ct);
+    }
+};
+
+class PopupControllerTest : public Testing::ControllerFixture {
+protected:
+    PopupControllerTest() {
+        RegisterControllerPrefabComponents();
+        for (const char* id : {"IMessagePopup", "IConfirmationPopup"}) {
+            assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset(std::string("Prefabs/") + id + ".json")),
+                        id);
+        }
+        // The loading popup a result popup carries: any template with a button will do.
+        assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/IMessagePopup.json")),
+                    "ILoadingPopup");
+        sounds = sound->SubscribeToPlaySoundRequestEvent(
+            [this](Korvel::Services::SoundPlayData data, CancellationToken) {
+                played.push_back(data.SoundType);
+                return Platform::FromResult(true);
+            });
+    }
+
+    template <typename T>
+    T Await(const Task<T>& task, int frames = 300) {
+        EXPECT_TRUE(RunUntilComplete(task, frames));
+        return task.Result();
+    }
+    bool InputAllowed() { return uiRoot->InputModule()->ShouldAllowInputs(); }
+    Platform::Ref<Platform::Transform> Popups() { return Child("Popups"); }
+    template <typename TController>
+    std::shared_ptr<TController> Loaded() {
+        auto controller = std::make_shared<TController>(dependencies);
+        EXPECT_TRUE(Await(controller->Load({})));
+        return controller;
+    }
+    // Presses the first button of a shown popup's list as a player would.
+    void Press(const std::vector<ViewRef<IButtonElement>>& buttons) {
+        ASSERT_FALSE(buttons.empty());
+        buttons.front()->Press();
+    }
+
+    std::vector<SoundType> played;
+    std::shared_ptr<Korvel::Shared::ISubscription> sounds;
+};
+
+TEST_F(PopupControllerTest, ConfirmAndDeclineAnswerAfterThePopupHasGone) {
+    struct Case {
+        const char* what;
+        bool confirm;
+        SoundType sound;
+    };
+    for (const Case& c : {Case{"confirm", true, SoundType::PopupConfirm}, Case{"decline", false, SoundType::PopupDismiss}}) {
+        SCOPED_TRACE(c.what);
+        played.clear();
+        auto popup = Loaded<ConfirmationPopupController>();
+        Task<bool> answer = popup->ShowAndWaitForConfirmation(MessagePopupContent("Sell the car?"), {});
+        EXPECT_FALSE(InputAllowed()) << "blocked while the popup animates in";
+        RunFrames(60);
+        ASSERT_EQ(Popups()->ChildCount(), 1);
+        EXPECT_TRUE(InputAllowed());
+        auto message = Popups()->GetChild(0)->GetComponent<ConfirmationPopup>();
+        EXPECT_EQ(message->MessageText()->Text(), "Sell the car?");
+
+        Press(c.confirm ? message->ConfirmButtons() : message->DeclineButtons());
+        EXPECT_FALSE(answer.IsCompleted());
+        EXPECT_TRUE(Await(answer) == c.confirm);
+        RunFrames(1);
+        EXPECT_EQ(Popups()->ChildCount(), 0) << "the view is destroyed before the answer";
+        EXPECT_TRUE(InputAllowed());
+        EXPECT_EQ(played, (std::vector<SoundType>{SoundType::PopupSpawn, c.sound}));
+    }
+}
+
+TEST_F(PopupControllerTest, ASecondWaitWaitsForANewAnswer) {
+    auto popup = Loaded<MessagePopupController>();
+    Task<bool> first = popup->ShowAndWaitForConfirmation(MessagePopupContent("One"), {});
+    RunFrames(60);
+    Await(popup->PressConfirm({}));
+    EXPECT_TRUE(Await(first));
+
+    Task<bool> second = popup->ShowAndWaitForConfirmation(MessagePopupContent("Two"), {});
+    RunFrames(60);
+    EXPECT_FALSE(second.IsCompleted()) << "the earlier answer is not handed out again";
+    EXPECT_EQ(Popups()->GetChild(0)->GetComponent<MessagePopup>()->MessageText()->Text(), "Two");
+    Await(popup->PressConfirm({}));
+    EXPECT_TRUE(Await(second));
+}
+
+TEST_F(PopupControllerTest, PressingAMissingButtonWarnsAndAnswersFalse) {
+    auto popup = Loaded<MessagePopupController>();
+    Task<bool> answer = popup->ShowAndWaitForConfirmation(MessagePopupContent("Only OK"), {});
+    RunFrames(60);
+    EXPECT_FALSE(Await(popup->PressDecline({})));
+    ASSERT_FALSE(logger->Entries().empty());
+    EXPECT_EQ(logger->Entries().back().Message, "Tried to press Decline button on IMessagePopup, but no button was found.");
+    EXPECT_FALSE(answer.IsCompleted());
+    Await(popup->PressConfirm({}));
+    EXPECT_TRUE(Await(answer));
+}
+
+TEST_F(PopupControllerTest, ResultPopupRequestTable) {
+    struct Case {
+        const char* what;
+        bool confirm;
+        std::function<Task<Result<Receipt>>()> request;
+        Korvel::Shared::ResultType expected;
+    };
+    const Case cases[] = {
+        {"a successful request", true, [] { return Platform::FromResult(Result<Receipt>(Receipt{"R1"})); },
+         Korvel::Shared::ResultType::Succeeded},
+        {"a failed request", true,
+         [] {
+             return Platform::FromResult(
+                 Result<Receipt>(Korvel::Shared::ResultType::GenericError, "offline", "Generic.Errors.ConnectionFailed"));
+         },
+         Korvel::Shared::ResultType::GenericError},
+        {"a request that throws", true,
+         []() -> Task<Result<Receipt>> { throw Platform::InvalidOperationException("request crashed"); },
+         Korvel::Shared::ResultType::GenericError},
+        {"a decline", false, [] { return Platform::FromResult(Result<Receipt>(Receipt{"never"})); },
+         Korvel::Shared::ResultType::UserCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        played.clear();
+        uiRoot->Calls.clear();
+        auto popup = Loaded<RequestPopupController>();
+        popup->request = c.request;
+        Task<Result<Receipt>> result = popup->ShowAndWaitForRequestResult(MessagePopupContent("Buy?"), {});
+        RunFrames(60);
+        EXPECT_EQ(popup->textAtShowAnimation, "Buy?") << "content is in the view before the animation";
+        Task<Result<Receipt>> pressed =
+            c.confirm ? popup->PressConfirmWithRequestResult({}) : popup->PressDeclineWithRequestResult({});
+        const Result<Receipt> answer = Await(result);
+        EXPECT_EQ(answer.ResultType, c.expected);
+        EXPECT_EQ(Await(pressed).ResultType, c.expected);
+        EXPECT_EQ(popup->requests, c.confirm ? 1 : 0);
+        RunFrames(1);
+        EXPECT_EQ(Popups()->ChildCount(), 0) << "the popup closes whatever the request gave";
+        EXPECT_TRUE(InputAllowed());
+        EXPECT_EQ(played.back(), c.confirm ? SoundType::PopupConfirm : SoundType::PopupDismiss);
+        const bool spinner = std::count(uiRoot->Calls.begin(), uiRoot->Calls.end(), "ShowLoadingSpinnerWhileWaiting") == 1;
+        EXPECT_EQ(spinner, c.confirm);
+        if (!c.confirm) {
+            EXPECT_EQ(answer.DeveloperErrorMessage, "UserCancelled");
+            EXPECT_EQ(answer.PlayerMessageLocalizationKey, "Generic.UserCancelled");
+        }
+    }
+}
+
+TEST_F(PopupControllerTest, ATemplateWithoutButtonsFailsTheShowAndGivesInputBack) {
+    auto bare = Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/IMessagePopup.json"));
+    bare->GetComponent<MessagePopup>()->ConfirmButtonsField.clear();
+    assets->Add(bare, "IMessagePopup");
+    auto popup = Loaded<MessagePopupController>();
+    Task<bool> answer = popup->ShowAndWaitForConfirmation(MessagePopupContent("?"), {});
+    RunFrames(5);
+    ASSERT_TRUE(answer.IsFaulted());
+    EXPECT_NE(answer.Exception()->ToString().find(
+                  "Missing ConfirmButtons or DeclineButtons Button References in IMessagePopup"),
+              std::string::npos);
+    EXPECT_TRUE(InputAllowed());
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/engine/addressables.h"
+#include "platform/presenter/presenter.h"
+#include "platform/ui/graphic.h"
+#include "ui_root_fixture.h"
+#include "views/system_popups.h"
+
+namespace {
+
+using namespace Korvel::Views;
+using namespace Korvel::Views::Engine;
+namespace Presentation = Platform::Presentation;
+
+constexpr int Width = 1080;
+constexpr int Height = 1920;
+
+// The framework's screens as the presenter draws them on a portrait phone, written as PNGs to the
+// build folder for a person to look at.
+class UIScreenshotTest : public Testing::UIRootFixture {
+protected:
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
+    Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
+    std::map<std::string, std::shared_ptr<Platform::SpriteAtlas>> atlases;
+
+    // The templates name sprites by id; here they are looked up in the committed atlases.
+    void BindSprites(Platform::SceneObject& root) {
+        for (const auto& image : root.GetComponentsInChildren<Platform::Ui::Image>(true)) {
+            if (image->SpriteId.empty() || image->SpriteRef) {
+                continue;
+            }
+            const std::string atlasKey = image->SpriteId.substr(0, image->SpriteId.find('+'));
+            auto& atlas = atlases[atlasKey];
+            if (!atlas) {
+                Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>(atlasKey);
+                RunUntilComplete(handle.Completion());
+                ASSERT_EQ(handle.Status(), Platform::AsyncOperationStatus::Succeeded) << handle.Error();
+                atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(handle.Result());
+            }
+            image->SpriteRef = atlas->GetSprite(image->SpriteId);
+            EXPECT_TRUE(image->SpriteRef) << image->SpriteId;
+        }
+    }
+
+    // Draws the scene, writes it, and checks the file is a full screen with more than a backdrop on it.
+    void Shoot(const std::string& name) {
+        presenter.Draw(scene);
+        const std::filesystem::path folder = KORVEL_TEST_OUTPUT_DIR;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / (name + ".png");
+        ASSERT_TRUE(presenter.SaveScreenshot(file));
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        EXPECT_EQ(loaded->w, Width);
+        EXPECT_EQ(loaded->h, Height);
+        SDL_FreeSurface(loaded);
+        std::map<std::tuple<int, int, int>, int> colours;
+        for (int y = 0; y < Height; y += 16) {
+            for (int x = 0; x < Width; x += 16) {
+                const Platform::Color c = presenter.ReadPixel(x, y);
+                ++colours[{static_cast<int>(c.r * 15), static_cast<int>(c.g * 15), static_cast<int>(c.b * 15)}];
+            }
+        }
+        EXPECT_GT(colours.size(), 6u) << name << " is blank";
+    }
+};
+
+TEST_F(UIScreenshotTest, LoadingScreenAtHalfway) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    BindSprites(root->GetSceneObject());
+    root->SetTechnicalPlayerInfo(Korvel::Services::TechnicalPlayerInfo{"3F2A9C41D07B"});
+    ASSERT_TRUE(Await(root->ShowLoadingScreen({})));
+    root->UpdateLoadingProgress(0.5f, {}, false);
+    RunFrames(20);
+    EXPECT_EQ(root->LoadingScreenWindowField->LoadingBarField->OptionalProgressText->Text(), "50%");
+    Shoot("loading_screen_50");
+}
+
+TEST_F(UIScreenshotTest, MessagePopup) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    BindSprites(root->GetSceneObject());
+    assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/IMessagePopup.json")),
+                "IMessagePopup");
+    auto bundle = std::make_shared<ViewControllerDependencies>(*dependencies);
+    bundle->UIRoot = ViewRef<IUIRoot>(root);
+    auto popup = std::make_shared<MessagePopupController>(bundle);
+    ASSERT_TRUE(Await(popup->Load({})));
+    Platform::Task<bool> answer = popup->ShowAndWaitForConfirmation(
+        MessagePopupContent(localization->GetLocalizedTextOrDefault("Generic.Errors.ConnectionFailed")), {});
+    RunFrames(40);
+    BindSprites(root->GetSceneObject());
+    Shoot("message_popup");
+    Await(popup->PressConfirm({}));
+    EXPECT_TRUE(Await(answer));
+}
+
+TEST_F(UIScreenshotTest, ReviewPopup) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    BindSprites(root->GetSceneObject());
+    ASSERT_TRUE(Await(root->ShowReviewPopup("MergeQuest12 complete", {})));
+    RunFrames(20);
+    Shoot("review_popup");
+    root->ReviewPopupField->InitialContentFrameField->NoButton()->Press();
+    RunFrames(2);
+    root->ReviewPopupField->LeaveFeedbackContentFrameField->FeedbackTextInputElement()->SetInputText(
+        "The merge board could use a hint when no moves are left.");
+    RunFrames(2);
+    Shoot("review_popup_feedback");
+}
+
+}  // namespace
