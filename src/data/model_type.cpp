@@ -34,4 +34,13 @@ IModel& ModelOf(const Platform::TypeInfo& type, void* object) {
     return *found->second(object);
 }
 
+std::vector<std::string> RegisteredModelTypeNames() {
+    std::vector<std::string> names;
+    names.reserve(CastsByName().size());
+    for (const auto& [name, cast] : CastsByName()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace Korvel::Shared::Detail

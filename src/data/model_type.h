@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/runtime/type_registry.h"
 
@@ -26,6 +27,8 @@ using ModelCast = IModel* (*)(void*);
 bool RegisterModelCast(std::string typeName, ModelCast cast);
 // The IModel inside a registered record object; InvalidCastException for non-records.
 IModel& ModelOf(const Platform::TypeInfo& type, void* object);
+// The "$type" texts of every record type registered so far, for checks over all of them.
+std::vector<std::string> RegisteredModelTypeNames();
 }  // namespace Detail
 
 }  // namespace Korvel::Shared

@@ -107,7 +107,8 @@ KORVEL_TYPE(Korvel::Services::MergeBoardAction, "Korvel.Services.MergeBoardActio
 }
 KORVEL_MODEL(Korvel::Services::MergeActionQueueModel, "Korvel.Services.MergeActionQueueModel",
              "Korvel.Services") {
-    type.Field("Queue", &Self::Queue)
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("Queue", &Self::Queue)
         .Property("Id", &Self::Id, &Self::SetId)
         .Field("ActionsBeforeValidation", &Self::ActionsBeforeValidation)
         .Field("MergeBoardBeforeActionValidation", &Self::MergeBoardBeforeActionValidation)

@@ -87,7 +87,8 @@ private:
 
 KORVEL_MODEL(Korvel::Services::AnalyticsAggregationService::MinutesPlayedModel,
              "Korvel.Services.AnalyticsAggregationService+MinutesPlayedModel", "Korvel.Services") {
-    type.Field("MinutesPlayed", &Self::MinutesPlayed)
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("MinutesPlayed", &Self::MinutesPlayed)
         .Field("SecondsPlayedThisMinute", &Self::SecondsPlayedThisMinute)
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);

@@ -37,7 +37,8 @@ public:
 
 KORVEL_MODEL(Korvel::Services::TestServiceReturnValueModel, "Korvel.Services.TestServiceReturnValueModel",
              "Korvel.Services") {
-    type.Field("RandomGuid", &Self::RandomGuid)
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("RandomGuid", &Self::RandomGuid)
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);
 }

@@ -200,6 +200,25 @@ TEST_F(AnalyticsAggregationServiceTest, ASavedRecordResumesAtItsSecond) {
     EXPECT_EQ(backends[0]->events[0].second, (AnalyticsParameters{{"Minutes", int32_t{6}}}));
 }
 
+TEST_F(AnalyticsAggregationServiceTest, TheSavedRecordIsReadBackAfterARestart) {
+    MinutesPlayedModel saved;
+    saved.MinutesPlayed = 5;
+    saved.SecondsPlayedThisMinute = 30;
+    RunUntilComplete(saving->SaveData(saved, Platform::CancellationToken::None(), true));
+
+    // A new process: a fresh database and saving service over the same preference file.
+    Platform::PreferenceStore reopened{folder.Path()};
+    auto freshDatabase = std::make_shared<InMemoryDatabase>(logger);
+    Engine::SavingService freshSaving(freshDatabase, logger, "com.korvel.quellmark", reopened);
+    auto read = freshSaving.ForceReadDataFromDisk(Platform::CancellationToken::None());
+    RunUntilComplete(read);
+    ASSERT_EQ(read.Result().size(), 1u);
+    EXPECT_EQ(read.Result()[0].Model().Id(), "MinutesPlayedModel");
+    for (const auto& entry : logger->Entries()) {
+        EXPECT_NE(entry.Level, Korvel::Shared::LoggingLevel::Error) << entry.Message.Value();
+    }
+}
+
 TEST_F(AnalyticsAggregationServiceTest, AnExistingAccountWithoutMinutesIsWarnedAbout) {
     MinutesPlayedModel zero;
     auto save = saving->SaveData(zero, Platform::CancellationToken::None(), true);
