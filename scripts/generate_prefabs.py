@@ -308,7 +308,7 @@ def ui_root():
     dialog = node("DialogPopup", (0, 260), (940, 200), anchor=(0.5, 0), components=[
         comp("CanvasGroup", Alpha=1, BlocksRaycasts=False),
         fade("DialogPopup", 0.25),
-        image([0.13, 0.10, 0.26, 0.94], sprite="Panel", sliced=True),
+        image([0.24, 0.17, 0.45, 0.96], sprite="Panel", sliced=True),
         sequence([step("DialogPopup", "CanvasGroupAnimator")], hold=2.0),
         comp("DialogPopup", ShowAnimation=ref("DialogPopup", "AnimationSequence"),
              HideAnimation=ref("DialogPopup/Hide", "AnimationSequence"),
