@@ -5,9 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "app/bootstrap.h"
+#include "app/game_view_factory_asset.h"
+#include "app/start_scene.h"
+#include "foundation/command_line_arguments.h"
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
+#include "platform/engine/addressables.h"
+#include "platform/engine/application.h"
+#include "platform/engine/built_in_resources.h"
+#include "platform/engine/engine_log.h"
 #include "platform/engine/input.h"
+#include "platform/engine/preference_store.h"
 #include "platform/engine/scene.h"
 #include "platform/presenter/mixer_audio_output.h"
 #include "platform/presenter/presenter.h"
@@ -15,19 +24,71 @@
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/task.h"
+#include "platform/sdk/backend/embedded_backend.h"
 
 namespace {
 
 namespace Log = Korvel::Services::KorvelLoggerExtensions;
 namespace Presentation = Platform::Presentation;
 
-Platform::Task<> Boot(std::shared_ptr<Korvel::Services::Engine::KorvelLogger> logger) {
-    Log::LogMessageBlue(logger, "Frame scheduler running", "Boot");
-    co_await Platform::Delay(Platform::TimeSpan::FromMilliseconds(50));
-    Log::LogMessageGreen(
-        logger,
-        "Booted after " + std::to_string(Platform::FrameScheduler::Current().FrameCount()) + " frames",
-        "Boot");
+namespace App = Korvel::Services;
+
+// Boots the start scene and follows its bootstrap until start-up has ended: 0 once the game is
+// initialised and its initial menu is there, 1 when start-up failed (the reason is logged).
+Platform::Task<int> StartGame(Platform::Addressables& content, App::StartScene::Options sceneOptions,
+                              std::shared_ptr<Korvel::Services::Engine::KorvelLogger> logger) {
+    Platform::Ref<Platform::SceneObject> scene;
+    try {
+        scene = App::StartScene::Instantiate(co_await App::StartScene::Load(content, sceneOptions, {}));
+    } catch (const std::exception& error) {
+        Log::LogError(logger, error.what(), "StartGame");
+        co_return 1;
+    }
+    App::Bootstrap* bootstrap = App::StartScene::FindBootstrap(*scene);
+    while (true) {
+        co_await Platform::NextFrame();
+        if (bootstrap->StartTask().IsFaulted()) {
+            const auto error = bootstrap->StartTask().Exception();
+            Log::LogError(logger, error->GetBaseException(error)->Message(), "StartGame");
+            co_return 1;
+        }
+        const auto created = bootstrap->GameInstanceCreatedSource.GetTask();
+        if (created.IsCompleted() && !created.Result()) {
+            co_return 1;
+        }
+        if (const auto instance = bootstrap->ActiveGameInstance) {
+            const auto initialized = instance->InitializationTaskSource.GetTask();
+            if (initialized.IsCompleted()) {
+                if (!initialized.Result()) {
+                    co_return 1;
+                }
+                break;
+            }
+        }
+    }
+    if (!bootstrap->RunHeadlessly) {
+        // The game view loaded its initial menu during start-up.
+        co_return 0;
+    }
+    // A headless instance builds no view: its initial menu must at least be in the content.
+    const auto viewFactory =
+        std::dynamic_pointer_cast<App::EngineGameViewFactoryAsset>(bootstrap->CurrentViewFactory);
+    const std::string menu = viewFactory ? viewFactory->InitialMenu.Value() : std::string();
+    const std::string key = viewFactory ? viewFactory->InitialMenuTemplate.Value() : std::string();
+    Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SceneObject>(key);
+    while (!handle.IsDone()) {
+        co_await Platform::NextFrame();
+    }
+    if (handle.Status() != Platform::AsyncOperationStatus::Succeeded) {
+        Log::LogError(logger,
+                      "The initial menu " + menu + " is missing: its template \"" + key +
+                          "\" could not be loaded: " + handle.Error(),
+                      "StartGame");
+        co_return 1;
+    }
+    content.Release(handle);
+    Log::LogMessageGreen(logger, "Initial menu " + menu + " is ready", "StartGame");
+    co_return 0;
 }
 
 struct Options {
@@ -73,10 +134,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
                 if (options.width <= 0 || options.height <= 0) {
                     throw std::invalid_argument(size);
                 }
+            } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
+                // A typed argument ("-Name value"), read where it is used.
+                if (hasValue) {
+                    ++i;
+                }
             } else {
                 std::cerr << "quellmark: unknown option " << arg << "\n"
                           << "usage: quellmark [--headless] [--frames N] [--screenshot FILE] [--size WxH] "
-                             "[--data DIR]\n";
+                             "[--data DIR] [-GameEnvironmentFactoryName NAME] [-GameViewFactoryName NAME]\n";
                 return false;
             }
         } catch (const std::exception&) {
@@ -101,6 +167,16 @@ int main(int argc, char** argv) {
     Platform::SystemClock clock;
     Platform::FrameScheduler scheduler(clock);
     Platform::FrameScheduler::Scope scope(scheduler);
+    std::error_code folderError;
+    std::filesystem::create_directories(options.data, folderError);
+    Platform::PreferenceStore preferences(options.data);
+    Platform::PreferenceStore::Scope preferencesScope(preferences);
+    Platform::ApplicationSettings settings;
+    settings.PersistentDataPath = options.data;
+    settings.ScreenWidth = options.width;
+    settings.ScreenHeight = options.height;
+    Platform::Application application(settings, preferences, scheduler);
+    Platform::Application::Scope applicationScope(application);
     Platform::Scene scene(scheduler);
     Platform::Scene::Scope sceneScope(scene);
     Platform::Input input;
@@ -130,7 +206,27 @@ int main(int argc, char** argv) {
             ? Presentation::MixerAudioOutput::OpenOrSilent()
             : std::make_unique<Presentation::SilentAudioOutput>();
 
-    Platform::Task<> boot = Boot(logger);
+    // The backend the game talks to lives in this process, over a file in the data folder.
+    std::shared_ptr<Platform::Sdk::Backend::BackendEmulator> backend;
+    try {
+        backend = Platform::Sdk::Backend::StartEmbeddedBackend(
+            {.DataFolder = options.data, .SeedFolder = Platform::AssetRoot() / "backend"});
+    } catch (const std::exception& error) {
+        Log::LogError(logger, std::string("The embedded backend could not start: ") + error.what(), "main");
+        return 1;
+    }
+    Platform::Addressables content(scheduler);
+    Platform::Addressables::Scope contentScope(content);
+    // The factories are the start scene's unless the command line names others.
+    App::StartScene::Options sceneOptions;
+    sceneOptions.RunHeadlessly = options.headless;
+    if (Korvel::Services::GameEnvironmentFactoryNameArgument::HasValidValue()) {
+        sceneOptions.EnvironmentFactoryName = Korvel::Services::GameEnvironmentFactoryNameArgument::GetOrDefaultValue();
+    }
+    if (Korvel::Services::GameViewFactoryNameArgument::HasValidValue()) {
+        sceneOptions.ViewFactoryName = Korvel::Services::GameViewFactoryNameArgument::GetOrDefaultValue();
+    }
+    Platform::Task<int> boot = StartGame(content, sceneOptions, logger);
     int frame = 0;
     auto running = [&] {
         if (options.frames) {
@@ -141,8 +237,10 @@ int main(int argc, char** argv) {
         }
         return !boot.IsCompleted();
     };
+    // A failed start-up ends the run at once, whatever else was asked.
+    auto failed = [&] { return boot.IsCompleted() && !boot.IsFaulted() && boot.Result() != 0; };
     bool open = true;
-    while (open && running()) {
+    while (open && running() && !failed()) {
         if (presenter) {
             open = presenter->PumpEvents(input, nullptr, &scene);
         }
@@ -150,7 +248,7 @@ int main(int argc, char** argv) {
         ++frame;
         if (presenter) {
             presenter->Draw(scene);
-            const bool last = !open || !running();
+            const bool last = !open || !running() || failed();
             if (last && !options.screenshot.empty()) {
                 if (presenter->SaveScreenshot(options.screenshot)) {
                     std::cout << "Screenshot written to "
@@ -165,9 +263,17 @@ int main(int argc, char** argv) {
         }
         input.EndFrame();
     }
+    preferences.Save();
     if (boot.IsFaulted()) {
         Log::LogError(logger, boot.Exception()->ToString(), "main");
         return 1;
     }
-    return 0;
+    if (!boot.IsCompleted()) {
+        if (frame == 0) {
+            return 0;
+        }
+        Log::LogError(logger, "Start-up had not ended after " + std::to_string(frame) + " frames", "main");
+        return 1;
+    }
+    return boot.Result();
 }

@@ -49,9 +49,10 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
         Marked("StartHeartBeat", clientOnly),
         BackendOperation<&AccountService::ResetCurrentPlayer>("ResetCurrentPlayer", serverOnly),
         // The two halves of a reset, each under its own name so the backend runs each once.
-        BackendOperation<&AccountService::RequestResetCurrentPlayerData>("ResetCurrentPlayerData", serverOnly),
-        BackendOperation<&AccountService::RequestResetCurrentPlayerReadOnlyData>("ResetCurrentPlayerReadOnlyData",
-                                                                                 serverOnly),
+        BackendOperation<&AccountService::RequestResetCurrentPlayerData>("ResetCurrentPlayerData",
+                                                                         serverOnly),
+        BackendOperation<&AccountService::RequestResetCurrentPlayerReadOnlyData>(
+            "ResetCurrentPlayerReadOnlyData", serverOnly),
         BackendOperation<&AccountService::CreateNewPlayerData>("CreateNewPlayerData", serverOnly,
                                                                {"accountModel", "analyticsModel"}),
         Marked("CreateNewAccount", clientOnly),

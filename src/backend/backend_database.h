@@ -9,6 +9,7 @@
 #include "foundation/i_korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "services/i_backend_database.h"
+#include "services/service_type.h"
 
 namespace Korvel::Services {
 
@@ -22,6 +23,8 @@ class BackendDatabase final : public Shared::ISynchronousDatabase,
                               public IBackendDatabase,
                               public std::enable_shared_from_this<BackendDatabase> {
 public:
+    // The container builds it from this constructor where no environment registers it.
+    KORVEL_CONSTRUCTORS(BackendDatabase, Ctor<Shared::IKorvelLogger, Shared::ISynchronousDatabase, Shared::ICache>);
     // The wrapped database must also be an asynchronous database (every local database is).
     BackendDatabase(std::shared_ptr<Shared::IKorvelLogger> logger,
                     std::shared_ptr<Shared::ISynchronousDatabase> synchronousDatabase,

@@ -33,12 +33,14 @@ Platform::Task<Shared::Option<std::shared_ptr<Models::PCrew>>> PCrewBackendServi
     Platform::CancellationToken ct) {
     const Platform::String caller("GetCrew");
     // Both reads are under way before either is awaited.
-    Platform::Task<Models::PCrewModel> modelRead = AsynchronousDatabase->GetOrDefault<Models::PCrewModel>("PCrew", ct, caller);
+    Platform::Task<Models::PCrewModel> modelRead =
+        AsynchronousDatabase->GetOrDefault<Models::PCrewModel>("PCrew", ct, caller);
     Platform::Task<Models::PCrewConfiguration> configRead =
         AsynchronousDatabase->GetOrDefault<Models::PCrewConfiguration>("PCrew", ct, caller);
     Models::PCrewModel model = co_await WithCancel(modelRead, ct, caller);
     Models::PCrewConfiguration config = co_await WithCancel(configRead, ct, caller);
-    if (Shared::SharedExtensions::IsNullOrDefault(model) || Shared::SharedExtensions::IsNullOrDefault(config)) {
+    if (Shared::SharedExtensions::IsNullOrDefault(model) ||
+        Shared::SharedExtensions::IsNullOrDefault(config)) {
         KorvelLoggerExtensions::LogError(Logger(), "Unable to get crew model or config.", caller);
         co_return Shared::Option<std::shared_ptr<Models::PCrew>>::None();
     }
@@ -54,7 +56,8 @@ Platform::Task<Shared::Option<std::shared_ptr<Models::PPlayer>>> PCrewBackendSer
         AsynchronousDatabase->GetOrDefault<Models::PPlayerConfiguration>("Player", ct, caller);
     Models::PPlayerModel model = co_await WithCancel(modelRead, ct, caller);
     Models::PPlayerConfiguration config = co_await WithCancel(configRead, ct, caller);
-    if (Shared::SharedExtensions::IsNullOrDefault(model) || Shared::SharedExtensions::IsNullOrDefault(config)) {
+    if (Shared::SharedExtensions::IsNullOrDefault(model) ||
+        Shared::SharedExtensions::IsNullOrDefault(config)) {
         KorvelLoggerExtensions::LogError(Logger(), "Unable to get player model or config.", caller);
         co_return Shared::Option<std::shared_ptr<Models::PPlayer>>::None();
     }
@@ -70,7 +73,8 @@ Platform::Task<Shared::Option<std::shared_ptr<Models::PPlayer>>> PCrewBackendSer
     for (const auto& record : records) {
         cache.UpsertUnsafe(record.Model());
     }
-    co_return Shared::Option<std::shared_ptr<Models::PPlayer>>(std::make_shared<Models::PPlayer>(config, modelCache, Logger()));
+    co_return Shared::Option<std::shared_ptr<Models::PPlayer>>(
+        std::make_shared<Models::PPlayer>(config, modelCache, Logger()));
 }
 
 ResultTask<StartMissionDTO> PCrewBackendService::StartMission(Platform::String missionId,
@@ -87,9 +91,10 @@ ResultTask<StartMissionDTO> PCrewBackendService::StartMission(Platform::String m
     if (!player.HasValue()) {
         co_return NoAggregate();
     }
-    Result<StartMissionDTO> started = co_await WithCancel(
-        WithExceptionCatching(StartMission(crew.Value(), player.Value(), missionId, ct), Logger(), ct, caller), ct,
-        caller);
+    Result<StartMissionDTO> started =
+        co_await WithCancel(WithExceptionCatching(StartMission(crew.Value(), player.Value(), missionId, ct),
+                                                  Logger(), ct, caller),
+                            ct, caller);
     Result<StartMissionDTO> handled;
     if (ServiceExtensions::TryHandleErrorResult(started, Logger(), handled, caller)) {
         co_return handled;
@@ -99,13 +104,15 @@ ResultTask<StartMissionDTO> PCrewBackendService::StartMission(Platform::String m
 
 ResultTask<StartMissionDTO> PCrewBackendService::StartMission(std::shared_ptr<Models::PCrew> crew,
                                                               std::shared_ptr<Models::PPlayer> player,
-                                                              Platform::String missionId, Platform::CancellationToken ct) {
+                                                              Platform::String missionId,
+                                                              Platform::CancellationToken ct) {
     const Platform::String caller("StartMission");
     Models::PMission& mission = crew->GetMission(missionId);
     const Platform::DateTime now = Platform::DateTime::UtcNow();
     if (mission.Cooldown().RemainingCooldownTime(now).Ticks > 0) {
         co_return Result<StartMissionDTO>::Failure(
-            "Mission " + missionId + " is on cooldown until " + Platform::Format("{0}", mission.Cooldown().CooldownCompleted()),
+            "Mission " + missionId + " is on cooldown until " +
+                Platform::Format("{0}", mission.Cooldown().CooldownCompleted()),
             ResultKeys::InvalidAction, Shared::ResultType::GenericError);
     }
     mission.Cooldown().SetCooldown(now);
@@ -137,10 +144,10 @@ Platform::Array<Models::PMissionModel> PCrewBackendService::CreateCrewModel(
     return CreateMissionModels(missionConfigs);
 }
 
-PCrewClientService::PCrewClientService(std::shared_ptr<ServiceDependencies> dependencies,
-                                       std::shared_ptr<ISavingService> savingService,
-                                       std::shared_ptr<INetworkingService> networkingService,
-                                       Shared::Option<std::shared_ptr<PCrewBackendService>> developmentBackedService)
+PCrewClientService::PCrewClientService(
+    std::shared_ptr<ServiceDependencies> dependencies, std::shared_ptr<ISavingService> savingService,
+    std::shared_ptr<INetworkingService> networkingService,
+    Shared::Option<std::shared_ptr<PCrewBackendService>> developmentBackedService)
     : ClientService(std::move(dependencies), std::move(networkingService), std::move(savingService)),
       DevelopmentBackedService(std::move(developmentBackedService)) {}
 
@@ -158,7 +165,8 @@ ResultTask<StartMissionDTO> PCrewClientService::StartMission(Platform::String mi
                                          *this, &PCrewClientService::StartMission, missionId, ct, caller),
                                      ct, caller);
     } else if (DevelopmentBackedService.HasValue()) {
-        answer = co_await WithCancel(DevelopmentBackedService.Value()->StartMission(missionId, ct), ct, caller);
+        answer =
+            co_await WithCancel(DevelopmentBackedService.Value()->StartMission(missionId, ct), ct, caller);
     } else {
         co_return CreateClientUnableToExecuteMethodErrorResult<StartMissionDTO>(caller);
     }

@@ -42,10 +42,12 @@ public:
     // again would reset its cooldown and pay its reward once more.
     Platform::Task<Result<StartMissionDTO>> StartMission(std::shared_ptr<Models::PCrew> crew,
                                                          std::shared_ptr<Models::PPlayer> player,
-                                                         Platform::String missionId, Platform::CancellationToken ct);
+                                                         Platform::String missionId,
+                                                         Platform::CancellationToken ct);
 
     Platform::Task<Shared::Option<std::shared_ptr<Models::PCrew>>> GetCrew(Platform::CancellationToken ct);
-    Platform::Task<Shared::Option<std::shared_ptr<Models::PPlayer>>> GetPlayer(Platform::CancellationToken ct);
+    Platform::Task<Shared::Option<std::shared_ptr<Models::PPlayer>>> GetPlayer(
+        Platform::CancellationToken ct);
     static Platform::Array<Models::PMissionModel> CreateCrewModel(
         const Platform::Array<Models::PMissionConfiguration>& missionConfigs);
     static Platform::Array<Models::PMissionModel> CreateMissionModels(
@@ -56,7 +58,8 @@ public:
 // app, and writes the answer into the local database.
 class PCrewClientService : public ClientService, public IPCrewService {
 public:
-    PCrewClientService(std::shared_ptr<ServiceDependencies> dependencies, std::shared_ptr<ISavingService> savingService,
+    PCrewClientService(std::shared_ptr<ServiceDependencies> dependencies,
+                       std::shared_ptr<ISavingService> savingService,
                        std::shared_ptr<INetworkingService> networkingService,
                        Shared::Option<std::shared_ptr<PCrewBackendService>> developmentBackedService);
 

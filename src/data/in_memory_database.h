@@ -8,6 +8,7 @@
 #include "data/i_model_cache.h"
 #include "data/ordered_table.h"
 #include "foundation/i_korvel_logger.h"
+#include "services/service_type.h"
 
 namespace Korvel::Services {
 
@@ -42,6 +43,8 @@ public:
         std::unordered_map<Shared::ModelType, std::shared_ptr<Shared::IEventWrapper>> EventDictionary;
     };
 
+    // The container builds the database from this constructor when asked for the concrete type.
+    KORVEL_CONSTRUCTORS(InMemoryDatabase, Ctor<Shared::IKorvelLogger>);
     explicit InMemoryDatabase(std::shared_ptr<Shared::IKorvelLogger> logger);
 
     std::shared_ptr<Shared::ITransaction> BeginTransaction() override;

@@ -271,6 +271,23 @@ TEST_F(AnimatorViewsTest, AParticleAnimatorTakesItsSpeedAtWakeUp) {
     EXPECT_FALSE(live->AnimateInverse({}).Result());
 }
 
+TEST_F(AnimatorViewsTest, AParticleRunStartedOneFrameLaterReplacesTheFirst) {
+    auto object = Platform::SceneObject::Create("Sparks");
+    auto system = object->AddComponent<Platform::ParticleSystem>();
+    system->SetDuration(0.8F);
+    auto animator = object->AddComponent<ParticleAnimator>();
+    animator->ParticleSystem = system;
+    auto first = animator->Animate({});
+    RunFrames(1);
+    auto second = animator->Animate({});
+    RunFrames(1);
+    EXPECT_TRUE(first.IsCompleted() && first.Result());
+    EXPECT_EQ(system->PlayCount(), 2) << "the second run plays once the first is cleared";
+    const int frames = FramesUntilComplete(second, 100);
+    EXPECT_NEAR(frames, 0.8 / 0.016, 3) << "the second run plays to its end";
+    EXPECT_TRUE(second.Result());
+}
+
 TEST_F(AnimatorViewsTest, APlayOnAwakeParticleSystemIsReportedAtWakeUp) {
     auto prefab = Platform::SceneObject::CreateTemplate("Sparks");
     auto system = prefab->AddComponent<Platform::ParticleSystem>();

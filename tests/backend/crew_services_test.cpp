@@ -21,7 +21,8 @@ protected:
         mission.ExpReward = 250;
         mission.CooldownConfig = PCooldownConfiguration(Platform::TimeSpan::FromHours(1), "Mission1");
         PCrewConfiguration crewConfig;
-        crewConfig.MissionConfigs = Platform::Array<PMissionConfiguration>(std::vector<PMissionConfiguration>{mission});
+        crewConfig.MissionConfigs =
+            Platform::Array<PMissionConfiguration>(std::vector<PMissionConfiguration>{mission});
         PCrewModel crew(PCrewBackendService::CreateMissionModels(crewConfig.MissionConfigs));
         PPlayerModel player = PPlayerModel::Create();
         player.Level.CurrentLevel = 1;
@@ -45,9 +46,11 @@ protected:
     std::shared_ptr<InMemoryDatabase> local = std::make_shared<InMemoryDatabase>(logger);
     std::shared_ptr<ServiceDependencies> dependencies = std::make_shared<ServiceDependencies>(
         "1.0.0", local, std::make_shared<InMemoryCache>(logger), logger, nullptr);
-    std::shared_ptr<PCrewBackendService> backend = std::make_shared<PCrewBackendService>(dependencies, backendStore);
+    std::shared_ptr<PCrewBackendService> backend =
+        std::make_shared<PCrewBackendService>(dependencies, backendStore);
     std::shared_ptr<PCrewClientService> client = std::make_shared<PCrewClientService>(
-        dependencies, nullptr, nullptr, Korvel::Shared::Option<std::shared_ptr<PCrewBackendService>>(backend));
+        dependencies, nullptr, nullptr,
+        Korvel::Shared::Option<std::shared_ptr<PCrewBackendService>>(backend));
 };
 
 TEST_F(CrewServicesTest, StartingAMissionCoolsItDownAndRaisesTheLevelOnBothSides) {
@@ -80,8 +83,8 @@ TEST_F(CrewServicesTest, AMissionOnCooldownIsRefusedNotRestartedAndRewardedAgain
 }
 
 TEST_F(CrewServicesTest, MissingCrewConfigurationIsAFailureWithoutKey) {
-    backendStore->DeleteUnsafe(Korvel::Shared::DeletedModel(Korvel::Shared::ModelTypeOf<PCrewConfiguration>(), "PCrew"),
-                               {}, "test");
+    backendStore->DeleteUnsafe(
+        Korvel::Shared::DeletedModel(Korvel::Shared::ModelTypeOf<PCrewConfiguration>(), "PCrew"), {}, "test");
     logger->Silence("Unable to get crew model or config.");
     auto started = Start();
     EXPECT_EQ(started.ResultType, ResultType::GenericError);
@@ -101,7 +104,8 @@ TEST_F(CrewServicesTest, AMissionTheCrewDoesNotKnowFailsAsAnExceptionAndStoresNo
 }
 
 TEST_F(CrewServicesTest, ClientWithoutNetworkOrDevelopmentBackendCannotRun) {
-    PCrewClientService bare(dependencies, nullptr, nullptr, Korvel::Shared::Option<std::shared_ptr<PCrewBackendService>>());
+    PCrewClientService bare(dependencies, nullptr, nullptr,
+                            Korvel::Shared::Option<std::shared_ptr<PCrewBackendService>>());
     logger->SilenceContaining("Unable to execute method StartMission");
     auto task = bare.StartMission("Mission1", {});
     ASSERT_TRUE(RunUntilComplete(task));

@@ -36,8 +36,8 @@ protected:
         return config;
     }
     std::shared_ptr<AccountService> Accounts(const std::string& gameVersion = "1.0.0") {
-        return std::make_shared<AccountService>(dependencies, Cloud(gameVersion), backendDatabase, "device-1", 60,
-                                                sdk.CloudScript);
+        return std::make_shared<AccountService>(dependencies, Cloud(gameVersion), backendDatabase, "device-1",
+                                                60, sdk.CloudScript);
     }
     Result<AccountModel> Login(AccountService& service, const std::string& id) {
         Korvel::Models::AcquisitionSourceModel source;
@@ -45,7 +45,8 @@ protected:
         return Completed(service.LoginWithCustomId(id, source, ct));
     }
     uint32_t Version(int store) {
-        return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false).Payload.DataVersion;
+        return emulator->GetUserData(StaticPlayer().PlayFabId, store, std::nullopt, false)
+            .Payload.DataVersion;
     }
 };
 
@@ -118,7 +119,8 @@ TEST_F(GameCloudFunctionsTest, InventoryOperationsRunOnTheBackend) {
     auto held = Completed(inventory.GetInventory(ct));
     ASSERT_FALSE(held.IsError());
     const auto& resources = held.Model.Resources;
-    auto gems = std::find_if(resources.begin(), resources.end(), [](const auto& r) { return r.ID.Value() == "HC"; });
+    auto gems =
+        std::find_if(resources.begin(), resources.end(), [](const auto& r) { return r.ID.Value() == "HC"; });
     ASSERT_NE(gems, resources.end());
     EXPECT_EQ(gems->Amount, 30);
     EXPECT_EQ(local->Get<Korvel::Models::ResourceModel>("HC", "test").Amount, 30);
@@ -135,7 +137,8 @@ TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroug
     logger->SilenceContaining("AddResources");
     logger->SilenceContaining("DeleteAccounts");
 
-    auto minted = Completed(inventory.AddResources(Korvel::Models::ResourceModel("HC", 1000, 0, Platform::DateTime()), ct));
+    auto minted = Completed(
+        inventory.AddResources(Korvel::Models::ResourceModel("HC", 1000, 0, Platform::DateTime()), ct));
     EXPECT_TRUE(minted.IsError());
     auto deleted = Completed(Accounts()->DeleteAccounts(
         Platform::Array<Platform::String>(std::vector<Platform::String>{Platform::String(other)}),
@@ -146,6 +149,56 @@ TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroug
     EXPECT_EQ(emulator->CallCount("Server.DeletePlayer"), 0);
     EXPECT_EQ(emulator->GetUserInventory(self).Payload.VirtualCurrency.at("HC"), 20);
     EXPECT_TRUE(emulator->GetUserInventory(other).IsSuccess()) << "the other player is still there";
+}
+
+TEST_F(GameCloudFunctionsTest, AVersionedOperationRunsTheNewestVersionTheCallerSupports) {
+    LoginDirectly("device-1");
+    WriteEntry(BackendEmulator::UserDataStore, "A", "null");
+    WriteEntry(BackendEmulator::UserDataStore, "B", "null");
+    struct Case {
+        const char* version;
+        std::vector<std::string> parameters;
+        std::optional<int> answer;
+    };
+    const std::vector<Case> cases = {
+        {"0.1.9", {}, 1},
+        {"0.2.5", {"42"}, 42},
+        {"0.3.0", {}, 2},
+        {"0.0.0", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        ExecuteFunctionRequest request;
+        request.FunctionName = "Inventory";
+        request.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, c.version}}},
+                                     {"MethodName", "GetTestValue"},
+                                     {"Parameters", c.parameters}};
+        auto answer = Completed(sdk.CloudScript->ExecuteFunction(request, ct));
+        if (c.answer) {
+            ASSERT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+            ASSERT_FALSE(answer.Payload.Error.has_value()) << answer.Payload.Error->Message;
+            ASSERT_TRUE(answer.Payload.FunctionResult.has_value());
+            EXPECT_EQ(answer.Payload.FunctionResult->get<int>(), *c.answer);
+        } else {
+            ASSERT_FALSE(answer.IsSuccess());
+            EXPECT_NE(answer.Error->ErrorMessage.find("\"ResultType\":2001"), std::string::npos)
+                << answer.Error->ErrorMessage;
+        }
+    }
+
+    // The newest version reports a refused read as the function's own error.
+    emulator->FailNext("Server.GetUserData", ErrorCode::InternalServerError);
+    ExecuteFunctionRequest refused;
+    refused.FunctionName = "Inventory";
+    refused.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, "0.3.0"}}},
+                                 {"MethodName", "GetTestValue"},
+                                 {"Parameters", std::vector<std::string>{}}};
+    auto answer = Completed(sdk.CloudScript->ExecuteFunction(refused, ct));
+    ASSERT_TRUE(answer.IsSuccess());
+    ASSERT_TRUE(answer.Payload.Error.has_value());
+    EXPECT_NE(answer.Payload.Error->Message.find("Could not fetch user data: "), std::string::npos)
+        << answer.Payload.Error->Message;
+    EXPECT_EQ(answer.Payload.Error->Message.find('$'), std::string::npos) << answer.Payload.Error->Message;
 }
 
 }  // namespace

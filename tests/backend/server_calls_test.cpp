@@ -82,6 +82,18 @@ TEST_F(ServerCallsTest, DeletePlayerAnswersAPlainResult) {
     auto again =
         Completed(DeleteCurrentAccountServerAPI::DeleteCurrentAccountWithServerAPI({Self()}, ct, logger));
     EXPECT_EQ(again.ResultType, ResultType::GenericError);
+
+    // Only a cancelled token ends it with an exception, not with a result.
+    LoginDirectly("device-2");
+    Platform::CancellationTokenSource source;
+    emulator->DelayNext("Server.DeletePlayer", Platform::TimeSpan::FromSeconds(1));
+    auto cancelled =
+        DeleteCurrentAccountServerAPI::DeleteCurrentAccountWithServerAPI({Self()}, source.Token(), logger);
+    source.Cancel();
+    RunUntilComplete(cancelled);
+    EXPECT_TRUE(cancelled.IsCanceled());
+    RunFor(Platform::TimeSpan::FromSeconds(2));
+    EXPECT_EQ(emulator->CallCount("Server.DeletePlayer"), 3) << "the call itself runs on";
 }
 
 TEST_F(ServerCallsTest, ServerCallsWithoutTheHostCredentialFail) {

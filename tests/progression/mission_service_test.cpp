@@ -106,9 +106,11 @@ TEST_F(MissionServiceTest, AFreshPlayerGetsOneRecordPerMissionAndTheOpenOnesUnlo
     const auto unlocked = Await(missions->GetUnlockedMissionModels(none));
     ASSERT_EQ(unlocked.size(), 2U);
     EXPECT_EQ(unlocked[0].Id(), "Base");
-    // Missions reach the device whatever the tutorial state.
+    // Missions reach the device whatever the tutorial state, and only the device.
     EXPECT_NE(Await(saving->GetSavedJson("MissionProgressModel", none)).Value().find("Other"),
               std::string::npos);
+    EXPECT_FALSE(database->ContainsModel(Korvel::Shared::ModelTypeOf<Korvel::Models::MissionProgressModel>(),
+                                         "MissionProgressModel"));
 }
 
 TEST_F(MissionServiceTest, AClaimStartsAnIdleMissionAndPaysOnlyOnceItsTimeIsUp) {
@@ -174,6 +176,68 @@ TEST_F(MissionServiceTest, ALevelRisesOnlyWhenTheRewardReachedTheBoard) {
     missionAsset->AllMissions[2].DropTable.RewardIds = Platform::List<Platform::String>({"T+A1"});
     EXPECT_TRUE(Await(missions->TryToClaimMissionReward("Other", none)));
     EXPECT_EQ(Records(), (std::vector<std::string>{"Locked:0", "Base:1", "Other:2"}));
+}
+
+// The real board, whose item adds take a frame, as a server round trip would.
+class SlowBoard final : public Korvel::Services::IMergeService {
+    using S = Platform::String;
+    using C = Platform::CancellationToken;
+    template <typename T>
+    using R = Platform::Task<Korvel::Services::Result<T>>;
+
+public:
+    explicit SlowBoard(std::shared_ptr<Korvel::Services::IMergeService> board) : board_(std::move(board)) {}
+    R<Korvel::Models::MergeBoardChangedDTO> AddMergeItems(S id, Platform::Array<S> items, C ct) override {
+        co_await Platform::NextFrame();
+        co_return co_await board_->AddMergeItems(id, items, ct);
+    }
+    R<Korvel::Models::MergeBoardDTO> GetMergeBoard(S id, C ct) override {
+        return board_->GetMergeBoard(id, ct);
+    }
+    Platform::Task<Korvel::Models::MergeItemConfigurationModel> GetMergeItemConfiguration(S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardDTO> CreateNewMergeBoard(S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::DeletedModelsDTO> DeleteMergeBoard(S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardDTO> MoveMergeItem(S, S, Korvel::Services::BoardPosition, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardChangedDTO> MergeItems(S, S, S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardDTO> MoveMergeItemFromHolder(S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardChangedDTO> ResetMergeBoard(S, C) override {
+        throw Platform::NotImplementedException();
+    }
+    R<Korvel::Models::MergeBoardDTO> ValidateMergeActions(S,
+                                                          Platform::Array<Korvel::Services::MergeBoardAction>,
+                                                          C) override {
+        throw Platform::NotImplementedException();
+    }
+
+private:
+    std::shared_ptr<Korvel::Services::IMergeService> board_;
+};
+
+TEST_F(MissionServiceTest, TwoClaimsAtOncePayOnce) {
+    missions = std::make_shared<Korvel::Services::MissionService>(assets, saving, logger, analytics, database,
+                                                                  std::make_shared<SlowBoard>(merge));
+    SynchronizeMissions();
+    Await(missions->StartMission("Other", none));
+    clock.Advance(Testing::Seconds(300));
+    auto first = missions->TryToClaimMissionReward("Other", none);
+    auto second = missions->TryToClaimMissionReward("Other", none);
+    RunUntilComplete(first);
+    RunUntilComplete(second);
+    EXPECT_NE(first.Result(), second.Result()) << "exactly one claim pays";
+    EXPECT_EQ(BoardTypes(), std::vector<std::string>{"T+A3"});
+    EXPECT_EQ(Await(missions->GetProgressModel(none)).GetMissionModel("Other").Level, 2);
 }
 
 TEST_F(MissionServiceTest, AMissionReachingItsLevelUnlocksAnotherAtTheNextStart) {

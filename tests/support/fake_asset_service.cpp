@@ -26,7 +26,7 @@ Platform::Task<Platform::Ref<Platform::Sprite>> FakeAssetService::LoadSprite(Pla
 }
 
 Platform::Task<bool> FakeAssetService::SynchronizeWithServers(Platform::CancellationToken) {
-    co_return true;
+    co_return SynchronizeResult;
 }
 
 Platform::Task<std::shared_ptr<Korvel::Services::Engine::ISceneObject>> FakeAssetService::LoadSceneObject(

@@ -17,6 +17,8 @@ public:
     // Frames each load waits before it answers.
     int LoadFrames = 0;
     int LoadCount = 0;
+    // What SynchronizeWithServers answers.
+    bool SynchronizeResult = true;
 
     Platform::Task<std::shared_ptr<Platform::Object>> LoadViewAssetUntyped(
         Platform::String id, Platform::CancellationToken ct,

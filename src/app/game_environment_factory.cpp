@@ -1,0 +1,39 @@
+#include "app/game_environment_factory.h"
+
+#include "app/game_environments.h"
+#include "platform/runtime/exception.h"
+
+namespace Korvel::Services {
+
+std::shared_ptr<KorvelGameEnvironment> GameEnvironmentFactory::CreateEnvironment(
+    std::shared_ptr<Shared::KorvelProgress> progress) {
+    Dependencies->GetNetworkingConfigurationAsset()->ApplyConfiguration();
+    Dependencies->Progress = std::move(progress);
+    if (Dependencies->LocalizationData && Dependencies->LocalizationAsset) {
+        Dependencies->LocalizationData->Localizations =
+            Dependencies->LocalizationAsset->GetInitialRuntimeData();
+    }
+    return Construct();
+}
+
+std::shared_ptr<KorvelGameEnvironment> DevelopmentGameEnvironmentFactory::Construct() {
+    return std::make_shared<DevelopmentGameEnvironment>(Dependencies);
+}
+
+std::shared_ptr<KorvelGameEnvironment> EditorGameEnvironmentFactory::Construct() {
+    return std::make_shared<EditorGameEnvironment>(Dependencies);
+}
+
+std::shared_ptr<KorvelGameEnvironment> ProductionGameEnvironmentFactory::Construct() {
+    return std::make_shared<ProductionGameEnvironment>(Dependencies);
+}
+
+std::shared_ptr<KorvelGameEnvironment> QmDevelopmentGameEnvironmentFactory::Construct() {
+    return std::make_shared<QmDevelopmentGameEnvironment>(Dependencies);
+}
+
+std::shared_ptr<KorvelGameEnvironment> QmProductionGameEnvironmentFactory::Construct() {
+    return std::make_shared<QmProductionGameEnvironment>(Dependencies);
+}
+
+}  // namespace Korvel::Services

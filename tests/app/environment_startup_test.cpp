@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/environment_fixture.h"
+#include "content/i_saving_service.h"
+#include "merge/merge_models.h"
+#include "progression/player_configuration.h"
+
+namespace {
+
+using namespace Korvel::Services;
+using Korvel::Models::AccountModel;
+using Korvel::Models::AnalyticsModel;
+using Korvel::Models::TimeModel;
+using Testing::ReportedStep;
+
+using GameEnvironment = Testing::TestEnvironment<QmDevelopmentGameEnvironment>;
+
+class EnvironmentStartUp : public Testing::EnvironmentFixture {
+protected:
+    std::shared_ptr<GameEnvironment> environment = MakeEnvironment<QmDevelopmentGameEnvironment>();
+
+    bool InitializeLocalContent() {
+        return Await(environment->InitializeLocalContent(Platform::CancellationToken()));
+    }
+    bool Synchronize(Platform::CancellationToken ct = {}) {
+        return Await(environment->SynchronizeServices(ct));
+    }
+};
+
+TEST_F(EnvironmentStartUp, SuccessfulStartReportsNineStepsInOrder) {
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+
+    const std::string category = "KorvelGameEnvironment";
+    const std::vector<ReportedStep> expected{
+        {category, "SynchronizeAcquisitionSource", 0.4F, 0, true},
+        {category, "Login", 0.5F, 1, true},
+        {category, "SaveToDisk", 0.55F, 2, true},
+        {category, "SynchronizeAnalytics", 0.6F, 3, true},
+        {category, "SynchronizeAssetService", 0.65F, 4, true},
+        {category, "SynchronizeLocalization", 0.7F, 5, true},
+        {category, "SynchronizeMergeService", 0.75F, 6, true},
+        {category, "SynchronizeNotificationService", 0.8F, 7, true},
+        {category, "CustomSynchronizeServices", 1.0F, 8, true},
+    };
+    EXPECT_EQ(Testing::LoadingSteps(*environment->RecordedAnalytics), expected);
+    EXPECT_EQ(environment->LatestRecordedLoadingStepInfo.Step.StepName, Platform::String());
+    EXPECT_EQ(environment->Accounts->HeartBeats, 1);
+    EXPECT_EQ(environment->Accounts->Calls, std::vector<std::string>{"LoginWithDevice"});
+    EXPECT_TRUE(logger->Lines().end() !=
+                std::find(logger->Lines().begin(), logger->Lines().end(), "[Login]: Logging in normally"));
+}
+
+TEST_F(EnvironmentStartUp, FailedLoginStopsAfterTwoStepsWithoutHeartbeat) {
+    environment->Accounts->LoginResultType = Korvel::Shared::ResultType::GenericError;
+    ASSERT_TRUE(InitializeLocalContent());
+    EXPECT_FALSE(Synchronize());
+
+    const auto steps = Testing::LoadingSteps(*environment->RecordedAnalytics);
+    ASSERT_EQ(steps.size(), 2U);
+    EXPECT_EQ(steps[0].Name, "SynchronizeAcquisitionSource");
+    EXPECT_EQ(steps[1], (ReportedStep{"KorvelGameEnvironment", "Login", 0.5F, 1, true}));
+    EXPECT_EQ(environment->Accounts->HeartBeats, 0);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"[SynchronizeServices]: Login failed, cannot proceed"});
+}
+
+TEST_F(EnvironmentStartUp, InitializeReportsTheFailedSynchronisationOnce) {
+    environment->Accounts->LoginResultType = Korvel::Shared::ResultType::GenericError;
+    std::vector<float> progress;
+    environment->GenericDependencies->Progress = std::make_shared<Korvel::Shared::KorvelProgress>(
+        [&progress](float value) { progress.push_back(value); });
+    EXPECT_FALSE(Await(environment->Initialize(Platform::CancellationToken())));
+    EXPECT_EQ(progress, (std::vector<float>{0.4F, 0.4F, 0.5F}));
+    const auto errors = ErrorLines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return line.ends_with(":Initialize failed"); }),
+              1);
+    EXPECT_FALSE(environment->IsInitialized);
+}
+
+TEST_F(EnvironmentStartUp, CustomLoginIdIsUsedButNeverLoggedWhole) {
+    environment->GenericDependencies->UseCustomLoginId = true;
+    environment->GenericDependencies->CustomLoginId = "developer-secret-id";
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+
+    EXPECT_EQ(environment->Accounts->Calls,
+              std::vector<std::string>{"LoginWithCustomId developer-secret-id"});
+    for (const auto& line : logger->Lines()) {
+        EXPECT_EQ(line.find("developer-secret-id"), std::string::npos) << line;
+    }
+    const std::vector<std::string> lines = logger->Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Logging in with custom developer id de***************id") != std::string::npos;
+    }));
+}
+
+TEST_F(EnvironmentStartUp, CustomLoginIdOnlyWhenEnabledAndSet) {
+    struct Case {
+        bool enabled;
+        const char* id;
+        Platform::String expected;
+    };
+    const std::vector<Case> cases{{false, "dev-id", Platform::String()},
+                                  {true, "", Platform::String()},
+                                  {true, "dev-id", Platform::String("dev-id")}};
+    for (const Case& c : cases) {
+        GameEnvironmentDependencies dependencies;
+        dependencies.UseCustomLoginId = c.enabled;
+        dependencies.CustomLoginId = c.id;
+        EXPECT_EQ(dependencies.GetCustomLoginIdOrDefault(), c.expected) << c.enabled << " " << c.id;
+    }
+}
+
+TEST_F(EnvironmentStartUp, AssetCatalogueFailureIsLoggedAndStartUpGoesOn) {
+    assets->SynchronizeResult = false;
+    ASSERT_TRUE(InitializeLocalContent());
+    EXPECT_TRUE(Synchronize());
+    const auto errors = ErrorLines();
+    EXPECT_NE(std::find(errors.begin(), errors.end(),
+                        "[SynchronizeAssetService]: Unable to SynchronizeWithServers IAssetService"),
+              errors.end());
+}
+
+TEST_F(EnvironmentStartUp, CancellationSendsNoFurtherStep) {
+    ASSERT_TRUE(InitializeLocalContent());
+    assets->LoadFrames = 5;  // the player configuration takes frames, so the cancel lands inside it
+    Platform::CancellationTokenSource source;
+    auto task = environment->SynchronizeServices(source.Token());
+    RunFrames(2);
+    source.Cancel();
+    RunUntilComplete(task);
+    EXPECT_TRUE(task.IsCanceled() || task.IsFaulted());
+    const auto steps = Testing::LoadingSteps(*environment->RecordedAnalytics);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_NE(steps.back().Name, "CustomSynchronizeServices");
+}
+
+TEST_F(EnvironmentStartUp, LocalContentWritesTheStoreAndTheDeviceClock) {
+    ASSERT_TRUE(InitializeLocalContent());
+    const auto database = environment->Database();
+    EXPECT_TRUE(database->GetSingleton<Korvel::Models::StoreModel>("test").featureFlag);
+    const TimeModel time = database->GetSingleton<TimeModel>("test");
+    EXPECT_EQ(time.LatestTrueTime, time.LatestUtcTimeWhenTrueTimeWasUpdated);
+}
+
+TEST_F(EnvironmentStartUp, PrivacyPolicyShowsUntilAStartSavedTheConsent) {
+    ASSERT_TRUE(InitializeLocalContent());
+    EXPECT_TRUE(Await(environment->ShouldShowPrivacyPolicy(Platform::CancellationToken())));
+    ASSERT_TRUE(Synchronize());
+    EXPECT_FALSE(Await(environment->ShouldShowPrivacyPolicy(Platform::CancellationToken())));
+}
+
+TEST_F(EnvironmentStartUp, TechnicalPlayerInfoAppearsWithTheAccount) {
+    ASSERT_TRUE(InitializeLocalContent());
+    EXPECT_FALSE(environment->GetTechnicalPlayerInfo().HasValue());
+    ASSERT_TRUE(Synchronize());
+    const auto info = environment->GetTechnicalPlayerInfo();
+    ASSERT_TRUE(info.HasValue());
+    EXPECT_EQ(info.Value().ThirdPartyPlayerId, Platform::String("ABC123"));
+}
+
+TEST_F(EnvironmentStartUp, RunEndsQuietlyOnCancellation) {
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+    Platform::CancellationTokenSource source;
+    auto run = environment->Run(source.Token());
+    RunFrames(10);
+    EXPECT_TRUE(environment->IsRunning);
+    EXPECT_EQ(environment->RecordedAnalytics->EventsNamed("SessionStarted").size(), 1U);
+    source.Cancel();
+    EXPECT_TRUE(Await(run));
+    EXPECT_FALSE(environment->IsRunning);
+    EXPECT_FALSE(environment->IsInitialized);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(EnvironmentStartUp, GameStepWritesTheBoardAndChainsAfterMigration) {
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+    const auto database = environment->Database();
+    EXPECT_EQ(
+        database->GetOrDefault<Korvel::Models::MergeBoardConfigurationModel>("MetaMergeBoard", "test").Width,
+        7);
+    EXPECT_EQ(
+        database->GetOrDefault<Korvel::Models::MergeChainConfigurationModel>("CoinChain", "test").TypeId,
+        Platform::String("CoinChain"));
+    EXPECT_EQ(
+        database->GetOrDefault<Korvel::Models::MergeItemConfigurationModel>("CoinChain+Coin1", "test").TYPEID,
+        Platform::String("CoinChain+Coin1"));
+    EXPECT_EQ(preferences->GetString("PlayerDataMigration"), "1.2.3");
+    for (const char* step :
+         {"SynchronizePlayerService", "SynchronizeMissionService", "SynchronizeMergeQuestService",
+          "SynchronizeCarCollectionService", "SynchronizeAdStreakService"}) {
+        const std::vector<std::string> lines = logger->Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [step](const std::string& line) {
+                                    return line.find(std::string(step) + " Load Time:") != std::string::npos;
+                                }))
+            << step;
+    }
+}
+
+TEST_F(EnvironmentStartUp, ProductionWritesNoConfiguration) {
+    auto production = MakeEnvironment<ProductionGameEnvironment>();
+    ASSERT_TRUE(Await(production->InitializeLocalContent(Platform::CancellationToken())));
+    ASSERT_TRUE(Await(production->SynchronizeServices(Platform::CancellationToken())));
+    EXPECT_FALSE(production->Database()->ContainsModel(
+        Korvel::Shared::ModelTypeOf<Korvel::Models::MergeBoardConfigurationModel>(), "MetaMergeBoard"));
+}
+
+}  // namespace

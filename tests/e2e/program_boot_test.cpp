@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+// The game program, started headless over one persistent data folder.
+class ProgramBoot : public ::testing::Test {
+protected:
+    Testing::TempFolder folder;
+
+    struct Run {
+        int exitCode = -1;
+        std::string output;
+
+        bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+    };
+
+    Run Start(const std::string& arguments) {
+        const std::filesystem::path output = folder.Path() / "output.txt";
+        const std::string command = std::string("'") + QUELLMARK_PROGRAM + "' " + arguments + " --data '" +
+                                    (folder.Path() / "data").string() + "' > '" + output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        Run run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.output = ReadFile(output);
+        return run;
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The backend's id of the account this device last logged in to, from its saved account record.
+    std::string SavedPlayerId() const {
+        const auto preferences =
+            nlohmann::ordered_json::parse(ReadFile(folder.Path() / "data" / "preferences.json"));
+        const auto account = nlohmann::ordered_json::parse(
+            preferences.at("com.korvel.quellmark-AccountModel").get<std::string>());
+        return account.at("ThirdPartyServicePlayerId").get<std::string>();
+    }
+};
+
+TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
+    const Run first = Start("--headless --frames 600");
+    EXPECT_TRUE(first.Has("Initialization successful!")) << first.output;
+    EXPECT_TRUE(first.Has("Sending local request CreateNewPlayerData")) << "a fresh device makes its player";
+    // A headless instance builds no view; its initial menu is checked in the content instead.
+    EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
+    EXPECT_EQ(first.exitCode, 0);
+    const std::string player = SavedPlayerId();
+    EXPECT_FALSE(player.empty());
+
+    const Run second = Start("--headless --frames 600");
+    EXPECT_TRUE(second.Has("Initialization successful!")) << second.output;
+    EXPECT_FALSE(second.Has("CreateNewPlayerData")) << "the device's player exists already";
+    EXPECT_EQ(SavedPlayerId(), player);
+    EXPECT_EQ(second.exitCode, 0);
+}
+
+TEST_F(ProgramBoot, CommandLineChoosesTheFactories) {
+    const Run production = Start("--headless --frames 600 -GameEnvironmentFactoryName ProductionGameEnvironmentFactory");
+    EXPECT_TRUE(production.Has("Current game environment factory: ProductionGameEnvironmentFactory"))
+        << production.output;
+    EXPECT_TRUE(production.Has("Initialization successful!")) << production.output;
+
+    const Run unknown = Start("--headless --frames 600 -GameViewFactoryName NoSuchViewFactory");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.Has("ViewFactories/NoSuchViewFactory")) << unknown.output;
+}
+
+}  // namespace
