@@ -70,8 +70,9 @@ def image(color=WHITE, sprite=None, sliced=False, raycast=False, **more):
 
 
 def text_node(name, path, key, pos, size, font, color=INK, align="Center", anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-              initial=""):
-    element = {"RichText": ref(path, "RichText")}
+              initial="", placement="Body"):
+    # The font comes from the language's font group: "Header" (bold) or "Body".
+    element = {"RichText": ref(path, "RichText"), "FontPlacementKey": placement}
     if key:
         element["LocalizationKey"] = key
     else:
@@ -92,7 +93,8 @@ def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
             # Dark ink on the light grey of secondary buttons.
             comp("RichText", Text="", FontSize=font, Color=INK if sprite == "ButtonGrey" else WHITE,
                  Alignment="Center", RaycastTarget=False),
-            comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key),
+            comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key,
+                 FontPlacementKey="Header"),
         ]),
     ])
 
@@ -216,7 +218,8 @@ def ui_root():
         node("Logo", (0, 420), (918, 284), components=[image(sprite="SplashLogo", PreserveAspect=True)]),
         node("Spinner", (0, 20), (180, 180), components=[
             image(sprite="Spinner"), spin("LoadingScreen/Spinner", 1.0)]),
-        text_node("Title", "LoadingScreen/Title", "Static.Loading.Title", (0, -170), (800, 90), 56, WHITE),
+        text_node("Title", "LoadingScreen/Title", "Static.Loading.Title", (0, -170), (800, 90), 56, WHITE,
+                  placement="Header"),
         node("Bar", (0, -290), (820, 72), components=[
             image(sprite="ProgressBarFrame", sliced=True),
             comp("ProgressBarElement", Animate=True, ProgressBar=ref("LoadingScreen/Bar/Fill", "RectTransform"),
@@ -269,7 +272,7 @@ def ui_root():
         "OpenPrivacyPolicyButton": ref("PrivacyPolicyPopup/Panel/OpenPolicyButton", "ButtonElement"),
     }, (900, 960), [
         text_node("Header", "PrivacyPolicyPopup/Panel/Header", "Static.PrivacyPolicy.Header", (0, 360), (780, 100),
-                  64),
+                  64, placement="Header"),
         text_node("Content", "PrivacyPolicyPopup/Panel/Content", None, (0, 120), (780, 340), 44, SOFT_INK,
                   initial="We care about your privacy. Please read and accept our privacy policy to keep playing."),
         button("OpenPolicyButton", "PrivacyPolicyPopup/Panel/OpenPolicyButton", "Static.PrivacyPolicy.ReadPolicy",
@@ -284,7 +287,7 @@ def ui_root():
         "LeaveReviewContentFrame": ref(review_root + "/LeaveReview", "ReviewContentFrame"),
         "LeaveFeedbackContentFrame": ref(review_root + "/LeaveFeedback", "LeaveFeedbackContentFrame"),
     }, (900, 900), [
-        text_node("Header", review_root + "/Header", "Static.Review.Header", (0, 330), (780, 100), 64),
+        text_node("Header", review_root + "/Header", "Static.Review.Header", (0, 330), (780, 100), 64, placement="Header"),
         review_frame(review_root, "Initial", "ReviewContentFrame", "Static.Review.Content", "Generic.Buttons.Yes",
                      "Generic.Buttons.No", True),
         review_frame(review_root, "LeaveReview", "ReviewContentFrame", "Static.Review.LeaveReviewContent",
@@ -297,7 +300,7 @@ def ui_root():
         "ConfirmButtons": [ref("UpdateRequiredPopup/Panel/UpdateButton", "ButtonElement")],
     }, (900, 720), [
         text_node("Header", "UpdateRequiredPopup/Panel/Header", "Static.UpdateRequired.Header", (0, 250), (780, 100),
-                  64),
+                  64, placement="Header"),
         text_node("Content", "UpdateRequiredPopup/Panel/Content", "Static.UpdateRequired.Content", (0, 50),
                   (780, 260), 46, SOFT_INK),
         button("UpdateButton", "UpdateRequiredPopup/Panel/UpdateButton", "Static.UpdateRequired.UpdateButtonText", (0, -220),
@@ -308,7 +311,7 @@ def ui_root():
     dialog = node("DialogPopup", (0, 260), (940, 200), anchor=(0.5, 0), components=[
         comp("CanvasGroup", Alpha=1, BlocksRaycasts=False),
         fade("DialogPopup", 0.25),
-        image([0.13, 0.10, 0.26, 0.94], sprite="Panel", sliced=True),
+        image([0.24, 0.17, 0.45, 0.96], sprite="Panel", sliced=True),
         sequence([step("DialogPopup", "CanvasGroupAnimator")], hold=2.0),
         comp("DialogPopup", ShowAnimation=ref("DialogPopup", "AnimationSequence"),
              HideAnimation=ref("DialogPopup/Hide", "AnimationSequence"),
@@ -316,7 +319,8 @@ def ui_root():
     ], children=[
         node("Message", size=(-64, -40), anchor=(0, 0), anchor_max=(1, 1), components=[
             comp("RichText", Text="", FontSize=44, Color=WHITE, Alignment="Center", RaycastTarget=False),
-            comp("RichTextElement", RichText=ref("DialogPopup/Message", "RichText"), DisableStaticLocalization=True),
+            comp("RichTextElement", RichText=ref("DialogPopup/Message", "RichText"), DisableStaticLocalization=True,
+                 FontPlacementKey="Body"),
         ]),
         node("Hide", components=[sequence([step("DialogPopup", "CanvasGroupAnimator", invert=True,
                                                 from_start=False)])]),
@@ -350,13 +354,15 @@ def ui_root():
         comp("KorvelInputModule"),
         *[comp(n) for n in listeners],
         comp("UIRoot", **fields),
-    ], children=parents + [camera, privacy, review, update, loading, splash, spinner, dialog])
+    # Drawn in this order: the start-up screens, then the system popups that start-up and requests
+    # raise above them, the spinner over any popup, and the dialog on top of everything.
+    ], children=parents + [camera, loading, splash, privacy, review, update, spinner, dialog])
 
 
 def menu(name, kind, title_key, button_field, button_key, color, sprite):
     """The two default menus: a title (the wordmark without a key) above one big button."""
     if title_key:
-        title = text_node("Title", "Title", title_key, (0, 420), (900, 200), 104, WHITE)
+        title = text_node("Title", "Title", title_key, (0, 420), (900, 200), 104, WHITE, placement="Header")
     else:
         title = node("Title", (0, 420), (918, 284), components=[image(sprite="SplashLogo", PreserveAspect=True)])
     return stretch(name, components=[

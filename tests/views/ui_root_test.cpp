@@ -162,7 +162,10 @@ TEST_F(UIRootTest, APrivacyPopupWithoutAcceptButtonIsAnErrorNotARefusal) {
     Platform::Ref<UIRoot> root = MakeRoot(false);
     root->PrivacyPolicyPopupField->ConfirmButtonsField.clear();
     root->Initialize(environment);
-    EXPECT_FALSE(EngineLines(Platform::LogChannel::Error).empty());
+    const auto errors = EngineLines(Platform::LogChannel::Error);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("The privacy policy popup has no confirm button") != std::string::npos;
+    })) << "reported at start-up";
     Task<bool> wait = root->ShowAndWaitPrivacyPolicy(nullptr, {});
     EXPECT_TRUE(wait.IsFaulted());
     EXPECT_FALSE(root->PrivacyPolicyPopupField->GetSceneObject().ActiveSelf());

@@ -7,6 +7,7 @@
 
 #include "platform/engine/addressables.h"
 #include "platform/presenter/presenter.h"
+#include "content/localizations_base.h"
 #include "platform/ui/graphic.h"
 #include "ui_root_fixture.h"
 #include "views/system_popups.h"
@@ -112,6 +113,35 @@ TEST_F(UIScreenshotTest, DefaultMenus) {
         Platform::Destroy(menu);
         RunFrames(1);
     }
+}
+
+TEST_F(UIScreenshotTest, SystemPopupsSpinnerAndDialog) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    Platform::Task<bool> privacy = root->ShowAndWaitPrivacyPolicy(nullptr, {});
+    RunFrames(30);
+    Shoot("privacy_popup");
+    Await(root->PressAcceptPrivacyPolicyButton({}));
+    EXPECT_TRUE(Await(privacy));
+
+    Platform::TaskCompletionSource<> request;
+    Platform::Task<bool> spinner = root->ShowLoadingSpinnerWhileWaiting(request.GetTask(), {}, Platform::TimeSpan());
+    RunFrames(30);
+    Shoot("loading_spinner");
+    request.TrySetResult();
+    EXPECT_TRUE(Await(spinner));
+
+    // As the review prompt shows it over itself.
+    Await(root->ShowReviewPopup("IDebugWindow", {}));
+    root->ShowDialogPopup(Korvel::Services::Localizations::GetLocalization(
+        localization, "Generic.Errors.TooFewCharacters", {Platform::String("5")}));
+    RunFrames(30);
+    Shoot("dialog_popup");
+    RunFor(Platform::TimeSpan::FromSeconds(3));
+    root->ReviewPopupField->GetSceneObject().SetActive(false);
+
+    root->ShowUpdateRequiredPopupWithoutExit({});
+    RunFrames(30);
+    Shoot("update_required_popup");
 }
 
 }  // namespace
