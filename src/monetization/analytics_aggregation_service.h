@@ -87,7 +87,9 @@ private:
 
 KORVEL_MODEL(Korvel::Services::AnalyticsAggregationService::MinutesPlayedModel,
              "Korvel.Services.AnalyticsAggregationService+MinutesPlayedModel", "Korvel.Services") {
-    type.Field("MinutesPlayed", &Self::MinutesPlayed)
+    // A saved record: reading the device store back needs it to count as a model.
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("MinutesPlayed", &Self::MinutesPlayed)
         .Field("SecondsPlayedThisMinute", &Self::SecondsPlayedThisMinute)
         .Property("Id", &Self::Id)
         .Property("SemanticVersion", &Self::SemanticVersion);

@@ -64,6 +64,7 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     const Run second = Start("--headless --frames 600");
     EXPECT_TRUE(second.Has("Initialization successful!")) << second.output;
     EXPECT_FALSE(second.Has("CreateNewPlayerData")) << "the device's player exists already";
+    EXPECT_FALSE(second.Has("Skipping saved entry")) << "every record the first run saved reads back";
     EXPECT_EQ(SavedPlayerId(), player);
     EXPECT_EQ(second.exitCode, 0);
 }
