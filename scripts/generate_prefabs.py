@@ -89,7 +89,9 @@ def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
         comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
     ], children=[
         node("Label", size=(-40, -24), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 4), components=[
-            comp("RichText", Text="", FontSize=font, Color=WHITE, Alignment="Center", RaycastTarget=False),
+            # Dark ink on the light grey of secondary buttons.
+            comp("RichText", Text="", FontSize=font, Color=INK if sprite == "ButtonGrey" else WHITE,
+                 Alignment="Center", RaycastTarget=False),
             comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key),
         ]),
     ])
@@ -351,12 +353,17 @@ def ui_root():
     ], children=parents + [camera, privacy, review, update, loading, splash, spinner, dialog])
 
 
-def menu(name, kind, title, button_field, button_key, color, sprite):
+def menu(name, kind, title_key, button_field, button_key, color, sprite):
+    """The two default menus: a title (the wordmark without a key) above one big button."""
+    if title_key:
+        title = text_node("Title", "Title", title_key, (0, 420), (900, 200), 104, WHITE)
+    else:
+        title = node("Title", (0, 420), (918, 284), components=[image(sprite="SplashLogo", PreserveAspect=True)])
     return stretch(name, components=[
         image(color, sprite="Dimmer", raycast=True),
         comp(kind, **{button_field: ref("Button", "ButtonElement")}),
     ], children=[
-        text_node("Title", "Title", None, (0, 420), (900, 200), 104, WHITE, initial=title),
+        title,
         button("Button", "Button", button_key, (0, -300), (600, 170), sprite=sprite, font=64),
     ])
 
@@ -366,10 +373,10 @@ def templates():
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),
         "IConfirmationPopup": message_popup("ConfirmationPopup", True),
-        "IMetaGameMenu": menu("MetaGameMenu", "MetaGameMenu", "Quellmark", "PlayButton", "Static.MetaGame.Play",
+        "IMetaGameMenu": menu("MetaGameMenu", "MetaGameMenu", None, "PlayButton", "Static.MetaGame.Play",
                               [0.16, 0.12, 0.34, 1], "ButtonGreen"),
-        "ICoreGameMenu": menu("CoreGameMenu", "CoreGameMenu", "Merge board", "BackToMenuButton",
-                              "Generic.Buttons.Back", [0.10, 0.20, 0.30, 1], "ButtonGrey"),
+        "ICoreGameMenu": menu("CoreGameMenu", "CoreGameMenu", "Static.CoreGame.Title", "BackToMenuButton",
+                              "Generic.Buttons.Back", [0.10, 0.20, 0.30, 1], "ButtonBlue"),
     }
 
 

@@ -3,6 +3,7 @@
 #include "backend/account_service.h"
 #include "backend/cloud_function_host.h"
 #include "backend/inventory_service.h"
+#include "backend/inventory_versions.h"
 #include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
 
@@ -35,6 +36,9 @@ void Serve(Platform::Sdk::Backend::BackendEmulator& emulator, std::shared_ptr<Sh
         "InventoryService", CloudFunctionHost::Serve<InventoryService>([logger](const std::string&) {
             return std::make_shared<InventoryService>(BackendDependencies(logger), NetworkConfig::Backend());
         }));
+    emulator.RegisterFunction("Inventory", CloudFunctionHost::Serve<Inventory>([](const std::string&) {
+                                  return std::make_shared<Inventory>();
+                              }));
 }
 
 }  // namespace Korvel::Services::GameCloudFunctions

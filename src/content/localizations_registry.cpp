@@ -192,6 +192,7 @@ const std::vector<Registration>& Registrations() {
         {"Progression.Missions.ScrapyardRun.Description", "Korvel.Services.Localizations+Progression+Missions+ScrapyardRun+Description", {}, &Create<L::Progression::Missions::ScrapyardRun::Description, 0>},
         {"Progression.Missions.ScrapyardRun.Title", "Korvel.Services.Localizations+Progression+Missions+ScrapyardRun+Title", {}, &Create<L::Progression::Missions::ScrapyardRun::Title, 0>},
         {"Settings.Header", "Korvel.Services.Localizations+Settings+Header", {}, &Create<L::Settings::Header, 0>},
+        {"Static.CoreGame.Title", "Korvel.Services.Localizations+Static+CoreGame+Title", {}, &Create<L::Static::CoreGame::Title, 0>},
         {"Static.Loading.Title", "Korvel.Services.Localizations+Static+Loading+Title", {}, &Create<L::Static::Loading::Title, 0>},
         {"Static.MetaGame.Play", "Korvel.Services.Localizations+Static+MetaGame+Play", {}, &Create<L::Static::MetaGame::Play, 0>},
         {"Static.PrivacyPolicy.Content", "Korvel.Services.Localizations+Static+PrivacyPolicy+Content", {"UpdatedDate"}, &Create<L::Static::PrivacyPolicy::Content, 1>},

@@ -11,6 +11,17 @@ namespace Korvel::Services::Localizations::Static {
 
 inline constexpr const char* Key = "Static";
 
+namespace CoreGame {
+inline constexpr const char* Key = "Static.CoreGame";
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Static.CoreGame.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace CoreGame
+
 namespace Loading {
 inline constexpr const char* Key = "Static.Loading";
 

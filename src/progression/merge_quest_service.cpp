@@ -268,8 +268,13 @@ Platform::Task<bool> MergeQuestService::TryCompletingMergeQuest(Platform::String
         TryStartMergeQuest(*unlocked, updated);
     }
 
+    // The last moment a cancellation can stop the completion whole. Once the save has begun the
+    // caller's token no longer applies: a save that went through followed by a cancelled reward
+    // would leave a completed quest without its experience.
+    ct.ThrowIfCancellationRequested();
+    const Platform::CancellationToken committed = Platform::CancellationToken::None();
     try {
-        co_await WithCancel(SaveProgressModel(updated, ct), ct, Platform::String("TryCompletingMergeQuest"));
+        co_await SaveProgressModel(updated, committed);
     } catch (...) {
         CachedMergeQuestProgressModel = previous;
         throw;
@@ -280,17 +285,15 @@ Platform::Task<bool> MergeQuestService::TryCompletingMergeQuest(Platform::String
     Platform::TaskCompletionSource<bool> animationComplete;
     PlayerService->SetLevelUpPopupBlocker(animationComplete.GetTask());
     try {
-        co_await WithCancel(PlayerService->GiveExperience(configuration.RewardExperience, ct), ct,
-                            Platform::String("TryCompletingMergeQuest"));
-        co_await WithCancel(PlayerService->QuestCompleted(configuration.Id, ct), ct,
-                            Platform::String("TryCompletingMergeQuest"));
+        co_await PlayerService->GiveExperience(configuration.RewardExperience, committed);
+        co_await PlayerService->QuestCompleted(configuration.Id, committed);
     } catch (const Platform::Exception& error) {
         KorvelLoggerExtensions::LogException(Logger, error, "TryCompletingMergeQuest");
     }
     MergeQuestCompletedListeners.Invoke(
         Models::MergeQuestCompleteData(configuration, std::move(removedItems), animationComplete), ct);
-    co_await WithCancel(CheckTutorialCompletion(ct), ct, Platform::String("TryCompletingMergeQuest"));
-    co_await WithCancel(MergeQuestStatusChanged(ct), ct);
+    co_await CheckTutorialCompletion(committed);
+    co_await MergeQuestStatusChanged(committed);
     co_return true;
 }
 

@@ -305,8 +305,10 @@ private:
         } catch (const std::exception& error) {
             message = error.what();
         }
+        message = "CallRequest caught an exception: " + message;
+        Services::KorvelLoggerExtensions::LogError(self->Logger(), message, "CallRequest");
         co_return Services::Result<TResult>(Shared::ResultType::GenericError, message,
-                                            Platform::String("Generic.Errors.ConnectionFailed"));
+                                            Platform::String("Generic.Errors.Exception"));
     }
     static Platform::Task<> Detach(Platform::Task<Services::Result<TResult>> request) { co_await request; }
 

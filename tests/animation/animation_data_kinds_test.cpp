@@ -95,6 +95,20 @@ TEST_F(AnimationKindsTest, TransformTypesReadAndWriteTheirOwnProperty) {
         << "the world position was written last";
 }
 
+TEST_F(AnimationKindsTest, RotationsAreBlendedAsPlainAngles) {
+    auto turn = Data<TransformAnimationData>();
+    turn->AnimationType = TransformAnimationData::TransformAnimationType::LocalRotation;
+    turn->Duration = 1.6F;
+    turn->StartValue = Vector3(0, 0, 350);
+    turn->TargetValue = Vector3(0, 0, 10);
+    auto run = turn->Animate(transform, {});
+    RunFrames(49);
+    const float z = object->GetTransform().EulerAngles().z;
+    EXPECT_NEAR(z, 180, 2) << "back through 180, not forward through 360";
+    RunUntilComplete(run);
+    EXPECT_NEAR(object->GetTransform().EulerAngles().z, 10, 1e-3F);
+}
+
 TEST_F(AnimationKindsTest, IgnoredAxesKeepChangesMadeDuringTheRun) {
     auto data = Data<RectTransformAnimationData>();
     data->Duration = 1.6F;

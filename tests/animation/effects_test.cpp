@@ -21,11 +21,11 @@ namespace {
 
 // The view bundle the effect controllers are built with; only its logger and sound service matter.
 std::shared_ptr<Korvel::Views::ViewControllerDependencies> MakeBundle(
-    std::shared_ptr<Testing::CapturingLogger> logger,
-    std::shared_ptr<Korvel::Services::ISoundService> sound) {
+    std::shared_ptr<Testing::CapturingLogger> logger, std::shared_ptr<Korvel::Services::ISoundService> sound,
+    std::shared_ptr<Testing::TemplateAssetService> assets =
+        std::make_shared<Testing::TemplateAssetService>()) {
     return std::make_shared<Korvel::Views::ViewControllerDependencies>(
-        std::make_shared<Testing::TemplateAssetService>(),
-        std::make_shared<Korvel::Services::InMemoryDatabase>(logger), logger,
+        std::move(assets), std::make_shared<Korvel::Services::InMemoryDatabase>(logger), logger,
         std::make_shared<Testing::RecordingAnalyticsAggregationService>(),
         Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(Testing::FakeUIRoot::Create()),
         std::make_shared<Testing::UnusedInventoryService>(),
@@ -141,6 +141,20 @@ TEST_F(SoundEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay) {
     service->PlaySound(SoundType::PopupSpawn, 1, {});
     EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
     RunFor(TimeSpan::FromSeconds(1.6));
+    logger->ExpectNoWarningsOrErrors();
+}
+
+TEST_F(SoundEffectsTest, LoadedAsAMenusSubControllerItKeepsTheScreensFrame) {
+    auto assets = std::make_shared<Testing::TemplateAssetService>();
+    controller = SoundController::Create(MakeBundle(logger, service, assets),
+                                         ViewRef<ISoundParentFrame>(frame), frame->SoundParent());
+    auto load = controller->Load({});
+    RunUntilComplete(load);
+    EXPECT_TRUE(load.Result());
+    EXPECT_TRUE(assets->Calls.empty()) << "nothing loaded or instantiated for a frame that exists";
+    EXPECT_EQ(controller->Id(), "SoundController");
+    service->PlaySound(SoundType::ButtonClick, 1, {});
+    EXPECT_EQ(Count(SoundType::ButtonClick), 1);
     logger->ExpectNoWarningsOrErrors();
 }
 
@@ -291,6 +305,16 @@ TEST_F(ParticleEffectsTest, AReleasedControllerStopsListeningWhileItsCopiesPlay)
     service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {});
     EXPECT_EQ(copies->GetTransform().ChildCount(), 1);
     RunFor(TimeSpan::FromSeconds(1.6));
+    logger->ExpectNoWarningsOrErrors();
+}
+
+TEST_F(ParticleEffectsTest, LoadedAsAMenusSubControllerItKeepsTheScreensFrame) {
+    auto load = controller->Load({});
+    RunUntilComplete(load);
+    EXPECT_TRUE(load.Result());
+    EXPECT_EQ(controller->Id(), "ParticleController");
+    EXPECT_TRUE(service->PlayParticles(ParticleType::FlyingResourceGems, 3, source, target, {}).Result());
+    EXPECT_EQ(controller->InstantiatedParticleSources.size(), 1U);
     logger->ExpectNoWarningsOrErrors();
 }
 

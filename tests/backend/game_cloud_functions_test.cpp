@@ -151,4 +151,54 @@ TEST_F(GameCloudFunctionsTest, NoPlayerCanMintCurrencyOrDeleteOtherPlayersThroug
     EXPECT_TRUE(emulator->GetUserInventory(other).IsSuccess()) << "the other player is still there";
 }
 
+TEST_F(GameCloudFunctionsTest, AVersionedOperationRunsTheNewestVersionTheCallerSupports) {
+    LoginDirectly("device-1");
+    WriteEntry(BackendEmulator::UserDataStore, "A", "null");
+    WriteEntry(BackendEmulator::UserDataStore, "B", "null");
+    struct Case {
+        const char* version;
+        std::vector<std::string> parameters;
+        std::optional<int> answer;
+    };
+    const std::vector<Case> cases = {
+        {"0.1.9", {}, 1},
+        {"0.2.5", {"42"}, 42},
+        {"0.3.0", {}, 2},
+        {"0.0.0", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        ExecuteFunctionRequest request;
+        request.FunctionName = "Inventory";
+        request.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, c.version}}},
+                                     {"MethodName", "GetTestValue"},
+                                     {"Parameters", c.parameters}};
+        auto answer = Completed(sdk.CloudScript->ExecuteFunction(request, ct));
+        if (c.answer) {
+            ASSERT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+            ASSERT_FALSE(answer.Payload.Error.has_value()) << answer.Payload.Error->Message;
+            ASSERT_TRUE(answer.Payload.FunctionResult.has_value());
+            EXPECT_EQ(answer.Payload.FunctionResult->get<int>(), *c.answer);
+        } else {
+            ASSERT_FALSE(answer.IsSuccess());
+            EXPECT_NE(answer.Error->ErrorMessage.find("\"ResultType\":2001"), std::string::npos)
+                << answer.Error->ErrorMessage;
+        }
+    }
+
+    // The newest version reports a refused read as the function's own error.
+    emulator->FailNext("Server.GetUserData", ErrorCode::InternalServerError);
+    ExecuteFunctionRequest refused;
+    refused.FunctionName = "Inventory";
+    refused.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, "0.3.0"}}},
+                                 {"MethodName", "GetTestValue"},
+                                 {"Parameters", std::vector<std::string>{}}};
+    auto answer = Completed(sdk.CloudScript->ExecuteFunction(refused, ct));
+    ASSERT_TRUE(answer.IsSuccess());
+    ASSERT_TRUE(answer.Payload.Error.has_value());
+    EXPECT_NE(answer.Payload.Error->Message.find("Could not fetch user data: "), std::string::npos)
+        << answer.Payload.Error->Message;
+    EXPECT_EQ(answer.Payload.Error->Message.find('$'), std::string::npos) << answer.Payload.Error->Message;
+}
+
 }  // namespace

@@ -366,6 +366,8 @@ public:
     explicit FailingSavingService(std::shared_ptr<Korvel::Services::ISavingService> inner)
         : inner_(std::move(inner)) {}
     bool failWrites = false;
+    // Runs once the write has gone through.
+    std::function<void()> afterWrite;
 
     Platform::Task<Platform::String> GetSavedJson(Platform::String id,
                                                   Platform::CancellationToken ct) override {
@@ -377,7 +379,11 @@ public:
             return Platform::Task<>::FromException(
                 std::make_shared<const Platform::InvalidOperationException>("disk full"));
         }
-        return inner_->SaveDataUnsafe(value, ct, forceWrite);
+        Platform::Task<> write = inner_->SaveDataUnsafe(value, ct, forceWrite);
+        if (afterWrite) {
+            afterWrite();
+        }
+        return write;
     }
     Platform::Task<> ForceWriteDataToDisk(Platform::CancellationToken ct) override {
         return inner_->ForceWriteDataToDisk(ct);
@@ -429,6 +435,41 @@ TEST_F(MergeQuestServiceTest, ACompletionWhoseProgressCannotBeSavedLeavesEveryth
     failing->failWrites = false;
     EXPECT_TRUE(Await(quests->TryCompletingMergeQuest("TutorialMergeQuest1", none)));
     EXPECT_EQ(completed.Events.size(), 1U);
+}
+
+TEST_F(MergeQuestServiceTest, ACancellationOnceTheCompletionIsSavedStillPaysItOut) {
+    SetTutorialCompleted(true);
+    auto failing = std::make_shared<FailingSavingService>(saving);
+    quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, failing, logger, analytics,
+                                                                   database, merge, player);
+    SynchronizeQuests();
+    SubscribeRecorders();
+    PutBoard({Boards::Item("a", Boards::A(2), 1, 1)});
+    const int32_t questsBefore = Player().QuestsCompleted;
+    Platform::CancellationTokenSource popup;
+    failing->afterWrite = [&] { popup.Cancel(); };
+    logger->Clear();
+
+    const auto task = quests->TryCompletingMergeQuest("TutorialMergeQuest1", popup.Token());
+    RunUntilComplete(task);
+
+    ASSERT_TRUE(task.IsCompletedSuccessfully());
+    EXPECT_TRUE(task.Result());
+    EXPECT_EQ(CompletedIds(), std::vector<std::string>{"TutorialMergeQuest1"});
+    EXPECT_NE(SavedProgressJson().find("TutorialMergeQuest1"), std::string::npos);
+    EXPECT_EQ(Player().Level, 2);
+    EXPECT_EQ(Player().QuestsCompleted, questsBefore + 1);
+    EXPECT_EQ(completed.Events.size(), 1U);
+    EXPECT_TRUE(logger->Lines(Korvel::Shared::LoggingLevel::Error).empty());
+
+    // Cancelled before anything was saved, nothing happens.
+    failing->afterWrite = nullptr;
+    PutBoard({Boards::Item("b", Boards::A(3), 1, 1), Boards::Item("c", Boards::A(3), 2, 1)});
+    const auto before = quests->CachedMergeQuestProgressModel;
+    const auto cancelled = quests->TryCompletingMergeQuest("Pair", popup.Token());
+    RunUntilComplete(cancelled);
+    EXPECT_TRUE(cancelled.IsCanceled());
+    EXPECT_EQ(quests->CachedMergeQuestProgressModel, before);
 }
 
 }  // namespace

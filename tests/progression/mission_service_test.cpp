@@ -106,9 +106,11 @@ TEST_F(MissionServiceTest, AFreshPlayerGetsOneRecordPerMissionAndTheOpenOnesUnlo
     const auto unlocked = Await(missions->GetUnlockedMissionModels(none));
     ASSERT_EQ(unlocked.size(), 2U);
     EXPECT_EQ(unlocked[0].Id(), "Base");
-    // Missions reach the device whatever the tutorial state.
+    // Missions reach the device whatever the tutorial state, and only the device.
     EXPECT_NE(Await(saving->GetSavedJson("MissionProgressModel", none)).Value().find("Other"),
               std::string::npos);
+    EXPECT_FALSE(database->ContainsModel(Korvel::Shared::ModelTypeOf<Korvel::Models::MissionProgressModel>(),
+                                         "MissionProgressModel"));
 }
 
 TEST_F(MissionServiceTest, AClaimStartsAnIdleMissionAndPaysOnlyOnceItsTimeIsUp) {

@@ -190,6 +190,10 @@ TEST_F(PopupControllerTest, ResultPopupRequestTable) {
         EXPECT_EQ(played.back(), c.confirm ? SoundType::PopupConfirm : SoundType::PopupDismiss);
         const bool spinner = std::count(uiRoot->Calls.begin(), uiRoot->Calls.end(), "ShowLoadingSpinnerWhileWaiting") == 1;
         EXPECT_EQ(spinner, c.confirm);
+        if (std::string(c.what) == "a request that throws") {
+            EXPECT_EQ(answer.DeveloperErrorMessage, "CallRequest caught an exception: request crashed");
+            EXPECT_EQ(answer.PlayerMessageLocalizationKey, "Generic.Errors.Exception");
+        }
         if (!c.confirm) {
             EXPECT_EQ(answer.DeveloperErrorMessage, "UserCancelled");
             EXPECT_EQ(answer.PlayerMessageLocalizationKey, "Generic.UserCancelled");

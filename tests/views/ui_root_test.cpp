@@ -54,7 +54,7 @@ TEST_F(UIRootTest, SpinnerGraceTable) {
     struct Case {
         const char* what;
         Platform::TimeSpan grace;
-        int taskFrames;  // frames until the waited task completes; -1 fails it
+        int taskFrames;  // frames until the waited task completes; -1 fails it, -2 cancels the wait
         bool spinnerShown;
     };
     const Case cases[] = {
@@ -62,15 +62,17 @@ TEST_F(UIRootTest, SpinnerGraceTable) {
         {"task longer than the grace period", UIRoot::DefaultGracePeriod(), 60, true},
         {"no grace period, task already done", Platform::TimeSpan(), 0, true},
         {"a failing task", Platform::TimeSpan(), -1, true},
+        {"a cancelled wait", Platform::TimeSpan(), -2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Platform::Ref<UIRoot> root = MakeRoot();
         Platform::TaskCompletionSource<> work;
+        Platform::CancellationTokenSource source;
         if (c.taskFrames == 0) {
             work.TrySetResult();
         }
-        Task<bool> spinner = root->ShowLoadingSpinnerWhileWaiting(work.GetTask(), {}, c.grace);
+        Task<bool> spinner = root->ShowLoadingSpinnerWhileWaiting(work.GetTask(), source.Token(), c.grace);
         EXPECT_FALSE(root->InputModule()->ShouldAllowInputs());
         bool shown = false;
         for (int frame = 1; frame < 200 && !spinner.IsCompleted(); ++frame) {
@@ -80,12 +82,16 @@ TEST_F(UIRootTest, SpinnerGraceTable) {
             if (c.taskFrames == -1 && frame == 10) {
                 work.TrySetException(std::make_shared<Platform::InvalidOperationException>("request failed"));
             }
+            if (c.taskFrames == -2 && frame == 10) {
+                source.Cancel();
+            }
             RunFrames(1);
             shown = shown || root->LoadingSpinnerField->GetSceneObject().ActiveSelf();
         }
         ASSERT_TRUE(spinner.IsCompleted());
         EXPECT_EQ(shown, c.spinnerShown);
         EXPECT_EQ(spinner.IsFaulted(), c.taskFrames == -1);
+        EXPECT_EQ(spinner.IsCanceled(), c.taskFrames == -2);
         EXPECT_FALSE(root->LoadingSpinnerField->GetSceneObject().ActiveSelf());
         EXPECT_TRUE(root->InputModule()->ShouldAllowInputs()) << "input comes back however the wait ends";
         root->Dispose();
@@ -125,6 +131,9 @@ TEST_F(UIRootTest, TheFirstStoredVersionMismatchOpensTheUpdatePopupForGood) {
         if (c.opens) {
             Task<bool> shown = root->WaitUntilUpdateRequiredPopupIsShown({});
             EXPECT_TRUE(Await(shown));
+            popup->GetSceneObject().SetActive(true);
+            RunFor(Platform::TimeSpan::FromSeconds(5));
+            EXPECT_TRUE(popup->GetSceneObject().ActiveSelf()) << "nothing hides it";
         }
         root->Dispose();
         RunFrames(1);
@@ -229,6 +238,19 @@ TEST_F(UIRootTest, ASecondDialogCutsOffTheFirst) {
     EXPECT_TRUE(root->DialogPopupField->GetSceneObject().ActiveSelf()) << "the second plays from its start";
     RunFor(Platform::TimeSpan::FromSeconds(1.2));
     EXPECT_FALSE(root->DialogPopupField->GetSceneObject().ActiveSelf());
+}
+
+TEST_F(UIRootTest, TheSplashScreenPlaysAndGoesOrStaysHidden) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    auto splash = root->SplashScreenWindowField;
+    EXPECT_TRUE(Await(root->AnimateSplashScreen(false, {}, {})));
+    EXPECT_FALSE(splash->GetSceneObject().ActiveSelf());
+
+    Task<bool> played = root->AnimateSplashScreen(true, {}, {});
+    RunFrames(2);
+    EXPECT_TRUE(splash->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(Await(played));
+    EXPECT_FALSE(splash->GetSceneObject().ActiveSelf());
 }
 
 }  // namespace

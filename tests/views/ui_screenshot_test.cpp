@@ -26,25 +26,20 @@ class UIScreenshotTest : public Testing::UIRootFixture {
 protected:
     Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
     Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
-    std::map<std::string, std::shared_ptr<Platform::SpriteAtlas>> atlases;
 
-    // The templates name sprites by id; here they are looked up in the committed atlases.
-    void BindSprites(Platform::SceneObject& root) {
-        for (const auto& image : root.GetComponentsInChildren<Platform::Ui::Image>(true)) {
-            if (image->SpriteId.empty() || image->SpriteRef) {
-                continue;
-            }
-            const std::string atlasKey = image->SpriteId.substr(0, image->SpriteId.find('+'));
-            auto& atlas = atlases[atlasKey];
-            if (!atlas) {
-                Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>(atlasKey);
-                RunUntilComplete(handle.Completion());
-                ASSERT_EQ(handle.Status(), Platform::AsyncOperationStatus::Succeeded) << handle.Error();
-                atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(handle.Result());
-            }
-            image->SpriteRef = atlas->GetSprite(image->SpriteId);
-            EXPECT_TRUE(image->SpriteRef) << image->SpriteId;
+    // The committed templates as the game loads them: their sprites come from the atlases.
+    std::shared_ptr<Platform::SceneObject> LoadTemplate(const std::string& key) {
+        Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SceneObject>(key);
+        RunUntilComplete(handle.Completion());
+        EXPECT_EQ(handle.Status(), Platform::AsyncOperationStatus::Succeeded) << handle.Error();
+        return std::dynamic_pointer_cast<Platform::SceneObject>(handle.Result());
+    }
+    void SetUp() override {
+        rootTemplate = LoadTemplate("UIRoot");
+        for (const auto& image : rootTemplate->GetComponentsInChildren<Platform::Ui::Image>(true)) {
+            EXPECT_TRUE(image->SpriteId.empty() || image->SpriteRef) << image->SpriteId << " is bound on load";
         }
+        assets->Add(LoadTemplate("IMessagePopup"), "IMessagePopup");
     }
 
     // Draws the scene, writes it, and checks the file is a full screen with more than a backdrop on it.
@@ -72,7 +67,6 @@ protected:
 
 TEST_F(UIScreenshotTest, LoadingScreenAtHalfway) {
     Platform::Ref<UIRoot> root = MakeRoot();
-    BindSprites(root->GetSceneObject());
     root->SetTechnicalPlayerInfo(Korvel::Services::TechnicalPlayerInfo{"3F2A9C41D07B"});
     ASSERT_TRUE(Await(root->ShowLoadingScreen({})));
     root->UpdateLoadingProgress(0.5f, {}, false);
@@ -83,9 +77,6 @@ TEST_F(UIScreenshotTest, LoadingScreenAtHalfway) {
 
 TEST_F(UIScreenshotTest, MessagePopup) {
     Platform::Ref<UIRoot> root = MakeRoot();
-    BindSprites(root->GetSceneObject());
-    assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/IMessagePopup.json")),
-                "IMessagePopup");
     auto bundle = std::make_shared<ViewControllerDependencies>(*dependencies);
     bundle->UIRoot = ViewRef<IUIRoot>(root);
     auto popup = std::make_shared<MessagePopupController>(bundle);
@@ -93,7 +84,6 @@ TEST_F(UIScreenshotTest, MessagePopup) {
     Platform::Task<bool> answer = popup->ShowAndWaitForConfirmation(
         MessagePopupContent(localization->GetLocalizedTextOrDefault("Generic.Errors.ConnectionFailed")), {});
     RunFrames(40);
-    BindSprites(root->GetSceneObject());
     Shoot("message_popup");
     Await(popup->PressConfirm({}));
     EXPECT_TRUE(Await(answer));
@@ -101,7 +91,6 @@ TEST_F(UIScreenshotTest, MessagePopup) {
 
 TEST_F(UIScreenshotTest, ReviewPopup) {
     Platform::Ref<UIRoot> root = MakeRoot();
-    BindSprites(root->GetSceneObject());
     ASSERT_TRUE(Await(root->ShowReviewPopup("MergeQuest12 complete", {})));
     RunFrames(20);
     Shoot("review_popup");
@@ -111,6 +100,18 @@ TEST_F(UIScreenshotTest, ReviewPopup) {
         "The merge board could use a hint when no moves are left.");
     RunFrames(2);
     Shoot("review_popup_feedback");
+}
+
+TEST_F(UIScreenshotTest, DefaultMenus) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    for (const char* key : {"IMetaGameMenu", "ICoreGameMenu"}) {
+        Platform::Ref<Platform::SceneObject> menu =
+            Platform::SceneObject::Instantiate(*LoadTemplate(key), root->ScreenParentField);
+        RunFrames(2);
+        Shoot(key);
+        Platform::Destroy(menu);
+        RunFrames(1);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/built_in_resources.h"
+#include "platform/engine/engine_log.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/json_reader.h"
+#include "platform/ui/graphic.h"
 
 namespace Platform {
 
@@ -261,6 +263,35 @@ Addressables::LoadedAsset Addressables::LoadFile(const std::string& key, const C
     return LoadedAsset{std::move(asset), 0, context.TakeReferences()};
 }
 
+namespace {
+
+// A template's images name their sprites by id ("Atlas+Name"); the atlas is loaded with the template
+// and held by it. An id that leads nowhere leaves the image without a sprite, with a warning.
+void BindSprites(SceneObject& prefab, ScriptableLoadContext& context) {
+    for (const Ref<Ui::Image>& image : prefab.GetComponentsInChildren<Ui::Image>(true)) {
+        const std::string& id = image->SpriteId;
+        if (id.empty() || image->SpriteRef) {
+            continue;
+        }
+        const std::size_t plus = id.find('+');
+        try {
+            const auto atlas =
+                plus == std::string::npos ? nullptr : std::dynamic_pointer_cast<SpriteAtlas>(context.Load(id.substr(0, plus)));
+            if (atlas) {
+                image->SpriteRef = atlas->GetSprite(id);
+            }
+        } catch (const FormatException& error) {
+            EngineLog::Warning("Sprite \"" + id + "\" of " + prefab.Name() + ": " + error.Message());
+            continue;
+        }
+        if (!image->SpriteRef) {
+            EngineLog::Warning("Sprite \"" + id + "\" of " + prefab.Name() + " was not found.");
+        }
+    }
+}
+
+}  // namespace
+
 std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const CatalogEntry& entry,
                                                 ScriptableLoadContext& context) {
     bool ok = false;
@@ -269,7 +300,9 @@ std::shared_ptr<Object> Addressables::ReadAsset(const std::string& key, const Ca
         throw FormatException("the file " + entry.path.string() + " could not be read");
     }
     if (entry.type == "Prefab") {
-        return PrefabReader::Parse(text);
+        std::shared_ptr<SceneObject> prefab = PrefabReader::Parse(text);
+        BindSprites(*prefab, context);
+        return prefab;
     }
     if (entry.type == "Text") {
         return std::make_shared<TextAsset>(key, text);
