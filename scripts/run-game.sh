@@ -5,8 +5,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target quellmark
-# Without a display the game runs headless and leaves a screenshot of its last frame.
+# Without a display the game draws offscreen for 600 frames and leaves a screenshot of its last one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
-  exec build/release/programs/quellmark --headless --frames 60 --screenshot build/release/quellmark.png
+  exec build/release/programs/quellmark --frames 600 --screenshot build/release/quellmark.png
 fi
 exec build/release/programs/quellmark "$@"

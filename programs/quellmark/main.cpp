@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!boot.IsCompleted()) {
-        if (frame == 0) {
+        // With a view, start-up may be waiting on the player (the privacy policy on a first start).
+        if (frame == 0 || !options.headless) {
             return 0;
         }
         Log::LogError(logger, "Start-up had not ended after " + std::to_string(frame) + " frames", "main");

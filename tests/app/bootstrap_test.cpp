@@ -110,6 +110,18 @@ TEST_F(BootstrapTest, ResetToAFailingInstanceAnswersFalseWithoutTheFullWait) {
     EXPECT_FALSE(reset.Result());
 }
 
+TEST_F(BootstrapTest, WaitingForAnInstanceThatNeverComesTimesOutWithFalse) {
+    auto object = Platform::SceneObject::Create("Bootstrap");
+    object->SetActive(false);
+    auto bootstrap = object->AddComponent<Bootstrap>();
+    auto created = bootstrap->WaitUntilInstanceCreated(Platform::TimeSpan::FromSeconds(1), {});
+    RunFor(Platform::TimeSpan::FromMilliseconds(900));
+    EXPECT_FALSE(created.IsCompleted());
+    RunFor(Platform::TimeSpan::FromMilliseconds(300));
+    ASSERT_TRUE(created.IsCompleted());
+    EXPECT_FALSE(created.Result());
+}
+
 TEST_F(BootstrapTest, DestructionReleasesWaitersAndCancelsTheInstance) {
     auto bootstrap = AddBootstrap(false);
     bootstrap->CancellationTokenSource = Platform::CancellationTokenSource();

@@ -203,6 +203,46 @@ TEST_F(EnvironmentStartUp, GameStepWritesTheBoardAndChainsAfterMigration) {
     }
 }
 
+TEST_F(EnvironmentStartUp, ConfigurationIsWrittenBetweenThePlayerAndTheMissionSteps) {
+    // Each write is noted with the number of log lines written before it.
+    std::vector<std::pair<std::string, std::size_t>> writes;
+    const auto database = environment->Database();
+    auto board = database->Subscribe<Korvel::Models::MergeBoardConfigurationModel>(
+        "MetaMergeBoard", [&](const auto&, Platform::CancellationToken) {
+            writes.emplace_back("board", logger->Lines().size());
+        },
+        {});
+    auto chain = database->Subscribe<Korvel::Models::MergeChainConfigurationModel>(
+        "CoinChain", [&](const auto&, Platform::CancellationToken) {
+            writes.emplace_back("chain", logger->Lines().size());
+        },
+        {});
+    auto item = database->Subscribe<Korvel::Models::MergeItemConfigurationModel>(
+        "CoinChain+Coin1", [&](const auto&, Platform::CancellationToken) {
+            writes.emplace_back("item", logger->Lines().size());
+        },
+        {});
+    for (const auto& subscription : {board, chain, item}) {
+        subscription->Enable();
+    }
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+
+    const std::vector<std::string> lines = logger->Lines();
+    auto firstLine = [&](const std::string& text) {
+        return static_cast<std::size_t>(
+            std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; }) -
+            lines.begin());
+    };
+    ASSERT_EQ(writes.size(), 3U);
+    EXPECT_EQ(writes[0].first, "board");
+    EXPECT_EQ(writes[1].first, "chain");
+    EXPECT_EQ(writes[2].first, "item");
+    EXPECT_GT(writes[0].second, firstLine("SynchronizePlayerService Load Time"));
+    EXPECT_LE(writes[2].second, firstLine("SynchronizeMissionService Start Load Time"));
+}
+
 TEST_F(EnvironmentStartUp, ProductionWritesNoConfiguration) {
     auto production = MakeEnvironment<ProductionGameEnvironment>();
     ASSERT_TRUE(Await(production->InitializeLocalContent(Platform::CancellationToken())));

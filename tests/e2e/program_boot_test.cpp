@@ -64,8 +64,21 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     const Run second = Start("--headless --frames 600");
     EXPECT_TRUE(second.Has("Initialization successful!")) << second.output;
     EXPECT_FALSE(second.Has("CreateNewPlayerData")) << "the device's player exists already";
+    EXPECT_FALSE(second.Has("Skipping saved entry")) << "every record the first run saved reads back";
     EXPECT_EQ(SavedPlayerId(), player);
     EXPECT_EQ(second.exitCode, 0);
+}
+
+TEST_F(ProgramBoot, WithAViewALaterStartReachesTheInitialMenu) {
+    // The first start saves the privacy consent; a start with a view then shows no policy.
+    ASSERT_EQ(Start("--headless --frames 600").exitCode, 0);
+    const std::filesystem::path shot = folder.Path() / "menu.png";
+    const Run drawn = Start("--frames 900 --size 270x480 --screenshot '" + shot.string() + "'");
+    EXPECT_TRUE(drawn.Has("Run Headlessly: False")) << drawn.output;
+    EXPECT_TRUE(drawn.Has("Initialization successful!")) << drawn.output;
+    EXPECT_TRUE(drawn.Has("Show IMetaGameMenu")) << drawn.output;
+    EXPECT_EQ(drawn.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 TEST_F(ProgramBoot, CommandLineChoosesTheFactories) {
