@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/game_environments.h"
@@ -14,7 +15,11 @@ namespace {
 TEST(RecordTypesTest, EveryRegisteredRecordReadsBackAsAModel) {
     const auto& model = Platform::TypeOf<Korvel::Shared::IModel>();
     const auto names = Korvel::Shared::Detail::RegisteredModelTypeNames();
-    EXPECT_GT(names.size(), 50u);
+    for (const char* saved : {"Korvel.Services.AnalyticsAggregationService+MinutesPlayedModel, Korvel.Services",
+                              "Korvel.Services.MergeActionQueueModel, Korvel.Services",
+                              "Korvel.Models.PlayerModel, Korvel.Views.Engine"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), saved), names.end()) << saved;
+    }
     for (const std::string& name : names) {
         const Platform::TypeInfo* info = Platform::TypeRegistry::Instance().Find(name);
         ASSERT_NE(info, nullptr) << name;

@@ -10,19 +10,24 @@
 #include "views/system_popups.h"
 #include "views/ui_root.h"
 
+// Named, not anonymous: coroutine frames of the shared task helpers hold it, and g++ warns when an
+// internal type sits inside them.
+namespace PopupControllerTesting {
+struct Receipt {
+    Platform::String Id;
+    bool operator==(const Receipt&) const = default;
+};
+}  // namespace PopupControllerTesting
+
 namespace {
 
+using PopupControllerTesting::Receipt;
 using namespace Korvel::Views;
 using namespace Korvel::Views::Engine;
 using Korvel::Services::Result;
 using Korvel::Services::SoundType;
 using Platform::CancellationToken;
 using Platform::Task;
-
-struct Receipt {
-    Platform::String Id;
-    bool operator==(const Receipt&) const = default;
-};
 
 // A two-button popup whose confirm runs a scripted request.
 class RequestPopupController final
