@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -21,6 +22,20 @@ protected:
         std::string output;
 
         bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
+
+        // Every line logged at Error level, except the one a start logs by design while install
+        // attribution is not built: the login then has no acquisition source to give a new player.
+        std::vector<std::string> UnexpectedErrorLines() const {
+            std::vector<std::string> lines;
+            std::istringstream in(output);
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("Error: ", 0) == 0 &&
+                    line.find("AcquisitionSourceModel is default on PlayerCreation") == std::string::npos) {
+                    lines.push_back(line);
+                }
+            }
+            return lines;
+        }
     };
 
     Run Start(const std::string& arguments) {
@@ -58,6 +73,7 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     // A headless instance builds no view; its initial menu is checked in the content instead.
     EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
     EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.UnexpectedErrorLines(), std::vector<std::string>{}) << first.output;
     const std::string player = SavedPlayerId();
     EXPECT_FALSE(player.empty());
 
@@ -67,6 +83,7 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     EXPECT_FALSE(second.Has("Skipping saved entry")) << "every record the first run saved reads back";
     EXPECT_EQ(SavedPlayerId(), player);
     EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.UnexpectedErrorLines(), std::vector<std::string>{}) << second.output;
 }
 
 TEST_F(ProgramBoot, WithAViewALaterStartReachesTheInitialMenu) {
