@@ -222,12 +222,16 @@ def ui_root():
                   placement="Header"),
         node("Bar", (0, -290), (820, 72), components=[
             image(sprite="ProgressBarFrame", sliced=True),
-            comp("ProgressBarElement", Animate=True, ProgressBar=ref("LoadingScreen/Bar/Fill", "RectTransform"),
+            comp("ProgressBarElement", Animate=True,
+                 ProgressBar=ref("LoadingScreen/Bar/Track/Fill", "RectTransform"),
                  OptionalProgressText=ref("LoadingScreen/Bar/Percent", "RichTextElement")),
         ], children=[
-            # The fill's right anchor is the progress; 8 pixels inside the track.
-            node("Fill", anchor=(0, 0), anchor_max=(0, 1), size=(-16, -16), pos=(8, 0), pivot=(0, 0.5),
-                 components=[image(sprite="ProgressBarFill", sliced=True)]),
+            # The fill's right anchor is the progress over a track 8 pixels inside the frame, so an
+            # empty bar has a fill of no width.
+            node("Track", size=(-16, -16), anchor=(0, 0), anchor_max=(1, 1), children=[
+                node("Fill", anchor=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5),
+                     components=[image(sprite="ProgressBarFill", sliced=True)]),
+            ]),
             text_node("Percent", "LoadingScreen/Bar/Percent", None, (0, -78), (300, 64), 44, WHITE),
         ]),
         text_node("Version", "LoadingScreen/Version", None, (48, 48), (480, 56), 32, [1, 1, 1, 0.7], "Left",

@@ -200,6 +200,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (presenter) {
+        presenter->SetParticleSource(Presentation::Presenter::UiParticleSource());
+    }
+
     // Where the engine's audio sources play: the mixer beside a window, silence headless.
     std::unique_ptr<Presentation::AudioOutput> audio =
         presenter && presenter->Mode() == Presentation::PresenterMode::Window

@@ -64,14 +64,7 @@ TEST_F(OffscreenFadeTest, UiParticlesDrawThroughTheParticleSource) {
     effect->StartSize = 10;
     effect->StartColor = Color(0, 1, 0, 1);
     effect->Bursts = {Platform::ParticleBurst{0, 1}};
-    presenter.SetParticleSource([](std::vector<Presentation::SpriteQuad>& quads) {
-        Platform::UiParticleImage::ForEachLive([&](const Platform::UiParticleImage& image) {
-            for (const Platform::UiParticle& particle : image.Particles()) {
-                quads.push_back({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0,
-                                 particle.Tint, image.ParticleSprite});
-            }
-        });
-    });
+    presenter.SetParticleSource(Presentation::Presenter::UiParticleSource());
     effect->Play();
     presenter.Draw(scene);
     EXPECT_NEAR(presenter.ReadPixel(20, 20).g, 1, 0.01F);

@@ -76,6 +76,31 @@ TEST_F(UIScreenshotTest, LoadingScreenAtHalfway) {
     Shoot("loading_screen_50");
 }
 
+// The fill spans the track by the progress: none of it at 0, half of the track at 0.5.
+TEST_F(UIScreenshotTest, LoadingBarFillFollowsTheProgressFromNothing) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    ASSERT_TRUE(Await(root->ShowLoadingScreen({})));
+    const auto& bar = root->LoadingScreenWindowField->LoadingBarField;
+    Platform::Ref<Platform::Ui::Image> fill = bar->ProgressBarField->GetSceneObject().GetComponent<Platform::Ui::Image>();
+    ASSERT_TRUE(fill);
+    const float track =
+        dynamic_cast<const Platform::RectTransform&>(fill->GetSceneObject().Parent()->GetTransform()).GetRect().width;
+    for (const float progress : {0.0f, 0.5f, 0.0f}) {
+        SCOPED_TRACE(progress);
+        root->UpdateLoadingProgress(progress, {}, false);
+        RunFrames(20);
+        EXPECT_NEAR(fill->ScreenRect().width, track * progress, 0.5f);
+    }
+    // Nothing of the fill's colour inside the empty frame.
+    presenter.Draw(scene);
+    const Platform::Rect frame = bar->GetSceneObject().GetComponent<Platform::Ui::Image>()->ScreenRect();
+    const Platform::Color inside = presenter.ReadPixel(static_cast<int>(frame.x + 40), static_cast<int>(frame.Center().y));
+    const Platform::Color middle = presenter.ReadPixel(static_cast<int>(frame.Center().x), static_cast<int>(frame.Center().y));
+    EXPECT_NEAR(inside.r, middle.r, 0.02f);
+    EXPECT_NEAR(inside.g, middle.g, 0.02f);
+    EXPECT_NEAR(inside.b, middle.b, 0.02f);
+}
+
 TEST_F(UIScreenshotTest, MessagePopup) {
     Platform::Ref<UIRoot> root = MakeRoot();
     auto bundle = std::make_shared<ViewControllerDependencies>(*dependencies);

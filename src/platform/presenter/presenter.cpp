@@ -13,6 +13,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/audio_output.h"
 #include "platform/presenter/text_renderer.h"
 #include "platform/runtime/exception.h"
@@ -456,6 +457,17 @@ void Presenter::Draw(const Scene& scene) {
     text_->EndFrame();
     ReleaseUnusedImages();
     ReleaseUnusedTextures();
+}
+
+std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
+    return [](std::vector<SpriteQuad>& quads) {
+        UiParticleImage::ForEachLive([&quads](const UiParticleImage& image) {
+            for (const UiParticle& particle : image.Particles()) {
+                quads.push_back({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0, particle.Tint,
+                                 image.ParticleSprite});
+            }
+        });
+    };
 }
 
 void Presenter::Present() {

@@ -97,6 +97,8 @@ public:
     void SetParticleSource(std::function<void(std::vector<SpriteQuad>&)> source) {
         particleSource_ = std::move(source);
     }
+    // The source of the live UI particle-image effects' particles, each a quad of its sprite.
+    static std::function<void(std::vector<SpriteQuad>&)> UiParticleSource();
 
     // What the caches hold: atlas textures (freed once their sprites are freed) and text textures.
     int CachedTextureCount() const { return static_cast<int>(textures_.size()); }

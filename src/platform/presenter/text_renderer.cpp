@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "platform/ui/graphic.h"
 
@@ -153,10 +154,14 @@ void ReorderLine(std::vector<Atom>& atoms, bool rightToLeft) {
     }
 }
 
-void SetDirection(TTF_Font* font, const Atom& atom) {
-    const bool rtl = atom.level % 2 == 1;
+// A word is shaped in its own script's direction, the same when it is measured and when it is
+// drawn: kerning differs between scripts, and a word measured one way and drawn another leaves a
+// gap or an overlap beside it.
+void SetDirection(TTF_Font* font, const std::string& text) {
+    const char* script = ScriptOf(text);
+    const bool rtl = std::string_view(script) != "Latn";
     TTF_SetFontDirection(font, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
-    TTF_SetFontScriptName(font, rtl ? ScriptOf(atom.text) : "Latn");
+    TTF_SetFontScriptName(font, script);
 }
 
 }  // namespace
@@ -322,6 +327,7 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
             atom.width = atom.style.size;
         } else if (atom.font != nullptr && !atom.text.empty()) {
             int h = 0;
+            SetDirection(atom.font, atom.text);
             TTF_SizeUTF8(atom.font, atom.text.c_str(), &atom.width, &h);
         }
     }
@@ -390,7 +396,7 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
             if (atom.kind == Atom::Kind::Sprite) {
                 block.Sprites.push_back({atom.text, x, y + (line.height - atom.width) / 2, atom.width});
             } else if (atom.kind == Atom::Kind::Word && atom.font != nullptr) {
-                SetDirection(atom.font, atom);
+                SetDirection(atom.font, atom.text);
                 if (SDL_Surface* glyphs =
                         TTF_RenderUTF8_Blended(atom.font, atom.text.c_str(), atom.style.color)) {
                     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include <fstream>
 
@@ -450,3 +452,25 @@ TEST_F(PresenterTest, ScreenshotIsAPngOfTheFrame) {
 }
 
 }  // namespace
+
+// Kerned and unkerned first letters ("Te", "Ye", "We" kern, "He" does not), the kerned first on a
+// fresh font: the space before the next word must not grow with the kerning inside the word.
+TEST_F(PresenterTest, SpaceAfterAKernedWordKeepsItsWidth) {
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Ref<Ui::RichText> text =
+        MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {100, 100}, {190, 40});
+    text->FontSize = 26;
+    text->Alignment = Ui::TextAlignment::Left;
+    std::map<std::string, int> gaps;
+    for (const char* word : {"Tell", "Yell", "Well", "Hell"}) {
+        text->SetText(std::string(word) + " us");
+        Draw();
+        const std::vector<int> columns = LitColumns(0, 80, Size, 120);
+        for (size_t i = 1; i < columns.size(); ++i) {
+            gaps[word] = std::max(gaps[word], columns[i] - columns[i - 1] - 1);
+        }
+    }
+    for (const char* word : {"Tell", "Yell", "Well"}) {
+        EXPECT_EQ(gaps[word], gaps["Hell"]) << word;
+    }
+}
