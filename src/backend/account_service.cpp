@@ -26,27 +26,20 @@ using Shared::TaskExtension::WithCancel;
 template <typename T>
 using ResultTask = Platform::Task<Result<T>>;
 
-Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMarker> marker) {
-    Shared::MethodInfo method;
-    method.Name = std::move(name);
-    method.Marker = std::move(marker);
-    return method;
-}
-
 [[maybe_unused]] const bool methodsRegistered = [] {
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();
     using Shared::BackendOperation;
     Shared::BackendUtility::RegisterMethods<AccountService, LegacyPlayFabClientNetworkedService>({
-        Marked("LoginWithDevice", clientOnly),
-        Marked("LoginWithCustomId", clientOnly),
+        Shared::MarkedOperation("LoginWithDevice", clientOnly),
+        Shared::MarkedOperation("LoginWithCustomId", clientOnly),
         BackendOperation<&AccountService::SynchronizeAllData>("SynchronizeAllData", serverOnly),
         BackendOperation<&AccountService::SynchronizeAllPlayerData>("SynchronizeAllPlayerData", serverOnly),
         BackendOperation<&AccountService::DeleteCurrentAccount>("DeleteCurrentAccount", serverOnly),
         // Deletes any players it is given: a developer's tool through the server interface, never a
         // cloud function a player could call.
-        Marked("DeleteAccounts", serverOnly),
-        Marked("StartHeartBeat", clientOnly),
+        Shared::MarkedOperation("DeleteAccounts", serverOnly),
+        Shared::MarkedOperation("StartHeartBeat", clientOnly),
         BackendOperation<&AccountService::ResetCurrentPlayer>("ResetCurrentPlayer", serverOnly),
         // The two halves of a reset, each under its own name so the backend runs each once.
         BackendOperation<&AccountService::RequestResetCurrentPlayerData>("ResetCurrentPlayerData",
@@ -55,7 +48,7 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
             "ResetCurrentPlayerReadOnlyData", serverOnly),
         BackendOperation<&AccountService::CreateNewPlayerData>("CreateNewPlayerData", serverOnly,
                                                                {"accountModel", "analyticsModel"}),
-        Marked("CreateNewAccount", clientOnly),
+        Shared::MarkedOperation("CreateNewAccount", clientOnly),
     });
     return true;
 }();

@@ -18,13 +18,6 @@ using Shared::TaskExtension::WithCancel;
 template <typename T>
 using ResultTask = Platform::Task<Result<T>>;
 
-Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMarker> marker) {
-    Shared::MethodInfo method;
-    method.Name = std::move(name);
-    method.Marker = std::move(marker);
-    return method;
-}
-
 [[maybe_unused]] const bool methodsRegistered = [] {
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto allTargets = std::make_shared<Shared::APITarget::AllTargets>(Shared::Release::Alpha());
@@ -32,11 +25,11 @@ Shared::MethodInfo Marked(std::string name, std::shared_ptr<const Shared::ApiMar
     using Shared::BackendOperation;
     Shared::BackendUtility::RegisterMethods<InventoryService, LegacyPlayFabClientNetworkedService>({
         BackendOperation<&InventoryService::ClaimReward>("ClaimReward", serverOnly, {"productId"}),
-        Marked("PurchaseProductWithInGameResource", clientOnly),
+        Shared::MarkedOperation("PurchaseProductWithInGameResource", clientOnly),
         BackendOperation<&InventoryService::ConsumeItem>("ConsumeItem", allTargets, {"item"}),
         // Grants any amount of any currency: a developer's tool through the server interface, never a
         // cloud function a player could call.
-        Marked("AddResources", serverOnly),
+        Shared::MarkedOperation("AddResources", serverOnly),
         BackendOperation<&InventoryService::DeleteItems>("DeleteItems", serverOnly, {"deletedItemIds"}),
         BackendOperation<&InventoryService::GetInventory>("GetInventory", allTargets),
         BackendOperation<&InventoryService::GetCatalog>("GetCatalog", allTargets),

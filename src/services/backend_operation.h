@@ -54,6 +54,15 @@ std::vector<MethodInfo::Parameter> DescribeParameters(const std::vector<std::str
 
 }  // namespace BackendOperationDetail
 
+// Describes an operation by its name and marker alone: one that runs only in the app, so the backend
+// dispatch never invokes it.
+inline MethodInfo MarkedOperation(std::string name, std::shared_ptr<const ApiMarker> marker) {
+    MethodInfo method;
+    method.Name = std::move(name);
+    method.Marker = std::move(marker);
+    return method;
+}
+
 // Describes a service operation (a member taking its parameters and a token, answering a task) for
 // the backend dispatch: its marker, its parameters and how to run it from JSON texts.
 template <auto Operation>
