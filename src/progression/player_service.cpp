@@ -246,8 +246,12 @@ PlayerModel PlayerService::GiveTakeResource(PlayerModel player, const PlayerConf
         if (sum > std::numeric_limits<int32_t>::max() || sum < -std::numeric_limits<int32_t>::max()) {
             throw Platform::OverflowException();
         }
+        const bool wasFull = changed.SignedAmount() >= changed.RechargeMax;
         changed.SetStackCount(static_cast<int32_t>(sum));
-        if (updateRechargeTime) {
+        // The recharge clock starts when the resource drops below its maximum: time spent full
+        // earns nothing, so a restart right after a spend must not give the spend back.
+        const bool dropsBelowMaximum = changed.RechargeMax > 0 && wasFull && sum < changed.RechargeMax;
+        if (updateRechargeTime || dropsBelowMaximum) {
             changed.SetLastRechargeTime(TrueNow());
         }
     } else {
