@@ -514,9 +514,9 @@ Platform::Task<bool> PlayerService::TryClaimDailyReward(Platform::String id, Pla
                                                "TryClaimDailyReward");
         } else {
             // The advert took frames: book on the record as it is now, so a claim made meanwhile
-            // is not written over.
+            // is not written over, but at the time of the press, so an advert that ends after the
+            // reset hour still pays the claim it was offered for.
             model = Database->GetOrDefault<StoreDailyRewardModel>(id, "TryClaimDailyReward");
-            now = TrueNow();
             success = model.IsRewardedClaimAvailable(now) &&
                       model.TryClaim(configuration.DailyRewardConfiguration, now);
         }
