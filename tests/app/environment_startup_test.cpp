@@ -256,10 +256,6 @@ TEST_F(EnvironmentStartUp, ProductionWritesNoConfiguration) {
         Korvel::Shared::ModelTypeOf<Korvel::Models::MergeBoardConfigurationModel>(), "MetaMergeBoard"));
 }
 
-}  // namespace
-
-namespace {
-
 // Without the advert network the presses that need an advert answer "no" and pay nothing.
 TEST_F(EnvironmentStartUp, AdvertPressesFailQuietlyWithAdvertsSwitchedOff) {
     ASSERT_TRUE(InitializeLocalContent());

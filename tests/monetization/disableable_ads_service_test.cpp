@@ -8,6 +8,7 @@
 
 #include "foundation/korvel_logger_extensions.h"
 #include "monetization/ad_configuration.h"
+#include "monetization/ad_extensions.h"
 #include "support/capturing_logger.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using namespace Korvel::Services;
 using Korvel::Shared::LoggingLevel;
 using Korvel::Shared::ResultType;
-using ShowCall = std::function<Platform::Task<Result<VideoAdShowResult>>(IAdService&)>;
+using ShowCall = std::function<Platform::Task<Result<VideoAdShowResult>>(IAdService&, Platform::CancellationToken)>;
 
 struct ShowCase {
     const char* Name;
@@ -31,23 +32,24 @@ protected:
 
 TEST_F(DisableableAdsServiceTest, EveryShowFailsAtOnceWithOneYellowLine) {
     const ShowCase cases[] = {
-        {"rewarded", [](IAdService& s) { return s.ShowRewardedVideoAd("StoreDailyRewardClaim", {}); },
+        {"rewarded", [](IAdService& s, Platform::CancellationToken ct) { return s.ShowRewardedVideoAd("StoreDailyRewardClaim", ct); },
          "ShowRewardedVideoAd", "Tried to show rewarded ad, but ads are disabled"},
-        {"safe rewarded", [](IAdService& s) { return s.SafeShowRewardedVideoAd("StoreAdStreak_1", {}); },
+        {"safe rewarded", [](IAdService& s, Platform::CancellationToken ct) { return s.SafeShowRewardedVideoAd("StoreAdStreak_1", ct); },
          "ShowRewardedVideoAd", "Tried to show rewarded ad, but ads are disabled"},
-        {"interstitial", [](IAdService& s) { return s.ShowInterstitialVideoAd("Debug", {}); },
+        {"interstitial", [](IAdService& s, Platform::CancellationToken ct) { return s.ShowInterstitialVideoAd("Debug", ct); },
          "ShowInterstitialVideoAd", "Tried to show interstitial ad, but ads are disabled"},
-        {"safe interstitial", [](IAdService& s) { return s.SafeShowInterstitialVideoAd("Debug", {}); },
+        {"safe interstitial", [](IAdService& s, Platform::CancellationToken ct) { return s.SafeShowInterstitialVideoAd("Debug", ct); },
          "ShowInterstitialVideoAd", "Tried to show interstitial ad, but ads are disabled"},
     };
     for (const ShowCase& c : cases) {
         SCOPED_TRACE(c.Name);
         logger->Clear();
         DisableableAdsService service(logger);
+        // The token is never looked at: even a cancelled one gets the answer.
         Platform::CancellationTokenSource cancelled;
         cancelled.Cancel();
 
-        const auto task = c.Show(service);
+        const auto task = c.Show(service, cancelled.Token());
 
         ASSERT_TRUE(task.IsCompleted()) << "answers without waiting for a frame";
         const Result<VideoAdShowResult> result = task.Result();
@@ -122,6 +124,30 @@ TEST(AdConfiguration, DeveloperPresetIsSwitchedOffWithTestUnits) {
         EXPECT_EQ(text.size() - slash - 1, 10u) << text;
     }
     EXPECT_NE(preset.InterstitialAdUnitId, preset.RewardedAdUnitId);
+}
+
+TEST(AdExtensions, ASlotAnswersWhetherItHoldsALoadAndTheAdvertOnceLoaded) {
+    using Advert = std::shared_ptr<std::string>;
+    using Slot = std::optional<Platform::TaskCompletionSource<Korvel::Shared::Option<Advert>>>;
+    Korvel::Shared::Option<Advert> found(std::make_shared<std::string>("stale"));
+
+    EXPECT_FALSE(Engine::AdExtensions::TryGetSourceResult(Slot(), found));
+    EXPECT_FALSE(found.HasValue());
+
+    Slot loading(std::in_place);
+    EXPECT_TRUE(Engine::AdExtensions::TryGetSourceResult(loading, found));
+    EXPECT_FALSE(found.HasValue()) << "still loading";
+
+    const Advert advert = std::make_shared<std::string>("rewarded");
+    loading->TrySetResult(Korvel::Shared::Option<Advert>(advert));
+    EXPECT_TRUE(Engine::AdExtensions::TryGetSourceResult(loading, found));
+    ASSERT_TRUE(found.HasValue());
+    EXPECT_EQ(found.Value(), advert);
+
+    Slot failed(std::in_place);
+    failed->TrySetResult(Korvel::Shared::Option<Advert>());
+    EXPECT_TRUE(Engine::AdExtensions::TryGetSourceResult(failed, found));
+    EXPECT_FALSE(found.HasValue()) << "a load that gave no advert";
 }
 
 }  // namespace
