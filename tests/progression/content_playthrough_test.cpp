@@ -42,7 +42,7 @@ std::string ChainOf(const Platform::String& typeId) {
     return text.substr(0, text.find('+'));
 }
 
-class ContentPlaythroughTest : public Testing::ProgressionFixture {
+class ContentPlaythroughTest : public Testing::ProgressionFixture, public ::testing::WithParamInterface<int32_t> {
 protected:
     static constexpr int MaxActions = 6000;
     static constexpr const char* Energy = "QmEnergy";
@@ -107,8 +107,8 @@ protected:
         board = MergeBoardModel(MergeBoardModel::MetaMergeBoard, playerAsset->MergeBoardConfiguration, seed, initial);
         Save();
 
-        // What the board controller and the meta menu do with the two events; the loop saves the board
-        // after each action.
+        // What the board controller and the meta menu do with the two events. The board lives here, as
+        // in the board controller; it is saved when a service reads it.
         subscriptions.push_back(quests->SubscribeToMergeQuestCompletedEvent(
             Korvel::Views::Listener<MergeQuestCompleteData>([this](MergeQuestCompleteData data, Platform::CancellationToken) {
                 for (const auto& removed : data.RemovedItems) {
@@ -173,17 +173,21 @@ protected:
         if (completable.empty()) {
             return false;
         }
+        // The quest service reads the board from the database.
+        Save();
         EXPECT_TRUE(Await(quests->TryCompletingMergeQuest(completable[0], none)));
         return true;
     }
 
     bool Claim() {
-        const std::vector<MergeItemModel> items = board.MergeItems.Vector();
-        for (const MergeItemModel& item : items) {
-            if (!item.Configuration.IsClaimable || !board.TryCollectItem(item.ID)) {
+        for (std::size_t i = 0; i < board.MergeItems.size(); ++i) {
+            if (!board.MergeItems[i].Configuration.IsClaimable) {
                 continue;
             }
-            Save();
+            const MergeItemModel item = board.MergeItems[i];
+            if (!board.TryCollectItem(item.ID)) {
+                continue;
+            }
             const int32_t amount = std::stoi(item.Configuration.ClaimableRewardAmount.Value());
             if (item.Configuration.ClaimableRewardId == "EX") {
                 Await(player->GiveExperience(amount, none));
@@ -220,7 +224,6 @@ protected:
         if (result.Emptied && !result.ShouldDispose) {
             reloadEnds[creator.ID.Value()] = Now() + Platform::TimeSpan::FromSeconds(creator.Configuration.CooldownSeconds);
         }
-        Save();
         EXPECT_TRUE(Await(player->GiveTakeResource(Energy, -1, none, false)));
         return true;
     }
@@ -229,14 +232,14 @@ protected:
     // cooldown is opened when the board runs short of room.
     bool OpenRewardCreator() {
         const bool roomIsShort = board.GetNumberOfEmptyPositions() < 6;
-        const std::vector<MergeItemModel> items = board.MergeItems.Vector();
-        for (const MergeItemModel& item : items) {
+        for (std::size_t i = 0; i < board.MergeItems.size(); ++i) {
+            const MergeItemModel& item = board.MergeItems[i];
             if (!item.CanSpawnFromCreator() || item.HasCooldown) {
                 continue;
             }
             const bool onlyClaimables = std::all_of(item.ContainsItemIds.begin(), item.ContainsItemIds.end(),
                                                     [&](const Platform::String& id) { return types.at(id.Value()).IsClaimable; });
-            if ((onlyClaimables || roomIsShort) && Spawn(item)) {
+            if ((onlyClaimables || roomIsShort) && Spawn(MergeItemModel(item))) {
                 return true;
             }
         }
@@ -249,34 +252,36 @@ protected:
         for (const std::string& required : ActiveRequirements()) {
             ++reserved[required];
         }
-        std::map<std::string, std::vector<MergeItemModel>> loose;
-        std::map<std::string, std::vector<MergeItemModel>> webbed;
+        std::map<std::string, std::vector<const MergeItemModel*>> loose;
+        std::map<std::string, std::vector<const MergeItemModel*>> webbed;
         for (const MergeItemModel& item : board.MergeItems) {
             if (item.Configuration.IsMaxTier()) {
                 continue;
             }
             auto& group = item.IsCobWebbed ? webbed : loose;
-            group[item.Configuration.TYPEID.Value()].push_back(item);
+            group[item.Configuration.TYPEID.Value()].push_back(&item);
         }
         for (const auto& [type, items] : loose) {
             const int spare = static_cast<int>(items.size()) - reserved[type];
             const MergeItemModel* target = nullptr;
-            for (const MergeItemModel& candidate : webbed[type]) {
-                if (!board.IsSurroundedByCobwebs(candidate.BoardPosition)) {
-                    target = &candidate;
+            for (const MergeItemModel* candidate : webbed[type]) {
+                if (!board.IsSurroundedByCobwebs(candidate->BoardPosition)) {
+                    target = candidate;
                     break;
                 }
             }
             if (spare < 1 || (target == nullptr && spare < 2)) {
                 continue;
             }
-            const MergeItemModel& merged = items.back();
-            const MergeItemModel& onto = target != nullptr ? *target : items[items.size() - 2];
+            // The board's arrays change with the merge: keep what it needs first.
+            const Platform::String merged = items.back()->ID;
+            const MergeItemModel& onto = target != nullptr ? *target : *items[items.size() - 2];
+            const Platform::String ontoId = onto.ID;
+            const MergeItemConfigurationModel& child = types.at(onto.Configuration.ChildTypeId.Value());
             MergeItemModel result;
             MergeItemModel bonus;
-            if (board.TryMergeItems(merged.ID, onto.ID, types.at(onto.Configuration.ChildTypeId.Value()),
-                                    types.at(MergeBoardModel::ExperienceItemTypeId), result, bonus)) {
-                Save();
+            if (board.TryMergeItems(merged, ontoId, child, types.at(MergeBoardModel::ExperienceItemTypeId), result,
+                                    bonus)) {
                 return true;
             }
         }
@@ -286,9 +291,10 @@ protected:
     // Taps the creator most likely to give a needed item; false when no creator could.
     bool SpawnNeeded() {
         const std::set<std::string> needed = NeededChains();
-        std::optional<MergeItemModel> best;
+        std::optional<std::size_t> best;
         double bestChance = 0;
-        for (const MergeItemModel& item : board.MergeItems) {
+        for (std::size_t i = 0; i < board.MergeItems.size(); ++i) {
+            const MergeItemModel& item = board.MergeItems[i];
             if (!item.CanSpawnFromCreator()) {
                 continue;
             }
@@ -307,11 +313,11 @@ protected:
             }
             chance += needed.contains(ChainOf(item.ContainsItemIds[0])) ? 1 : 0;
             if (chance > bestChance) {
-                best = item;
+                best = i;
                 bestChance = chance;
             }
         }
-        return best.has_value() && Spawn(*best);
+        return best.has_value() && Spawn(MergeItemModel(board.MergeItems[*best]));
     }
 
     // Lets game time pass until the recharge gives one more energy unit.
@@ -350,7 +356,6 @@ protected:
             const bool acted = CompleteAQuest() || (board.CanMoveFromHolder() && board.TryMoveFromHolder(moved)) ||
                                Claim() || OpenRewardCreator() || Merge() || SpawnNeeded();
             if (acted) {
-                Save();
                 ++run.Actions;
                 continue;
             }
@@ -378,23 +383,24 @@ protected:
     }
 };
 
-TEST_F(ContentPlaythroughTest, EverySeedFinishesEveryQuestAndRestoresEveryCar) {
+// One seed per case, so the cases run side by side.
+TEST_P(ContentPlaythroughTest, TheSeedFinishesEveryQuestAndRestoresEveryCar) {
     std::set<std::string> cars;
     for (const auto& quest : questAsset->AllMergeQuests) {
         cars.insert(quest.CarConfigurationId.Value());
     }
     logger->SilenceContaining("");
-    for (int32_t seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE(seed);
-        const Playthrough run = Play(seed);
-        std::cout << "seed " << seed << ": " << run.Actions << " actions, " << run.Hours << " h, level " << run.Level
-                  << (run.Finished ? "" : ", stuck: " + run.Stuck) << "\n";
-        EXPECT_TRUE(run.Finished) << run.Stuck;
-        EXPECT_EQ(run.CarsRestored, static_cast<int>(cars.size()));
-        EXPECT_LT(run.Hours, 48.0);
-        EXPECT_EQ(run.Level, static_cast<int>(playerAsset->Configuration.Levels.size()))
-            << "the quests' experience reaches the last level";
-    }
+    const int32_t seed = GetParam();
+    const Playthrough run = Play(seed);
+    std::cout << "seed " << seed << ": " << run.Actions << " actions, " << run.Hours << " h of game time, level "
+              << run.Level << (run.Finished ? "" : ", stuck: " + run.Stuck) << "\n";
+    EXPECT_TRUE(run.Finished) << run.Stuck;
+    EXPECT_EQ(run.CarsRestored, static_cast<int>(cars.size()));
+    EXPECT_LT(run.Hours, 48.0);
+    EXPECT_EQ(run.Level, static_cast<int>(playerAsset->Configuration.Levels.size()))
+        << "the quests' experience reaches the last level";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ContentPlaythroughTest, ::testing::Range(1, 21));
 
 }  // namespace
