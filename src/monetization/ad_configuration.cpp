@@ -18,3 +18,18 @@ const AdConfiguration& AdConfiguration::Developer() {
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_TYPE(Korvel::Services::AdConfiguration, "Korvel.Services.AdConfiguration", "Korvel.Services") {
+    type.Field("AppId", &Self::AppId)
+        .Field("ENABLED", &Self::ENABLED)
+        .Field("InterstitialAdUnitId", &Self::InterstitialAdUnitId)
+        .Field("RewardedAdUnitId", &Self::RewardedAdUnitId)
+        .Field("AdInitializationTimeoutMs", &Self::AdInitializationTimeoutMs)
+        .Field("AdLoadRetryCount", &Self::AdLoadRetryCount)
+        .Field("KeepAdsLoadedIntervalSec", &Self::KeepAdsLoadedIntervalSec);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Services::AdConfigurationAsset, "Korvel.Services.AdConfigurationAsset", "Korvel.Services") {
+    type.Base<Platform::ScriptableObject>().Field("Configuration", &Self::Configuration);
+}
+KORVEL_SCRIPTABLE(Korvel::Services::AdConfigurationAsset);

@@ -47,17 +47,5 @@ public:
 
 }  // namespace Korvel::Services
 
-KORVEL_TYPE(Korvel::Services::AdConfiguration, "Korvel.Services.AdConfiguration", "Korvel.Services") {
-    type.Field("AppId", &Self::AppId)
-        .Field("ENABLED", &Self::ENABLED)
-        .Field("InterstitialAdUnitId", &Self::InterstitialAdUnitId)
-        .Field("RewardedAdUnitId", &Self::RewardedAdUnitId)
-        .Field("AdInitializationTimeoutMs", &Self::AdInitializationTimeoutMs)
-        .Field("AdLoadRetryCount", &Self::AdLoadRetryCount)
-        .Field("KeepAdsLoadedIntervalSec", &Self::KeepAdsLoadedIntervalSec);
-}
-
-KORVEL_TYPE(Korvel::Services::AdConfigurationAsset, "Korvel.Services.AdConfigurationAsset", "Korvel.Services") {
-    type.Base<Platform::ScriptableObject>().Field("Configuration", &Self::Configuration);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::AdConfigurationAsset);
+KORVEL_DECLARE_TYPE(Korvel::Services::AdConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Services::AdConfigurationAsset);
