@@ -634,6 +634,11 @@ void Presenter::Run(const CommandList& list) {
         switch (command.kind) {
             case Command::Kind::Fill: {
                 const SDL_FRect target{command.target[0], command.target[1], command.target[2], command.target[3]};
+                if (!command.opaque && surface_ != nullptr && SDL_GetRenderTarget(renderer_) == nullptr) {
+                    SDL_RenderFlush(renderer_);
+                    BlendFill(target, c, clip);
+                    break;
+                }
                 SDL_SetRenderDrawBlendMode(renderer_, blend);
                 SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
                 SDL_RenderFillRectF(renderer_, &target);
@@ -667,6 +672,56 @@ void Presenter::Run(const CommandList& list) {
                                    command.vertexCount, list.indices.data() + command.firstIndex,
                                    command.indexCount);
                 break;
+        }
+    }
+}
+
+namespace {
+
+// x / 255 rounded down, exact for every product of two bytes.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
+void Presenter::BlendFill(const SDL_FRect& target, const std::uint8_t* color,
+                          const std::optional<std::array<int, 4>>& clip) {
+    // The rect on whole pixels as SDL's software renderer takes it, inside the clip and the surface.
+    int x0 = static_cast<int>(target.x);
+    int y0 = static_cast<int>(target.y);
+    int x1 = x0 + std::max(1, static_cast<int>(target.w));
+    int y1 = y0 + std::max(1, static_cast<int>(target.h));
+    if (clip) {
+        x0 = std::max(x0, (*clip)[0]);
+        y0 = std::max(y0, (*clip)[1]);
+        x1 = std::min(x1, (*clip)[0] + (*clip)[2]);
+        y1 = std::min(y1, (*clip)[1] + (*clip)[3]);
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, surface_->w);
+    y1 = std::min(y1, surface_->h);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    // SDL's blend of a colour over ARGB pixels, channel by channel: c * a / 255 + d * (255 - a) / 255,
+    // two channels at a time in 16-bit lanes (a product of two bytes fits one).
+    const std::uint32_t a = color[3];
+    const std::uint32_t keep = 255 - a;
+    const std::uint32_t redBlue = Div255(color[0] * a) << 16 | Div255(color[2] * a);
+    const std::uint32_t alphaGreen = a << 16 | Div255(color[1] * a);
+    constexpr std::uint32_t Lanes = 0x00FF00FF;
+    auto scale = [keep](std::uint32_t lanes) {
+        const std::uint32_t product = lanes * keep;
+        return ((product + 0x00010001 + ((product >> 8) & Lanes)) >> 8) & Lanes;
+    };
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface_->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t d = row[x];
+            row[x] = (scale((d >> 8) & Lanes) + alphaGreen) << 8 | (scale(d & Lanes) + redBlue);
         }
     }
 }

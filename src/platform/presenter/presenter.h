@@ -187,6 +187,9 @@ private:
     void Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& target, Platform::Color color,
               double angle = 0);
     void Run(const CommandList& commands);
+    // A translucent fill blended straight into the offscreen surface: SDL's blended fill takes most
+    // of a frame under a full-screen dimmer.
+    void BlendFill(const SDL_FRect& target, const std::uint8_t* color, const std::optional<std::array<int, 4>>& clip);
     // Whether the first command paints every pixel of the screen, leaving nothing to clear.
     bool CoversScreen(const std::vector<Command>& commands) const;
     void Resize(int windowWidth, int windowHeight, Application* application, Scene* scene);
