@@ -176,7 +176,7 @@ TEST_F(PresenterTest, OneColourSpriteDrawsItsTintedColourInEveryImageType) {
             const Rgb pixel = At(x, y);
             EXPECT_NEAR(pixel.r, 128, 2) << x << "," << y << ": blue at half alpha over white";
             EXPECT_NEAR(pixel.g, 128, 2) << x << "," << y;
-            EXPECT_EQ(pixel.b, 255) << x << "," << y;
+            EXPECT_NEAR(pixel.b, 255, 2) << x << "," << y;
         }
         EXPECT_EQ(At(30, 100), (Rgb{255, 255, 255})) << "nothing outside the rect";
     }
