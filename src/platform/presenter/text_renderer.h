@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -63,6 +64,8 @@ private:
     SDL_Renderer* renderer_;
     std::map<int, Entry> cache_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    // Reported once each.
+    std::set<std::string> unopened_;
 };
 
 }  // namespace Platform::Presentation
