@@ -26,6 +26,7 @@ constexpr const char* CustomCaller = "CustomSynchronizeServices";
 template <typename TService>
 Platform::Task<> SynchronizeServiceStep(KorvelGameEnvironment& environment, const char* name,
                                         Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     const auto service = environment.TryResolve<TService>();
     if (!service) {
         co_return;
@@ -37,6 +38,7 @@ Platform::Task<> SynchronizeServiceStep(KorvelGameEnvironment& environment, cons
 
 Platform::Task<> WriteMergeConfigurations(KorvelGameEnvironment& environment,
                                           Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     const auto assets = environment.Resolve<Engine::IAssetService>();
     const auto configuration = co_await WithCancel(
         assets->LoadAsset<Models::Engine::PlayerConfiguration>("PlayerConfiguration", ct, true), ct,
@@ -74,6 +76,7 @@ std::shared_ptr<BackendDatabase> DevelopmentGameEnvironment::CreateBackendDataba
 }
 
 Platform::Task<bool> DevelopmentGameEnvironment::CustomSynchronizeServices(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     co_await SynchronizeMergeConfigurations(ct);
     co_return true;
 }
@@ -139,6 +142,7 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
 
 Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnvironment& environment,
                                                                    Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     co_await WithCancel(environment.CheckLocalDataMigration(ct), ct, Platform::String(CustomCaller));
     co_await SynchronizeServiceStep<IPlayerService>(environment, "SynchronizePlayerService", ct);
     co_await WriteMergeConfigurations(environment, ct);

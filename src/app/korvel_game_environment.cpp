@@ -157,6 +157,8 @@ void KorvelGameEnvironment::ReportProgress(float value) {
 // ---- Lifecycle ----
 
 Platform::Task<bool> KorvelGameEnvironment::InitializeLocalContent(Platform::CancellationToken ct) {
+    // Each step keeps the environment: a reset frees it while the abandoned steps still run on.
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         const Platform::DateTime start = Log::LogStartLoad(Logger(), "InitializeLocalContent");
@@ -187,6 +189,7 @@ Platform::Task<bool> KorvelGameEnvironment::InitializeLocalContent(Platform::Can
 }
 
 Platform::Task<> KorvelGameEnvironment::LoadFromDisk(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "LoadFromDisk");
     co_await SavingService()->ForceReadDataFromDisk(ct, GenericDependencies->GetModelsToBeAddedOnDisk(),
                                                     GenericDependencies->GetKeysToBeRemovedFromDisk());
@@ -196,6 +199,7 @@ Platform::Task<> KorvelGameEnvironment::LoadFromDisk(Platform::CancellationToken
 Platform::Task<> KorvelGameEnvironment::SaveToDisk(Models::AnalyticsModel analytics,
                                                    Models::AccountModel account,
                                                    Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SaveToDisk");
     const auto saving = SavingService();
     co_await WithCancel(saving->SaveData(analytics, ct, false), ct);
@@ -205,12 +209,14 @@ Platform::Task<> KorvelGameEnvironment::SaveToDisk(Models::AnalyticsModel analyt
 }
 
 Platform::Task<bool> KorvelGameEnvironment::ShouldShowPrivacyPolicy(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Shared::Option<Models::AnalyticsModel> saved =
         co_await SavingService()->GetSingletonSavedData<Models::AnalyticsModel>(ct);
     co_return !saved.HasValue();
 }
 
 Platform::Task<bool> KorvelGameEnvironment::Initialize(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         const Platform::DateTime start = Log::LogStartLoad(Logger(), "Initialize");
@@ -238,6 +244,7 @@ Platform::Task<bool> KorvelGameEnvironment::Initialize(Platform::CancellationTok
 }
 
 Platform::Task<bool> KorvelGameEnvironment::Run(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         Analytics()->SendEvent(AnalyticsEvent::SessionStarted(TimeModel().CurrentTrueTime()));
@@ -266,6 +273,7 @@ void KorvelGameEnvironment::OnPause(bool pauseState) {
 }
 
 Platform::Task<> KorvelGameEnvironment::Reset(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     co_await WithCancel(Database()->DeleteAll(ct, "Reset"), ct);
     co_await WithCancel(SynchronizeLocalConfigurations(ct), ct);
     co_await WithCancel(SynchronizeServices(ct), ct);

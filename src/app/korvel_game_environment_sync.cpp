@@ -31,6 +31,7 @@ std::string MaskedLoginId(const std::string& id) {
 }  // namespace
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeServices");
     ReportProgress(0.4F);
     const Models::AcquisitionSourceModel acquisition = co_await WithCancel(SynchronizeAppsFlyer(ct), ct);
@@ -85,6 +86,7 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::Cancel
 
 Platform::Task<Models::AcquisitionSourceModel> KorvelGameEnvironment::SynchronizeAppsFlyer(
     Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     (void)ct;
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeAppsFlyer");
     // Install attribution is not built: the install has no acquisition source.
@@ -95,6 +97,7 @@ Platform::Task<Models::AcquisitionSourceModel> KorvelGameEnvironment::Synchroniz
 
 Platform::Task<Result<Models::AccountModel>> KorvelGameEnvironment::Login(
     Models::AcquisitionSourceModel acquisitionSourceModel, Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "Login");
     const auto accountService = Resolve<IAccountService>();
     const Platform::String customId = GenericDependencies->GetCustomLoginIdOrDefault();
@@ -118,6 +121,7 @@ Platform::Task<> KorvelGameEnvironment::SynchronizeAnalytics(Models::AnalyticsMo
                                                              bool isNewAccount,
                                                              bool requiredPlayerCreationThisSession,
                                                              Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeAnalytics");
     co_await WithCancel(
         Analytics()->SynchronizeWithServers(analytics, GenericDependencies->GetProductId(), isNewAccount,
@@ -127,6 +131,7 @@ Platform::Task<> KorvelGameEnvironment::SynchronizeAnalytics(Models::AnalyticsMo
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeAssetService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const bool result = co_await WithCancel(Resolve<Engine::IAssetService>()->SynchronizeWithServers(ct), ct,
                                             Platform::String("SynchronizeAssetService"));
     if (!result) {
@@ -136,12 +141,14 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeAssetService(Platform::Ca
 }
 
 Platform::Task<> KorvelGameEnvironment::SynchronizeLocalization(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeLocalization");
     co_await WithCancel(InitializeLocalizationService(ct), ct);
     Log::LogLoadTime(Logger(), start, "SynchronizeLocalization");
 }
 
 Platform::Task<> KorvelGameEnvironment::InitializeLocalizationService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const auto localization = Resolve<ILocalizationService<Platform::Ui::FontAssetPtr>>();
     const auto assets = Resolve<Engine::IAssetService>();
     const auto current = localization->CurrentLanguage();
@@ -152,6 +159,7 @@ Platform::Task<> KorvelGameEnvironment::InitializeLocalizationService(Platform::
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeAds(Platform::String analyticsId,
                                                            Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     (void)analyticsId;
     (void)ct;
     // Adverts are left out of this build's registration: there is nothing to initialise or keep
@@ -160,6 +168,7 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeAds(Platform::String anal
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const auto notifications = TryResolve<INotificationService>();
     if (!notifications) {
         co_return false;
@@ -169,6 +178,7 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platf
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeLocalConfigurations(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeLocalConfigurations");
     std::shared_ptr<Shared::ITransaction> transaction = Database()->BeginTransaction();
     struct DisposeOnExit {

@@ -104,6 +104,17 @@ bool AnalyticsAggregationService::SendEvent(const Platform::String& name,
         return false;
     }
     if (!hasSynchronizedWithServer_) {
+        if (static_cast<int>(queuedEvents_.size()) >= MaxQueuedEvents) {
+            if (!queueFullReported_) {
+                queueFullReported_ = true;
+                Log::LogWarning(logger_,
+                                Platform::Format("The analytics queue holds {0} events before synchronisation; "
+                                                 "dropping later events, starting with {1}",
+                                                 MaxQueuedEvents, name),
+                                "SendEvent");
+            }
+            return false;
+        }
         // A copy: the caller may reuse its map before the queue is replayed.
         queuedEvents_.emplace_back(name.Value(), parameters);
         return false;

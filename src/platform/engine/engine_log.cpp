@@ -85,9 +85,6 @@ void EngineLog::WriteConsoleLine(std::ostream& out, LogChannel channel, const st
 }
 
 std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
-    if (!ansi) {
-        return text;
-    }
     // Each open tag pushes its escape, or nothing when it was kept as text, so that its closing
     // tag is kept as text too and nested colours come back when an inner one closes.
     std::vector<std::optional<std::string>> open;
@@ -101,7 +98,11 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
             if (end != std::string_view::npos) {
                 std::optional<std::string> escape =
                     AnsiColor(rest.substr(OpenTag.size(), end - OpenTag.size()));
-                rendered += escape ? *escape : std::string(rest.substr(0, end + 1));
+                if (!escape) {
+                    rendered += rest.substr(0, end + 1);
+                } else if (ansi) {
+                    rendered += *escape;
+                }
                 open.push_back(std::move(escape));
                 pos += end + 1;
                 continue;
@@ -111,7 +112,7 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
             open.pop_back();
             if (literal) {
                 rendered += CloseTag;
-            } else {
+            } else if (ansi) {
                 const std::string* outer = nullptr;
                 for (auto it = open.rbegin(); it != open.rend() && !outer; ++it) {
                     if (*it)
@@ -126,7 +127,7 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
         ++pos;
     }
     for (const auto& escape : open) {
-        if (escape) {
+        if (escape && ansi) {
             rendered += DefaultForeground;
             break;
         }

@@ -158,6 +158,8 @@ Presenter::Presenter(PresenterSettings settings)
                                    static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
                                    SDL_WINDOW_RESIZABLE);
         if (window_ != nullptr) {
+            // Typed text reaches the game's text fields.
+            SDL_StartTextInput();
             renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
             if (renderer_ == nullptr) {
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -278,8 +280,15 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                input.TypeText(event.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // A held backspace keeps deleting, as on any text field.
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+                    input.TypeBackspace();
+                }
                 if (const auto key = KeyOf(event.key.keysym.sym); key && event.key.repeat == 0) {
                     if (event.type == SDL_KEYDOWN) {
                         input.PressKey(*key);

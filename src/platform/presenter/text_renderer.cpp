@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/engine/engine_log.h"
 #include "platform/ui/graphic.h"
 
 namespace Platform::Presentation {
@@ -205,6 +206,9 @@ TTF_Font* TextRenderer::FontFor(const std::string& file, int size, bool bold, bo
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (font != nullptr) {
         TTF_SetFontStyle(font, style);
+    } else if (unopened_.insert(path).second) {
+        // Texts in a font that is not there would be drawn blank without a word.
+        EngineLog::Error("The font " + path + " could not be opened: " + TTF_GetError());
     }
     fonts_[key] = font;
     return font;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -70,6 +71,8 @@ private:
     std::uint64_t built_ = 0;
     std::map<int, Entry> cache_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    // Reported once each.
+    std::set<std::string> unopened_;
 };
 
 }  // namespace Platform::Presentation
