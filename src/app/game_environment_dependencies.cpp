@@ -42,7 +42,15 @@ Platform::String PlatformSpecificConfigurations::GetProductId() const {
     return ApplicationIdentifier();
 }
 
+void PlatformSpecificConfigurations::LoadReferences(Platform::ScriptableLoadContext& context) {
+    if (!AdConfigurationKey.empty()) {
+        AdConfiguration = context.Load<AdConfigurationAsset>(AdConfigurationKey)->Configuration;
+    }
+}
+
 void GameEnvironmentDependencies::LoadReferences(Platform::ScriptableLoadContext& context) {
+    IOSConfigurations.LoadReferences(context);
+    AndroidConfigurations.LoadReferences(context);
     if (!NetworkingConfigurationKey.empty()) {
         NetworkingConfiguration =
             context.Load<Engine::PlayFabNetworkingConfiguration>(NetworkingConfigurationKey);
@@ -84,8 +92,8 @@ std::vector<Platform::String> GameEnvironmentDependencies::GetKeysToBeRemovedFro
     return std::vector<Platform::String>(KeysToBeRemovedFromDisk.begin(), KeysToBeRemovedFromDisk.end());
 }
 
-Models::AdConfiguration GameEnvironmentDependencies::GetAdConfiguration() const {
-    Models::AdConfiguration configuration = GetCurrentPlatformSpecificConfigurations().AdConfiguration;
+AdConfiguration GameEnvironmentDependencies::GetAdConfiguration() const {
+    AdConfiguration configuration = GetCurrentPlatformSpecificConfigurations().AdConfiguration;
     if (!configuration.ENABLED) {
         Platform::EngineLog::Info("Ad configuration is disabled");
     }
