@@ -35,7 +35,9 @@ Platform::Task<bool> EngineIAPService::SynchronizeWithServers(std::vector<Models
         builder.AddProduct(product.ID.Value(), Purchasing::ProductType::Consumable);
     }
     Purchasing::Initialize(std::weak_ptr<IStoreListener>(self), builder);
-    co_return co_await InitializedSource.GetTask();
+    // Polled, so a store that never answers leaves no waiter holding this service.
+    co_return co_await WithCancel(InitializedSource.GetTask(), Platform::CancellationToken::None(),
+                                  Platform::String("SynchronizeWithServers"));
 }
 
 void EngineIAPService::OnInitialized(std::shared_ptr<Purchasing::IStoreController> controller,

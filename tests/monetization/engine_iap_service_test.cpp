@@ -52,6 +52,16 @@ protected:
         return Completed(service->PurchaseProductWithRealMoney(id, ct));
     }
 
+    std::vector<std::string> Messages(Korvel::Shared::LoggingLevel level) const {
+        std::vector<std::string> messages;
+        for (const auto& entry : logger->Entries()) {
+            if (entry.Level == level) {
+                messages.push_back(entry.Message.Value());
+            }
+        }
+        return messages;
+    }
+
     size_t GrantedOnBackend() { return emulator->GetUserInventory(Backend::StaticPlayer().PlayFabId).Payload.Inventory.size(); }
 };
 
@@ -75,7 +85,7 @@ TEST_F(EngineIAPServiceTest, FailedInitialisationLogsAndLeavesPurchasesRefused) 
         store->NextInitialization = {c.kind, Purchasing::InitializationFailureReason::AppNotKnown, "no store"};
         service = std::make_shared<EngineIAPService>(dependencies, Korvel::Services::NetworkConfig());
         EXPECT_FALSE(Completed(service->SynchronizeWithServers({Product("GemPack")})));
-        EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{c.line});
+        EXPECT_EQ(Messages(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{c.line});
         EXPECT_TRUE(service->PurchaseProductWithRealMoney("GemPack", ct).IsFaulted());
     }
 }
@@ -86,7 +96,7 @@ TEST_F(EngineIAPServiceTest, SecondSynchronisationLeavesTheStoreAlone) {
     const auto calls = store->Calls().size();
     EXPECT_TRUE(Completed(service->SynchronizeWithServers({Product("GemPack")})));
     EXPECT_EQ(store->Calls().size(), calls);
-    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Warning),
+    EXPECT_EQ(Messages(Korvel::Shared::LoggingLevel::Warning),
               std::vector<std::string>{"EngineIAPService is already initialized"});
 }
 

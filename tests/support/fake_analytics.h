@@ -7,7 +7,6 @@
 
 #include "monetization/i_analytics_aggregation_service.h"
 #include "monetization/i_analytics_service.h"
-#include "platform/runtime/exception.h"
 
 namespace Testing {
 
@@ -71,15 +70,10 @@ public:
         return Platform::FromResult(std::move(model));
     }
     bool SetPlayerProperty(const std::string& key, const Korvel::Services::AnalyticsValue& value) override {
-        if (throwOnSetPlayerProperty) {
-            throw Platform::InvalidOperationException("analytics refused the property " + key);
-        }
         properties.emplace_back(key, value);
         return true;
     }
     using IAnalyticsAggregationService::SetPlayerProperty;
-    // Makes every property update throw, as a broken back-end would.
-    bool throwOnSetPlayerProperty = false;
 
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;

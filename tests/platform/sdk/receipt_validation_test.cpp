@@ -76,7 +76,7 @@ TEST_F(ReceiptValidationTest, ValidReceiptGrantsItsItemOnce) {
     // Another player replaying the receipt gets nothing.
     const auto replay = Validate(bob, Request("GPA.1"));
     ASSERT_FALSE(replay.IsSuccess());
-    EXPECT_EQ(replay.Error->Error, ErrorCode::ReceiptAlreadyUsed);
+    EXPECT_EQ(replay.Error->Error, ReceiptAlreadyUsed);
     EXPECT_EQ(Inventory(bob), 0u);
 }
 
@@ -92,9 +92,9 @@ TEST_F(ReceiptValidationTest, RefusedReceiptsGrantNothing) {
     unsigned_.Signature.clear();
     auto otherKey = Request("GPA.4");
     otherKey.Signature = Purchasing::SignReceiptData(Purchasing::NewReceiptSigningKey(), otherKey.ReceiptJson);
-    const std::vector<Case> cases{{"tampered data", tampered, ErrorCode::InvalidReceipt},
-                                  {"no signature", unsigned_, ErrorCode::InvalidReceipt},
-                                  {"signed with another key", otherKey, ErrorCode::InvalidReceipt},
+    const std::vector<Case> cases{{"tampered data", tampered, InvalidReceipt},
+                                  {"no signature", unsigned_, InvalidReceipt},
+                                  {"signed with another key", otherKey, InvalidReceipt},
                                   {"price off the catalog", Request("GPA.5", 99), ErrorCode::InvalidParams}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +112,7 @@ TEST_F(ReceiptValidationTest, WithoutAKeyEveryReceiptIsRefused) {
     Login(alice, "alice");
     const auto answer = Validate(alice, Request("GPA.6"));
     ASSERT_FALSE(answer.IsSuccess());
-    EXPECT_EQ(answer.Error->Error, ErrorCode::InvalidReceipt);
+    EXPECT_EQ(answer.Error->Error, InvalidReceipt);
 }
 
 TEST_F(ReceiptValidationTest, DecimalPricesInHundredths) {

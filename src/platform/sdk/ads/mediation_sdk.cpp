@@ -61,11 +61,8 @@ std::shared_ptr<MediationSdk> MediationSdk::Create(MediationSettings settings) {
     return sdk;
 }
 
-MediationSdk::~MediationSdk() {
-    if (screen_) {
-        DestroyImmediate(screen_);
-    }
-}
+// A screen still up belongs to its scene, which frees it; its end then reaches no SDK.
+MediationSdk::~MediationSdk() = default;
 
 MediationSdk& MediationSdk::Current() {
     if (ScopedSdk() != nullptr) {

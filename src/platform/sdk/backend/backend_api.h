@@ -289,6 +289,11 @@ struct RevokeInventoryItemsResult {
     std::vector<RevokeItemError> Errors;
 };
 
+// What a refused receipt validation answers: a signature or purchase data that do not check out,
+// and an order another player already redeemed.
+inline constexpr ErrorCode InvalidReceipt = static_cast<ErrorCode>(1135);
+inline constexpr ErrorCode ReceiptAlreadyUsed = static_cast<ErrorCode>(1136);
+
 // A purchase from the platform store, checked against the store's signature of its purchase data.
 struct ValidateGooglePlayPurchaseRequest {
     std::string CurrencyCode;
@@ -330,8 +335,8 @@ public:
     virtual Answer<PurchaseItemResult> PurchaseItem(PurchaseItemRequest request, CancellationToken ct) = 0;
     virtual Answer<ConsumeItemResult> ConsumeItem(ConsumeItemRequest request, CancellationToken ct) = 0;
     // Grants the purchased catalog item once per store order; a receipt whose signature does not
-    // check out is refused (InvalidReceipt), and so is an order another player already redeemed
-    // (ReceiptAlreadyUsed). The same player sending the order again gets the first answer back.
+    // check out is refused with InvalidReceipt, an order another player already redeemed with
+    // ReceiptAlreadyUsed. The same player sending the order again gets the first answer back.
     virtual Answer<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(
         ValidateGooglePlayPurchaseRequest request, CancellationToken ct) = 0;
 

@@ -61,15 +61,15 @@ PurchaseReceiptFulfillment FulfillmentFromJson(const Json& json) {
 BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGooglePlayPurchase(
     const std::string& playFabId, const ValidateGooglePlayPurchaseRequest& request) {
     if (!Purchasing::VerifyReceiptSignature(settings_.ReceiptKey, request.ReceiptJson, request.Signature)) {
-        return Refused(ErrorCode::InvalidReceipt, "The receipt's signature does not match its purchase data");
+        return Refused(InvalidReceipt, "The receipt's signature does not match its purchase data");
     }
     const Json data = Json::parse(request.ReceiptJson, nullptr, false);
     if (!data.is_object() || !data.contains("orderId") || !data["orderId"].is_string() ||
         !data.contains("productId") || !data["productId"].is_string()) {
-        return Refused(ErrorCode::InvalidReceipt, "The receipt names no order or product");
+        return Refused(InvalidReceipt, "The receipt names no order or product");
     }
     if (data.value("purchaseState", -1) != 0) {
-        return Refused(ErrorCode::InvalidReceipt, "The receipt is not of a completed purchase");
+        return Refused(InvalidReceipt, "The receipt is not of a completed purchase");
     }
     const std::string orderId = data["orderId"].get<std::string>();
     const std::string itemId = data["productId"].get<std::string>();
@@ -79,7 +79,7 @@ BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGoogleP
     known.Bind(1, orderId);
     if (known.Step()) {
         if (known.Text(0) != playFabId) {
-            return Refused(ErrorCode::ReceiptAlreadyUsed, "The order was redeemed by another player");
+            return Refused(ReceiptAlreadyUsed, "The order was redeemed by another player");
         }
         // The same player again (an answer lost on the way): what was granted then, nothing new.
         ValidateGooglePlayPurchaseResult again;

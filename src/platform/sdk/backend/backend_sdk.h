@@ -26,8 +26,6 @@ enum class ErrorCode : int {
     NotAuthenticated = 1074,
     NotAuthorizedByTitle = 1089,
     InternalServerError = 1110,
-    InvalidReceipt = 1135,
-    ReceiptAlreadyUsed = 1136,
     CloudScriptFunctionError = 1430,
 };
 
