@@ -76,8 +76,9 @@ Platform::Task<Models::AdHistoryModel> VideoAdAdapterBase::UpdateAdHistoryModel(
     const std::string type = GetAdType();
     const Shared::Option<Models::AdHistoryModel> saved =
         co_await SavingService->GetSavedData<Models::AdHistoryModel>(Platform::String(type), ct);
+    // A record reads back present whatever it holds; one without its type is none at all.
     Models::AdHistoryModel history;
-    if (saved.HasValue()) {
+    if (saved.HasValue() && !saved.Value().AdType.IsNullOrEmpty()) {
         history = saved.Value();
     } else {
         history.AdType = type;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,16 @@ protected:
     std::shared_ptr<Korvel::Services::Engine::EngineAdsService> ads;
 
     ~AdsFixtureOf() override { life.Cancel(); }
+
+    // A failed case shows what the service logged.
+    void TearDown() override {
+        if (this->HasFailure()) {
+            for (const std::string& line : logger->Lines()) {
+                std::cerr << line << "\n";
+            }
+        }
+        Base::TearDown();
+    }
 
     // A fresh stand-in, as after a restart of the SDK.
     void ResetSdk() {

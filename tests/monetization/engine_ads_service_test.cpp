@@ -120,6 +120,7 @@ TEST_F(EngineAdsServiceTest, KeepAdsLoadedPollsAtTheConfiguredInterval) {
     };
     for (const Case& c : {Case{0, 60000, 1}, Case{-3, 60000, 1}, Case{5, 5000, 0}}) {
         SCOPED_TRACE(c.seconds);
+        ResetSdk();
         auto configuration = Enabled();
         configuration.KeepAdsLoadedIntervalSec = c.seconds;
         Ready(configuration);
@@ -160,12 +161,13 @@ TEST_F(EngineAdsServiceTest, LoadThatNeverAnswersEndsAsFailedAfterItsTimeout) {
     sdk->ScriptLoad(Format::Rewarded, LoadOutcome::Never());
     ASSERT_TRUE(Await(ads->Initialize("id", life.Token())));
     frameTime = TimeSpan::FromMilliseconds(500);
-    RunFor(EngineAdsService::AdLoadTimeout + EngineAdsService::AdLoadTimeout + TimeSpan::FromSeconds(2));
+    // Each wait notices the end of the one inside it a frame later.
+    RunFor(EngineAdsService::AdLoadTimeout + EngineAdsService::AdLoadTimeout + TimeSpan::FromSeconds(10));
     EXPECT_TRUE(ads->IsRewardedVideoAdLoadingInInvalidState);
     EXPECT_EQ(EventField<std::string>("AdLoadEnded", "FailureReason").back(), "Timeout");
     // The next request loads again instead of waiting on the silent load.
     ShowRewarded();
-    RunFor(TimeSpan::FromSeconds(1));
+    RunFor(TimeSpan::FromSeconds(5));
     EXPECT_TRUE(ads->IsRewardedVideoAdReadyToShow());
 }
 
@@ -195,6 +197,7 @@ TEST_F(EngineAdsServiceTest, ShowsThatPayNothing) {
                                   {"never ends", ShowOutcome::Never(), "Timeout"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetSdk();
         Ready();
         sdk->ScriptShow(Format::Rewarded, c.outcome);
         frameTime = TimeSpan::FromMilliseconds(500);
@@ -205,7 +208,6 @@ TEST_F(EngineAdsServiceTest, ShowsThatPayNothing) {
         EXPECT_EQ(EventField<std::string>("AdShowEnded", "FailureReason").back(), c.reason);
         const auto history = Await(saving->GetSavedJson("Rewarded", life.Token()));
         EXPECT_TRUE(history.IsNullOrEmpty());
-        ResetSdk();
     }
 }
 

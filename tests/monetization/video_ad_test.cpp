@@ -28,7 +28,6 @@ TEST_F(VideoAdTest, RetryOnceMeansTwoLoadAttemptsAndNoAdvert) {
     sdk->ScriptLoad(Format::Rewarded, LoadOutcome::NoFill(510));
     ASSERT_TRUE(Await(ads->Initialize("id", life.Token())));
     const int before = EngineAdsService::RewardedVideoAdAdapter::SessionAdLoads;
-    analytics->events.clear();
     RunFor(TimeSpan::FromMilliseconds(600));
 
     std::vector<std::string> rewarded;

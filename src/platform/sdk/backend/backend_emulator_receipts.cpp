@@ -78,14 +78,18 @@ BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGoogleP
     auto& known = db_->Prepare("SELECT player, fulfillment FROM receipts WHERE order_id = ?");
     known.Bind(1, orderId);
     if (known.Step()) {
-        if (known.Text(0) != playFabId) {
+        const std::string owner = known.Text(0);
+        const std::string recorded = known.Text(1);
+        known.Reset();
+        if (owner != playFabId) {
             return Refused(ReceiptAlreadyUsed, "The order was redeemed by another player");
         }
         // The same player again (an answer lost on the way): what was granted then, nothing new.
         ValidateGooglePlayPurchaseResult again;
-        again.Fulfillments.push_back(FulfillmentFromJson(Json::parse(known.Text(1))));
+        again.Fulfillments.push_back(FulfillmentFromJson(Json::parse(recorded)));
         return BackendResult<ValidateGooglePlayPurchaseResult>::Success(std::move(again));
     }
+    known.Reset();
     auto item = FindCatalogItem(itemId);
     if (!item) {
         return Refused(ErrorCode::ItemNotFound, "Item not found: " + itemId);
