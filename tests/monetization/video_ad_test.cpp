@@ -32,7 +32,8 @@ TEST_F(VideoAdTest, RetryOnceMeansTwoLoadAttemptsAndNoAdvert) {
 
     std::vector<std::string> rewarded;
     for (const auto& [name, parameters] : analytics->events) {
-        if (std::get<std::string>(*parameters.Find("AdType")) == "Rewarded") {
+        const auto* type = parameters.Find("AdType");
+        if (type != nullptr && std::get<std::string>(*type) == "Rewarded") {
             rewarded.push_back(name);
         }
     }
