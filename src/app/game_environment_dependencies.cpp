@@ -129,7 +129,7 @@ void GameEnvironmentDependencies::OpenPrivacyPolicyPage() const {
 }  // namespace Korvel::Services
 
 KORVEL_DEFINE_TYPE(Korvel::Services::PlatformSpecificConfigurations,
-            "Korvel.Services.PlatformSpecificConfigurations", "Korvel.Services") {
+                   "Korvel.Services.PlatformSpecificConfigurations", "Korvel.Services") {
     type.Property(
             "AdConfiguration", [](const Self& self) { return Platform::String(self.AdConfigurationKey); },
             [](Self& self, const Platform::String& key) { self.AdConfigurationKey = key.Value(); })

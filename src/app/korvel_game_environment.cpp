@@ -13,7 +13,7 @@
 #include "foundation/task_extension.h"
 #include "merge/merge_service.h"
 #include "monetization/analytics_aggregation_service.h"
-#include "monetization/disableable_ads_service.h"
+#include "monetization/engine_ads_service.h"
 #include "monetization/json_lines_analytics_service.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/exception.h"
@@ -363,8 +363,9 @@ std::shared_ptr<Shared::ISynchronousDatabase> KorvelGameEnvironment::CreateDatab
 }
 
 std::shared_ptr<IAdService> KorvelGameEnvironment::CreateAdService(IDependencyService& service) {
-    // Until the advert network's service is built, every build answers advert requests as switched off.
-    return std::make_shared<DisableableAdsService>(service.Resolve<Shared::IKorvelLogger>());
+    return Engine::EngineAdsService::CreateOrDisabled(GetAdConfig(), service.Resolve<Shared::IKorvelLogger>(),
+                                                      service.Resolve<IAnalyticsAggregationService>(),
+                                                      service.Resolve<ISavingService>());
 }
 
 std::shared_ptr<Shared::ICache> KorvelGameEnvironment::CreateCache(IDependencyService& service) {

@@ -157,14 +157,26 @@ Platform::Task<> KorvelGameEnvironment::InitializeLocalizationService(Platform::
                                                                                             assets, code, ct);
 }
 
+namespace {
+
+// The poll as the environment keeps it; it ends only through cancellation.
+Platform::Task<bool> KeepAdsLoaded(std::shared_ptr<IAdService> ads, Platform::CancellationToken ct) {
+    co_await ads->KeepAdsLoaded(ct);
+    co_return true;
+}
+
+}  // namespace
+
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeAds(Platform::String analyticsId,
                                                            Platform::CancellationToken ct) {
     const auto keep = weak_from_this().lock();
-    (void)analyticsId;
-    (void)ct;
-    // Adverts are left out of this build's registration: there is nothing to initialise or keep
-    // loaded, so no keep-loaded loop starts.
-    co_return false;
+    const auto ads = Resolve<IAdService>();
+    const bool initialized =
+        co_await WithCancel(ads->Initialize(std::move(analyticsId), ct), ct, Platform::String("SynchronizeAds"));
+    if (initialized) {
+        KeepAdsLoadedTask = KeepAdsLoaded(ads, ct);
+    }
+    co_return initialized;
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platform::CancellationToken ct) {

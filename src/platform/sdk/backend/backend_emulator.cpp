@@ -186,6 +186,8 @@ CREATE TABLE IF NOT EXISTS balances(
 CREATE TABLE IF NOT EXISTS item_instances(
     instance_id TEXT PRIMARY KEY, player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
     item_id TEXT NOT NULL, remaining_uses INTEGER, bundle_contents TEXT, bundle_parent TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS receipts(
+    order_id TEXT PRIMARY KEY, player TEXT NOT NULL, item_id TEXT NOT NULL, fulfillment TEXT NOT NULL);
 )sql");
 }
 

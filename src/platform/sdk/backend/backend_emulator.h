@@ -47,6 +47,8 @@ struct EmulatorSettings {
     // The credential the server interface requires. Empty refuses every server call.
     std::string HostCredential;
     TimeSpan SessionLifetime = TimeSpan::FromHours(24);
+    // The key the platform store signs its receipts with. Empty refuses every receipt.
+    std::string ReceiptKey;
 };
 
 // A cloud function: runs as the calling player, named by the backend id.
@@ -106,6 +108,8 @@ public:
         const AddUserVirtualCurrencyRequest& request);
     BackendResult<RevokeInventoryItemsResult> RevokeInventoryItems(
         const RevokeInventoryItemsRequest& request);
+    BackendResult<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(
+        const std::string& playFabId, const ValidateGooglePlayPurchaseRequest& request);
     DateTime Now() const;
 
     static constexpr int UserDataStore = 0;

@@ -98,6 +98,14 @@ public:
             });
     }
 
+    Answer<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(ValidateGooglePlayPurchaseRequest request,
+                                                                        CancellationToken ct) override {
+        return AsPlayer<ValidateGooglePlayPurchaseResult>(
+            "ValidateGooglePlayPurchase", ct, [request](BackendEmulator& emulator, const std::string& self) {
+                return emulator.ValidateGooglePlayPurchase(self, request);
+            });
+    }
+
     bool IsClientLoggedIn() const override { return player_->IsLoggedIn(); }
     void ForgetAllCredentials() override { *player_ = AuthenticationContext{}; }
 
