@@ -24,7 +24,10 @@
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/task.h"
+#include "platform/sdk/analytics/analytics_sdk.h"
+#include "platform/sdk/attribution/attribution_sdk.h"
 #include "platform/sdk/backend/embedded_backend.h"
+#include "platform/sdk/notifications/notification_center.h"
 
 namespace {
 
@@ -219,6 +222,14 @@ int main(int argc, char** argv) {
         Log::LogError(logger, std::string("The embedded backend could not start: ") + error.what(), "main");
         return 1;
     }
+    // The analytics, attribution and notification stand-ins keep what they record in the data folder.
+    Platform::Sdk::Analytics::AnalyticsSdk::InstallProcessWide(
+        std::make_shared<Platform::Sdk::Analytics::AnalyticsSdk>(options.data));
+    Platform::Sdk::Attribution::AttributionSdk::InstallProcessWide(
+        std::make_shared<Platform::Sdk::Attribution::AttributionSdk>(options.data));
+    auto notifications = std::make_shared<Platform::Sdk::Notifications::NotificationCenter>(
+        options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
+    Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
     // The factories are the start scene's unless the command line names others.
@@ -250,6 +261,7 @@ int main(int argc, char** argv) {
             open = presenter->PumpEvents(input, &application, &scene);
         }
         scheduler.RunFrame();
+        notifications->Update(clock.UtcNow());
         ++frame;
         if (presenter) {
             presenter->Draw(scene);

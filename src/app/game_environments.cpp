@@ -4,6 +4,7 @@
 #include "backend/backend_database.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
+#include "monetization/firebase_analytics_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "progression/ad_streak_service.h"
@@ -138,6 +139,11 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
                                                                     s.Resolve<Engine::IAssetService>());
         },
         false);
+}
+
+std::vector<std::shared_ptr<IAnalyticsService>> QmEnvironmentSteps::CreateAnalyticsServices(
+    IDependencyService& service) {
+    return {std::make_shared<Engine::FirebaseAnalyticsService>(service.Resolve<Shared::IKorvelLogger>())};
 }
 
 Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnvironment& environment,

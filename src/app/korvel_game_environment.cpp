@@ -12,9 +12,14 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
 #include "merge/merge_service.h"
+#include "monetization/acquisition_data_service.h"
 #include "monetization/analytics_aggregation_service.h"
+#include "monetization/appsflyer_analytics_service.h"
 #include "monetization/engine_ads_service.h"
+#include "monetization/firebase_analytics_service.h"
+#include "monetization/i_ad_service.h"
 #include "monetization/json_lines_analytics_service.h"
+#include "monetization/notification_service.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -336,12 +341,14 @@ DependencyList KorvelGameEnvironment::CreateDependencyList(
         list, [this](IDependencyService& s) { return CreateSavingService(s); }, false);
     Register<IMergeService>(
         list, [this](IDependencyService& s) { return CreateMergeService(s); }, false);
-    LeaveOut("IAcquisitionDataService");
+    Register<IAcquisitionDataService>(
+        list, [this](IDependencyService& s) { return CreateAcquisitionDataService(s); }, false);
     Register<IAdService>(
         list, [this](IDependencyService& s) { return CreateAdService(s); }, false);
     Register<ISoundService>(
         list, [this](IDependencyService& s) { return CreateSoundService(s); }, false);
-    LeaveOut("INotificationService");
+    Register<INotificationService>(
+        list, [this](IDependencyService& s) { return CreateNotificationService(s); }, false);
     return list;
 }
 
@@ -389,14 +396,27 @@ std::shared_ptr<IAnalyticsAggregationService> KorvelGameEnvironment::CreateAnaly
     auto logger = service.Resolve<Shared::IKorvelLogger>();
     auto database = service.Resolve<Shared::ISynchronousDatabase>();
     auto saving = service.Resolve<ISavingService>();
-    // The one analytics back-end there is: JSON lines in the persistent data folder.
-    const std::filesystem::path folder = Platform::Application::HasCurrent()
-                                             ? Platform::Application::Current().PersistentDataPath()
-                                             : std::filesystem::path();
-    std::vector<std::shared_ptr<IAnalyticsService>> backEnds{
-        std::make_shared<JsonLinesAnalyticsService>(folder / JsonLinesAnalyticsService::FileName)};
-    return std::make_shared<AnalyticsAggregationService>(std::move(backEnds), GetDeviceModel(), logger,
+    return std::make_shared<AnalyticsAggregationService>(CreateAnalyticsServices(service), GetDeviceModel(), logger,
                                                          database, saving, false);
+}
+
+std::vector<std::shared_ptr<IAnalyticsService>> KorvelGameEnvironment::CreateAnalyticsServices(
+    IDependencyService& service) {
+    auto logger = service.Resolve<Shared::IKorvelLogger>();
+    return {std::make_shared<Engine::FirebaseAnalyticsService>(logger),
+            std::make_shared<Engine::AppsflyerAnalyticsService>(logger)};
+}
+
+std::shared_ptr<IAcquisitionDataService> KorvelGameEnvironment::CreateAcquisitionDataService(
+    IDependencyService& service) {
+    return std::make_shared<Engine::AcquisitionDataService>(service.Resolve<Shared::IKorvelLogger>(),
+                                                            service.Resolve<Shared::IAsynchronousDatabase>(),
+                                                            GetNetworkConfig());
+}
+
+std::shared_ptr<INotificationService> KorvelGameEnvironment::CreateNotificationService(IDependencyService& service) {
+    return std::make_shared<Engine::NotificationService>(service.Resolve<Engine::IAssetService>(),
+                                                         service.Resolve<Shared::IKorvelLogger>());
 }
 
 std::shared_ptr<ILocalizationService<Platform::Ui::FontAssetPtr>>

@@ -32,6 +32,9 @@ class ISoundService;
 class IAccountService;
 class IInventoryService;
 class IAdService;
+class IAcquisitionDataService;
+class INotificationService;
+class IAnalyticsService;
 
 // The service side of one game instance: the container with every registered service and the
 // lifecycle the game instance drives (local content, privacy check, start-up synchronisation, the
@@ -131,6 +134,10 @@ protected:
     virtual std::shared_ptr<Shared::IKorvelLogger> CreateLoggerService(IDependencyService& service);
     virtual std::shared_ptr<IAnalyticsAggregationService> CreateAnalyticsAggregationService(
         IDependencyService& service);
+    // The aggregation service's back-ends, in fan-out order.
+    virtual std::vector<std::shared_ptr<IAnalyticsService>> CreateAnalyticsServices(IDependencyService& service);
+    virtual std::shared_ptr<IAcquisitionDataService> CreateAcquisitionDataService(IDependencyService& service);
+    virtual std::shared_ptr<INotificationService> CreateNotificationService(IDependencyService& service);
     virtual std::shared_ptr<ILocalizationService<Platform::Ui::FontAssetPtr>> CreateLocalizationService(
         IDependencyService& service);
     virtual std::shared_ptr<IMergeService> CreateMergeService(IDependencyService& service);

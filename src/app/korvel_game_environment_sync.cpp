@@ -4,6 +4,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions.h"
 #include "foundation/task_extension.h"
+#include "monetization/i_acquisition_data_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "monetization/i_notification_service.h"
@@ -87,10 +88,10 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::Cancel
 Platform::Task<Models::AcquisitionSourceModel> KorvelGameEnvironment::SynchronizeAppsFlyer(
     Platform::CancellationToken ct) {
     const auto keep = weak_from_this().lock();
-    (void)ct;
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeAppsFlyer");
-    // Install attribution is not built: the install has no acquisition source.
-    Models::AcquisitionSourceModel acquisition;
+    const Models::AcquisitionSourceModel acquisition =
+        co_await WithCancel(Resolve<IAcquisitionDataService>()->SynchronizeWithServers(ct), ct,
+                            Platform::String("SynchronizeAppsFlyer"));
     Log::LogLoadTime(Logger(), start, "SynchronizeAppsFlyer");
     co_return acquisition;
 }

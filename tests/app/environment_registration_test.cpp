@@ -6,7 +6,12 @@
 #include "backend/backend_database.h"
 #include "data/in_memory_database.h"
 #include "merge/i_merge_service.h"
+#include "monetization/analytics_aggregation_service.h"
+#include "monetization/appsflyer_analytics_service.h"
+#include "monetization/firebase_analytics_service.h"
+#include "monetization/i_acquisition_data_service.h"
 #include "monetization/i_ad_service.h"
+#include "monetization/i_notification_service.h"
 #include "progression/i_player_service.h"
 
 namespace {
@@ -56,8 +61,10 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAccountService",
         "IInventoryService",
         "IMergeService",
+        "IAcquisitionDataService",
         "IAdService",
         "ISoundService",
+        "INotificationService",
         "IMissionService",
         "IPlayerService",
         "IMergeQuestService",
@@ -71,7 +78,7 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
     QmProductionGameEnvironment environment(MakeDependencies());
     environment.InitializeDependencies(assets);
 
-    const std::vector<std::string> missing{"IAcquisitionDataService", "INotificationService"};
+    const std::vector<std::string> missing{};
     EXPECT_EQ(environment.MissingServices(), missing);
     EXPECT_NE(environment.TryResolve<IPlayerService>(), nullptr);
     for (const std::string& name : missing) {
@@ -83,6 +90,41 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
                                 }))
             << name;
     }
+}
+
+// The names of the aggregation service's back-ends, in fan-out order.
+template <typename TEnvironment>
+std::vector<std::string> AnalyticsBackEnds(TEnvironment& environment) {
+    const auto aggregation =
+        std::dynamic_pointer_cast<AnalyticsAggregationService>(environment.template Resolve<IAnalyticsAggregationService>());
+    std::vector<std::string> names;
+    for (const auto& backEnd : aggregation->AnalyticsServices()) {
+        if (dynamic_cast<Engine::FirebaseAnalyticsService*>(backEnd.get())) {
+            names.push_back("Firebase");
+        } else if (dynamic_cast<Engine::AppsflyerAnalyticsService*>(backEnd.get())) {
+            names.push_back("Appsflyer");
+        } else {
+            names.push_back("other");
+        }
+    }
+    return names;
+}
+
+TEST_F(EnvironmentRegistration, TheGameReportsToAnalyticsAloneAndTheFrameworkToAttributionToo) {
+    QmDevelopmentGameEnvironment game(MakeDependencies());
+    game.InitializeDependencies(assets);
+    QmProductionGameEnvironment gameProduction(MakeDependencies());
+    gameProduction.InitializeDependencies(assets);
+    DevelopmentGameEnvironment framework(MakeDependencies());
+    framework.InitializeDependencies(assets);
+    ProductionGameEnvironment frameworkProduction(MakeDependencies());
+    frameworkProduction.InitializeDependencies(assets);
+    EXPECT_EQ(AnalyticsBackEnds(game), std::vector<std::string>{"Firebase"});
+    EXPECT_EQ(AnalyticsBackEnds(gameProduction), std::vector<std::string>{"Firebase"});
+    EXPECT_EQ(AnalyticsBackEnds(framework), (std::vector<std::string>{"Firebase", "Appsflyer"}));
+    EXPECT_EQ(AnalyticsBackEnds(frameworkProduction), (std::vector<std::string>{"Firebase", "Appsflyer"}));
+    EXPECT_NE(game.TryResolve<IAcquisitionDataService>(), nullptr);
+    EXPECT_NE(frameworkProduction.TryResolve<INotificationService>(), nullptr);
 }
 
 TEST_F(EnvironmentRegistration, ProductionBuildsTheUnregisteredBackendDatabaseOnce) {
