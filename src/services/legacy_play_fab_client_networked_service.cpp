@@ -110,14 +110,16 @@ Platform::Task<PlayFabExtensions::FunctionResult> LegacyPlayFabClientNetworkedSe
     for (auto& parameter : parameters) {
         call.Parameters.push_back(Platform::String(std::move(parameter)));
     }
+    // The request names no player: the transport's session says who calls.
     Platform::Sdk::Backend::ExecuteFunctionRequest request;
-    const auto& player = Platform::Sdk::Backend::StaticPlayer();
-    request.Entity = player.Entity;
     request.FunctionName = FunctionName();
     request.FunctionParameter = call.ToWireJson();
-    request.AuthenticationContext = player;
     co_return co_await Shared::TaskExtension::WithCancel(Backend->ExecuteFunction(std::move(request), ct), ct,
                                                          Platform::String("CallPlayFabFunction"));
+}
+
+std::string LegacyPlayFabClientNetworkedService::CallerPlayFabId() const {
+    return Dependencies->Caller ? Dependencies->Caller->PlayFabId : Platform::Sdk::Backend::StaticPlayer().PlayFabId;
 }
 
 Platform::Task<> LegacyPlayFabClientNetworkedService::RecordRequestError(Shared::ResultType resultType,

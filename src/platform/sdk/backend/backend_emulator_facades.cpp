@@ -70,6 +70,14 @@ public:
         return ReadStore("GetUserReadOnlyData", BackendEmulator::ReadOnlyDataStore, std::move(request), ct);
     }
 
+    Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) override {
+        return AsPlayer<UpdateUserDataResult>(
+            "UpdateUserData", ct, [request](BackendEmulator& emulator, const std::string& self) mutable {
+                request.PlayFabId = self;
+                return emulator.UpdateUserData(request, BackendEmulator::UserDataStore);
+            });
+    }
+
     Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest, CancellationToken ct) override {
         return AsPlayer<GetCatalogItemsResult>(
             "GetCatalogItems", ct,
