@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "backend/backend_call_road.h"
 #include "backend/backend_storage.h"
@@ -344,7 +345,7 @@ Platform::Task<> BackendDatabase::UpsertTypedBatch(ModelType type, std::vector<M
                                                      "Upsert");
             break;
     }
-    co_await Local().UpsertTypedBatch(type, std::move(models), ct, caller);
+    co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(std::move(models)), ct, caller);
 }
 
 Platform::Task<> BackendDatabase::UpsertDTO(const Shared::IDataTransferObject& dto,
@@ -389,7 +390,8 @@ Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& re
                                                   const Platform::String& caller) {
     (void)payload;
     const Kind kind = KindOf(reference.Type);
-    if (std::string_view(operation) == "Delete" && kind != Kind::ReadOnlyData && kind != Kind::PlayerData) {
+    if (reference.Type != nullptr && std::string_view(operation) == "Delete" && kind != Kind::ReadOnlyData &&
+        kind != Kind::PlayerData) {
         // A typed deletion of one id removes only player records, never title data nor device records.
         KorvelLoggerExtensions::LogWarning(Logger,
                                            "Unable to delete model of type " + reference.Type->Name() + " with id " +

@@ -72,7 +72,7 @@ public:
     using IAsynchronousDatabase::UpsertUnsafe;
     // A typed batch decided once by its declared type: one awaited request for a backend kind.
     Platform::Task<> UpsertTypedBatch(Shared::ModelType type, std::vector<Shared::ModelBox> models,
-                                      Platform::CancellationToken ct, const Platform::String& caller) override;
+                                      Platform::CancellationToken ct, const Platform::String& caller);
     template <Shared::Detail::Record T>
     Platform::Task<> UpsertAll(std::vector<T> models, Platform::CancellationToken ct,
                                Platform::String caller);
@@ -126,21 +126,21 @@ public:
                                                                                 Platform::CancellationToken ct,
                                                                                 Platform::String caller = {});
     Platform::Task<Shared::ModelBox> GetPlayerDataUnsafe(Shared::ModelType type, Platform::String id,
-                                                         Platform::CancellationToken ct, Platform::String caller = {}) {
+                                                         Platform::CancellationToken ct, Platform::String /*caller*/ = {}) {
         return GetPlayerStoreRecord(Kind::PlayerData, type, std::move(id), std::move(ct));
     }
     Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllPlayerDataUnsafe(Shared::ModelType type,
                                                                                   Platform::CancellationToken ct,
-                                                                                  Platform::String caller = {}) {
+                                                                                  Platform::String /*caller*/ = {}) {
         return GetAllPlayerStoreRecords(Kind::PlayerData, type, std::move(ct));
     }
     Platform::Task<Shared::ModelBox> GetPlayerReadOnlyDataUnsafe(Shared::ModelType type, Platform::String id,
                                                                  Platform::CancellationToken ct,
-                                                                 Platform::String caller = {}) {
+                                                                 Platform::String /*caller*/ = {}) {
         return GetPlayerStoreRecord(Kind::ReadOnlyData, type, std::move(id), std::move(ct));
     }
     Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllPlayerReadOnlyDataUnsafe(
-        Shared::ModelType type, Platform::CancellationToken ct, Platform::String caller = {}) {
+        Shared::ModelType type, Platform::CancellationToken ct, Platform::String /*caller*/ = {}) {
         return GetAllPlayerStoreRecords(Kind::ReadOnlyData, type, std::move(ct));
     }
     Platform::Task<> UpsertPlayerDataModelUnsafe(const Shared::IModel& model, Platform::CancellationToken ct,

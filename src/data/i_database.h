@@ -94,21 +94,9 @@ public:
     template <std::ranges::input_range R>
         requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
     Platform::Task<> Upsert(const R& models, Platform::CancellationToken ct, const Platform::String& caller) {
-        std::vector<ModelBox> boxed;
-        for (const auto& model : models) {
-            boxed.push_back(ModelBox::CopyOf(model));
-        }
-        return UpsertTypedBatch(ModelTypeOf<std::remove_cvref_t<std::ranges::range_value_t<R>>>(), std::move(boxed),
-                                std::move(ct), caller);
-    }
-    // The typed batch of records of `type`: here each record in order, as above; a database that
-    // writes elsewhere may send the batch as one.
-    virtual Platform::Task<> UpsertTypedBatch(ModelType type, std::vector<ModelBox> models,
-                                              Platform::CancellationToken ct, const Platform::String& caller) {
-        (void)type;
         for (const auto& model : models) {
             try {
-                UpsertModel(model.Model(), "Upsert", ct, caller);
+                UpsertModel(model, "Upsert", ct, caller);
             } catch (...) {
                 return Platform::Task<>::FromException(Platform::CaptureCurrentException());
             }

@@ -299,7 +299,7 @@ TEST_F(BackendDatabaseTypedTest, ATypedBatchIsOneAwaitedRequestPerStore) {
     emulator->DelayNext("Server.UpdateUserReadOnlyData", Platform::TimeSpan::FromMilliseconds(100));
     std::vector<Korvel::Models::AnalyticsModel> analytics(1);
     analytics[0].PlayerAnalyticsId = "a-1";
-    auto written = Interface().Upsert(analytics, ct, "test");
+    auto written = database->UpsertAll(analytics, ct, "test");
     EXPECT_FALSE(written.IsCompleted()) << "the task waits for the backend's answer";
     EXPECT_TRUE(RunUntilComplete(written));
     EXPECT_EQ(emulator->CallCount("Server.UpdateUserReadOnlyData"), 1);
@@ -318,9 +318,9 @@ TEST_F(BackendDatabaseTypedTest, ATypedDeleteOfTitleDataDeletesNothing) {
 TEST_F(BackendDatabaseTypedTest, TheSeededCrewAndPlayerConfigurationsReadByTheirIdsAndAreCachedUnderThem) {
     SeedData seed = ReadSeedData(std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend");
     emulator->Seed(seed);
-    auto crew = Completed(Interface().GetOrDefault<Korvel::Models::PCrewConfiguration>("PCrew", ct, "test"));
+    auto crew = Completed(database->GetOrDefaultAsync<Korvel::Models::PCrewConfiguration>("PCrew", ct, "test"));
     EXPECT_FALSE(crew.MissionConfigs.IsNull() || crew.MissionConfigs.empty());
-    auto player = Completed(Interface().GetOrDefault<Korvel::Models::PPlayerConfiguration>("Player", ct, "test"));
+    auto player = Completed(database->GetGameData<Korvel::Models::PPlayerConfiguration>("Player", ct, "test"));
     EXPECT_EQ(player.LevelConfig.MaxLevel, 5);
     auto cached = Completed(cache->GetOrDefault<Korvel::Shared::Boxed<Korvel::Shared::IGameDataModel>>("Player", ct));
     ASSERT_FALSE(cached.IsNull());
@@ -355,7 +355,7 @@ TEST_F(BackendDatabaseTypedTest, WithoutAServerInterfaceOnlyThePlayersOwnDataIsR
     EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).count("AccountModel"), 0u);
     EXPECT_TRUE(local->ContainsSingleton<AccountModel>());
 
-    auto read = database->GetOrDefault<ProductModel>("SC100", ct, "test");
+    auto read = database->GetOrDefaultAsync<ProductModel>("SC100", ct, "test");
     RunUntilComplete(read);
     ASSERT_TRUE(read.IsFaulted());
     auto error = read.Exception();

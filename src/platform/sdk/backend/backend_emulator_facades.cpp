@@ -72,9 +72,10 @@ public:
 
     Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) override {
         return AsPlayer<UpdateUserDataResult>(
-            "UpdateUserData", ct, [request](BackendEmulator& emulator, const std::string& self) mutable {
-                request.PlayFabId = self;
-                return emulator.UpdateUserData(request, BackendEmulator::UserDataStore);
+            "UpdateUserData", ct, [request](BackendEmulator& emulator, const std::string& self) {
+                UpdateUserDataRequest own = request;
+                own.PlayFabId = self;
+                return emulator.UpdateUserData(own, BackendEmulator::UserDataStore);
             });
     }
 
