@@ -261,8 +261,9 @@ TEST_F(AnalyticsAggregationServiceTest, TheStartUpLineShowsTheDeviceIdMasked) {
     Synchronize(*service, true, model, true);
     bool logged = false;
     for (const auto& entry : logger->Entries()) {
-        EXPECT_EQ(entry.Message.find("0f3c9a7e-device-secret"), std::string::npos) << entry.Message;
-        logged = logged || entry.Message.find("0f3*") != std::string::npos;
+        const std::string& line = entry.Message.Value();
+        EXPECT_EQ(line.find("0f3c9a7e-device-secret"), std::string::npos) << line;
+        logged = logged || line.find("0f3*") != std::string::npos;
     }
     EXPECT_TRUE(logged) << "the line still names the device by its first characters";
     EXPECT_EQ(model.DeviceInfo[0].DeviceId, "0f3c9a7e-device-secret");
