@@ -249,7 +249,8 @@ int main(int argc, char** argv) {
     bool open = true;
     while (open && running() && !failed()) {
         if (presenter) {
-            open = presenter->PumpEvents(input, nullptr, &scene);
+            // The application hears of closing, focus and resizing, and sets the window's frame rate.
+            open = presenter->PumpEvents(input, &application, &scene);
         }
         scheduler.RunFrame();
         ++frame;
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
                 }
             }
             presenter->Present();
+            presenter->WaitForNextFrame();
         }
         input.EndFrame();
     }
