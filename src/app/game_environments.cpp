@@ -105,11 +105,10 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
     Register<IPlayerService>(
         list,
         [](IDependencyService& s) -> std::shared_ptr<IPlayerService> {
-            // Adverts are not built: the player service answers advert claims as failed.
             return std::make_shared<PlayerService>(
                 s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(),
                 s.Resolve<Shared::IKorvelLogger>(), s.Resolve<IAnalyticsAggregationService>(),
-                s.Resolve<Shared::ISynchronousDatabase>(), nullptr);
+                s.Resolve<Shared::ISynchronousDatabase>(), s.Resolve<IAdService>());
         },
         false);
     Register<ICarCollectionService>(
@@ -125,8 +124,8 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
         [](IDependencyService& s) -> std::shared_ptr<IAdStreakService> {
             return std::make_shared<AdStreakService>(
                 s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(),
-                s.Resolve<Shared::IKorvelLogger>(), s.Resolve<Shared::ISynchronousDatabase>(), nullptr,
-                s.Resolve<IPlayerService>());
+                s.Resolve<Shared::IKorvelLogger>(), s.Resolve<Shared::ISynchronousDatabase>(),
+                s.Resolve<IAdService>(), s.Resolve<IPlayerService>());
         },
         false);
     Register<Views::Engine::IParticleService>(

@@ -13,7 +13,7 @@
 #include "foundation/task_extension.h"
 #include "merge/merge_service.h"
 #include "monetization/analytics_aggregation_service.h"
-#include "monetization/i_ad_service.h"
+#include "monetization/disableable_ads_service.h"
 #include "monetization/json_lines_analytics_service.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/exception.h"
@@ -260,8 +260,9 @@ Platform::Task<bool> KorvelGameEnvironment::Run(Platform::CancellationToken ct) 
 }
 
 void KorvelGameEnvironment::OnPause(bool pauseState) {
-    // The pause goes to the advert mediation, which this build leaves out.
-    (void)pauseState;
+    if (const auto ads = TryResolve<IAdService>()) {
+        ads->TogglePause(pauseState);
+    }
 }
 
 Platform::Task<> KorvelGameEnvironment::Reset(Platform::CancellationToken ct) {
@@ -328,7 +329,8 @@ DependencyList KorvelGameEnvironment::CreateDependencyList(
     Register<IMergeService>(
         list, [this](IDependencyService& s) { return CreateMergeService(s); }, false);
     LeaveOut("IAcquisitionDataService");
-    LeaveOut("IAdService");
+    Register<IAdService>(
+        list, [this](IDependencyService& s) { return CreateAdService(s); }, false);
     Register<ISoundService>(
         list, [this](IDependencyService& s) { return CreateSoundService(s); }, false);
     LeaveOut("INotificationService");
@@ -350,6 +352,11 @@ std::shared_ptr<Shared::ISynchronousDatabase> KorvelGameEnvironment::CreateDatab
     IDependencyService& service) {
     // Built by the container from its constructor, so the concrete type and both interfaces are one object.
     return service.Resolve<InMemoryDatabase>();
+}
+
+std::shared_ptr<IAdService> KorvelGameEnvironment::CreateAdService(IDependencyService& service) {
+    // Until the advert network's service is built, every build answers advert requests as switched off.
+    return std::make_shared<DisableableAdsService>(service.Resolve<Shared::IKorvelLogger>());
 }
 
 std::shared_ptr<Shared::ICache> KorvelGameEnvironment::CreateCache(IDependencyService& service) {

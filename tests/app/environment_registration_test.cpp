@@ -57,6 +57,7 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAccountService",
         "IInventoryService",
         "IMergeService",
+        "IAdService",
         "ISoundService",
         "IMissionService",
         "IPlayerService",
@@ -71,9 +72,8 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
     QmProductionGameEnvironment environment(MakeDependencies());
     environment.InitializeDependencies(assets);
 
-    const std::vector<std::string> missing{"IAcquisitionDataService", "IAdService", "INotificationService"};
+    const std::vector<std::string> missing{"IAcquisitionDataService", "INotificationService"};
     EXPECT_EQ(environment.MissingServices(), missing);
-    EXPECT_EQ(environment.TryResolve<IAdService>(), nullptr);
     EXPECT_NE(environment.TryResolve<IPlayerService>(), nullptr);
     for (const std::string& name : missing) {
         const std::string text = name + " is left out of the registration: its subsystem is not built yet";
