@@ -8,6 +8,7 @@
 #include "app/bootstrap.h"
 #include "app/game_view_factory_asset.h"
 #include "app/start_scene.h"
+#include "backend/game_cloud_functions.h"
 #include "foundation/command_line_arguments.h"
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
@@ -230,6 +231,8 @@ int main(int argc, char** argv) {
     auto notifications = std::make_shared<Platform::Sdk::Notifications::NotificationCenter>(
         options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
     Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
+    // The game's requests run as the backend's cloud functions, on the backend's side of this process.
+    Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
     // The factories are the start scene's unless the command line names others.

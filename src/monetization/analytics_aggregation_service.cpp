@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "backend/masked_login_id.h"
 #include "foundation/is_null_or_default.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/serialization_extension.h"
@@ -158,9 +159,17 @@ Platform::Task<Models::AnalyticsModel> AnalyticsAggregationService::CreateAnalyt
 
 void AnalyticsAggregationService::SetAcquisitionPlayerProperties(const Models::AnalyticsModel& analyticsModel,
                                                                  const Platform::String& undefinedValue) {
-    Log::LogMessageGreen(
-        logger_, "Setting player properties: " + Shared::SerializationExtension::ToJson(analyticsModel),
-        "SetAcquisitionPlayerProperties");
+    // The device id is a login credential: the line shows it masked, as the account service does.
+    Models::AnalyticsModel shown = analyticsModel;
+    if (!shown.DeviceInfo.IsNull()) {
+        std::vector<Models::DeviceModel> devices(shown.DeviceInfo.begin(), shown.DeviceInfo.end());
+        for (auto& device : devices) {
+            device.DeviceId = MaskedLoginId{device.DeviceId}.ToString();
+        }
+        shown.DeviceInfo = Platform::Array<Models::DeviceModel>(std::move(devices));
+    }
+    Log::LogMessageGreen(logger_, "Setting player properties: " + Shared::SerializationExtension::ToJson(shown),
+                         "SetAcquisitionPlayerProperties");
     const auto orUndefined = [&](const Platform::String& text) {
         return text.IsNullOrEmpty() ? undefinedValue : text;
     };

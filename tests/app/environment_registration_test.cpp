@@ -5,6 +5,7 @@
 #include "app/environment_fixture.h"
 #include "backend/backend_database.h"
 #include "data/in_memory_database.h"
+#include "data/store_models.h"
 #include "merge/i_merge_service.h"
 #include "monetization/analytics_aggregation_service.h"
 #include "monetization/appsflyer_analytics_service.h"
@@ -138,6 +139,21 @@ TEST_F(EnvironmentRegistration, ProductionBuildsTheUnregisteredBackendDatabaseOn
     const auto& order = environment.CreationOrder();
     EXPECT_EQ(std::count(order.begin(), order.end(), "BackendDatabase"), 0)
         << "built by the container, not listed";
+}
+
+TEST_F(EnvironmentRegistration, ProductionHoldsNoServerInterface) {
+    ProductionGameEnvironment environment(MakeDependencies());
+    environment.InitializeDependencies(assets);
+    for (const auto& name : environment.CreationOrder()) {
+        EXPECT_EQ(name.find("Server"), std::string::npos) << name;
+    }
+    // Its backend database has no way to the server interface: reading title data is refused.
+    auto read = environment.Resolve<BackendDatabase>()->GetOrDefaultAsync<Korvel::Models::ProductModel>(
+        "SC100", Platform::CancellationToken(), "test");
+    RunUntilComplete(read);
+    ASSERT_TRUE(read.IsFaulted());
+    auto error = read.Exception();
+    EXPECT_NE(error->GetBaseException(error)->Message().find("not usable in production builds"), std::string::npos);
 }
 
 TEST_F(EnvironmentRegistration, EditorBuildsExactlyTheDevelopmentServices) {

@@ -83,7 +83,7 @@ protected:
 TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     const Run first = Start("--headless --frames 600");
     EXPECT_TRUE(first.Has("Initialization successful!")) << first.output;
-    EXPECT_TRUE(first.Has("Sending local request CreateNewPlayerData")) << "a fresh device makes its player";
+    EXPECT_TRUE(first.Has("Sending networked request to CreateNewPlayerData")) << "a fresh device makes its player on the backend";
     // A headless instance builds no view; its initial menu is checked in the content instead.
     EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
     EXPECT_EQ(first.exitCode, 0);

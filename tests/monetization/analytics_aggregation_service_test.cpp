@@ -267,6 +267,23 @@ TEST_F(AnalyticsAggregationServiceTest, AcquisitionPropertiesFallBackToTheUndefi
                            }));
 }
 
+TEST_F(AnalyticsAggregationServiceTest, TheStartUpLineShowsTheDeviceIdMasked) {
+    auto service = Make();
+    AnalyticsModel model = Model();
+    DeviceModel device;
+    device.DeviceId = "0f3c9a7e-device-secret";
+    model.DeviceInfo = Platform::Array<DeviceModel>{device};
+    Synchronize(*service, true, model, true);
+    bool logged = false;
+    for (const auto& entry : logger->Entries()) {
+        const std::string& line = entry.Message.Value();
+        EXPECT_EQ(line.find("0f3c9a7e-device-secret"), std::string::npos) << line;
+        logged = logged || line.find("0f3*") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "the line still names the device by its first characters";
+    EXPECT_EQ(model.DeviceInfo[0].DeviceId, "0f3c9a7e-device-secret");
+}
+
 TEST_F(AnalyticsAggregationServiceTest, ANewModelCarriesTheDeviceAndAFreshId) {
     auto service = Make();
     Korvel::Models::AcquisitionSourceModel source;

@@ -328,6 +328,9 @@ public:
     virtual Answer<GetUserDataResult> GetUserData(GetUserDataRequest request, CancellationToken ct) = 0;
     virtual Answer<GetUserDataResult> GetUserReadOnlyData(GetUserDataRequest request,
                                                           CancellationToken ct) = 0;
+    // Sets and removes entries of the session's own player data; the request's player id is not
+    // read. Read-only data is written by the server interface only.
+    virtual Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) = 0;
     virtual Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest request,
                                                           CancellationToken ct) = 0;
     virtual Answer<GetUserInventoryResult> GetUserInventory(GetUserInventoryRequest request,

@@ -70,6 +70,15 @@ public:
         return ReadStore("GetUserReadOnlyData", BackendEmulator::ReadOnlyDataStore, std::move(request), ct);
     }
 
+    Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) override {
+        return AsPlayer<UpdateUserDataResult>(
+            "UpdateUserData", ct, [request](BackendEmulator& emulator, const std::string& self) {
+                UpdateUserDataRequest own = request;
+                own.PlayFabId = self;
+                return emulator.UpdateUserData(own, BackendEmulator::UserDataStore);
+            });
+    }
+
     Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest, CancellationToken ct) override {
         return AsPlayer<GetCatalogItemsResult>(
             "GetCatalogItems", ct,
