@@ -1,7 +1,5 @@
 #include "monetization/firebase_analytics_service.h"
 
-#include <nlohmann/json.hpp>
-
 #include "foundation/korvel_logger_extensions.h"
 #include "monetization/analytics_text.h"
 #include "platform/engine/application.h"
@@ -17,22 +15,6 @@ namespace {
 
 bool InEditor() {
     return Platform::Application::HasCurrent() && Platform::Application::Current().IsEditor();
-}
-
-std::string ParametersJson(const AnalyticsParameters& parameters) {
-    nlohmann::ordered_json members = nlohmann::ordered_json::object();
-    parameters.ForEach([&](const std::string& key, const AnalyticsValue& value) {
-        std::visit(
-            [&](const auto& held) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
-                    members[key] = nullptr;
-                } else {
-                    members[key] = held;
-                }
-            },
-            value);
-    });
-    return members.dump();
 }
 
 }  // namespace
