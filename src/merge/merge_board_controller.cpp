@@ -60,19 +60,6 @@ Platform::Task<> Detach(Platform::Task<> task, std::shared_ptr<Shared::IKorvelLo
     }
 }
 
-int32_t SignedAmount(const Models::QmResourceModel& resource) {
-    return resource.Negative ? -resource.Amount : resource.Amount;
-}
-
-Shared::Option<Models::QmResourceModel> FindResource(const Models::PlayerModel& player, const char* id) {
-    for (const Models::QmResourceModel& resource : player.Resources) {
-        if (resource.ID == id) {
-            return Shared::Option<Models::QmResourceModel>(resource);
-        }
-    }
-    return Shared::Option<Models::QmResourceModel>::None();
-}
-
 bool ParseReloadTime(const Platform::String& text, Platform::DateTime& result) {
     if (text.IsNullOrEmpty()) {
         return false;

@@ -63,7 +63,7 @@ protected:
         logger = std::make_shared<CapturingLogger>();
         database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
         assets = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
-        saving = std::make_shared<Korvel::Services::SavingService>(database, logger, "Quellmark", *preferences);
+        saving = std::make_shared<Korvel::Services::Engine::SavingService>(database, logger, "Quellmark", *preferences);
         analytics = std::make_shared<RecordingAnalyticsAggregationService>();
         backendDatabase = std::make_shared<LocalBackendDatabase>(database);
         merge = std::make_shared<Korvel::Services::MergeService>(
@@ -128,7 +128,7 @@ protected:
         lifetime.Cancel();
         window->Unload();
         window = nullptr;
-        uiRoot->GetSceneObject().Destroy();
+        Platform::Destroy(uiRoot->SceneObjectRef());
         RunFrames(2);
         soundSubscription = nullptr;
         player = nullptr;
@@ -263,7 +263,7 @@ protected:
     std::shared_ptr<CapturingLogger> logger;
     std::shared_ptr<Korvel::Services::InMemoryDatabase> database;
     std::shared_ptr<Korvel::Services::Engine::EngineAddressableAssetService> assets;
-    std::shared_ptr<Korvel::Services::SavingService> saving;
+    std::shared_ptr<Korvel::Services::Engine::SavingService> saving;
     std::shared_ptr<RecordingAnalyticsAggregationService> analytics;
     std::shared_ptr<LocalBackendDatabase> backendDatabase;
     std::shared_ptr<Korvel::Services::MergeService> merge;
