@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +24,7 @@
 #include "merge/merge_board_controller.h"
 #include "merge/merge_service.h"
 #include "platform/engine/addressables.h"
+#include "platform/engine/application.h"
 #include "platform/engine/input.h"
 #include "platform/engine/preference_store.h"
 #include "platform/presenter/presenter.h"
@@ -40,6 +44,7 @@
 #include "support/merge_service_doubles.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
+#include "support/view_bundle_doubles.h"
 #include "views/ui_root.h"
 
 namespace Testing {
@@ -59,6 +64,8 @@ protected:
     void Start(int ftue = 1, bool game = true) {
         preferences.emplace(folder.Path());
         preferencesScope.emplace(*preferences);
+        application.emplace(Platform::ApplicationSettings{}, *preferences, scheduler);
+        applicationScope.emplace(*application);
         preferences->SetInt("ftuecompleted", ftue);
         logger = std::make_shared<CapturingLogger>();
         database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
@@ -77,12 +84,20 @@ protected:
                 return Platform::FromResult(true);
             });
         localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger);
-        const auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
+        // The built-in texts and the downloadable ones (item names among them), as a start has them.
+        auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
+        {
+            std::ifstream file(std::filesystem::path(KORVEL_TEST_ASSETS_DIR) / "Localization" / "runtime_en-US.json");
+            std::stringstream text;
+            text << file.rdbuf();
+            const auto json = nlohmann::ordered_json::parse(text.str());
+            Korvel::Models::LocalizationMap runtime;
+            Korvel::Services::Engine::LocalizationParser::BuildLocalizationDictionary(runtime, &json.at("Localizations"));
+            english.Localizations.insert(runtime.begin(), runtime.end());
+        }
         localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
             "English (US)", english.NativeName, "en-US", Korvel::Models::LanguageDirection::LTR,
             Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, english.Localizations));
-        Await(Korvel::Services::Engine::LocalizationParser::AddDynamicLocalization<Platform::Ui::FontAssetPtr>(
-            localization, assets, "en-US", {}));
         Await(saving->ForceReadDataFromDisk({}));
         WriteConfigurations();
         Await(database->Upsert(Korvel::Models::TimeModel(Platform::DateTime::UtcNow(), Platform::DateTime::UtcNow()),
@@ -106,7 +121,7 @@ protected:
         }
         dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
-            nullptr, localization, merge, saving, nullptr, sound, nullptr);
+            std::make_shared<UnusedInventoryService>(), localization, merge, saving, nullptr, sound, nullptr);
         services = nullptr;
         if (game) {
             services = std::make_shared<Korvel::Views::Engine::MergeBoardGameServices>();
@@ -133,6 +148,8 @@ protected:
         soundSubscription = nullptr;
         player = nullptr;
         dependencies = nullptr;
+        applicationScope.reset();
+        application.reset();
         preferencesScope.reset();
         preferences.reset();
         lifetime = Platform::CancellationTokenSource();
@@ -254,6 +271,8 @@ protected:
     TempFolder folder;
     std::optional<Platform::PreferenceStore> preferences;
     std::optional<Platform::PreferenceStore::Scope> preferencesScope;
+    std::optional<Platform::Application> application;
+    std::optional<Platform::Application::Scope> applicationScope;
     Platform::Input input;
     Platform::Input::Scope inputScope{input};
     InputDriver driver{input, [this] { RunFrames(1); }};
