@@ -17,6 +17,12 @@ function(korvel_add_test_folder folder label)
   set(_exe ${_name}_tests)
   add_executable(${_exe} ${_tests})
   target_link_libraries(${_exe} PRIVATE korvel_test_support ${ARGN})
+  # The SDL flags of the presenter's users change the predefined macros, so those compile their own.
+  if("presenter" IN_LIST ARGN)
+    target_precompile_headers(${_exe} PRIVATE ${KORVEL_PRECOMPILED_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  else()
+    target_precompile_headers(${_exe} REUSE_FROM korvel_test_support)
+  endif()
   # Tests run from the build folder: a compiler cache may hand the compiler source paths relative
   # to it, and __FILE__ then is too.
   gtest_discover_tests(${_exe}
@@ -24,3 +30,25 @@ function(korvel_add_test_folder folder label)
     PROPERTIES LABELS ${label} TIMEOUT 60
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Links the framework into a program or test: whole when it is a static archive, since a record
+# type registers itself in its own source file, and JSON that names the type (title data, saved
+# records) must find it even where the program never calls into that file.
+function(korvel_link_framework target scope)
+  if(KORVEL_SHARED_LIBS)
+    target_link_libraries(${target} ${scope} korvel)
+  else()
+    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,korvel>")
+  endif()
+endfunction()
+
+# The headers that nearly every source includes, compiled once per library instead of in every
+# file: the standard library, nlohmann's JSON and the runtime's tasks, errors, formatting and type
+# registry. Tests add GoogleTest.
+set(KORVEL_PRECOMPILED_HEADERS
+    <algorithm> <cmath> <coroutine> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+    <string> <string_view> <unordered_map> <utility> <variant> <vector>
+    <nlohmann/json.hpp>
+    [["platform/runtime/cancellation.h"]] [["platform/runtime/exception.h"]]
+    [["platform/runtime/format.h"]] [["platform/runtime/task.h"]]
+    [["platform/runtime/type_registry.h"]])

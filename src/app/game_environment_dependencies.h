@@ -95,33 +95,6 @@ public:
 
 }  // namespace Korvel::Services
 
-KORVEL_TYPE(Korvel::Models::AdConfiguration, "Korvel.Models.AdConfiguration", "Korvel.Models") {
-    type.Field("ENABLED", &Self::ENABLED);
-}
-
-KORVEL_TYPE(Korvel::Services::PlatformSpecificConfigurations,
-            "Korvel.Services.PlatformSpecificConfigurations", "Korvel.Services") {
-    type.Field("AdConfiguration", &Self::AdConfiguration).Field("StoreLink", &Self::StoreLink);
-}
-
-KORVEL_TYPE(Korvel::Services::GameEnvironmentDependencies, "Korvel.Services.GameEnvironmentDependencies",
-            "Korvel.Services") {
-    type.Property(
-            "NetworkingConfiguration",
-            [](const Self& self) { return Platform::String(self.NetworkingConfigurationKey); },
-            [](Self& self, const Platform::String& key) { self.NetworkingConfigurationKey = key.Value(); })
-        .Field("StartingResources", &Self::StartingResources)
-        .Field("StartingStore", &Self::StartingStore)
-        .Field("UseEditorLoginId", &Self::UseEditorLoginId)
-        .Field("CustomLoginId", &Self::CustomLoginId)
-        .Field("IOSConfigurations", &Self::IOSConfigurations)
-        .Field("AndroidConfigurations", &Self::AndroidConfigurations)
-        .Field("StartingLanguage", &Self::StartingLanguage)
-        .Property(
-            "LocalizationAsset", [](const Self& self) { return Platform::String(self.LocalizationAssetKey); },
-            [](Self& self, const Platform::String& key) { self.LocalizationAssetKey = key.Value(); })
-        .Field("PrivacyPolicyLink", &Self::PrivacyPolicyLink)
-        .Field("KeysToBeRemovedFromDisk", &Self::KeysToBeRemovedFromDisk)
-        .Field("ModelsToBeSavedOnDisk", &Self::ModelsToBeSavedOnDisk)
-        .Field("UseCustomLoginId", &Self::UseCustomLoginId);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::AdConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Services::PlatformSpecificConfigurations);
+KORVEL_DECLARE_TYPE(Korvel::Services::GameEnvironmentDependencies);

@@ -37,3 +37,22 @@ std::shared_ptr<KorvelGameEnvironment> QmProductionGameEnvironmentFactory::Const
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_TYPE(Korvel::Services::GameEnvironmentFactory, "Korvel.Services.GameEnvironmentFactory",
+            "Korvel.Services") {
+    type.template Base<Platform::ScriptableObject>();
+    Korvel::Services::Detail::GameEnvironmentFactoryFields(type);
+}
+
+#define KORVEL_DETAIL_ENVIRONMENT_FACTORY(Name)                                        \
+    KORVEL_DEFINE_TYPE(Korvel::Services::Name, "Korvel.Services." #Name, "Korvel.Services") { \
+        type.template Base<Korvel::Services::GameEnvironmentFactory>();                \
+        Korvel::Services::Detail::GameEnvironmentFactoryFields(type);                  \
+    }                                                                                  \
+    KORVEL_SCRIPTABLE(Korvel::Services::Name)
+
+KORVEL_DETAIL_ENVIRONMENT_FACTORY(DevelopmentGameEnvironmentFactory);
+KORVEL_DETAIL_ENVIRONMENT_FACTORY(EditorGameEnvironmentFactory);
+KORVEL_DETAIL_ENVIRONMENT_FACTORY(ProductionGameEnvironmentFactory);
+KORVEL_DETAIL_ENVIRONMENT_FACTORY(QmDevelopmentGameEnvironmentFactory);
+KORVEL_DETAIL_ENVIRONMENT_FACTORY(QmProductionGameEnvironmentFactory);

@@ -82,21 +82,9 @@ void GameEnvironmentFactoryFields(TBuilder& type) {
 }
 }  // namespace Korvel::Services::Detail
 
-KORVEL_TYPE(Korvel::Services::GameEnvironmentFactory, "Korvel.Services.GameEnvironmentFactory",
-            "Korvel.Services") {
-    type.template Base<Platform::ScriptableObject>();
-    Korvel::Services::Detail::GameEnvironmentFactoryFields(type);
-}
-
-#define KORVEL_DETAIL_ENVIRONMENT_FACTORY(Name)                                        \
-    KORVEL_TYPE(Korvel::Services::Name, "Korvel.Services." #Name, "Korvel.Services") { \
-        type.template Base<Korvel::Services::GameEnvironmentFactory>();                \
-        Korvel::Services::Detail::GameEnvironmentFactoryFields(type);                  \
-    }                                                                                  \
-    KORVEL_SCRIPTABLE(Korvel::Services::Name)
-
-KORVEL_DETAIL_ENVIRONMENT_FACTORY(DevelopmentGameEnvironmentFactory);
-KORVEL_DETAIL_ENVIRONMENT_FACTORY(EditorGameEnvironmentFactory);
-KORVEL_DETAIL_ENVIRONMENT_FACTORY(ProductionGameEnvironmentFactory);
-KORVEL_DETAIL_ENVIRONMENT_FACTORY(QmDevelopmentGameEnvironmentFactory);
-KORVEL_DETAIL_ENVIRONMENT_FACTORY(QmProductionGameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::GameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::DevelopmentGameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::EditorGameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::ProductionGameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::QmDevelopmentGameEnvironmentFactory);
+KORVEL_DECLARE_TYPE(Korvel::Services::QmProductionGameEnvironmentFactory);

@@ -35,3 +35,12 @@ Platform::Task<std::shared_ptr<IGameInstanceView>> EngineGameViewFactoryAsset::C
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_TYPE(Korvel::Services::EngineGameViewFactoryAsset, "Korvel.Services.EngineGameViewFactoryAsset",
+            "Korvel.Services") {
+    type.Base<Platform::ScriptableObject>()
+        .Field("InitialMenu", &Self::InitialMenu)
+        .Field("InitialMenuTemplate", &Self::InitialMenuTemplate);
+}
+
+KORVEL_SCRIPTABLE(Korvel::Services::EngineGameViewFactoryAsset);

@@ -40,10 +40,4 @@ private:
 
 }  // namespace Korvel::Services
 
-KORVEL_TYPE(Korvel::Services::EngineGameViewFactoryAsset, "Korvel.Services.EngineGameViewFactoryAsset",
-            "Korvel.Services") {
-    type.Base<Platform::ScriptableObject>()
-        .Field("InitialMenu", &Self::InitialMenu)
-        .Field("InitialMenuTemplate", &Self::InitialMenuTemplate);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::EngineGameViewFactoryAsset);
+KORVEL_DECLARE_TYPE(Korvel::Services::EngineGameViewFactoryAsset);

@@ -185,3 +185,11 @@ ResultTask<StartMissionDTO> PCrewClientService::StartMission(Platform::String mi
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_TYPE(Korvel::Services::StartMissionDTO, "Korvel.Services.StartMissionDTO", "Korvel.Services") {
+    type.Field("GainedExperience", &Self::GainedExperience)
+        .Field("Player", &Self::Player)
+        .Field("Crew", &Self::Crew)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

@@ -73,10 +73,4 @@ public:
 
 }  // namespace Korvel::Services
 
-KORVEL_TYPE(Korvel::Services::StartMissionDTO, "Korvel.Services.StartMissionDTO", "Korvel.Services") {
-    type.Field("GainedExperience", &Self::GainedExperience)
-        .Field("Player", &Self::Player)
-        .Field("Crew", &Self::Crew)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::StartMissionDTO);

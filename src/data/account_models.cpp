@@ -84,3 +84,101 @@ GlobalAnimationData GlobalAnimationData::ChangeAnimationSpeed(float speed) const
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("DeviceId", &Self::DeviceId)
+        .Field("HardwareModel", &Self::HardwareModel)
+        .Field("OperatingSystem", &Self::OperatingSystem)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AcquisitionSourceModel, "Korvel.Models.AcquisitionSourceModel",
+             "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerDataModel>()
+        .Field("AcquisitionPlatform", &Self::AcquisitionPlatform)
+        .Field("CampaignId", &Self::CampaignId)
+        .Field("AdSetId", &Self::AdSetId)
+        .Field("AdId", &Self::AdId)
+        .Field("InstallVersion", &Self::InstallVersion)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AccountModel, "Korvel.Models.AccountModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Field("PlayerId", &Self::PlayerId)
+        .Field("ThirdPartyServicePlayerId", &Self::ThirdPartyServicePlayerId)
+        .Field("CreationTime", &Self::CreationTime)
+        .Field("CurrentAuthenticationMethod", &Self::CurrentAuthenticationMethod)
+        .Field("IsNewAccount", &Self::IsNewAccount)
+        .Field("IsLoggedIn", &Self::IsLoggedIn)
+        .Field("LastLoginUtc", &Self::LastLoginUtc)
+        .Field("PlayerDataVersionOnLogin", &Self::PlayerDataVersionOnLogin)
+        .Field("PlayerReadOnlyDataVersionOnLogin", &Self::PlayerReadOnlyDataVersionOnLogin)
+        .Field("RequiresPlayerCreation", &Self::RequiresPlayerCreation)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AnalyticsModel, "Korvel.Models.AnalyticsModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Field("PlayerAnalyticsId", &Self::PlayerAnalyticsId)
+        .Field("AcquisitionSourceModel", &Self::AcquisitionSourceModel)
+        .Field("DeviceInfo", &Self::DeviceInfo)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::TimeModel, "Korvel.Models.TimeModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::ISingletonModel>()
+        .Field("LatestTrueTime", &Self::LatestTrueTime)
+        .Field("LatestUtcTimeWhenTrueTimeWasUpdated", &Self::LatestUtcTimeWhenTrueTimeWasUpdated)
+        .Property("TimeSinceLastUpdate", &Self::TimeSinceLastUpdate)
+        .Property("CurrentTrueTime", &Self::CurrentTrueTime)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AdHistoryModel, "Korvel.Models.AdHistoryModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("AdType", &Self::AdType)
+        .Field("TotalRevenue", &Self::TotalRevenue)
+        .Field("TotalTimesSuccessfullyShown", &Self::TotalTimesSuccessfullyShown)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AdRevenueModel, "Korvel.Models.AdRevenueModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("TotalRevenue", &Self::TotalRevenue)
+        .Field("TotalEngineLevelPlayRevenue", &Self::TotalEngineLevelPlayRevenue)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::RemoteConfigModel, "Korvel.Models.RemoteConfigModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IIdentifiable>()
+        .Field("Configs", &Self::Configs)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::GlobalAnimationData, "Korvel.Models.GlobalAnimationData", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IIdentifiable>()
+        .Field("animationSpeed", &Self::animationSpeed)
+        .Property("AnimationSpeed", &Self::AnimationSpeed, &Self::SetAnimationSpeed)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AppsFlyer::AppsFlyerData, "Korvel.Models.AppsFlyer.AppsFlyerData",
+             "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("DataDictionary", &Self::DataDictionary)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

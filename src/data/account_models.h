@@ -10,7 +10,6 @@
 #include "platform/runtime/object_value.h"
 #include "platform/runtime/time_span.h"
 #include "platform/runtime/vector.h"
-#include "services/request_error_model.h"
 
 // The account, analytics, device and time records.
 namespace Korvel::Models {
@@ -225,91 +224,13 @@ inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::Engine::
 template <>
 inline constexpr bool Korvel::Shared::IsReferenceRecord<Korvel::Models::Engine::PinchData> = true;
 
-KORVEL_MODEL(Korvel::Models::DeviceModel, "Korvel.Models.DeviceModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("DeviceId", &Self::DeviceId)
-        .Field("HardwareModel", &Self::HardwareModel)
-        .Field("OperatingSystem", &Self::OperatingSystem)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AcquisitionSourceModel, "Korvel.Models.AcquisitionSourceModel",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerDataModel>()
-        .Field("AcquisitionPlatform", &Self::AcquisitionPlatform)
-        .Field("CampaignId", &Self::CampaignId)
-        .Field("AdSetId", &Self::AdSetId)
-        .Field("AdId", &Self::AdId)
-        .Field("InstallVersion", &Self::InstallVersion)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AccountModel, "Korvel.Models.AccountModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Implements<Korvel::Shared::ISingletonModel>()
-        .Field("PlayerId", &Self::PlayerId)
-        .Field("ThirdPartyServicePlayerId", &Self::ThirdPartyServicePlayerId)
-        .Field("CreationTime", &Self::CreationTime)
-        .Field("CurrentAuthenticationMethod", &Self::CurrentAuthenticationMethod)
-        .Field("IsNewAccount", &Self::IsNewAccount)
-        .Field("IsLoggedIn", &Self::IsLoggedIn)
-        .Field("LastLoginUtc", &Self::LastLoginUtc)
-        .Field("PlayerDataVersionOnLogin", &Self::PlayerDataVersionOnLogin)
-        .Field("PlayerReadOnlyDataVersionOnLogin", &Self::PlayerReadOnlyDataVersionOnLogin)
-        .Field("RequiresPlayerCreation", &Self::RequiresPlayerCreation)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AnalyticsModel, "Korvel.Models.AnalyticsModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Implements<Korvel::Shared::ISingletonModel>()
-        .Field("PlayerAnalyticsId", &Self::PlayerAnalyticsId)
-        .Field("AcquisitionSourceModel", &Self::AcquisitionSourceModel)
-        .Field("DeviceInfo", &Self::DeviceInfo)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::TimeModel, "Korvel.Models.TimeModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::ISingletonModel>()
-        .Field("LatestTrueTime", &Self::LatestTrueTime)
-        .Field("LatestUtcTimeWhenTrueTimeWasUpdated", &Self::LatestUtcTimeWhenTrueTimeWasUpdated)
-        .Property("TimeSinceLastUpdate", &Self::TimeSinceLastUpdate)
-        .Property("CurrentTrueTime", &Self::CurrentTrueTime)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AdHistoryModel, "Korvel.Models.AdHistoryModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("AdType", &Self::AdType)
-        .Field("TotalRevenue", &Self::TotalRevenue)
-        .Field("TotalTimesSuccessfullyShown", &Self::TotalTimesSuccessfullyShown)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AdRevenueModel, "Korvel.Models.AdRevenueModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("TotalRevenue", &Self::TotalRevenue)
-        .Field("TotalEngineLevelPlayRevenue", &Self::TotalEngineLevelPlayRevenue)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::RemoteConfigModel, "Korvel.Models.RemoteConfigModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IIdentifiable>()
-        .Field("Configs", &Self::Configs)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::GlobalAnimationData, "Korvel.Models.GlobalAnimationData", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IIdentifiable>()
-        .Field("animationSpeed", &Self::animationSpeed)
-        .Property("AnimationSpeed", &Self::AnimationSpeed, &Self::SetAnimationSpeed)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::AppsFlyer::AppsFlyerData, "Korvel.Models.AppsFlyer.AppsFlyerData",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("DataDictionary", &Self::DataDictionary)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::DeviceModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::AcquisitionSourceModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::AccountModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::AnalyticsModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::TimeModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::AdHistoryModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::AdRevenueModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::RemoteConfigModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::GlobalAnimationData);
+KORVEL_DECLARE_TYPE(Korvel::Models::AppsFlyer::AppsFlyerData);

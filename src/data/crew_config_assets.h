@@ -97,31 +97,6 @@ private:
 
 }  // namespace Korvel::Services::Engine
 
-KORVEL_MODEL(Korvel::Services::Engine::PLocalMissionConfig, "Korvel.Services.Engine.PLocalMissionConfig",
-             "Korvel.Models.Engine") {
-    type.Base<Platform::ScriptableObject>()
-        .Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MissionId", &Self::MissionId)
-        .Field("ExpReward", &Self::ExpReward)
-        .Field("CooldownConfig", &Self::CooldownConfig)
-        .Field("SemanticVersion", &Self::Version);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::Engine::PLocalMissionConfig);
-
-KORVEL_MODEL(Korvel::Services::Engine::PLocalCrewConfig, "Korvel.Services.Engine.PLocalCrewConfig",
-             "Korvel.Models.Engine") {
-    type.Base<Platform::ScriptableObject>()
-        .Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MissionConfigKeys", &Self::MissionConfigKeys)
-        .Field("SemanticVersion", &Self::Version);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::Engine::PLocalCrewConfig);
-
-KORVEL_MODEL(Korvel::Services::Engine::PLocalPlayerConfig, "Korvel.Services.Engine.PLocalPlayerConfig",
-             "Korvel.Models.Engine") {
-    type.Base<Platform::ScriptableObject>()
-        .Implements<Korvel::Shared::IGameDataModel>()
-        .Field("PlayerLevelConfig", &Self::PlayerLevelConfig)
-        .Field("SemanticVersion", &Self::Version);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::Engine::PLocalPlayerConfig);
+KORVEL_DECLARE_TYPE(Korvel::Services::Engine::PLocalMissionConfig);
+KORVEL_DECLARE_TYPE(Korvel::Services::Engine::PLocalCrewConfig);
+KORVEL_DECLARE_TYPE(Korvel::Services::Engine::PLocalPlayerConfig);

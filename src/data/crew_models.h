@@ -520,71 +520,14 @@ private:
 
 }  // namespace Korvel::Models
 
-KORVEL_TYPE(Korvel::Models::Game::TimeSpanConfig, "Korvel.Models.Game.TimeSpanConfig", "Korvel.Models") {
-    type.Field("Hours", &Self::Hours).Field("Minutes", &Self::Minutes).Field("Seconds", &Self::Seconds);
-}
-KORVEL_MODEL(Korvel::Models::PCooldownModel, "Korvel.Models.PCooldown+Model", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("CooldownCompleted", &Self::CooldownCompleted)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PCooldownConfiguration, "Korvel.Models.PCooldown+Configuration",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("CooldownTime", &Self::CooldownTime)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PMissionModel, "Korvel.Models.PMission+Model", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("CooldownModel", &Self::CooldownModel)
-        .Property("Id", &Self::Id, &Self::SetId)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PMissionConfiguration, "Korvel.Models.PMission+Configuration", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MissionId", &Self::MissionId)
-        .Field("ExpReward", &Self::ExpReward)
-        .Field("CooldownConfig", &Self::CooldownConfig)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PCrewModel, "Korvel.Models.PCrew+Model", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("MissionModels", &Self::MissionModels)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PCrewConfiguration, "Korvel.Models.PCrew+Configuration", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MissionConfigs", &Self::MissionConfigs)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PLevelModel, "Korvel.Models.PLevel+Model", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Property("Id", &Self::Id, &Self::SetId)
-        .Field("CurrentExperience", &Self::CurrentExperience)
-        .Field("CurrentLevel", &Self::CurrentLevel)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PLevelConfiguration, "Korvel.Models.PLevel+Configuration", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MaxLevel", &Self::MaxLevel)
-        .Field("ExperienceCostPerLevel", &Self::ExperienceCostPerLevel)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PPlayerModel, "Korvel.Models.PPlayer+Model", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("Level", &Self::Level)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::PPlayerConfiguration, "Korvel.Models.PPlayer+Configuration", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("LevelConfig", &Self::LevelConfig)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::Game::TimeSpanConfig);
+KORVEL_DECLARE_TYPE(Korvel::Models::PCooldownModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::PCooldownConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Models::PMissionModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::PMissionConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Models::PCrewModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::PCrewConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Models::PLevelModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::PLevelConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Models::PPlayerModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::PPlayerConfiguration);

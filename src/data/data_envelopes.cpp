@@ -1,9 +1,8 @@
 #include "data/data_envelopes.h"
 
-#include <typeinfo>
+#include <algorithm>
 
 #include "data/model_extensions.h"
-#include "merge/merge_models.h"
 
 namespace Korvel::Models {
 
@@ -27,15 +26,23 @@ void AppendAll(std::vector<ModelBox>& target, const Platform::Array<T>& records)
     target.insert(target.end(), records.begin(), records.end());
 }
 
-// The merge board's own records travel with the board, not with the title's game data; compared by
-// exact type, not by base.
-bool IsMergeBoardRecord(const Shared::IModel& model) {
-    const std::type_info& type = typeid(model);
-    return type == typeid(MergeItemConfigurationModel) || type == typeid(MergeChainConfigurationModel) ||
-           type == typeid(MergeBoardModel);
+std::vector<Shared::ModelType>& KeptOutOfOtherGameData() {
+    static std::vector<Shared::ModelType> types;
+    return types;
+}
+
+// Compared by exact type, not by base.
+bool IsKeptOutOfOtherGameData(const Shared::IModel& model) {
+    const auto& types = KeptOutOfOtherGameData();
+    return std::find(types.begin(), types.end(), model.GetModelType()) != types.end();
 }
 
 }  // namespace
+
+bool Detail::KeepOutOfOtherGameData(Shared::ModelType exactType) {
+    KeptOutOfOtherGameData().push_back(exactType);
+    return true;
+}
 
 std::vector<Shared::Boxed<Shared::IStackableModel>> Detail::StackablesOf(
     const std::vector<ModelBox>& models) {
@@ -104,7 +111,7 @@ Platform::Enumerable<ModelBox> OtherGameDataDTO::GetAllModels() const {
     std::vector<ModelBox> models;
     Append(models, InventoryDto.GetAllModels());
     for (ModelBox& model : GameData.GetAllModels()) {
-        if (!IsMergeBoardRecord(model.Model())) {
+        if (!IsKeptOutOfOtherGameData(model.Model())) {
             models.push_back(std::move(model));
         }
     }
@@ -149,3 +156,53 @@ Platform::Enumerable<ModelBox> DataSynchronizationDTO::GetAllModels() const {
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_TYPE(Korvel::Models::AllPlayerDataDTO, "Korvel.Models.AllPlayerDataDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("PlayerData", &Self::PlayerData)
+        .Field("PlayerReadOnlyData", &Self::PlayerReadOnlyData)
+        .Field("MigratedData", &Self::MigratedData)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::InventoryDTO, "Korvel.Models.InventoryDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("Items", &Self::Items)
+        .Field("Resources", &Self::Resources)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::OtherGameDataDTO, "Korvel.Models.OtherGameDataDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IReadOnlyDataTransferObject>()
+        .Field("InventoryDto", &Self::InventoryDto)
+        .Field("GameData", &Self::GameData)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::CatalogDTO, "Korvel.Models.CatalogDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("Products", &Self::Products)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .Property("Id", &Self::Id);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::DeletedModelsDTO, "Korvel.Models.DeletedModelsDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("DataVersion", &Self::DataVersion)
+        .Field("DeletedModels", &Self::DeletedModels)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::DataSynchronizationDTO, "Korvel.Models.DataSynchronizationDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IReadOnlyDataTransferObject>()
+        .Field("Time", &Self::Time)
+        .Field("CatalogDto", &Self::CatalogDto)
+        .Field("AllPlayerDataDto", &Self::AllPlayerDataDto)
+        .Field("OtherGameDataDto", &Self::OtherGameDataDto)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

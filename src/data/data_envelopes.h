@@ -20,6 +20,9 @@ void AppendIfNotDefault(std::vector<Shared::ModelBox>& models, const T& record) 
 }
 std::vector<Shared::Boxed<Shared::IStackableModel>> StackablesOf(const std::vector<Shared::ModelBox>& models);
 std::vector<Shared::ModelBox> NonStackablesOf(const std::vector<Shared::ModelBox>& models);
+// Leaves records of exactly this type out of the other game data's models: types that travel in
+// an envelope of their own (the merge board's records) are registered by the layer that owns them.
+bool KeepOutOfOtherGameData(Shared::ModelType exactType);
 }  // namespace Detail
 
 // A typed list of records with its data version; T is a record type or contract.
@@ -217,47 +220,9 @@ struct Platform::TypeDescriptor<Korvel::Models::ModelCollectionDTO<T>> {
     }
 };
 
-KORVEL_TYPE(Korvel::Models::AllPlayerDataDTO, "Korvel.Models.AllPlayerDataDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IDataTransferObject>()
-        .Field("PlayerData", &Self::PlayerData)
-        .Field("PlayerReadOnlyData", &Self::PlayerReadOnlyData)
-        .Field("MigratedData", &Self::MigratedData)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::InventoryDTO, "Korvel.Models.InventoryDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IDataTransferObject>()
-        .Field("Items", &Self::Items)
-        .Field("Resources", &Self::Resources)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::OtherGameDataDTO, "Korvel.Models.OtherGameDataDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IReadOnlyDataTransferObject>()
-        .Field("InventoryDto", &Self::InventoryDto)
-        .Field("GameData", &Self::GameData)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::CatalogDTO, "Korvel.Models.CatalogDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IDataTransferObject>()
-        .Field("Products", &Self::Products)
-        .Property("SemanticVersion", &Self::SemanticVersion)
-        .Property("Id", &Self::Id);
-}
-KORVEL_TYPE(Korvel::Models::DeletedModelsDTO, "Korvel.Models.DeletedModelsDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IDataTransferObject>()
-        .Field("DataVersion", &Self::DataVersion)
-        .Field("DeletedModels", &Self::DeletedModels)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_TYPE(Korvel::Models::DataSynchronizationDTO, "Korvel.Models.DataSynchronizationDTO", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IReadOnlyDataTransferObject>()
-        .Field("Time", &Self::Time)
-        .Field("CatalogDto", &Self::CatalogDto)
-        .Field("AllPlayerDataDto", &Self::AllPlayerDataDto)
-        .Field("OtherGameDataDto", &Self::OtherGameDataDto)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::AllPlayerDataDTO);
+KORVEL_DECLARE_TYPE(Korvel::Models::InventoryDTO);
+KORVEL_DECLARE_TYPE(Korvel::Models::OtherGameDataDTO);
+KORVEL_DECLARE_TYPE(Korvel::Models::CatalogDTO);
+KORVEL_DECLARE_TYPE(Korvel::Models::DeletedModelsDTO);
+KORVEL_DECLARE_TYPE(Korvel::Models::DataSynchronizationDTO);

@@ -23,9 +23,4 @@ private:
 
 }  // namespace Korvel::Models
 
-KORVEL_MODEL(Korvel::Models::DataVersionModel, "Korvel.Models.DataVersionModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("DataVersion", &Self::DataVersion)
-        .Property("Id", &Self::Id, &Self::SetId)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::DataVersionModel);

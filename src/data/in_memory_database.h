@@ -8,7 +8,7 @@
 #include "data/i_model_cache.h"
 #include "data/ordered_table.h"
 #include "foundation/i_korvel_logger.h"
-#include "services/service_type.h"
+#include "foundation/constructor_list.h"
 
 namespace Korvel::Services {
 

@@ -155,10 +155,6 @@ struct Platform::TypeDescriptor<Korvel::Shared::Boxed<I>> {
     }
 };
 
-KORVEL_TYPE(Korvel::Shared::SemanticVersion, "Korvel.Shared.SemanticVersion", "Korvel.Shared") {
-    type.Field("Major", &Self::Major).Field("Minor", &Self::Minor).Field("Patch", &Self::Patch);
-}
-KORVEL_INTERFACE(Korvel::Shared::IIdentifiable, "Korvel.Shared.IIdentifiable", "Korvel.Shared") {}
-KORVEL_INTERFACE(Korvel::Shared::IModel, "Korvel.Shared.IModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IIdentifiable>();
-}
+KORVEL_DECLARE_TYPE(Korvel::Shared::SemanticVersion);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IIdentifiable);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IModel);

@@ -74,3 +74,68 @@ ModelType DeletedModelType(const Platform::String& typeName) {
 }
 
 }  // namespace Korvel::Shared
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IGameDataModel, "Korvel.Shared.IGameDataModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IPlayerDataModel, "Korvel.Shared.IPlayerDataModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IPlayerReadOnlyDataModel, "Korvel.Shared.IPlayerReadOnlyDataModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::ISingletonModel, "Korvel.Shared.ISingletonModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IFeatureFlag, "Korvel.Shared.IFeatureFlag", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::ISingletonModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::INestedModel, "Korvel.Shared.INestedModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IConfiguration, "Korvel.Shared.IConfiguration", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IVersionedModel, "Korvel.Shared.IVersionedModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IHasType, "Korvel.Shared.IHasType", "Korvel.Shared") {}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IDataTransferObject, "Korvel.Shared.IDataTransferObject", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IIdentifiable>();
+}
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IReadOnlyDataTransferObject, "Korvel.Shared.IReadOnlyDataTransferObject",
+                 "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IDataTransferObject>();
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Shared::DeletedModel, "Korvel.Shared.DeletedModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Property(
+            "Type",
+            [](const Self& model) {
+                return model.Type == nullptr ? Platform::String() : Platform::String(model.Type->TypeName());
+            },
+            [](Self& model, const Platform::String& name) {
+                model.Type = Korvel::Shared::DeletedModelType(name);
+            })
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Shared::MigratedModel, "Korvel.Shared.MigratedModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IVersionedModel>()
+        .Field("Model", &Self::Model)
+        .Field("HasBeenMigrated", &Self::HasBeenMigrated)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

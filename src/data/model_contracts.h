@@ -171,58 +171,19 @@ Platform::Enumerable<Boxed<I>> FlattenSelf(const T& record) {
 
 }  // namespace Korvel::Shared
 
-KORVEL_INTERFACE(Korvel::Shared::IGameDataModel, "Korvel.Shared.IGameDataModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IPlayerDataModel, "Korvel.Shared.IPlayerDataModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IPlayerReadOnlyDataModel, "Korvel.Shared.IPlayerReadOnlyDataModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::ISingletonModel, "Korvel.Shared.ISingletonModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IFeatureFlag, "Korvel.Shared.IFeatureFlag", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::ISingletonModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::INestedModel, "Korvel.Shared.INestedModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IConfiguration, "Korvel.Shared.IConfiguration", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IVersionedModel, "Korvel.Shared.IVersionedModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IHasType, "Korvel.Shared.IHasType", "Korvel.Shared") {}
-KORVEL_INTERFACE(Korvel::Shared::IDataTransferObject, "Korvel.Shared.IDataTransferObject", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IIdentifiable>();
-}
-KORVEL_INTERFACE(Korvel::Shared::IReadOnlyDataTransferObject, "Korvel.Shared.IReadOnlyDataTransferObject",
-                 "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IDataTransferObject>();
-}
+KORVEL_DECLARE_TYPE(Korvel::Shared::IGameDataModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IPlayerDataModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IPlayerReadOnlyDataModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::ISingletonModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IFeatureFlag);
+KORVEL_DECLARE_TYPE(Korvel::Shared::INestedModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IVersionedModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IHasType);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IDataTransferObject);
+KORVEL_DECLARE_TYPE(Korvel::Shared::IReadOnlyDataTransferObject);
 
 // A deleted record's table travels as the "$type" text of its record type; only registered types
 // can be named.
-KORVEL_MODEL(Korvel::Shared::DeletedModel, "Korvel.Shared.DeletedModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Property(
-            "Type",
-            [](const Self& model) {
-                return model.Type == nullptr ? Platform::String() : Platform::String(model.Type->TypeName());
-            },
-            [](Self& model, const Platform::String& name) {
-                model.Type = Korvel::Shared::DeletedModelType(name);
-            })
-        .Property("Id", &Self::Id, &Self::SetId)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Shared::MigratedModel, "Korvel.Shared.MigratedModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IVersionedModel>()
-        .Field("Model", &Self::Model)
-        .Field("HasBeenMigrated", &Self::HasBeenMigrated)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Shared::DeletedModel);
+KORVEL_DECLARE_TYPE(Korvel::Shared::MigratedModel);

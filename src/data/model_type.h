@@ -33,9 +33,20 @@ std::vector<std::string> RegisteredModelTypeNames();
 
 }  // namespace Korvel::Shared
 
-// Registers a record type: KORVEL_TYPE, plus what the database needs to see it as IModel. The
-// record must derive from Korvel::Shared::ModelValue<Type>. At global scope, followed by the
-// description in braces.
+// Describes a record type declared with KORVEL_DECLARE_TYPE: KORVEL_DEFINE_TYPE, plus what the
+// database needs to see it as IModel. The record must derive from Korvel::Shared::ModelValue<Type>.
+// At global scope in one source file, followed by the description in braces.
+#define KORVEL_DEFINE_MODEL(Type, FullNameText, LibraryText)                                        \
+    namespace {                                                                                     \
+    [[maybe_unused]] const bool KORVEL_DETAIL_CONCAT(korvelModelCast, __COUNTER__) =                \
+        ::Korvel::Shared::Detail::RegisterModelCast(                                                \
+            std::string(FullNameText) + ", " + LibraryText,                                         \
+            [](void* object) -> ::Korvel::Shared::IModel* { return static_cast<Type*>(object); });  \
+    }                                                                                               \
+    KORVEL_DEFINE_TYPE(Type, FullNameText, LibraryText)
+
+// Declares and describes at once, with everything inline: for a record type that only tests or one
+// source file see.
 #define KORVEL_MODEL(Type, FullNameText, LibraryText)                                               \
     namespace {                                                                                     \
     [[maybe_unused]] const bool KORVEL_DETAIL_CONCAT(korvelModelCast, __COUNTER__) =                \

@@ -58,3 +58,38 @@ MigrationTestModel_v2 MigrationTestModel_v2::Create(Platform::String simplifiedT
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MigrationTestModel, "Korvel.Models.MigrationTestModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::IVersionedModel>()
+        .Field("SomeText", &Self::SomeText)
+        .Field("SomeMoreText", &Self::SomeMoreText)
+        .Field("EvenMoreText", &Self::EvenMoreText)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion, &Self::SetSemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MigrationTestModel_v2, "Korvel.Models.MigrationTestModel_v2", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::IVersionedModel>()
+        .Field("SimplifiedText", &Self::SimplifiedText)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::TestGameDataModel, "Korvel.Models.TestGameDataModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>().Property("Id", &Self::Id).Property("SemanticVersion",
+                                                                                       &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::TestPlayerDataModel, "Korvel.Models.TestPlayerDataModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerDataModel>()
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::TestPlayerReadOnlyDataModel, "Korvel.Models.TestPlayerReadOnlyDataModel",
+             "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>().Property("Id", &Self::Id).Property(
+        "SemanticVersion", &Self::SemanticVersion);
+}

@@ -102,33 +102,8 @@ private:
 
 }  // namespace Korvel::Models
 
-KORVEL_MODEL(Korvel::Models::MigrationTestModel, "Korvel.Models.MigrationTestModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Implements<Korvel::Shared::IVersionedModel>()
-        .Field("SomeText", &Self::SomeText)
-        .Field("SomeMoreText", &Self::SomeMoreText)
-        .Field("EvenMoreText", &Self::EvenMoreText)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion, &Self::SetSemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::MigrationTestModel_v2, "Korvel.Models.MigrationTestModel_v2", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Implements<Korvel::Shared::IVersionedModel>()
-        .Field("SimplifiedText", &Self::SimplifiedText)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::TestGameDataModel, "Korvel.Models.TestGameDataModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>().Property("Id", &Self::Id).Property("SemanticVersion",
-                                                                                       &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::TestPlayerDataModel, "Korvel.Models.TestPlayerDataModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerDataModel>()
-        .Property("Id", &Self::Id, &Self::SetId)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
-KORVEL_MODEL(Korvel::Models::TestPlayerReadOnlyDataModel, "Korvel.Models.TestPlayerReadOnlyDataModel",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>().Property("Id", &Self::Id).Property(
-        "SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::MigrationTestModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MigrationTestModel_v2);
+KORVEL_DECLARE_TYPE(Korvel::Models::TestGameDataModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::TestPlayerDataModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::TestPlayerReadOnlyDataModel);

@@ -154,3 +154,7 @@ Platform::Enumerable<ModelBox> FilterNonStackables(Platform::Enumerable<ModelBox
 }  // namespace StackableExtensions
 
 }  // namespace Korvel::Shared
+
+KORVEL_DEFINE_INTERFACE(Korvel::Shared::IStackableModel, "Korvel.Shared.IStackableModel", "Korvel.Shared") {
+    type.Implements<Korvel::Shared::IModel>().Implements<Korvel::Shared::IHasType>();
+}

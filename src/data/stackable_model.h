@@ -163,6 +163,4 @@ Platform::Enumerable<ModelBox> FilterNonStackables(Platform::Enumerable<ModelBox
 
 }  // namespace Korvel::Shared
 
-KORVEL_INTERFACE(Korvel::Shared::IStackableModel, "Korvel.Shared.IStackableModel", "Korvel.Shared") {
-    type.Implements<Korvel::Shared::IModel>().Implements<Korvel::Shared::IHasType>();
-}
+KORVEL_DECLARE_TYPE(Korvel::Shared::IStackableModel);

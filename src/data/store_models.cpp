@@ -131,3 +131,100 @@ ProductModel::ProductModel(Platform::String itemId, ResourceModel cost, Platform
       BundledResources(std::move(bundledResources)) {}
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::ResourceModel, "Korvel.Models.ResourceModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IStackableModel>()
+        .Constant("Coins", Self::Coins)
+        .Constant("Gems", Self::Gems)
+        .Constant("Energy", Self::Energy)
+        .Constant("RealMoney", Self::RealMoney)
+        .Field("ID", &Self::ID)
+        .Field("Amount", &Self::Amount)
+        .Field("RechargeMax", &Self::RechargeMax)
+        .Field("Negative", &Self::Negative)
+        .Property("Rechargeable", &Self::Rechargeable)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .Property("CanStack", &Self::CanStack)
+        .Property("StackCount", &Self::StackCount, &Self::SetStackCount)
+        .Property("IsNegative", &Self::IsNegative, &Self::SetIsNegative)
+        .Property("TypeId", &Self::TypeId)
+        .AfterRead(&Self::OnDeserialized);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::InventoryItemModel, "Korvel.Models.InventoryItemModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IStackableModel>()
+        .Field("ID", &Self::ID)
+        .Property("CanStack", &Self::CanStack, &Self::SetCanStack)
+        .Property("TypeId", &Self::TypeId, &Self::SetTypeId)
+        .Property("StackCount", &Self::StackCount, &Self::SetStackCount)
+        .Property("IsNegative", &Self::IsNegative)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .AfterRead(&Self::OnDeserialized);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::ProductModel, "Korvel.Models.ProductModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IGameDataModel>()
+        .Constant("TestBundle", Self::TestBundle)
+        .Constant("CoinProduct1", Self::CoinProduct1)
+        .Constant("CoinProduct2", Self::CoinProduct2)
+        .Constant("CoinProduct3", Self::CoinProduct3)
+        .Constant("GemProduct1", Self::GemProduct1)
+        .Constant("GemProduct2", Self::GemProduct2)
+        .Constant("GemProduct3", Self::GemProduct3)
+        .Constant("FreeStoreReward", Self::FreeStoreReward)
+        .Field("Cost", &Self::Cost)
+        .Field("UsageCount", &Self::UsageCount)
+        .Field("NameLocalizationKey", &Self::NameLocalizationKey)
+        .Field("DescriptionLocalizationKey", &Self::DescriptionLocalizationKey)
+        .Field("ID", &Self::ID)
+        .Field("BundledProducts", &Self::BundledProducts)
+        .Field("BundledResources", &Self::BundledResources)
+        .Property("IsConsumable", &Self::IsConsumable)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::StoreSectionModel, "Korvel.Models.StoreSectionModel", "Korvel.Models") {
+    type.Constant("DailyDeals", Self::DailyDeals)
+        .Field("ID", &Self::ID)
+        .Field("ProductIds", &Self::ProductIds)
+        .Property("Id", &Self::Id, &Self::SetId);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::StoreModel, "Korvel.Models.StoreModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IFeatureFlag>()
+        .Field("featureFlag", &Self::featureFlag)
+        .Field("StoreSections", &Self::StoreSections)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .Property("FeatureFlag", &Self::FeatureFlag, &Self::SetFeatureFlag);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::ResourceRegenerationModel, "Korvel.Models.ResourceRegenerationModel", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("GenerationPerDay", &Self::GenerationPerDay)
+        .Field("ID", &Self::ID)
+        .Field("ResourceId", &Self::ResourceId)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .Property("Id", &Self::Id, &Self::SetId);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::RewardDTO, "Korvel.Models.RewardDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("ID", &Self::ID)
+        .Field("RewardedResources", &Self::RewardedResources)
+        .Field("RewardedItems", &Self::RewardedItems)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::PurchaseRewardDTO, "Korvel.Models.PurchaseRewardDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("ID", &Self::ID)
+        .Field("Rewards", &Self::Rewards)
+        .Field("Cost", &Self::Cost)
+        .Property("Id", &Self::Id, &Self::SetId)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

@@ -94,3 +94,28 @@ ToCombinedDiscoveredMergeItemsWithNewlyDiscoveredTypeIds(const DiscoveredMergeIt
 }  // namespace MergeExtensions
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::DiscoveredMergeItemsModel, "Korvel.Models.DiscoveredMergeItemsModel",
+             "Korvel.Models") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Field("DiscoveredMergeItems", &Self::DiscoveredMergeItems);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::MergeBoardDTO, "Korvel.Models.MergeBoardDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("MergeBoard", &Self::MergeBoard)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::MergeBoardChangedDTO, "Korvel.Models.MergeBoardChangedDTO", "Korvel.Models") {
+    type.Implements<Korvel::Shared::IDataTransferObject>()
+        .Field("AddedMergeItems", &Self::AddedMergeItems)
+        .Field("DeletedMergeItems", &Self::DeletedMergeItems)
+        .Field("MergeBoard", &Self::MergeBoard)
+        .Field("DiscoveredMergeItems", &Self::DiscoveredMergeItems)
+        .Field("NewlyDiscoveredMergeItemTypeIds", &Self::NewlyDiscoveredMergeItemTypeIds)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

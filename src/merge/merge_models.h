@@ -302,70 +302,11 @@ private:
 
 }  // namespace Korvel::Models
 
-KORVEL_TYPE(Korvel::Services::BoardPosition, "Korvel.Services.BoardPosition", "Korvel.Models") {
-    type.Field("X", &Self::X).Field("Y", &Self::Y);
-}
-KORVEL_TYPE(Korvel::Models::MergeItemDropInstance, "Korvel.Models.MergeItemDropInstance", "Korvel.Models") {
-    type.Field("TypeId", &Self::TypeId).Field("weight", &Self::weight);
-}
-KORVEL_TYPE(Korvel::Models::MergeItemDropTableModel, "Korvel.Models.MergeItemDropTableModel",
-            "Korvel.Models") {
-    type.Field("CreateCount", &Self::CreateCount).Field("DropInstances", &Self::DropInstances);
-}
-KORVEL_MODEL(Korvel::Models::MergeItemConfigurationModel, "Korvel.Models.MergeItemConfigurationModel",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IHasType>()
-        .Implements<Korvel::Shared::IGameDataModel>()
-        .Field("ChildTypeId", &Self::ChildTypeId)
-        .Field("MergeTier", &Self::MergeTier)
-        .Field("IsClaimable", &Self::IsClaimable)
-        .Field("ClaimableRewardId", &Self::ClaimableRewardId)
-        .Field("ClaimableRewardAmount", &Self::ClaimableRewardAmount)
-        .Field("IsCreator", &Self::IsCreator)
-        .Field("CooldownSeconds", &Self::CooldownSeconds)
-        .Field("PreConfiguredSpawnIds", &Self::PreConfiguredSpawnIds)
-        .Field("mergeItemDropTable", &Self::mergeItemDropTable)
-        .Field("TYPEID", &Self::TYPEID);
-    type.Constant("Empty", Self::Empty);
-#define KORVEL_MERGE_ITEM_REGISTER(chain, item) type.Constant(#item, Self::item);
-    KORVEL_MERGE_ITEM_IDS(KORVEL_MERGE_ITEM_REGISTER)
-#undef KORVEL_MERGE_ITEM_REGISTER
-}
-KORVEL_MODEL(Korvel::Models::MergeChainConfigurationModel, "Korvel.Models.MergeChainConfigurationModel",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Field("MergeChain", &Self::MergeChain)
-        .Field("TypeId", &Self::TypeId);
-#define KORVEL_MERGE_CHAIN_REGISTER(chain) type.Constant(#chain, Self::chain);
-    KORVEL_MERGE_CHAIN_IDS(KORVEL_MERGE_CHAIN_REGISTER)
-#undef KORVEL_MERGE_CHAIN_REGISTER
-}
-KORVEL_MODEL(Korvel::Models::MergeBoardConfigurationModel, "Korvel.Models.MergeBoardConfigurationModel",
-             "Korvel.Models") {
-    type.Implements<Korvel::Shared::IGameDataModel>()
-        .Implements<Korvel::Shared::IHasType>()
-        .Field("TYPEID", &Self::TYPEID)
-        .Field("Width", &Self::Width)
-        .Field("Height", &Self::Height)
-        .Field("InitialBoardItems", &Self::InitialBoardItems);
-}
-KORVEL_MODEL(Korvel::Models::MergeItemModel, "Korvel.Models.MergeItemModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::INestedModel>()
-        .Field("ID", &Self::ID)
-        .Field("IsCreator", &Self::IsCreator)
-        .Field("HasCooldown", &Self::HasCooldown)
-        .Field("IsCobWebbed", &Self::IsCobWebbed)
-        .Field("ReloadTimes", &Self::ReloadTimes)
-        .Field("ReloadedDateTimeString", &Self::ReloadedDateTimeString)
-        .Field("ContainsItemIds", &Self::ContainsItemIds)
-        .Field("Configuration", &Self::Configuration)
-        .Field("BoardPosition", &Self::BoardPosition);
-}
-KORVEL_MODEL(Korvel::Models::MergeBoardModel, "Korvel.Models.MergeBoardModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("Configuration", &Self::Configuration)
-        .Field("RandomSeed", &Self::RandomSeed)
-        .Field("MergeItems", &Self::MergeItems)
-        .Field("MergeItemHolder", &Self::MergeItemHolder)
-        .Field("ID", &Self::ID);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::BoardPosition);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeItemDropInstance);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeItemDropTableModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeItemConfigurationModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeChainConfigurationModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeBoardConfigurationModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeItemModel);
+KORVEL_DECLARE_TYPE(Korvel::Models::MergeBoardModel);

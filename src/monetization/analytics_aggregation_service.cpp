@@ -268,3 +268,12 @@ Platform::Task<> AnalyticsAggregationService::TrackMinutesPlayed(std::weak_ptr<i
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_MODEL(Korvel::Services::AnalyticsAggregationService::MinutesPlayedModel,
+             "Korvel.Services.AnalyticsAggregationService+MinutesPlayedModel", "Korvel.Services") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("MinutesPlayed", &Self::MinutesPlayed)
+        .Field("SecondsPlayedThisMinute", &Self::SecondsPlayedThisMinute)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

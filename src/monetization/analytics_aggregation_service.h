@@ -85,11 +85,4 @@ private:
 
 }  // namespace Korvel::Services
 
-KORVEL_MODEL(Korvel::Services::AnalyticsAggregationService::MinutesPlayedModel,
-             "Korvel.Services.AnalyticsAggregationService+MinutesPlayedModel", "Korvel.Services") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("MinutesPlayed", &Self::MinutesPlayed)
-        .Field("SecondsPlayedThisMinute", &Self::SecondsPlayedThisMinute)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::AnalyticsAggregationService::MinutesPlayedModel);

@@ -77,3 +77,16 @@ void AdStreakModel::Reset() {
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::AdStreakModel, "Korvel.Models.AdStreakModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Field("ID", &Self::ID)
+        .Field("LifetimeTotalProgress", &Self::LifetimeTotalProgress)
+        .Field("Progress", &Self::Progress)
+        .Field("StreakStartedTimeTicks", &Self::StreakStartedTimeTicks)
+        .Field("CooldownEndTimeTicks", &Self::CooldownEndTimeTicks)
+        .Property("StreakStartedTime", &Self::StreakStartedTime, &Self::SetStreakStartedTime)
+        .Property("CooldownEndTime", &Self::CooldownEndTime, &Self::SetCooldownEndTime)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

@@ -61,15 +61,4 @@ struct AdStreakModel final : Shared::IPlayerReadOnlyDataModel, Shared::ModelValu
 
 }  // namespace Korvel::Models
 
-KORVEL_MODEL(Korvel::Models::AdStreakModel, "Korvel.Models.AdStreakModel", "Korvel.Views.Engine") {
-    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
-        .Field("ID", &Self::ID)
-        .Field("LifetimeTotalProgress", &Self::LifetimeTotalProgress)
-        .Field("Progress", &Self::Progress)
-        .Field("StreakStartedTimeTicks", &Self::StreakStartedTimeTicks)
-        .Field("CooldownEndTimeTicks", &Self::CooldownEndTimeTicks)
-        .Property("StreakStartedTime", &Self::StreakStartedTime, &Self::SetStreakStartedTime)
-        .Property("CooldownEndTime", &Self::CooldownEndTime, &Self::SetCooldownEndTime)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::AdStreakModel);

@@ -128,3 +128,46 @@ float MergeQuestConfigurations::GetProgress(const Platform::String& mergeQuestId
 }
 
 }  // namespace Korvel::Models::Engine
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MergeQuestModel, "Korvel.Models.MergeQuestModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("IdField", &Self::IdField)
+        .Field("RequiredMergeItems", &Self::RequiredMergeItems)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MergeQuestProgressModel, "Korvel.Models.MergeQuestProgressModel",
+             "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Constant("PreferencesId", Self::PreferencesId)
+        .Field("ActiveMergeQuestModels", &Self::ActiveMergeQuestModels)
+        .Field("CompletedMergeQuestIds", &Self::CompletedMergeQuestIds)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::CarModel, "Korvel.Models.CarModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("IdField", &Self::IdField)
+        .Field("Level", &Self::Level)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::BuildingModel, "Korvel.Models.BuildingModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("IdField", &Self::IdField)
+        .Field("Level", &Self::Level)
+        .Field("CarModels", &Self::CarModels)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::VillageModel, "Korvel.Models.VillageModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Constant("PreferencesId", Self::PreferencesId)
+        .Field("BuildingModels", &Self::BuildingModels)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

@@ -38,3 +38,44 @@ MissionModel MissionProgressModel::AddModel(Platform::String missionId) {
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MissionModel, "Korvel.Models.MissionModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("IdField", &Self::IdField)
+        .Field("Level", &Self::Level)
+        .Field("InProgress", &Self::InProgress)
+        .Field("MissionStartTime", &Self::MissionStartTime)
+        .Field("MissionEndTime", &Self::MissionEndTime)
+        .Property("Unlocked", &Self::Unlocked)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::MissionProgressModel, "Korvel.Models.MissionProgressModel",
+             "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Constant("PreferencesId", Self::PreferencesId)
+        .Field("MissionModels", &Self::MissionModels)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::MissionConfiguration, "Korvel.Models.MissionConfiguration",
+            "Korvel.Views.Engine") {
+    type.Field("Id", &Self::Id)
+        .Field("Title", &Self::Title)
+        .Field("Description", &Self::Description)
+        .Field("UnlockMissionId", &Self::UnlockMissionId)
+        .Field("UnlockMissionLevel", &Self::UnlockMissionLevel)
+        .Field("IconSprite", &Self::IconSprite)
+        .Field("DurationSeconds", &Self::DurationSeconds)
+        .Field("DangerLevel", &Self::DangerLevel)
+        .Field("DropTable", &Self::DropTable);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::Engine::MissionConfigurations, "Korvel.Models.Engine.MissionConfigurations",
+            "Korvel.Views.Engine") {
+    type.Base<Platform::ScriptableObject>().Field("AllMissions", &Self::AllMissions);
+}
+
+KORVEL_SCRIPTABLE(Korvel::Models::Engine::MissionConfigurations);

@@ -33,3 +33,14 @@ void PlayerConfiguration::OnAfterLoad(Platform::ScriptableLoadContext& context) 
 }
 
 }  // namespace Korvel::Models::Engine
+
+KORVEL_DEFINE_TYPE(Korvel::Models::Engine::PlayerConfiguration, "Korvel.Models.Engine.PlayerConfiguration",
+            "Korvel.Views.Engine") {
+    type.Base<Platform::ScriptableObject>()
+        .Field("Configuration", &Self::Configuration)
+        .Field("MergeBoardConfiguration", &Self::MergeBoardConfiguration)
+        .Field("MergeChainConfigurations", &Self::MergeChainConfigurations)
+        .Field("BoardContentKey", &Self::BoardContentKey);
+}
+
+KORVEL_SCRIPTABLE(Korvel::Models::Engine::PlayerConfiguration);

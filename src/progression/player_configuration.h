@@ -25,12 +25,4 @@ public:
 
 }  // namespace Korvel::Models::Engine
 
-KORVEL_TYPE(Korvel::Models::Engine::PlayerConfiguration, "Korvel.Models.Engine.PlayerConfiguration",
-            "Korvel.Views.Engine") {
-    type.Base<Platform::ScriptableObject>()
-        .Field("Configuration", &Self::Configuration)
-        .Field("MergeBoardConfiguration", &Self::MergeBoardConfiguration)
-        .Field("MergeChainConfigurations", &Self::MergeChainConfigurations)
-        .Field("BoardContentKey", &Self::BoardContentKey);
-}
-KORVEL_SCRIPTABLE(Korvel::Models::Engine::PlayerConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Models::Engine::PlayerConfiguration);

@@ -43,3 +43,53 @@ Shared::Option<ResourceRechargeConfiguration> PlayerConfigurationModel::GetRecha
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_TYPE(Korvel::Models::DailyRewardConfiguration, "Korvel.Models.DailyRewardConfiguration",
+            "Korvel.Views.Engine") {
+    type.Field("DailyRewardChestMergeItemId", &Self::DailyRewardChestMergeItemId)
+        .Field("DailyRewardResetHourUTC", &Self::DailyRewardResetHourUTC);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::ResourceRechargeConfiguration, "Korvel.Models.ResourceRechargeConfiguration",
+            "Korvel.Views.Engine") {
+    type.Field("ID", &Self::ID)
+        .Field("RechargeMax", &Self::RechargeMax)
+        .Field("RechargeTimeSeconds", &Self::RechargeTimeSeconds);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::PlayerLevelConfiguration, "Korvel.Models.PlayerLevelConfiguration",
+            "Korvel.Views.Engine") {
+    type.Field("Level", &Self::Level)
+        .Field("RequiredExperience", &Self::RequiredExperience)
+        .Field("InternalDescription", &Self::InternalDescription)
+        .Field("RewardMergeItemIds", &Self::RewardMergeItemIds);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::AdStreakConfigurationStep, "Korvel.Models.AdStreakConfigurationStep",
+            "Korvel.Views.Engine") {
+    type.Field("RewardAmount", &Self::RewardAmount);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::AdStreakConfiguration, "Korvel.Models.AdStreakConfiguration",
+            "Korvel.Views.Engine") {
+    type.Field("ID", &Self::ID)
+        .Field("ResourceID", &Self::ResourceID)
+        .Field("StreakResetTimeSeconds", &Self::StreakResetTimeSeconds)
+        .Field("StreakCooldownSeconds", &Self::StreakCooldownSeconds)
+        .Field("SkipStreakResetTimerOnCompletion", &Self::SkipStreakResetTimerOnCompletion)
+        .Field("Steps", &Self::Steps);
+}
+
+KORVEL_DEFINE_TYPE(Korvel::Models::PlayerConfigurationModel, "Korvel.Models.PlayerConfigurationModel",
+            "Korvel.Views.Engine") {
+    type.Field("StartLevel", &Self::StartLevel)
+        .Field("StartExperience", &Self::StartExperience)
+        .Field("StartGems", &Self::StartGems)
+        .Field("StartCash", &Self::StartCash)
+        .Field("EnergyRefillHCCost", &Self::EnergyRefillHCCost)
+        .Field("SkipCreatorCooldownHCCost", &Self::SkipCreatorCooldownHCCost)
+        .Field("DailyRewardConfiguration", &Self::DailyRewardConfiguration)
+        .Field("ResourceRechargeConfigurations", &Self::ResourceRechargeConfigurations)
+        .Field("Levels", &Self::Levels)
+        .Field("AdStreakConfigurations", &Self::AdStreakConfigurations);
+}

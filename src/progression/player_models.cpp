@@ -100,3 +100,49 @@ Shared::Option<Platform::TimeSpan> StoreDailyRewardModel::GetTimeLeftUntilReset(
 }
 
 }  // namespace Korvel::Models
+
+KORVEL_DEFINE_MODEL(Korvel::Models::QmResourceModel, "Korvel.Models.QmResourceModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IStackableModel>()
+        .Constant("CashResource", Self::CashResource)
+        .Constant("GemResource", Self::GemResource)
+        .Constant("EnergyResource", Self::EnergyResource)
+        .Field("ID", &Self::ID)
+        .Field("Amount", &Self::Amount)
+        .Field("RechargeMax", &Self::RechargeMax)
+        .Field("Negative", &Self::Negative)
+        .Field("LastRechargeTimeTicks", &Self::LastRechargeTimeTicks)
+        .Property("LastRechargeTime", &Self::LastRechargeTime, &Self::SetLastRechargeTime)
+        .Property("CanStack", &Self::CanStack)
+        .Property("StackCount", &Self::StackCount, &Self::SetStackCount)
+        .Property("IsNegative", &Self::IsNegative, &Self::SetIsNegative)
+        .Property("TypeId", &Self::TypeId)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion)
+        .AfterRead(&Self::ValidateData);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::PlayerModel, "Korvel.Models.PlayerModel", "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Implements<Korvel::Shared::ISingletonModel>()
+        .Constant("ExperienceResource", Self::ExperienceResource)
+        .Field("Experience", &Self::Experience)
+        .Field("Level", &Self::Level)
+        .Field("QuestsCompleted", &Self::QuestsCompleted)
+        .Field("Name", &Self::Name)
+        .Field("Resources", &Self::Resources)
+        .Field("ExperienceToNextLevel", &Self::ExperienceToNextLevel)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}
+
+KORVEL_DEFINE_MODEL(Korvel::Models::StoreDailyRewardModel, "Korvel.Models.StoreDailyRewardModel",
+             "Korvel.Views.Engine") {
+    type.Implements<Korvel::Shared::IPlayerReadOnlyDataModel>()
+        .Constant("DailyRewardChest", Self::DailyRewardChest)
+        .Field("LastFreeClaimedTicks", &Self::LastFreeClaimedTicks)
+        .Field("LastAdClaimedTicks", &Self::LastAdClaimedTicks)
+        .Field("Id", &Self::IdField)
+        .Property("LastFreeClaimed", &Self::LastFreeClaimed, &Self::SetLastFreeClaimed)
+        .Property("LastAdClaimed", &Self::LastAdClaimed, &Self::SetLastAdClaimed)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

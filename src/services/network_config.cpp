@@ -60,3 +60,32 @@ std::string NetworkConfig::ToLogString() const {
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_TYPE(Korvel::Services::NetworkConfig, "Korvel.Services.NetworkConfig", "Korvel.Services") {
+    using Headers = std::optional<Platform::Dictionary<Platform::String, Platform::String>>;
+    type.Field("RequestTimeoutMs", &Self::RequestTimeoutMs)
+        .Field("Host", &Self::Host)
+        .Field("UseBackendForServiceRequests", &Self::UseBackendForServiceRequests)
+        .Property(
+            "ExtraHeaders",
+            [](const Self& config) {
+                Headers headers;
+                if (config.ExtraHeaders) {
+                    headers.emplace();
+                    for (const auto& [name, value] : *config.ExtraHeaders) {
+                        headers->emplace(name, value);
+                    }
+                }
+                return headers;
+            },
+            [](Self& config, const Headers& headers) {
+                config.ExtraHeaders = nullptr;
+                if (headers) {
+                    config.ExtraHeaders = std::make_shared<Korvel::Services::HeaderMap>();
+                    for (const auto& [name, value] : *headers) {
+                        config.ExtraHeaders->emplace(name.Value(), value.Value());
+                    }
+                }
+            })
+        .Field("IsBackend", &Self::IsBackend);
+}

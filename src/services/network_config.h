@@ -47,31 +47,4 @@ inline void SetDefaultSettings() {}
 
 // Read from the networking configuration asset. The two keys are left out: they are settings, never
 // part of a committed file or of any text written from the record.
-KORVEL_TYPE(Korvel::Services::NetworkConfig, "Korvel.Services.NetworkConfig", "Korvel.Services") {
-    using Headers = std::optional<Platform::Dictionary<Platform::String, Platform::String>>;
-    type.Field("RequestTimeoutMs", &Self::RequestTimeoutMs)
-        .Field("Host", &Self::Host)
-        .Field("UseBackendForServiceRequests", &Self::UseBackendForServiceRequests)
-        .Property(
-            "ExtraHeaders",
-            [](const Self& config) {
-                Headers headers;
-                if (config.ExtraHeaders) {
-                    headers.emplace();
-                    for (const auto& [name, value] : *config.ExtraHeaders) {
-                        headers->emplace(name, value);
-                    }
-                }
-                return headers;
-            },
-            [](Self& config, const Headers& headers) {
-                config.ExtraHeaders = nullptr;
-                if (headers) {
-                    config.ExtraHeaders = std::make_shared<Korvel::Services::HeaderMap>();
-                    for (const auto& [name, value] : *headers) {
-                        config.ExtraHeaders->emplace(name.Value(), value.Value());
-                    }
-                }
-            })
-        .Field("IsBackend", &Self::IsBackend);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::NetworkConfig);

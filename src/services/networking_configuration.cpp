@@ -39,3 +39,12 @@ NetworkConfig PlayFabNetworkingConfiguration::ApplyConfiguration() {
 }
 
 }  // namespace Korvel::Services::Engine
+
+KORVEL_DEFINE_TYPE(Korvel::Services::Engine::PlayFabNetworkingConfiguration,
+            "Korvel.Services.Engine.PlayFabNetworkingConfiguration", "Korvel.Services.Engine") {
+    type.Base<Platform::ScriptableObject>()
+        .Field("NetworkConfig", &Self::Config)
+        .Field("TitleId", &Self::TitleId);
+}
+
+KORVEL_SCRIPTABLE(Korvel::Services::Engine::PlayFabNetworkingConfiguration);

@@ -64,10 +64,4 @@ private:
 
 }  // namespace Korvel::Services::Engine
 
-KORVEL_TYPE(Korvel::Services::Engine::PlayFabNetworkingConfiguration,
-            "Korvel.Services.Engine.PlayFabNetworkingConfiguration", "Korvel.Services.Engine") {
-    type.Base<Platform::ScriptableObject>()
-        .Field("NetworkConfig", &Self::Config)
-        .Field("TitleId", &Self::TitleId);
-}
-KORVEL_SCRIPTABLE(Korvel::Services::Engine::PlayFabNetworkingConfiguration);
+KORVEL_DECLARE_TYPE(Korvel::Services::Engine::PlayFabNetworkingConfiguration);

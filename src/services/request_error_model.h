@@ -17,9 +17,4 @@ struct RequestErrorModel final : Shared::ISingletonModel, Shared::ModelValue<Req
 
 }  // namespace Korvel::Models
 
-KORVEL_MODEL(Korvel::Models::RequestErrorModel, "Korvel.Models.RequestErrorModel", "Korvel.Models") {
-    type.Implements<Korvel::Shared::ISingletonModel>()
-        .Field("ResultType", &Self::ResultType)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Models::RequestErrorModel);

@@ -148,21 +148,8 @@ struct RequestError {
 // The stored and exchanged form of the result records: "Korvel.Services.Result, Korvel.Services"
 // and "Korvel.Services.Result`1[[<model>]], Korvel.Services", members in field order, ResultType as
 // its number.
-KORVEL_ENUM(Korvel::Shared::ResultType, "Korvel.Shared.ResultType", "Korvel.Shared") {
-    type.Value("None", Self::None)
-        .Value("Succeeded", Self::Succeeded)
-        .Value("UserCancelled", Self::UserCancelled)
-        .Value("GenericError", Self::GenericError)
-        .Value("VersionMismatch", Self::VersionMismatch)
-        .Value("NotAuthenticated", Self::NotAuthenticated);
-}
-
-KORVEL_TYPE(Korvel::Services::Result<>, "Korvel.Services.Result", "Korvel.Services") {
-    type.Field("ResultType", &Self::ResultType)
-        .Field("DeveloperErrorMessage", &Self::DeveloperErrorMessage)
-        .Field("PlayerMessageLocalizationKey", &Self::PlayerMessageLocalizationKey)
-        .Property("IsError", &Self::IsError);
-}
+KORVEL_DECLARE_TYPE(Korvel::Shared::ResultType);
+KORVEL_DECLARE_TYPE(Korvel::Services::Result<>);
 
 template <typename T>
 struct Platform::TypeDescriptor<Korvel::Services::Result<T>> {
@@ -179,6 +166,4 @@ struct Platform::TypeDescriptor<Korvel::Services::Result<T>> {
     }
 };
 
-KORVEL_TYPE(Korvel::Services::RequestError, "Korvel.Services.RequestError", "Korvel.Services") {
-    type.Field("ResultType", &Self::ResultType).Field("Payload", &Self::Payload);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::RequestError);

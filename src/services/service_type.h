@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/constructor_list.h"
+
 namespace Korvel::Services {
 
 class IDependencyService;
@@ -24,13 +26,6 @@ struct ConstructorInfo {
     std::vector<const ServiceType& (*)()> Parameters;
     std::function<std::shared_ptr<void>(IDependencyService&)> Invoke;
 };
-
-// A constructor taking `std::shared_ptr<P>` for each P, in order.
-template <typename... P>
-struct Ctor {};
-
-template <typename... C>
-struct ConstructorList {};
 
 // Reads the constructor list a class declares with KORVEL_CONSTRUCTORS inside its own body. Being
 // part of the class, the list is the same in every translation unit that can name the class.
@@ -108,14 +103,3 @@ const ServiceType& ServiceTypeOf() {
 }
 
 }  // namespace Korvel::Services
-
-// Declares the public constructors of a class for the container, in declaration order. It belongs
-// inside the class body (anywhere else it does not compile), so no translation unit can see the
-// class without it:
-//   class ShopService : public LegacyService {
-//       KORVEL_CONSTRUCTORS(ShopService, Ctor<>, Ctor<IKorvelLogger, ICache>);
-//       ...
-#define KORVEL_CONSTRUCTORS(Type, ...)                    \
-    friend struct ::Korvel::Services::ConstructorsAccess; \
-    using KorvelConstructorsOf = Type;                    \
-    using KorvelConstructors = ::Korvel::Services::ConstructorList<__VA_ARGS__>

@@ -50,3 +50,11 @@ Platform::Task<Result<TestServiceReturnValueModel>> TestService::GetClientOnly(
 }
 
 }  // namespace Korvel::Services
+
+KORVEL_DEFINE_MODEL(Korvel::Services::TestServiceReturnValueModel, "Korvel.Services.TestServiceReturnValueModel",
+             "Korvel.Services") {
+    type.Implements<Korvel::Shared::IModel>()
+        .Field("RandomGuid", &Self::RandomGuid)
+        .Property("Id", &Self::Id)
+        .Property("SemanticVersion", &Self::SemanticVersion);
+}

@@ -35,10 +35,4 @@ public:
 
 }  // namespace Korvel::Services
 
-KORVEL_MODEL(Korvel::Services::TestServiceReturnValueModel, "Korvel.Services.TestServiceReturnValueModel",
-             "Korvel.Services") {
-    type.Implements<Korvel::Shared::IModel>()
-        .Field("RandomGuid", &Self::RandomGuid)
-        .Property("Id", &Self::Id)
-        .Property("SemanticVersion", &Self::SemanticVersion);
-}
+KORVEL_DECLARE_TYPE(Korvel::Services::TestServiceReturnValueModel);

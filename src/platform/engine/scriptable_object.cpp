@@ -54,3 +54,5 @@ std::shared_ptr<ScriptableObject> ScriptableObject::FromJson(std::string_view te
 }
 
 }  // namespace Platform
+
+KORVEL_DEFINE_INTERFACE(Platform::ScriptableObject, "Platform.ScriptableObject", "Platform") {}

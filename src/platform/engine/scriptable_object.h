@@ -106,7 +106,7 @@ private:
 
 }  // namespace Platform
 
-KORVEL_INTERFACE(Platform::ScriptableObject, "Platform.ScriptableObject", "Platform") {}
+KORVEL_DECLARE_TYPE(Platform::ScriptableObject);
 
 // Makes a registered ScriptableObject type loadable from content; after its KORVEL_TYPE, at global
 // scope.

@@ -3,7 +3,8 @@
 // The type registry: one TypeInfo per registered type, the allow-list of everything that JSON with
 // type names can build.
 //
-// A record registers itself once, beside its declaration, at global namespace scope:
+// A record is declared registered in its header and described once in its source file, at global
+// namespace scope (KORVEL_TYPE does both at once, inline, for a type that only tests see):
 //
 //     namespace Korvel::Models {
 //     struct ResourceModel {
@@ -14,8 +15,10 @@
 //         bool operator==(const ResourceModel&) const = default;
 //     };
 //     }  // namespace Korvel::Models
+//     KORVEL_DECLARE_TYPE(Korvel::Models::ResourceModel);
 //
-//     KORVEL_TYPE(Korvel::Models::ResourceModel, "Korvel.Models.ResourceModel", "Korvel.Models") {
+//     // resource_model.cpp
+//     KORVEL_DEFINE_TYPE(Korvel::Models::ResourceModel, "Korvel.Models.ResourceModel", "Korvel.Models") {
 //         type.Implements<Korvel::Models::IPlayerDataModel>()
 //             .Field("ID", &Self::ID)
 //             .Field("Amount", &Self::Amount)
@@ -39,10 +42,11 @@
 // records. A member of an interface or base type is an ObjectOf<I> (object_value.h), an object
 // member an ObjectValue. A record cannot hold a list of itself (the list's equality would recurse).
 //
-// Registration order is the order in which the registering headers are first seen during static
-// initialisation (declaration order within one source file). A type is registered when any linked
-// source file includes its header; lists, dictionaries, arrays and other generic instances are
-// described by template on first use and also when a registered record names them.
+// Registration order is the order of static initialisation: the order in which the describing
+// source files are linked, declaration order within one file. A type is registered when its source
+// file is linked (the programs link the framework whole) or on first use; lists, dictionaries,
+// arrays and other generic instances are described by template on first use and also when a
+// registered record names them.
 
 #include <concepts>
 #include <cstdint>
@@ -327,7 +331,44 @@ private:
 #define KORVEL_DETAIL_CONCAT2(a, b) a##b
 #define KORVEL_DETAIL_CONCAT(a, b) KORVEL_DETAIL_CONCAT2(a, b)
 
+// Declares a registered type where the type is declared (its header); the description itself
+// (KORVEL_DEFINE_TYPE and the others below) stands in one source file, so that the registry's
+// templates are compiled once per type, not in every file that includes the header.
+#define KORVEL_DECLARE_TYPE(Type)                                      \
+    template <>                                                        \
+    struct Platform::TypeDescriptor<Type> {                            \
+        using Self = Type;                                             \
+        static void Build(::Platform::TypeInfo& info);                 \
+        static void Describe(::Platform::TypeBuilder<Type>& type);     \
+    }
+
 #define KORVEL_DETAIL_DESCRIBE(Type, KindValue, FullNameText, LibraryText)                         \
+    void Platform::TypeDescriptor<Type>::Build(::Platform::TypeInfo& info) {                        \
+        ::Platform::TypeBuilder<Type> builder(info, KindValue, FullNameText, LibraryText);          \
+        Describe(builder);                                                                          \
+    }                                                                                               \
+    namespace {                                                                                     \
+    [[maybe_unused]] const bool KORVEL_DETAIL_CONCAT(korvelRegistered, __COUNTER__) =               \
+        ::Platform::Detail::RegisterEagerly<Type>();                                                \
+    }                                                                                               \
+    void Platform::TypeDescriptor<Type>::Describe([[maybe_unused]] ::Platform::TypeBuilder<Type>& type)
+
+// Describes a record (a value struct) declared with KORVEL_DECLARE_TYPE, under its C# full name and
+// library; the braces that follow describe it through `type` (a TypeBuilder<Type>); `Self` names the
+// type. At global scope, in one source file.
+#define KORVEL_DEFINE_TYPE(Type, FullNameText, LibraryText) \
+    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Record, FullNameText, LibraryText)
+// Describes a record kind or base (an empty tag struct); the braces may list what it extends.
+#define KORVEL_DEFINE_INTERFACE(Type, FullNameText, LibraryText) \
+    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Interface, FullNameText, LibraryText)
+// Describes an enumeration, written as its number; the braces may name its members for dictionary
+// keys: type.Value("Red", Colour::Red).
+#define KORVEL_DEFINE_ENUM(Type, FullNameText, LibraryText) \
+    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Enum, FullNameText, LibraryText)
+
+// Declares and describes at once, with everything inline: for a type that only tests or one
+// source file see (a header using these compiles the description in every file that includes it).
+#define KORVEL_DETAIL_DESCRIBE_INLINE(Type, KindValue, FullNameText, LibraryText)                  \
     template <>                                                                                     \
     struct Platform::TypeDescriptor<Type> {                                                         \
         using Self = Type;                                                                          \
@@ -343,18 +384,11 @@ private:
     }                                                                                               \
     inline void Platform::TypeDescriptor<Type>::Describe([[maybe_unused]] ::Platform::TypeBuilder<Type>& type)
 
-// Registers a record (a value struct) under its C# full name and library; the braces that follow
-// describe it through `type` (a TypeBuilder<Type>); `Self` names the type. At global scope.
 #define KORVEL_TYPE(Type, FullNameText, LibraryText) \
-    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Record, FullNameText, LibraryText)
-
-// Registers a record kind or base (an empty tag struct); the braces may list what it extends.
+    KORVEL_DETAIL_DESCRIBE_INLINE(Type, ::Platform::TypeKind::Record, FullNameText, LibraryText)
 #define KORVEL_INTERFACE(Type, FullNameText, LibraryText) \
-    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Interface, FullNameText, LibraryText)
-
-// Registers an enumeration, written as its number; the braces may name its members for dictionary
-// keys: type.Value("Red", Colour::Red).
+    KORVEL_DETAIL_DESCRIBE_INLINE(Type, ::Platform::TypeKind::Interface, FullNameText, LibraryText)
 #define KORVEL_ENUM(Type, FullNameText, LibraryText) \
-    KORVEL_DETAIL_DESCRIBE(Type, ::Platform::TypeKind::Enum, FullNameText, LibraryText)
+    KORVEL_DETAIL_DESCRIBE_INLINE(Type, ::Platform::TypeKind::Enum, FullNameText, LibraryText)
 
 #include "platform/runtime/type_registry_core.h"

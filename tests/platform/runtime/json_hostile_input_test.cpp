@@ -44,7 +44,7 @@ TEST(JsonHostileInput, AnObjectNamingTheUntypedSlotItselfReadsAsItsOtherMembers)
 
 TEST(JsonHostileInput, UntypedJsonLedByTypeSurvivesAWriteAndARead) {
     const std::string payloads[] = {
-        R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "ID": "from the attribution SDK"})",
+        R"({"$type": "Korvel.Models.TestResourceModel, Korvel.Models", "ID": "from the attribution SDK"})",
         R"({"$type": "Some.Vendor.Type, Vendor", "campaign": "spring", "clicks": 3})",
         R"({"$type": 5})",
         R"({"$type": "System.Object, mscorlib"})",

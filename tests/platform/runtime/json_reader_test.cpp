@@ -60,7 +60,7 @@ TEST(JsonReader, ReadsBackWhatWasWritten) {
 
 TEST(JsonReader, MissingMembersKeepDefaultsAndExtraOnesAreIgnored) {
     const auto read = ReadJson<Resource>(
-        R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Unknown": {"deep": [1, 2]}, "amount": 4})");
+        R"({"$type": "Korvel.Models.TestResourceModel, Korvel.Models", "Unknown": {"deep": [1, 2]}, "amount": 4})");
     EXPECT_EQ(read, (Resource{String(), 4, false}));
 
     // "$type" and "$values" count only as the leading members.
@@ -102,12 +102,12 @@ TEST(JsonReader, NullAndEmptyStayApart) {
 
 TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
     const ObjectValue record =
-        ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models", "Amount": -2})");
+        ReadJsonObject(R"({"$type": "Korvel.Models.TestResourceModel, Korvel.Models", "Amount": -2})");
     ASSERT_TRUE(record.Is<Resource>());
     EXPECT_EQ(record.As<Resource>(), (Resource{String(), 2, true}));
 
     const ObjectValue backend = ReadJsonObject(
-        R"({"$type": "System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]], System.Private.CoreLib", "$values": [{"ID": "a"}]})");
+        R"({"$type": "System.Collections.Generic.List`1[[Korvel.Models.TestResourceModel, Korvel.Models, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null]], System.Private.CoreLib", "$values": [{"ID": "a"}]})");
     ASSERT_TRUE(backend.Is<List<Resource>>());
     EXPECT_EQ(backend.As<List<Resource>>()[0].ID, "a");
 
@@ -117,10 +117,10 @@ TEST(JsonReader, UntypedSlotsBuildTheNamedTypeOrKeepTheJsonValue) {
     EXPECT_EQ(ReadJsonObject("\"x\"").As<String>(), "x");
     EXPECT_TRUE(ReadJsonObject(R"({"a": 1})").Is<JsonToken>());
     // Without type names nothing is built from "$type".
-    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})",
+    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.TestResourceModel, Korvel.Models"})",
                                TypeOf<ObjectValue>(), {.TypeNames = false})
                     .Is<JsonToken>());
-    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.ResourceModel, Korvel.Models"})", TypeOf<IModel>())
+    EXPECT_TRUE(ReadJsonObject(R"({"$type": "Korvel.Models.TestResourceModel, Korvel.Models"})", TypeOf<IModel>())
                     .Is<Resource>());
 
     // An expected record type stands in for a missing "$type".
@@ -188,12 +188,12 @@ TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
         {"invalid UTF-8", "\"\xFF\"", "Invalid JSON text: "},
         {"unknown type", R"({"$type": "System.Diagnostics.Process, System", "ID": "x"})",
          "Type specified in JSON 'System.Diagnostics.Process, System' was not resolved. Path '$type'."},
-        {"unassignable root", R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})",
-         "Type specified in JSON 'Korvel.Shared.SemanticVersion, Korvel.Shared' is not compatible with "
+        {"unassignable root", R"({"$type": "Korvel.Shared.TestSemanticVersion, Korvel.Shared"})",
+         "Type specified in JSON 'Korvel.Shared.TestSemanticVersion, Korvel.Shared' is not compatible with "
          "'Korvel.Models.Everything, Korvel.Models'. Path '$type'."},
         {"unassignable member", R"({"Resources": {"$type": "System.Int32[], mscorlib", "$values": []}})",
          "Type specified in JSON 'System.Int32[], mscorlib' is not compatible with "
-         "'System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models]], mscorlib'. "
+         "'System.Collections.Generic.List`1[[Korvel.Models.TestResourceModel, Korvel.Models]], mscorlib'. "
          "Path 'Resources.$type'."},
         {"type name not a string", R"({"$type": 5})", "Type name in JSON is not a string. Path '$type'."},
         {"string for a number", R"({"Resources": [{"Amount": "5"}]})",
@@ -203,7 +203,7 @@ TEST(JsonReader, BadInputEndsInJsonExceptionNamingProblemAndPath) {
         {"integer out of range", R"({"Version": {"Minor": 2147483648}})",
          "Error converting value 2147483648 to type 'System.Int32'. Path 'Version.Minor'."},
         {"array for a record", R"({"Version": []})",
-         "Cannot deserialize a JSON array into type 'Korvel.Shared.SemanticVersion' because the type "
+         "Cannot deserialize a JSON array into type 'Korvel.Shared.TestSemanticVersion' because the type "
          "requires a "
          "JSON object. Path 'Version'."},
         {"number for a list", R"({"Numbers": 1})",
@@ -262,7 +262,7 @@ TEST(JsonReader, BracketsInsideStringsDoNotCountAsNesting) {
 
 TEST(JsonReader, UntypedSlotsOfAKindAcceptOnlyThatKind) {
     EXPECT_THROW(
-        ReadJsonObject(R"({"$type": "Korvel.Shared.SemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
+        ReadJsonObject(R"({"$type": "Korvel.Shared.TestSemanticVersion, Korvel.Shared"})", TypeOf<IModel>()),
         JsonException);
     EXPECT_THROW(ReadJsonObject(R"({"ID": "x"})", TypeOf<IModel>()), JsonException);
     EXPECT_THROW(ReadJsonObject("5", TypeOf<IModel>()), JsonException);

@@ -74,11 +74,11 @@ struct Everything {
 
 KORVEL_INTERFACE(JsonTest::IModel, "Korvel.Models.IModel", "Korvel.Models") {}
 
-KORVEL_TYPE(JsonTest::SemVer, "Korvel.Shared.SemanticVersion", "Korvel.Shared") {
+KORVEL_TYPE(JsonTest::SemVer, "Korvel.Shared.TestSemanticVersion", "Korvel.Shared") {
     type.Field("Major", &Self::Major).Field("Minor", &Self::Minor).Field("Patch", &Self::Patch);
 }
 
-KORVEL_TYPE(JsonTest::Resource, "Korvel.Models.ResourceModel", "Korvel.Models") {
+KORVEL_TYPE(JsonTest::Resource, "Korvel.Models.TestResourceModel", "Korvel.Models") {
     type.Implements<JsonTest::IModel>()
         .Field("ID", &Self::ID)
         .Field("Amount", &Self::Amount)

@@ -65,16 +65,16 @@ Everything Sample() {
 constexpr const char* SampleText = R"({
   "$type": "Korvel.Models.Everything, Korvel.Models",
   "Version": {
-    "$type": "Korvel.Shared.SemanticVersion, Korvel.Shared",
+    "$type": "Korvel.Shared.TestSemanticVersion, Korvel.Shared",
     "Major": 1,
     "Minor": 2,
     "Patch": 3
   },
   "Resources": {
-    "$type": "System.Collections.Generic.List`1[[Korvel.Models.ResourceModel, Korvel.Models]], mscorlib",
+    "$type": "System.Collections.Generic.List`1[[Korvel.Models.TestResourceModel, Korvel.Models]], mscorlib",
     "$values": [
       {
-        "$type": "Korvel.Models.ResourceModel, Korvel.Models",
+        "$type": "Korvel.Models.TestResourceModel, Korvel.Models",
         "ID": "Coins",
         "Amount": 5,
         "Negative": false
@@ -132,7 +132,7 @@ constexpr const char* SampleText = R"({
   "Maybe": 7,
   "Bytes": "AQID",
   "Boxed": {
-    "$type": "Korvel.Shared.SemanticVersion, Korvel.Shared",
+    "$type": "Korvel.Shared.TestSemanticVersion, Korvel.Shared",
     "Major": 4,
     "Minor": 0,
     "Patch": 0
