@@ -87,8 +87,8 @@ TEST_F(MergeBoardScreenTest, NewPlayerBoardIsLaidOutWithAFramePerItem) {
 
 // The new board is full: the first free cell comes from merging the free tool at (3,5) onto its
 // cob-webbed twin at (2,5), as a new player does first.
-// The sessions below drive the drawn board with drags. Their first drag (MergeTools) does not always
-// reach the board yet, so they are switched off until that is found; MergeOnto... runs without one.
+// The sessions below drive the drawn board with drags; they are switched off until each has been
+// run green (the drop table's refused target was a twin of the dragged tool box, which merged).
 class MergeBoardSessionTest : public Testing::MergeBoardScreen {
 protected:
     void MergeTools() {
@@ -168,7 +168,7 @@ TEST_F(MergeBoardSessionTest, DISABLED_DropsBringTheItemBackUnlessAMoveOrMergeIs
     const BoardPosition home(5, 5);
     const Platform::Vector2 holder = Testing::InputDriver::CenterOf(*Board()->GetMergeItemHolder()->RealSceneObject());
     for (const Platform::Vector2 drop : {CellPoint(5, 5) + Platform::Vector2(30, 30), Platform::Vector2(540, 1880), holder,
-                                         CellPoint(6, 5)}) {
+                                         CellPoint(6, 6)}) {
         driver.Drag(CellPoint(5, 5), drop, 8);
         RunFrames(40);
         ViewRef<IMergeItemFrame> frame;
