@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "brief.h"
 #include "backend/login_client_api.h"
 #include "backend/synchronize_data_client_api.h"
 #include "data/account_models.h"
@@ -135,8 +136,8 @@ void BM_UserDataWriteThroughServerInterface(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UserDataWriteThroughServerInterface)
-    ->Iterations(1000)
-    ->Repetitions(3)
+    ->Iterations(BenchIterations(1000))
+    ->Repetitions(BenchIterations(3))
     ->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
@@ -160,8 +161,8 @@ void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BaselineSqliteInsertOneTransactionEach)
-    ->Iterations(1000)
-    ->Repetitions(3)
+    ->Iterations(BenchIterations(1000))
+    ->Repetitions(BenchIterations(3))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/preference_store.h"
+#include "platform/runtime/dictionary.h"
 #include "platform/runtime/json_reader.h"
 #include "platform/runtime/json_token.h"
 
@@ -47,7 +47,7 @@ BENCHMARK(ReadUntyped80000Members)->Unit(benchmark::kMillisecond);
 
 void ReadDictionary80000Members(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Platform::ReadJson<std::map<Platform::String, int64_t>>(ObjectText()));
+        benchmark::DoNotOptimize(Platform::ReadJson<Platform::Dictionary<Platform::String, int64_t>>(ObjectText()));
     }
 }
 BENCHMARK(ReadDictionary80000Members)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // One offscreen frame at 1080 x 1920 of 500 images (simple and sliced sprites of the game's atlas)
 // and 100 unchanged texts, beside a baseline in the same run: a software renderer of the same size
-// making the same number of SDL_RenderCopy calls of one texture.
+// making the same number of SDL_RenderCopy calls of one texture. Beside them a system screen as a
+// first start shows it: the privacy popup over the loading screen, its spinner turning.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "views/ui_root.h"
 
 namespace {
 
@@ -93,6 +95,68 @@ void BM_PresenterFrame(benchmark::State& state) {
     state.counters["images_kept"] = frame.presenter.CachedImageCount();
 }
 BENCHMARK(BM_PresenterFrame)->Unit(benchmark::kMillisecond);
+
+// The UI root as the game loads it, with the loading screen and the privacy popup shown.
+struct SystemScreens {
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler{clock};
+    Platform::FrameScheduler::Scope schedulerScope{scheduler};
+    Platform::Scene scene{scheduler};
+    Platform::Scene::Scope sceneScope{scene};
+    Platform::Addressables content{scheduler};
+    std::shared_ptr<SceneObject> rootTemplate;
+    Ref<SceneObject> root;
+    Ref<Platform::Transform> spinner;
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
+
+    SystemScreens() {
+        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Platform::AsyncOperationHandle handle = content.LoadAssetAsync<SceneObject>("UIRoot");
+        while (!handle.IsDone()) {
+            scheduler.RunFrame();
+        }
+        rootTemplate = std::dynamic_pointer_cast<SceneObject>(handle.Result());
+        root = SceneObject::Instantiate(*rootTemplate);
+        const std::pair<const char*, const char*> texts[] = {
+            {"LoadingScreen/Title", "Loading"},
+            {"LoadingScreen/Bar/Percent", "40%"},
+            {"LoadingScreen/Version", "1.0.0"},
+            {"LoadingScreen/UserId", "2F9A41C07D3E"},
+            {"PrivacyPolicyPopup/Panel/Header", "Privacy Policy"},
+            {"PrivacyPolicyPopup/Panel/Content",
+             "We care about your privacy. Please read and accept our privacy policy to keep playing. Last "
+             "updated: 1 March 2024."},
+            {"PrivacyPolicyPopup/Panel/OpenPolicyButton/Label", "Read the policy"},
+            {"PrivacyPolicyPopup/Panel/AcceptButton/Label", "Accept"},
+        };
+        for (const auto& [path, text] : texts) {
+            root->TransformRef()->Find(path)->GetSceneObject().GetComponent<Ui::RichText>()->SetText(text);
+        }
+        for (const char* screen : {"LoadingScreen", "PrivacyPolicyPopup"}) {
+            root->TransformRef()->Find(screen)->GetSceneObject().SetActive(true);
+        }
+        spinner = root->TransformRef()->Find("LoadingScreen/Spinner");
+        scheduler.RunFrame();
+    }
+
+    // A frame as the game runs it: time passes, the spinner turns, the frame runs and is drawn.
+    void Frame() {
+        clock.Advance(Platform::TimeSpan::FromMilliseconds(1000.0 / 60));
+        spinner->SetLocalEulerAngles(spinner->LocalEulerAngles() + Platform::Vector3(0, 0, -6));
+        scheduler.RunFrame();
+        presenter.Draw(scene);
+        SDL_RenderFlush(presenter.Renderer());
+    }
+};
+
+void BM_PrivacyPopupOverLoadingScreen(benchmark::State& state) {
+    SystemScreens screens;
+    screens.Frame();  // the first frame loads the atlas and renders the texts
+    for (auto _ : state) {
+        screens.Frame();
+    }
+}
+BENCHMARK(BM_PrivacyPopupOverLoadingScreen)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineRenderCopies(benchmark::State& state) {
     if (std::getenv("SDL_VIDEODRIVER") == nullptr) {

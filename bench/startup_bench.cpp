@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "brief.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -66,5 +68,5 @@ void BM_StartUpToInitialized(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ProcessBaseline)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpToInitialized)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBaseline)->UseManualTime()->Iterations(BenchIterations(10))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToInitialized)->UseManualTime()->Iterations(BenchIterations(10))->Unit(benchmark::kMillisecond);

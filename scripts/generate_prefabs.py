@@ -274,11 +274,13 @@ def ui_root():
         "ConfirmButtons": [ref("PrivacyPolicyPopup/Panel/AcceptButton", "ButtonElement")],
         "PrivacyPolicyText": ref("PrivacyPolicyPopup/Panel/Content", "RichTextElement"),
         "OpenPrivacyPolicyButton": ref("PrivacyPolicyPopup/Panel/OpenPolicyButton", "ButtonElement"),
+        # The date the policy text was last changed, shown in the body in the player's language.
+        "PolicyUpdatedDate": "2026-12-01",
     }, (900, 960), [
         text_node("Header", "PrivacyPolicyPopup/Panel/Header", "Static.PrivacyPolicy.Header", (0, 360), (780, 100),
                   64, placement="Header"),
-        text_node("Content", "PrivacyPolicyPopup/Panel/Content", None, (0, 120), (780, 340), 44, SOFT_INK,
-                  initial="We care about your privacy. Please read and accept our privacy policy to keep playing."),
+        text_node("Content", "PrivacyPolicyPopup/Panel/Content", "Static.PrivacyPolicy.Content", (0, 120), (780, 340),
+                  44, SOFT_INK),
         button("OpenPolicyButton", "PrivacyPolicyPopup/Panel/OpenPolicyButton", "Static.PrivacyPolicy.ReadPolicy",
                (0, -140), (600, 124), sprite="ButtonBlue", font=46),
         button("AcceptButton", "PrivacyPolicyPopup/Panel/AcceptButton", "Generic.Buttons.Accept", (0, -320),
@@ -385,8 +387,17 @@ def merge_board_prefabs():
     return module
 
 
+# The loading popup a result popup carries: a card with the loading title over a turning spinner.
+def loading_popup():
+    return popup_shell("LoadingPopup", "", "LoadingPopup", {}, (700, 520), [
+        text_node("Title", "Panel/Title", "Static.Loading.Title", (0, 150), (620, 100), 60, placement="Header"),
+        node("Spinner", (0, -60), (180, 180), components=[image(sprite="Spinner"), spin("Panel/Spinner", 1.0)]),
+    ])
+
+
 def templates():
     return {
+        "ILoadingPopup": loading_popup(),
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),
         "IConfirmationPopup": message_popup("ConfirmationPopup", True),

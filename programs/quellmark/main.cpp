@@ -8,6 +8,7 @@
 #include "app/bootstrap.h"
 #include "app/game_view_factory_asset.h"
 #include "app/start_scene.h"
+#include "backend/game_cloud_functions.h"
 #include "foundation/command_line_arguments.h"
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
@@ -24,7 +25,10 @@
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/task.h"
+#include "platform/sdk/analytics/analytics_sdk.h"
+#include "platform/sdk/attribution/attribution_sdk.h"
 #include "platform/sdk/backend/embedded_backend.h"
+#include "platform/sdk/notifications/notification_center.h"
 
 namespace {
 
@@ -219,6 +223,16 @@ int main(int argc, char** argv) {
         Log::LogError(logger, std::string("The embedded backend could not start: ") + error.what(), "main");
         return 1;
     }
+    // The analytics, attribution and notification stand-ins keep what they record in the data folder.
+    Platform::Sdk::Analytics::AnalyticsSdk::InstallProcessWide(
+        std::make_shared<Platform::Sdk::Analytics::AnalyticsSdk>(options.data));
+    Platform::Sdk::Attribution::AttributionSdk::InstallProcessWide(
+        std::make_shared<Platform::Sdk::Attribution::AttributionSdk>(options.data));
+    auto notifications = std::make_shared<Platform::Sdk::Notifications::NotificationCenter>(
+        options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
+    Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
+    // The game's requests run as the backend's cloud functions, on the backend's side of this process.
+    Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
     // The factories are the start scene's unless the command line names others.
@@ -246,9 +260,11 @@ int main(int argc, char** argv) {
     bool open = true;
     while (open && running() && !failed()) {
         if (presenter) {
-            open = presenter->PumpEvents(input, nullptr, &scene);
+            // The application hears of closing, focus and resizing, and sets the window's frame rate.
+            open = presenter->PumpEvents(input, &application, &scene);
         }
         scheduler.RunFrame();
+        notifications->Update(clock.UtcNow());
         ++frame;
         if (presenter) {
             presenter->Draw(scene);
@@ -264,6 +280,7 @@ int main(int argc, char** argv) {
                 }
             }
             presenter->Present();
+            presenter->WaitForNextFrame();
         }
         input.EndFrame();
     }

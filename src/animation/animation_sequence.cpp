@@ -72,9 +72,13 @@ Platform::Task<bool> AnimationSequence::Animate(Platform::CancellationToken ct) 
     try {
         co_await Shared::TaskExtension::WithCancel(CancelAnimation(), ct, "Animate");
         Platform::CancellationToken combined = CreateCombinedCT(ct);
+        const Platform::CancellationToken own = CTSource->Token();
         SetToStartValue();
         co_await Shared::TaskExtension::WithCancel(AnimateActual(combined), combined, "Animate");
-        ResetCTSources();
+        // A later run's sources are that run's to release.
+        if (CTSource && CTSource->Token() == own) {
+            ResetCTSources();
+        }
     } catch (const Platform::OperationCanceledException&) {
     } catch (const Platform::AggregateException& error) {
         Log::LogPrettifiedException(Logger, Shared::SharedExtensions::GetCallerFullName(*this, "Animate"),
@@ -135,10 +139,15 @@ Platform::Task<bool> AnimationSequence::CancelAnimation() {
     if (!CTSource || !CombinedCTSource) {
         co_return false;
     }
+    const Platform::CancellationToken cancelled = CTSource->Token();
     CTSource->Cancel();
     co_await Platform::NextFrame();
     co_await Platform::NextFrame();
-    ResetCTSources();
+    // A run started during the wait (two Animate calls in one frame) keeps its sources, so it can
+    // still be cancelled.
+    if (CTSource && CTSource->Token() == cancelled) {
+        ResetCTSources();
+    }
     co_return true;
 }
 
@@ -168,6 +177,12 @@ void AnimationSequence::SetToStartValue() {
 }
 
 Platform::CancellationToken AnimationSequence::CreateCombinedCT(Platform::CancellationToken ct) {
+    // A run that started meanwhile is replaced by this one; losing its source would leave it
+    // running out of reach of any cancellation.
+    if (CTSource) {
+        CTSource->Cancel();
+    }
+    ResetCTSources();
     CTSource = Platform::CancellationTokenSource();
     CombinedCTSource = Platform::CancellationTokenSource::CreateLinkedTokenSource({CTSource->Token(), ct});
     return CombinedCTSource->Token();

@@ -61,6 +61,10 @@ Platform::Task<> Bootstrap::FirstFrame() {
 }
 
 Platform::Task<> Bootstrap::InitializeAndRunGame() {
+    const std::shared_ptr<Platform::Object> keep = shared_from_this();
+    // This run answers its own instance's signal: a reset replaces the signal for the next instance,
+    // and the end of an abandoned run must not answer that one.
+    Platform::TaskCompletionSource<bool> created = GameInstanceCreatedSource;
     Log::LogMessageBlue(Logger, "Bootstrap:InitializeAndRunGame");
     if (!CurrentEnvironmentFactory) {
         throw Platform::NullReferenceException("Bootstrap had no CurrentEnvironmentFactory");
@@ -75,7 +79,7 @@ Platform::Task<> Bootstrap::InitializeAndRunGame() {
     const auto instance =
         std::make_shared<GameInstance>(CurrentEnvironmentFactory, CurrentViewFactory, source, RunHeadlessly);
     ActiveGameInstance = instance;
-    GameInstanceCreatedSource.TrySetResult(true);
+    created.TrySetResult(true);
     Log::LogMessageGreen(Logger, "ActiveGameInstance created.");
 
     Platform::ExceptionPtr error;
@@ -90,7 +94,7 @@ Platform::Task<> Bootstrap::InitializeAndRunGame() {
             (void)WithCancel(instance->Run(), source.Token(), Platform::String("InitializeAndRunGame"));
         } else {
             Log::LogError(Logger, "Bootstrap failed to initialize.");
-            GameInstanceCreatedSource.TrySetResult(false);
+            created.TrySetResult(false);
         }
     } catch (const Platform::OperationCanceledException&) {
         cancelled = true;
@@ -99,11 +103,11 @@ Platform::Task<> Bootstrap::InitializeAndRunGame() {
     }
     if (cancelled) {
         Log::LogMessageYellow(Logger, MakeYellow("Bootstrap:InitializeAndRunGame was Cancelled."));
-        GameInstanceCreatedSource.TrySetResult(false);
+        created.TrySetResult(false);
     } else if (error) {
         Log::LogError(Logger, Shared::ExceptionExtensions::CreatePrettifiedBaseExceptionMessage(
                                   error, "Bootstrap:InitializeAndRunGame"));
-        GameInstanceCreatedSource.TrySetResult(false);
+        created.TrySetResult(false);
     }
 }
 
@@ -142,6 +146,7 @@ Platform::Task<bool> Bootstrap::WaitUntilInitialized(Platform::TimeSpan timeout,
 
 Platform::Task<bool> Bootstrap::ResetGameInstance(Platform::CancellationTokenSource ctSource,
                                                   Platform::TimeSpan timeOut) {
+    const std::shared_ptr<Platform::Object> keep = shared_from_this();
     GameInstanceCreatedSource.TrySetResult(false);
     GameInstanceCreatedSource = Platform::TaskCompletionSource<bool>();
     if (ActiveGameInstance) {

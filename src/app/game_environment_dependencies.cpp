@@ -42,7 +42,15 @@ Platform::String PlatformSpecificConfigurations::GetProductId() const {
     return ApplicationIdentifier();
 }
 
+void PlatformSpecificConfigurations::LoadReferences(Platform::ScriptableLoadContext& context) {
+    if (!AdConfigurationKey.empty()) {
+        AdConfiguration = context.Load<AdConfigurationAsset>(AdConfigurationKey)->Configuration;
+    }
+}
+
 void GameEnvironmentDependencies::LoadReferences(Platform::ScriptableLoadContext& context) {
+    IOSConfigurations.LoadReferences(context);
+    AndroidConfigurations.LoadReferences(context);
     if (!NetworkingConfigurationKey.empty()) {
         NetworkingConfiguration =
             context.Load<Engine::PlayFabNetworkingConfiguration>(NetworkingConfigurationKey);
@@ -84,8 +92,8 @@ std::vector<Platform::String> GameEnvironmentDependencies::GetKeysToBeRemovedFro
     return std::vector<Platform::String>(KeysToBeRemovedFromDisk.begin(), KeysToBeRemovedFromDisk.end());
 }
 
-Models::AdConfiguration GameEnvironmentDependencies::GetAdConfiguration() const {
-    Models::AdConfiguration configuration = GetCurrentPlatformSpecificConfigurations().AdConfiguration;
+AdConfiguration GameEnvironmentDependencies::GetAdConfiguration() const {
+    AdConfiguration configuration = GetCurrentPlatformSpecificConfigurations().AdConfiguration;
     if (!configuration.ENABLED) {
         Platform::EngineLog::Info("Ad configuration is disabled");
     }
@@ -120,13 +128,12 @@ void GameEnvironmentDependencies::OpenPrivacyPolicyPage() const {
 
 }  // namespace Korvel::Services
 
-KORVEL_DEFINE_TYPE(Korvel::Models::AdConfiguration, "Korvel.Models.AdConfiguration", "Korvel.Models") {
-    type.Field("ENABLED", &Self::ENABLED);
-}
-
 KORVEL_DEFINE_TYPE(Korvel::Services::PlatformSpecificConfigurations,
-            "Korvel.Services.PlatformSpecificConfigurations", "Korvel.Services") {
-    type.Field("AdConfiguration", &Self::AdConfiguration).Field("StoreLink", &Self::StoreLink);
+                   "Korvel.Services.PlatformSpecificConfigurations", "Korvel.Services") {
+    type.Property(
+            "AdConfiguration", [](const Self& self) { return Platform::String(self.AdConfigurationKey); },
+            [](Self& self, const Platform::String& key) { self.AdConfigurationKey = key.Value(); })
+        .Field("StoreLink", &Self::StoreLink);
 }
 
 KORVEL_DEFINE_TYPE(Korvel::Services::GameEnvironmentDependencies, "Korvel.Services.GameEnvironmentDependencies",

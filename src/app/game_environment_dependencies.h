@@ -7,6 +7,7 @@
 #include "data/model.h"
 #include "data/store_models.h"
 #include "foundation/task_extension.h"
+#include "monetization/ad_configuration.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/nullable.h"
@@ -14,25 +15,18 @@
 #include "services/networking_configuration.h"
 #include "views/game_environment.h"
 
-namespace Korvel::Models {
-
-// The advert configuration of one platform; only the switch is read before adverts start.
-struct AdConfiguration {
-    bool ENABLED = false;
-
-    bool operator==(const AdConfiguration&) const = default;
-};
-
-}  // namespace Korvel::Models
-
 namespace Korvel::Services {
 
 // What differs between the platform builds of the game.
 struct PlatformSpecificConfigurations {
     static constexpr const char* DefaultStoreLink = "https://play.google.com/store/apps";
 
-    Models::AdConfiguration AdConfiguration;
+    // Loaded from the advert configuration asset AdConfigurationKey names.
+    Services::AdConfiguration AdConfiguration;
     Platform::String StoreLink;
+    std::string AdConfigurationKey;
+
+    void LoadReferences(Platform::ScriptableLoadContext& context);
 
     // StoreLink unless it is blank, else the store's own web page.
     Platform::String GetStorePageLink() const;
@@ -83,7 +77,7 @@ public:
     std::vector<Platform::String> GetKeysToBeRemovedFromDisk() const;
     // The running platform's advert configuration; "Ad configuration is disabled" on the engine log
     // when it is switched off.
-    Models::AdConfiguration GetAdConfiguration() const;
+    Services::AdConfiguration GetAdConfiguration() const;
     // CustomLoginId when enabled and set, else absent.
     Platform::String GetCustomLoginIdOrDefault() const;
     Platform::String GetStorePageLink() const override;
@@ -95,6 +89,5 @@ public:
 
 }  // namespace Korvel::Services
 
-KORVEL_DECLARE_TYPE(Korvel::Models::AdConfiguration);
 KORVEL_DECLARE_TYPE(Korvel::Services::PlatformSpecificConfigurations);
 KORVEL_DECLARE_TYPE(Korvel::Services::GameEnvironmentDependencies);

@@ -4,6 +4,7 @@
 #include "backend/backend_database.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
+#include "monetization/firebase_analytics_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "progression/ad_streak_service.h"
@@ -26,6 +27,7 @@ constexpr const char* CustomCaller = "CustomSynchronizeServices";
 template <typename TService>
 Platform::Task<> SynchronizeServiceStep(KorvelGameEnvironment& environment, const char* name,
                                         Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     const auto service = environment.TryResolve<TService>();
     if (!service) {
         co_return;
@@ -37,6 +39,7 @@ Platform::Task<> SynchronizeServiceStep(KorvelGameEnvironment& environment, cons
 
 Platform::Task<> WriteMergeConfigurations(KorvelGameEnvironment& environment,
                                           Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     const auto assets = environment.Resolve<Engine::IAssetService>();
     const auto configuration = co_await WithCancel(
         assets->LoadAsset<Models::Engine::PlayerConfiguration>("PlayerConfiguration", ct, true), ct,
@@ -74,6 +77,7 @@ std::shared_ptr<BackendDatabase> DevelopmentGameEnvironment::CreateBackendDataba
 }
 
 Platform::Task<bool> DevelopmentGameEnvironment::CustomSynchronizeServices(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     co_await SynchronizeMergeConfigurations(ct);
     co_return true;
 }
@@ -105,11 +109,10 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
     Register<IPlayerService>(
         list,
         [](IDependencyService& s) -> std::shared_ptr<IPlayerService> {
-            // Adverts are not built: the player service answers advert claims as failed.
             return std::make_shared<PlayerService>(
                 s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(),
                 s.Resolve<Shared::IKorvelLogger>(), s.Resolve<IAnalyticsAggregationService>(),
-                s.Resolve<Shared::ISynchronousDatabase>(), nullptr);
+                s.Resolve<Shared::ISynchronousDatabase>(), s.Resolve<IAdService>());
         },
         false);
     Register<ICarCollectionService>(
@@ -125,8 +128,8 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
         [](IDependencyService& s) -> std::shared_ptr<IAdStreakService> {
             return std::make_shared<AdStreakService>(
                 s.Resolve<Engine::IAssetService>(), s.Resolve<ISavingService>(),
-                s.Resolve<Shared::IKorvelLogger>(), s.Resolve<Shared::ISynchronousDatabase>(), nullptr,
-                s.Resolve<IPlayerService>());
+                s.Resolve<Shared::IKorvelLogger>(), s.Resolve<Shared::ISynchronousDatabase>(),
+                s.Resolve<IAdService>(), s.Resolve<IPlayerService>());
         },
         false);
     Register<Views::Engine::IParticleService>(
@@ -138,8 +141,14 @@ void QmEnvironmentSteps::AppendGameServices(DependencyList& list) {
         false);
 }
 
+std::vector<std::shared_ptr<IAnalyticsService>> QmEnvironmentSteps::CreateAnalyticsServices(
+    IDependencyService& service) {
+    return {std::make_shared<Engine::FirebaseAnalyticsService>(service.Resolve<Shared::IKorvelLogger>())};
+}
+
 Platform::Task<bool> QmEnvironmentSteps::CustomSynchronizeServices(KorvelGameEnvironment& environment,
                                                                    Platform::CancellationToken ct) {
+    const auto keep = environment.weak_from_this().lock();
     co_await WithCancel(environment.CheckLocalDataMigration(ct), ct, Platform::String(CustomCaller));
     co_await SynchronizeServiceStep<IPlayerService>(environment, "SynchronizePlayerService", ct);
     co_await WriteMergeConfigurations(environment, ct);

@@ -39,6 +39,8 @@ public:
 class QmEnvironmentSteps {
 public:
     static void AppendGameServices(DependencyList& list);
+    // The game reports to the analytics back-end alone.
+    static std::vector<std::shared_ptr<IAnalyticsService>> CreateAnalyticsServices(IDependencyService& service);
     static Platform::Task<bool> CustomSynchronizeServices(KorvelGameEnvironment& environment,
                                                           Platform::CancellationToken ct);
 };
@@ -49,6 +51,11 @@ public:
 
     DependencyList CreateDependencyList(std::shared_ptr<Engine::IAssetService> assetService) override;
     Platform::Task<bool> CustomSynchronizeServices(Platform::CancellationToken ct) override;
+
+protected:
+    std::vector<std::shared_ptr<IAnalyticsService>> CreateAnalyticsServices(IDependencyService& service) override {
+        return QmEnvironmentSteps::CreateAnalyticsServices(service);
+    }
 };
 
 class QmProductionGameEnvironment : public ProductionGameEnvironment {
@@ -57,6 +64,11 @@ public:
 
     DependencyList CreateDependencyList(std::shared_ptr<Engine::IAssetService> assetService) override;
     Platform::Task<bool> CustomSynchronizeServices(Platform::CancellationToken ct) override;
+
+protected:
+    std::vector<std::shared_ptr<IAnalyticsService>> CreateAnalyticsServices(IDependencyService& service) override {
+        return QmEnvironmentSteps::CreateAnalyticsServices(service);
+    }
 };
 
 }  // namespace Korvel::Services

@@ -69,6 +69,8 @@ void GameInstance::LogPrettifiedException(const Platform::ExceptionPtr& error, c
 }
 
 Platform::Task<bool> GameInstance::Initialize() {
+    // A reset frees the instance while its start-up or run still ends: they keep it until then.
+    const auto keep = weak_from_this().lock();
     bool result = false;
     Platform::ExceptionPtr error;
     try {
@@ -199,6 +201,20 @@ void GameInstance::SendAndIncrementLoadingStep(float currentStepLoadingProgress,
     LatestRecordedLoadingStepInfo = std::move(next);
 }
 
+GameInstance::LoadingStepInfo GameInstance::IncrementLoadingStepBeforeAnalytics(float loadingProgress,
+                                                                               Platform::String nextStepName) {
+    LatestRecordedLoadingStepInfo =
+        LatestRecordedLoadingStepInfo.CreateNextStep(loadingProgress, true, std::move(nextStepName));
+    return LatestRecordedLoadingStepInfo;
+}
+
+Platform::Task<bool> GameInstance::ToggleFeatureFlag(Shared::ModelType type, bool enabled,
+                                                     Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
+    const auto database = GetActiveEnvironment("ToggleFeatureFlag")->Resolve<Shared::ISynchronousDatabase>();
+    co_return co_await Shared::DatabaseExtensions::ToggleFeatureFlag(*database, type, enabled, ct);
+}
+
 void GameInstance::SendLastLoadingStep() {
     const LoadingStepInfo last = LatestRecordedLoadingStepInfo.CreateNextStep(1.0F, true, "NONE");
     ActiveEnvironment->Resolve<IAnalyticsAggregationService>()->SendEvent(last.Step);
@@ -206,6 +222,7 @@ void GameInstance::SendLastLoadingStep() {
 }
 
 Platform::Task<bool> GameInstance::Run() {
+    const auto keep = weak_from_this().lock();
     const Platform::CancellationToken ct = CT();
     Platform::ExceptionPtr error;
     try {
@@ -240,6 +257,7 @@ Platform::Task<bool> GameInstance::Run() {
 }
 
 Platform::Task<bool> GameInstance::OnAppRefocus(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const auto view = ActiveView;
     bool resetting = false;
     Platform::ExceptionPtr error;
@@ -297,6 +315,7 @@ Platform::Task<bool> GameInstance::WaitUntilInitialized(Platform::TimeSpan timeo
 }
 
 Platform::Task<> GameInstance::ViewReset(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     Log::LogMessageBlue(Logger, "View Reset Start GameInstance");
     co_await GetActiveView("ViewReset")->Reset(ct);
     Log::LogMessageGreen(Logger, "View Reset Done GameInstance");

@@ -6,6 +6,7 @@
 #include "app/game_environment_factory.h"
 #include "app/korvel_game_environment.h"
 #include "content/i_asset_service.h"
+#include "data/database_extensions.h"
 #include "foundation/i_korvel_logger.h"
 #include "monetization/analytics_event.h"
 #include "platform/runtime/cancellation.h"
@@ -83,6 +84,16 @@ public:
     std::shared_ptr<IGameInstanceView> GetActiveView(const std::string& caller) const;
     virtual void Dispose();
 
+    // Switches a feature-flag singleton of the running environment at run time.
+    template <Shared::Detail::Record T>
+        requires std::is_base_of_v<Shared::IFeatureFlag, T>
+    Platform::Task<bool> ToggleFeatureFlag(bool enabled, Platform::CancellationToken ct) {
+        return ToggleFeatureFlagRun<T>(weak_from_this().lock(), enabled, std::move(ct));
+    }
+    Platform::Task<bool> ToggleFeatureFlag(Shared::ModelType type, bool enabled, Platform::CancellationToken ct);
+    // The next loading step, recorded as the latest without being sent.
+    LoadingStepInfo IncrementLoadingStepBeforeAnalytics(float loadingProgress, Platform::String nextStepName);
+
     bool IsInitialized() const;
     Platform::CancellationToken CT() const { return CancellationTokenSource.Token(); }
 
@@ -97,6 +108,12 @@ public:
     LoadingStepInfo LatestRecordedLoadingStepInfo;
 
 private:
+    template <typename T>
+    static Platform::Task<bool> ToggleFeatureFlagRun(std::shared_ptr<GameInstance> self, bool enabled,
+                                                     Platform::CancellationToken ct) {
+        const auto database = self->GetActiveEnvironment("ToggleFeatureFlag")->Resolve<Shared::ISynchronousDatabase>();
+        co_return co_await Shared::DatabaseExtensions::ToggleFeatureFlag<T>(*database, enabled, ct);
+    }
     Platform::Task<bool> InitializeSteps();
     void SendAndIncrementLoadingStep(float currentStepLoadingProgress, Platform::String nextStepName);
     void SendLastLoadingStep();

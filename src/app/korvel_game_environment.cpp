@@ -12,9 +12,14 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
 #include "merge/merge_service.h"
+#include "monetization/acquisition_data_service.h"
 #include "monetization/analytics_aggregation_service.h"
+#include "monetization/appsflyer_analytics_service.h"
+#include "monetization/engine_ads_service.h"
+#include "monetization/firebase_analytics_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/json_lines_analytics_service.h"
+#include "monetization/notification_service.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -157,6 +162,8 @@ void KorvelGameEnvironment::ReportProgress(float value) {
 // ---- Lifecycle ----
 
 Platform::Task<bool> KorvelGameEnvironment::InitializeLocalContent(Platform::CancellationToken ct) {
+    // Each step keeps the environment: a reset frees it while the abandoned steps still run on.
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         const Platform::DateTime start = Log::LogStartLoad(Logger(), "InitializeLocalContent");
@@ -187,6 +194,7 @@ Platform::Task<bool> KorvelGameEnvironment::InitializeLocalContent(Platform::Can
 }
 
 Platform::Task<> KorvelGameEnvironment::LoadFromDisk(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "LoadFromDisk");
     co_await SavingService()->ForceReadDataFromDisk(ct, GenericDependencies->GetModelsToBeAddedOnDisk(),
                                                     GenericDependencies->GetKeysToBeRemovedFromDisk());
@@ -196,6 +204,7 @@ Platform::Task<> KorvelGameEnvironment::LoadFromDisk(Platform::CancellationToken
 Platform::Task<> KorvelGameEnvironment::SaveToDisk(Models::AnalyticsModel analytics,
                                                    Models::AccountModel account,
                                                    Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SaveToDisk");
     const auto saving = SavingService();
     co_await WithCancel(saving->SaveData(analytics, ct, false), ct);
@@ -205,12 +214,14 @@ Platform::Task<> KorvelGameEnvironment::SaveToDisk(Models::AnalyticsModel analyt
 }
 
 Platform::Task<bool> KorvelGameEnvironment::ShouldShowPrivacyPolicy(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Shared::Option<Models::AnalyticsModel> saved =
         co_await SavingService()->GetSingletonSavedData<Models::AnalyticsModel>(ct);
     co_return !saved.HasValue();
 }
 
 Platform::Task<bool> KorvelGameEnvironment::Initialize(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         const Platform::DateTime start = Log::LogStartLoad(Logger(), "Initialize");
@@ -238,6 +249,7 @@ Platform::Task<bool> KorvelGameEnvironment::Initialize(Platform::CancellationTok
 }
 
 Platform::Task<bool> KorvelGameEnvironment::Run(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     Platform::ExceptionPtr error;
     try {
         Analytics()->SendEvent(AnalyticsEvent::SessionStarted(TimeModel().CurrentTrueTime()));
@@ -260,11 +272,13 @@ Platform::Task<bool> KorvelGameEnvironment::Run(Platform::CancellationToken ct) 
 }
 
 void KorvelGameEnvironment::OnPause(bool pauseState) {
-    // The pause goes to the advert mediation, which this build leaves out.
-    (void)pauseState;
+    if (const auto ads = TryResolve<IAdService>()) {
+        ads->TogglePause(pauseState);
+    }
 }
 
 Platform::Task<> KorvelGameEnvironment::Reset(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     co_await WithCancel(Database()->DeleteAll(ct, "Reset"), ct);
     co_await WithCancel(SynchronizeLocalConfigurations(ct), ct);
     co_await WithCancel(SynchronizeServices(ct), ct);
@@ -327,11 +341,14 @@ DependencyList KorvelGameEnvironment::CreateDependencyList(
         list, [this](IDependencyService& s) { return CreateSavingService(s); }, false);
     Register<IMergeService>(
         list, [this](IDependencyService& s) { return CreateMergeService(s); }, false);
-    LeaveOut("IAcquisitionDataService");
-    LeaveOut("IAdService");
+    Register<IAcquisitionDataService>(
+        list, [this](IDependencyService& s) { return CreateAcquisitionDataService(s); }, false);
+    Register<IAdService>(
+        list, [this](IDependencyService& s) { return CreateAdService(s); }, false);
     Register<ISoundService>(
         list, [this](IDependencyService& s) { return CreateSoundService(s); }, false);
-    LeaveOut("INotificationService");
+    Register<INotificationService>(
+        list, [this](IDependencyService& s) { return CreateNotificationService(s); }, false);
     return list;
 }
 
@@ -350,6 +367,12 @@ std::shared_ptr<Shared::ISynchronousDatabase> KorvelGameEnvironment::CreateDatab
     IDependencyService& service) {
     // Built by the container from its constructor, so the concrete type and both interfaces are one object.
     return service.Resolve<InMemoryDatabase>();
+}
+
+std::shared_ptr<IAdService> KorvelGameEnvironment::CreateAdService(IDependencyService& service) {
+    return Engine::EngineAdsService::CreateOrDisabled(GetAdConfig(), service.Resolve<Shared::IKorvelLogger>(),
+                                                      service.Resolve<IAnalyticsAggregationService>(),
+                                                      service.Resolve<ISavingService>());
 }
 
 std::shared_ptr<Shared::ICache> KorvelGameEnvironment::CreateCache(IDependencyService& service) {
@@ -373,14 +396,27 @@ std::shared_ptr<IAnalyticsAggregationService> KorvelGameEnvironment::CreateAnaly
     auto logger = service.Resolve<Shared::IKorvelLogger>();
     auto database = service.Resolve<Shared::ISynchronousDatabase>();
     auto saving = service.Resolve<ISavingService>();
-    // The one analytics back-end there is: JSON lines in the persistent data folder.
-    const std::filesystem::path folder = Platform::Application::HasCurrent()
-                                             ? Platform::Application::Current().PersistentDataPath()
-                                             : std::filesystem::path();
-    std::vector<std::shared_ptr<IAnalyticsService>> backEnds{
-        std::make_shared<JsonLinesAnalyticsService>(folder / JsonLinesAnalyticsService::FileName)};
-    return std::make_shared<AnalyticsAggregationService>(std::move(backEnds), GetDeviceModel(), logger,
+    return std::make_shared<AnalyticsAggregationService>(CreateAnalyticsServices(service), GetDeviceModel(), logger,
                                                          database, saving, false);
+}
+
+std::vector<std::shared_ptr<IAnalyticsService>> KorvelGameEnvironment::CreateAnalyticsServices(
+    IDependencyService& service) {
+    auto logger = service.Resolve<Shared::IKorvelLogger>();
+    return {std::make_shared<Engine::FirebaseAnalyticsService>(logger),
+            std::make_shared<Engine::AppsflyerAnalyticsService>(logger)};
+}
+
+std::shared_ptr<IAcquisitionDataService> KorvelGameEnvironment::CreateAcquisitionDataService(
+    IDependencyService& service) {
+    return std::make_shared<Engine::AcquisitionDataService>(service.Resolve<Shared::IKorvelLogger>(),
+                                                            service.Resolve<Shared::IAsynchronousDatabase>(),
+                                                            GetNetworkConfig());
+}
+
+std::shared_ptr<INotificationService> KorvelGameEnvironment::CreateNotificationService(IDependencyService& service) {
+    return std::make_shared<Engine::NotificationService>(service.Resolve<Engine::IAssetService>(),
+                                                         service.Resolve<Shared::IKorvelLogger>());
 }
 
 std::shared_ptr<ILocalizationService<Platform::Ui::FontAssetPtr>>

@@ -31,6 +31,10 @@ class IMergeService;
 class ISoundService;
 class IAccountService;
 class IInventoryService;
+class IAdService;
+class IAcquisitionDataService;
+class INotificationService;
+class IAnalyticsService;
 
 // The service side of one game instance: the container with every registered service and the
 // lifecycle the game instance drives (local content, privacy check, start-up synchronisation, the
@@ -91,7 +95,7 @@ public:
     Platform::Task<bool> SynchronizeServices(Platform::CancellationToken ct);
     Platform::Task<bool> SynchronizeLocalConfigurations(Platform::CancellationToken ct);
     Platform::Task<bool> SynchronizeNotificationService(Platform::CancellationToken ct);
-    Models::AdConfiguration GetAdConfig() const { return GenericDependencies->GetAdConfiguration(); }
+    AdConfiguration GetAdConfig() const { return GenericDependencies->GetAdConfiguration(); }
     NetworkConfig GetNetworkConfig() const;
 
     std::shared_ptr<Shared::KorvelProgress> LoadingProgress() const {
@@ -130,12 +134,17 @@ protected:
     virtual std::shared_ptr<Shared::IKorvelLogger> CreateLoggerService(IDependencyService& service);
     virtual std::shared_ptr<IAnalyticsAggregationService> CreateAnalyticsAggregationService(
         IDependencyService& service);
+    // The aggregation service's back-ends, in fan-out order.
+    virtual std::vector<std::shared_ptr<IAnalyticsService>> CreateAnalyticsServices(IDependencyService& service);
+    virtual std::shared_ptr<IAcquisitionDataService> CreateAcquisitionDataService(IDependencyService& service);
+    virtual std::shared_ptr<INotificationService> CreateNotificationService(IDependencyService& service);
     virtual std::shared_ptr<ILocalizationService<Platform::Ui::FontAssetPtr>> CreateLocalizationService(
         IDependencyService& service);
     virtual std::shared_ptr<IMergeService> CreateMergeService(IDependencyService& service);
     virtual std::shared_ptr<IAccountService> CreateAccountService(IDependencyService& service);
     virtual std::shared_ptr<IInventoryService> CreateInventoryService(IDependencyService& service);
     virtual std::shared_ptr<ISoundService> CreateSoundService(IDependencyService& service);
+    virtual std::shared_ptr<IAdService> CreateAdService(IDependencyService& service);
     virtual Platform::Task<> InitializeLocalizationService(Platform::CancellationToken ct);
 
     void LogPrettifiedException(const Platform::ExceptionPtr& error, const std::string& caller);

@@ -4,6 +4,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions.h"
 #include "foundation/task_extension.h"
+#include "monetization/i_acquisition_data_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "monetization/i_notification_service.h"
@@ -31,6 +32,7 @@ std::string MaskedLoginId(const std::string& id) {
 }  // namespace
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeServices");
     ReportProgress(0.4F);
     const Models::AcquisitionSourceModel acquisition = co_await WithCancel(SynchronizeAppsFlyer(ct), ct);
@@ -85,16 +87,18 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::Cancel
 
 Platform::Task<Models::AcquisitionSourceModel> KorvelGameEnvironment::SynchronizeAppsFlyer(
     Platform::CancellationToken ct) {
-    (void)ct;
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeAppsFlyer");
-    // Install attribution is not built: the install has no acquisition source.
-    Models::AcquisitionSourceModel acquisition;
+    const Models::AcquisitionSourceModel acquisition =
+        co_await WithCancel(Resolve<IAcquisitionDataService>()->SynchronizeWithServers(ct), ct,
+                            Platform::String("SynchronizeAppsFlyer"));
     Log::LogLoadTime(Logger(), start, "SynchronizeAppsFlyer");
     co_return acquisition;
 }
 
 Platform::Task<Result<Models::AccountModel>> KorvelGameEnvironment::Login(
     Models::AcquisitionSourceModel acquisitionSourceModel, Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "Login");
     const auto accountService = Resolve<IAccountService>();
     const Platform::String customId = GenericDependencies->GetCustomLoginIdOrDefault();
@@ -118,6 +122,7 @@ Platform::Task<> KorvelGameEnvironment::SynchronizeAnalytics(Models::AnalyticsMo
                                                              bool isNewAccount,
                                                              bool requiredPlayerCreationThisSession,
                                                              Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeAnalytics");
     co_await WithCancel(
         Analytics()->SynchronizeWithServers(analytics, GenericDependencies->GetProductId(), isNewAccount,
@@ -127,6 +132,7 @@ Platform::Task<> KorvelGameEnvironment::SynchronizeAnalytics(Models::AnalyticsMo
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeAssetService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const bool result = co_await WithCancel(Resolve<Engine::IAssetService>()->SynchronizeWithServers(ct), ct,
                                             Platform::String("SynchronizeAssetService"));
     if (!result) {
@@ -136,12 +142,14 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeAssetService(Platform::Ca
 }
 
 Platform::Task<> KorvelGameEnvironment::SynchronizeLocalization(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeLocalization");
     co_await WithCancel(InitializeLocalizationService(ct), ct);
     Log::LogLoadTime(Logger(), start, "SynchronizeLocalization");
 }
 
 Platform::Task<> KorvelGameEnvironment::InitializeLocalizationService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const auto localization = Resolve<ILocalizationService<Platform::Ui::FontAssetPtr>>();
     const auto assets = Resolve<Engine::IAssetService>();
     const auto current = localization->CurrentLanguage();
@@ -150,16 +158,30 @@ Platform::Task<> KorvelGameEnvironment::InitializeLocalizationService(Platform::
                                                                                             assets, code, ct);
 }
 
+namespace {
+
+// The poll as the environment keeps it; it ends only through cancellation.
+Platform::Task<bool> KeepAdsLoaded(std::shared_ptr<IAdService> ads, Platform::CancellationToken ct) {
+    co_await ads->KeepAdsLoaded(ct);
+    co_return true;
+}
+
+}  // namespace
+
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeAds(Platform::String analyticsId,
                                                            Platform::CancellationToken ct) {
-    (void)analyticsId;
-    (void)ct;
-    // Adverts are left out of this build's registration: there is nothing to initialise or keep
-    // loaded, so no keep-loaded loop starts.
-    co_return false;
+    const auto keep = weak_from_this().lock();
+    const auto ads = Resolve<IAdService>();
+    const bool initialized =
+        co_await WithCancel(ads->Initialize(std::move(analyticsId), ct), ct, Platform::String("SynchronizeAds"));
+    if (initialized) {
+        KeepAdsLoadedTask = KeepAdsLoaded(ads, ct);
+    }
+    co_return initialized;
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const auto notifications = TryResolve<INotificationService>();
     if (!notifications) {
         co_return false;
@@ -169,6 +191,7 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platf
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeLocalConfigurations(Platform::CancellationToken ct) {
+    const auto keep = weak_from_this().lock();
     const Platform::DateTime start = Log::LogStartLoad(Logger(), "SynchronizeLocalConfigurations");
     std::shared_ptr<Shared::ITransaction> transaction = Database()->BeginTransaction();
     struct DisposeOnExit {

@@ -1,6 +1,7 @@
 #include "app/korvel_game_environment.h"
 #include "data/model_extensions.h"
 #include "foundation/task_extension.h"
+#include "monetization/analytics_aggregation_service.h"
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
 
@@ -26,6 +27,11 @@ Platform::Task<bool> KorvelGameEnvironment::CheckLocalDataMigration(Platform::Ca
         const auto analytics =
             co_await WithCancel(database->GetOrDefault<Models::AnalyticsModel>("AnalyticsModel", ct, Caller),
                                 ct, Platform::String(Caller));
+        // The install's play time is no player data of an older version: the analytics service
+        // of this very start may have saved it already, and the retention figures count on it.
+        using MinutesPlayedModel = AnalyticsAggregationService::MinutesPlayedModel;
+        const Shared::Option<MinutesPlayedModel> minutesPlayed =
+            co_await saving->GetSavedData<MinutesPlayedModel>("MinutesPlayedModel", ct);
         const std::vector<Shared::ModelBox> saved =
             co_await WithCancel(saving->GetAllData(ct), ct, Platform::String(Caller));
         preferences.SetInt("ftuecompleted", 0);
@@ -45,6 +51,10 @@ Platform::Task<bool> KorvelGameEnvironment::CheckLocalDataMigration(Platform::Ca
         if (analytics != Models::AnalyticsModel{}) {
             co_await WithCancel(database->Upsert(analytics, ct, Caller), ct);
             co_await WithCancel(saving->SaveData(analytics, ct, false), ct);
+            resaved = true;
+        }
+        if (minutesPlayed.HasValue()) {
+            co_await WithCancel(saving->SaveData(minutesPlayed.Value(), ct, false), ct);
             resaved = true;
         }
         // The device store was just wiped: without this write a crash now would lose the account

@@ -5,6 +5,7 @@
 #include "app/bootstrap.h"
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
+#include "monetization/monetization_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
 #include "views/ui_root.h"
@@ -44,6 +45,7 @@ void RegisterPrefabComponents() {
     static const bool registered = [] {
         // The scene's content is the game's: its views, controllers and animations.
         Views::Engine::RegisterControllerPrefabComponents();
+        Engine::RegisterMonetizationPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");

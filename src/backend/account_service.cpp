@@ -103,9 +103,6 @@ bool AccountService::PlayFabIsLoggedIn() const {
     const auto& client = Sdk::BackendSdk::Current().Client;
     return client && client->IsClientLoggedIn();
 }
-std::string AccountService::PlayFabId() {
-    return BackendCallRoad::CurrentPlayFabId();
-}
 std::string AccountService::TitleId() {
     return Sdk::BackendSettings::Static().TitleId;
 }
@@ -183,6 +180,10 @@ ResultTask<AccountModel> AccountService::Login(Platform::String id,
     if (login.IsError()) {
         co_return login;
     }
+    if (BackendDatabase.HasValue()) {
+        // Writes refused while an earlier session was gone reach the backend before it is read back.
+        co_await WithCancel(BackendDatabase.Value()->SendPendingWrites(ct), ct);
+    }
     const AccountModel& account = login.Model;
     if (account.IsNewAccount) {
         AnalyticsService()->SendEvent(AnalyticsEvent::PlayerAccountCreated(account.CreationTime));
@@ -230,6 +231,10 @@ ResultTask<Models::TimeModel> AccountService::GetTime(Platform::CancellationToke
 }
 
 ResultTask<Models::TimeModel> AccountService::RequestGetTime(Platform::CancellationToken ct) {
+    if (HasBackendCaller()) {
+        return SynchronizeDataServerAPI::GetTimeWithServerAPI(Sdk::GetTimeRequest{}, std::move(ct), Logger(),
+                                                              CallerServer());
+    }
     return SynchronizeDataClientAPI::GetTimeWithClientAPI(Sdk::GetTimeRequest{}, std::move(ct), Logger());
 }
 
@@ -239,13 +244,15 @@ Platform::Task<> AccountService::StartHeartBeat(Platform::CancellationToken ct) 
         co_await Platform::Delay(UpdateInterval, ct);
         Result<Models::TimeModel> time =
             co_await WithCancel(GetTime(ct), ct, Platform::String("StartHeartBeat"));
-        if (time.ResultType == Shared::ResultType::NotAuthenticated) {
-            // The session is gone: asking again every interval would only fail again. The next login
-            // takes the full road.
-            KorvelLoggerExtensions::LogWarning(Logger(), "Lost the backend session, stopping HeartBeat",
+        if (time.ResultType == Shared::ResultType::NotAuthenticated && !MostRecentlyUsedLoginId().IsNullOrEmpty()) {
+            // The session is gone mid-game: log in again at once, so what the player does from here on
+            // reaches the backend; a failed attempt is tried again at the next beat.
+            KorvelLoggerExtensions::LogWarning(Logger(), "Lost the backend session, logging in again",
                                                "StartHeartBeat");
             ForgetAllCredentials();
-            co_return;
+            Result<AccountModel> again = co_await WithCancel(Login(MostRecentlyUsedLoginId(), {}, ct), ct,
+                                                             Platform::String("StartHeartBeat"));
+            (void)again;
         }
         if (ct.IsCancellationRequested()) {
             co_return;
@@ -310,7 +317,12 @@ ResultTask<Models::DataSynchronizationDTO> AccountService::RequestSynchronizeAll
 ResultTask<Models::CatalogDTO> AccountService::RequestGetCatalog(Platform::CancellationToken ct) {
     return WithCancel(
         UseDTOCaching<Models::CatalogDTO>(
-            [](Platform::CancellationToken token, std::shared_ptr<Shared::IKorvelLogger> logger) {
+            [server = CallerServer(), backend = HasBackendCaller()](
+                Platform::CancellationToken token, std::shared_ptr<Shared::IKorvelLogger> logger) {
+                if (backend) {
+                    return GetCatalogServerAPI::GetCatalogWithServerAPI(Sdk::GetCatalogItemsRequest{}, token,
+                                                                        std::move(logger), server);
+                }
                 return GetCatalogClientAPI::GetCatalogWithClientAPI(Sdk::GetCatalogItemsRequest{}, token,
                                                                     std::move(logger));
             },
@@ -322,7 +334,7 @@ ResultTask<Models::AllPlayerDataDTO> AccountService::RequestAllPlayerData(Platfo
     Sdk::GetPlayerCombinedInfoRequest request;
     request.PlayFabId = PlayFabId();
     Result<Models::AllPlayerDataDTO> read = co_await WithCancel(
-        SynchronizeDataServerAPI::SynchronizeAllPlayerDataWithServerAPI(request, ct, Logger()), ct,
+        SynchronizeDataServerAPI::SynchronizeAllPlayerDataWithServerAPI(request, ct, Logger(), CallerServer()), ct,
         Platform::String("RequestAllPlayerData"));
     if (read.IsError()) {
         co_return read;
@@ -335,9 +347,12 @@ ResultTask<Models::AllPlayerDataDTO> AccountService::RequestAllPlayerData(Platfo
 ResultTask<Models::OtherGameDataDTO> AccountService::RequestOtherData(Platform::CancellationToken ct) {
     Sdk::GetPlayerCombinedInfoRequest request;
     request.PlayFabId = PlayFabId();
+    ResultTask<Models::OtherGameDataDTO> reading =
+        HasBackendCaller()
+            ? SynchronizeDataServerAPI::GetAllOtherDataWithServerAPI(request, ct, Logger(), CallerServer())
+            : SynchronizeDataClientAPI::GetAllOtherDataWithClientAPI(request, ct, Logger());
     Result<Models::OtherGameDataDTO> other =
-        co_await WithCancel(SynchronizeDataClientAPI::GetAllOtherDataWithClientAPI(request, ct, Logger()), ct,
-                            Platform::String("RequestOtherData"));
+        co_await WithCancel(reading, ct, Platform::String("RequestOtherData"));
     Result<Models::OtherGameDataDTO> handled;
     if (ServiceExtensions::TryHandleErrorResult(other, Logger(), handled, "RequestOtherData")) {
         co_return handled;
@@ -371,7 +386,7 @@ ResultTask<Models::DataVersionModel> AccountService::RequestUpsertPlayerReadOnly
     request.Data = std::move(data);
     request.Permission = Sdk::UserDataPermission::Private;
     return PlayerDataServerAPI::UpsertPlayerReadOnlyDataServerAPI(std::move(request), std::move(ct),
-                                                                  Logger());
+                                                                  Logger(), CallerServer());
 }
 
 ResultTask<AccountModel> AccountService::CreateNewAccount(
@@ -450,7 +465,7 @@ ResultTask<Models::DeletedModelsDTO> AccountService::RequestResetCurrentPlayerDa
     request.PlayFabId = PlayFabId();
     request.KeysToRemove = TypeNamesDerivingFrom(Platform::TypeOf<Shared::IPlayerDataModel>());
     return PlayerDataServerAPI::ResetCurrentPlayerDataWithServerAPI(std::move(request), std::move(ct),
-                                                                    Logger());
+                                                                    Logger(), CallerServer());
 }
 
 ResultTask<Models::DeletedModelsDTO> AccountService::RequestResetCurrentPlayerReadOnlyData(
@@ -459,7 +474,7 @@ ResultTask<Models::DeletedModelsDTO> AccountService::RequestResetCurrentPlayerRe
     request.PlayFabId = PlayFabId();
     request.KeysToRemove = TypeNamesDerivingFrom(Platform::TypeOf<Shared::IPlayerReadOnlyDataModel>());
     return PlayerDataServerAPI::ResetCurrentPlayerReadOnlyDataWithServerAPI(std::move(request), std::move(ct),
-                                                                            Logger());
+                                                                            Logger(), CallerServer());
 }
 
 Platform::Task<Result<>> AccountService::DeleteCurrentAccount(Platform::CancellationToken ct) {
@@ -477,7 +492,7 @@ Platform::Task<Result<>> AccountService::DeleteCurrentAccount(Platform::Cancella
 
 Platform::Task<Result<>> AccountService::RequestDeleteCurrentAccount(Platform::CancellationToken ct) {
     return DeleteCurrentAccountServerAPI::DeleteCurrentAccountWithServerAPI(
-        Sdk::DeletePlayerRequest{PlayFabId()}, std::move(ct), Logger());
+        Sdk::DeletePlayerRequest{PlayFabId()}, std::move(ct), Logger(), CallerServer());
 }
 
 Platform::Task<Result<>> AccountService::DeleteAccounts(Platform::Array<Platform::String> playerIds,
@@ -501,7 +516,7 @@ Platform::Task<Result<>> AccountService::RequestDeleteAccounts(Platform::Array<P
             request.PlayFabId = id.Value();
             Platform::Task<Result<>> deletion =
                 DeleteCurrentAccountServerAPI::DeleteCurrentAccountWithServerAPI(std::move(request), ct,
-                                                                                 Logger());
+                                                                                 Logger(), CallerServer());
             Result<> deleted = co_await WithCancel(deletion, ct, Platform::String("RequestDeleteAccounts"));
             if (deleted.IsError()) {
                 lastFailure = deleted;

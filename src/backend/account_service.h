@@ -6,19 +6,13 @@
 
 #include "backend/backend_database.h"
 #include "backend/i_account_service.h"
+#include "backend/masked_login_id.h"
 #include "platform/sdk/backend/backend_api.h"
 #include "services/legacy_play_fab_client_networked_service.h"
 #include "services/network_config.h"
 #include "services/service_dependencies.h"
 
 namespace Korvel::Services {
-
-// A login id as log lines show it: the first characters, the rest hidden, so a developer id or a
-// device id never reaches a log in full.
-struct MaskedLoginId {
-    Platform::String Id;
-    std::string ToString() const;
-};
 
 // The account service on the game backend. Login, the server time and the heartbeat always run in
 // the app; synchronisation, player creation, reset and deletion may run as the backend's cloud
@@ -96,7 +90,7 @@ public:
 
 private:
     bool PlayFabIsLoggedIn() const;
-    static std::string PlayFabId();
+    std::string PlayFabId() const { return CallerPlayFabId(); }
     static std::string TitleId();
 };
 

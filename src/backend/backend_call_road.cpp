@@ -12,7 +12,10 @@ Sdk::IBackendClientApi& Client() {
     return *client;
 }
 
-Sdk::IBackendServerApi& Server() {
+Sdk::IBackendServerApi& Server(const std::shared_ptr<Sdk::IBackendServerApi>& given) {
+    if (given) {
+        return *given;
+    }
     auto& server = Sdk::BackendSdk::Current().Server;
     if (!server) {
         throw Platform::InvalidOperationException("No game-backend server interface is installed.");

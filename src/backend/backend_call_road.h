@@ -19,9 +19,11 @@ using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
 
 inline constexpr int RetryAmount = 2;
 
-// The SDK's current interfaces; InvalidOperationException when none is installed.
+// The SDK's current client interface; InvalidOperationException when none is installed.
 Sdk::IBackendClientApi& Client();
-Sdk::IBackendServerApi& Server();
+// The given server interface, else the SDK's installed one. The game installs none: only the backend
+// host and developer tools hold the server interface, so a client reaching it fails here.
+Sdk::IBackendServerApi& Server(const std::shared_ptr<Sdk::IBackendServerApi>& server = nullptr);
 // The backend id of the player the SDK is logged in as.
 std::string CurrentPlayFabId();
 

@@ -1,12 +1,15 @@
 #include "backend/backend_database.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "backend/backend_call_road.h"
 #include "backend/backend_storage.h"
 #include "backend/player_record_format.h"
 #include "backend/server_backend_calls.h"
+#include "backend/synchronize_data_client_api.h"
 #include "data/stackable_model.h"
 #include "foundation/serialization_extension.h"
 #include "services/service_extensions.h"
@@ -107,6 +110,51 @@ BackendDatabase::BackendDatabase(std::shared_ptr<Shared::IKorvelLogger> logger,
       Logger(std::move(logger)),
       SynchronousDatabase(std::move(synchronousDatabase)) {}
 
+BackendDatabase::BackendDatabase(std::shared_ptr<Shared::IKorvelLogger> logger,
+                                 std::shared_ptr<Shared::ISynchronousDatabase> synchronousDatabase,
+                                 std::shared_ptr<Shared::ICache> cache, std::shared_ptr<const BackendCaller> caller)
+    : Cache(std::move(cache)),
+      Logger(std::move(logger)),
+      SynchronousDatabase(std::move(synchronousDatabase)),
+      caller_(std::move(caller)) {}
+
+Platform::InvalidOperationException BackendDatabase::CreateBackendNotUsableException(
+    const Platform::String& originalCaller, const Platform::String& caller) {
+    const Platform::String message = "Method " + originalCaller + " tried to use BackendDatabase from database method " +
+                                     caller + " while it is not usable in production builds";
+    return Platform::InvalidOperationException(message.Value());
+}
+
+bool BackendDatabase::HasServerInterface() const {
+    return caller_ != nullptr || Sdk::BackendSdk::Current().Server != nullptr;
+}
+
+void BackendDatabase::WarnDeviceOnly(const Platform::String& caller, const Platform::String& operation) {
+    if (warnedDeviceOnly_) {
+        return;
+    }
+    warnedDeviceOnly_ = true;
+    KorvelLoggerExtensions::LogWarning(
+        Logger, Platform::String(CreateBackendNotUsableException(caller, operation).Message()) +
+                    "; read only data is kept on the device only",
+        operation);
+}
+
+BackendCaller BackendDatabase::Player(Access access, const Platform::String& originalCaller,
+                                      const Platform::String& caller) const {
+    if (caller_) {
+        return *caller_;
+    }
+    const auto& sdk = Sdk::BackendSdk::Current();
+    if (sdk.Server) {
+        return BackendCaller{BackendCallRoad::CurrentPlayFabId(), sdk.Server};
+    }
+    if (access == Access::Server || !sdk.Client) {
+        throw CreateBackendNotUsableException(originalCaller, caller);
+    }
+    return BackendCaller{BackendCallRoad::CurrentPlayFabId(), nullptr};
+}
+
 BackendDatabase::Kind BackendDatabase::KindOf(ModelType type) {
     if (type == nullptr) {
         return Kind::None;
@@ -166,8 +214,15 @@ std::shared_ptr<Shared::ITransaction> BackendDatabase::BeginTransaction() {
 Platform::Task<> BackendDatabase::UpsertToStore(Kind kind, std::vector<ModelBox> models,
                                                 Platform::CancellationToken ct, Platform::String operation,
                                                 Platform::String caller) {
+    if (kind == Kind::ReadOnlyData && !HasServerInterface()) {
+        WarnDeviceOnly(caller, operation);
+        co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(std::move(models)), ct, caller);
+        co_return;
+    }
+    const BackendCaller player =
+        Player(kind == Kind::PlayerData ? Access::WritePlayerData : Access::Server, caller, operation);
     Sdk::UpdateUserDataRequest request;
-    request.PlayFabId = BackendCallRoad::CurrentPlayFabId();
+    request.PlayFabId = player.PlayFabId;
     Sdk::OrderedMap<std::string> entries;
     for (const auto& model : models) {
         const std::string key = model.Model().Id().Value();
@@ -180,10 +235,22 @@ Platform::Task<> BackendDatabase::UpsertToStore(Kind kind, std::vector<ModelBox>
     }
     request.Data = std::move(entries);
     Platform::Task<Result<Models::DataVersionModel>> sent =
-        kind == Kind::ReadOnlyData
-            ? PlayerDataServerAPI::UpsertPlayerReadOnlyDataServerAPI(std::move(request), ct, Logger)
-            : PlayerDataServerAPI::UpsertPlayerDataServerAPI(std::move(request), ct, Logger);
+        !player.Server ? PlayerDataClientAPI::UpsertPlayerDataWithClientAPI(std::move(request), ct, Logger)
+        : kind == Kind::ReadOnlyData
+            ? PlayerDataServerAPI::UpsertPlayerReadOnlyDataServerAPI(std::move(request), ct, Logger, player.Server)
+            : PlayerDataServerAPI::UpsertPlayerDataServerAPI(std::move(request), ct, Logger, player.Server);
     Result<Models::DataVersionModel> answer = co_await sent;
+    if (kind == Kind::PlayerData) {
+        for (const auto& model : models) {
+            const auto key = std::make_pair(model.Model().GetModelType(), model.Model().Id());
+            auto found = std::find(pending_.begin(), pending_.end(), key);
+            if (answer.IsError() && found == pending_.end()) {
+                pending_.push_back(key);
+            } else if (!answer.IsError() && found != pending_.end()) {
+                pending_.erase(found);
+            }
+        }
+    }
     if (answer.IsError()) {
         KorvelLoggerExtensions::LogError(Logger,
                                          "Unable to write " + std::to_string(models.size()) +
@@ -253,6 +320,34 @@ Platform::Task<> BackendDatabase::UpsertUnsafe(Platform::Enumerable<ModelBox> mo
     co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(std::move(all)), ct, "UpsertUnsafe");
 }
 
+Platform::Task<> BackendDatabase::UpsertTypedBatch(ModelType type, std::vector<ModelBox> models,
+                                                  Platform::CancellationToken ct, const Platform::String& caller) {
+    auto self = shared_from_this();
+    const Kind kind = KindOf(type);
+    const std::string name = type->Name();
+    switch (kind) {
+        case Kind::ReadOnlyData:
+            co_await UpsertToStore(kind, std::move(models), ct, "UpsertPlayerReadOnlyDataModels", caller);
+            co_return;
+        case Kind::PlayerData:
+            co_await UpsertToStore(kind, std::move(models), ct, "UpsertPlayerDataModels", caller);
+            co_return;
+        case Kind::GameData:
+            KorvelLoggerExtensions::LogMessageYellow(
+                Logger,
+                "Unable to upsert models of type " + name +
+                    " to backend database. Upserting game data models to backend is not supported, upserting "
+                    "only to local database",
+                "Upsert");
+            break;
+        case Kind::None:
+            KorvelLoggerExtensions::LogMessageYellow(Logger, name + " is not assignable from any known model type",
+                                                     "Upsert");
+            break;
+    }
+    co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(std::move(models)), ct, caller);
+}
+
 Platform::Task<> BackendDatabase::UpsertDTO(const Shared::IDataTransferObject& dto,
                                             Platform::CancellationToken ct, Platform::String caller) {
     if (dynamic_cast<const Shared::IReadOnlyDataTransferObject*>(&dto) != nullptr) {
@@ -293,7 +388,18 @@ Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& re
                                                   const Shared::IModel* payload, const char* operation,
                                                   Platform::CancellationToken ct,
                                                   const Platform::String& caller) {
-    (void)payload, (void)operation;
+    (void)payload;
+    const Kind kind = KindOf(reference.Type);
+    if (reference.Type != nullptr && std::string_view(operation) == "Delete" && kind != Kind::ReadOnlyData &&
+        kind != Kind::PlayerData) {
+        // A typed deletion of one id removes only player records, never title data nor device records.
+        KorvelLoggerExtensions::LogWarning(Logger,
+                                           "Unable to delete model of type " + reference.Type->Name() + " with id " +
+                                               reference.Id() +
+                                               " because it is not player data or player data read only model",
+                                           "Delete");
+        return Platform::FromResult(false);
+    }
     std::vector<Shared::DeletedModel> references{reference};
     return DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)),
                         std::move(ct), caller);
@@ -302,9 +408,35 @@ Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& re
 Platform::Task<bool> BackendDatabase::DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel> deletedModels,
                                                    Platform::CancellationToken ct, Platform::String caller) {
     auto self = shared_from_this();
+    std::vector<Shared::DeletedModel> references = deletedModels.ToList();
+    const bool readOnly = std::any_of(references.begin(), references.end(), [](const Shared::DeletedModel& reference) {
+        return KindOf(reference.Type) == Kind::ReadOnlyData;
+    });
+    if (readOnly && !HasServerInterface()) {
+        WarnDeviceOnly(caller, "DeletePlayFabModel");
+        co_await Local().DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)), ct,
+                                      caller);
+        co_return true;
+    }
+    BackendCaller player = Player(readOnly ? Access::Server : Access::WritePlayerData, caller, "DeletePlayFabModel");
     BackendStorage::DeletionOutcome outcome =
-        co_await BackendStorage::DeletePlayFabModel(deletedModels.ToList(), Local(), Logger, ct, caller);
+        co_await BackendStorage::DeletePlayFabModel(references, std::move(player), Local(), Logger, ct, caller);
     co_return outcome.AllRemoved();
+}
+
+Platform::Task<> BackendDatabase::SendPendingWrites(Platform::CancellationToken ct) {
+    auto self = shared_from_this();
+    std::vector<ModelBox> current;
+    for (const auto& [type, id] : pending_) {
+        if (const Shared::IModel* stored = SynchronousDatabase->FindStored(type, id, false, "SendPendingWrites",
+                                                                           "SendPendingWrites")) {
+            current.push_back(ModelBox::CopyOf(*stored));
+        }
+    }
+    pending_.clear();
+    if (!current.empty()) {
+        co_await UpsertToStore(Kind::PlayerData, std::move(current), ct, "SendPendingWrites", "SendPendingWrites");
+    }
 }
 
 Platform::Task<bool> BackendDatabase::DeleteAll(Platform::CancellationToken ct, Platform::String caller) {
@@ -346,22 +478,27 @@ Platform::Task<Platform::Enumerable<ModelBox>> BackendDatabase::GetAllUnsafe(Mod
 namespace {
 
 // One read of a player store: the records in the backend's order, or nothing after an error.
-Platform::Task<std::optional<std::vector<ModelBox>>> ReadStore(BackendDatabase::Kind kind,
+Platform::Task<std::optional<std::vector<ModelBox>>> ReadStore(BackendDatabase::Kind kind, BackendCaller player,
                                                                std::optional<std::vector<std::string>> keys,
                                                                Platform::CancellationToken ct, Log logger,
                                                                Platform::String caller) {
     Sdk::GetUserDataRequest request;
-    request.PlayFabId = BackendCallRoad::CurrentPlayFabId();
+    request.PlayFabId = player.PlayFabId;
     request.Keys = std::move(keys);
     if (kind == BackendDatabase::Kind::ReadOnlyData) {
-        auto answer = co_await PlayerDataServerAPI::GetPlayerReadOnlyDataWithServerAPI(request, ct, logger);
+        auto reading = player.Server ? PlayerDataServerAPI::GetPlayerReadOnlyDataWithServerAPI(request, ct, logger,
+                                                                                               player.Server)
+                                     : PlayerDataClientAPI::GetPlayerReadOnlyDataWithClientAPI(request, ct, logger);
+        auto answer = co_await reading;
         Result<Models::ModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>> handled;
         if (ServiceExtensions::TryHandleErrorResult(answer, logger, handled, caller)) {
             co_return std::nullopt;
         }
         co_return Widened(answer.Model.Models);
     }
-    auto answer = co_await PlayerDataServerAPI::GetPlayerDataWithServerAPI(request, ct, logger);
+    auto reading = player.Server ? PlayerDataServerAPI::GetPlayerDataWithServerAPI(request, ct, logger, player.Server)
+                                 : PlayerDataClientAPI::GetPlayerDataWithClientAPI(request, ct, logger);
+    auto answer = co_await reading;
     Result<Models::ModelCollectionDTO<Shared::IPlayerDataModel>> handled;
     if (ServiceExtensions::TryHandleErrorResult(answer, logger, handled, caller)) {
         co_return std::nullopt;
@@ -377,7 +514,8 @@ Platform::Task<ModelBox> BackendDatabase::GetPlayerStoreRecord(Kind kind, ModelT
     const Platform::String operation(kind == Kind::ReadOnlyData ? std::string("GetPlayerReadOnlyDataUnsafe")
                                                                 : std::string("GetPlayerDataUnsafe"));
     std::vector<std::string> keys{id.Value()};
-    auto records = co_await ReadStore(kind, std::move(keys), ct, Logger, operation);
+    auto records = co_await ReadStore(kind, Player(Access::ReadStores, "GetUnsafeOrDefault", operation), std::move(keys), ct, Logger,
+                                      operation);
     if (!records) {
         co_return ModelBox();
     }
@@ -404,7 +542,7 @@ Platform::Task<Platform::Enumerable<ModelBox>> BackendDatabase::GetAllPlayerStor
     const Platform::String operation(kind == Kind::ReadOnlyData
                                          ? std::string("GetAllPlayerReadOnlyDataUnsafe")
                                          : std::string("GetAllPlayerDataUnsafe"));
-    auto records = co_await ReadStore(kind, std::nullopt, ct, Logger, operation);
+    auto records = co_await ReadStore(kind, Player(Access::ReadStores, "GetAllUnsafe", operation), std::nullopt, ct, Logger, operation);
     if (!records) {
         co_return Platform::Enumerable<ModelBox>::From(std::vector<ModelBox>{});
     }
@@ -454,7 +592,8 @@ Platform::Task<ModelBox> BackendDatabase::GetGameDataUnsafe(ModelType type, Plat
     }
     Sdk::GetTitleDataRequest request;
     request.Keys = std::vector<std::string>{lookupKey.Value()};
-    auto answer = co_await GameDataServerAPI::GetGameDataWithServerAPI(request, ct, Logger);
+    auto answer = co_await GameDataServerAPI::GetGameDataWithServerAPI(
+        request, ct, Logger, Player(Access::Server, caller, "GetGameDataUnsafe").Server);
     Result<Models::ModelCollectionDTO<Shared::IGameDataModel>> handled;
     if (ServiceExtensions::TryHandleErrorResult(answer, Logger, handled, "GetGameDataUnsafe")) {
         co_return ModelBox();
@@ -465,17 +604,25 @@ Platform::Task<ModelBox> BackendDatabase::GetGameDataUnsafe(ModelType type, Plat
             "GetGameDataUnsafe");
         co_return ModelBox();
     }
+    // The configuration itself, wherever its flattening put it among its nested records.
     Shared::Boxed<Shared::IGameDataModel> configuration = *answer.Model.Models.begin();
+    for (const auto& record : answer.Model.Models) {
+        if (record->Id() == lookupKey) {
+            configuration = record;
+            break;
+        }
+    }
     co_await Cache->Set(lookupKey, configuration, ct);
     co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(Flattened(configuration)), ct, caller);
     co_return co_await Local().GetUnsafeOrDefault(type, id, ct, "GetGameDataUnsafe");
 }
 
 Platform::Task<Platform::Enumerable<ModelBox>> BackendDatabase::GetAllGameDataUnsafe(
-    ModelType type, Platform::CancellationToken ct) {
+    ModelType type, Platform::CancellationToken ct, Platform::String caller) {
+    (void)caller;
     auto self = shared_from_this();
-    auto answer =
-        co_await GameDataServerAPI::GetGameDataWithServerAPI(Sdk::GetTitleDataRequest{}, ct, Logger);
+    auto answer = co_await GameDataServerAPI::GetGameDataWithServerAPI(
+        Sdk::GetTitleDataRequest{}, ct, Logger, Player(Access::Server, "GetAllUnsafe", "GetAllGameDataUnsafe").Server);
     Result<Models::ModelCollectionDTO<Shared::IGameDataModel>> handled;
     if (ServiceExtensions::TryHandleErrorResult(answer, Logger, handled, "GetAllGameDataUnsafe")) {
         co_return Platform::Enumerable<ModelBox>::From(std::vector<ModelBox>{});

@@ -2,6 +2,7 @@
 
 #include "backend/backend_call_road.h"
 #include "backend/server_backend_calls.h"
+#include "backend/synchronize_data_client_api.h"
 
 namespace Korvel::Services::BackendStorage {
 
@@ -25,9 +26,9 @@ std::vector<std::string> KeysOfKind(const std::vector<Shared::DeletedModel>& ref
     return keys;
 }
 
-Sdk::UpdateUserDataRequest Removal(std::vector<std::string> keys) {
+Sdk::UpdateUserDataRequest Removal(const std::string& playFabId, std::vector<std::string> keys) {
     Sdk::UpdateUserDataRequest request;
-    request.PlayFabId = BackendCallRoad::CurrentPlayFabId();
+    request.PlayFabId = playFabId;
     request.KeysToRemove = std::move(keys);
     return request;
 }
@@ -35,6 +36,7 @@ Sdk::UpdateUserDataRequest Removal(std::vector<std::string> keys) {
 }  // namespace
 
 Platform::Task<DeletionOutcome> DeletePlayFabModel(std::vector<Shared::DeletedModel> deletedModels,
+                                                   BackendCaller player,
                                                    Shared::IAsynchronousDatabase& localDatabase,
                                                    std::shared_ptr<Shared::IKorvelLogger> logger,
                                                    Platform::CancellationToken ct, Platform::String caller) {
@@ -48,10 +50,15 @@ Platform::Task<DeletionOutcome> DeletePlayFabModel(std::vector<Shared::DeletedMo
     std::optional<Platform::Task<Result<Models::DataVersionModel>>> playerRemoval;
     if (!readOnlyKeys.empty()) {
         readOnlyRemoval =
-            PlayerDataServerAPI::UpsertPlayerReadOnlyDataServerAPI(Removal(readOnlyKeys), ct, logger);
+            PlayerDataServerAPI::UpsertPlayerReadOnlyDataServerAPI(
+            Removal(player.PlayFabId, readOnlyKeys), ct, logger, player.Server);
     }
     if (!playerKeys.empty()) {
-        playerRemoval = PlayerDataServerAPI::UpsertPlayerDataServerAPI(Removal(playerKeys), ct, logger);
+        playerRemoval =
+            player.Server ? PlayerDataServerAPI::UpsertPlayerDataServerAPI(Removal(player.PlayFabId, playerKeys), ct,
+                                                                           logger, player.Server)
+                          : PlayerDataClientAPI::UpsertPlayerDataWithClientAPI(Removal(player.PlayFabId, playerKeys),
+                                                                               ct, logger);
     }
 
     DeletionOutcome outcome;
@@ -74,9 +81,9 @@ Platform::Task<DeletionOutcome> DeletePlayFabModel(std::vector<Shared::DeletedMo
     std::vector<Shared::DeletedModel> removed;
     for (const auto& reference : deletedModels) {
         const bool readOnly = IsOfKind(reference, readOnlyKind);
-        const bool player = IsOfKind(reference, playerKind);
+        const bool playerData = IsOfKind(reference, playerKind);
         if ((readOnly && outcome.ReadOnlyData == Store::Failed) ||
-            (player && outcome.PlayerData == Store::Failed)) {
+            (playerData && outcome.PlayerData == Store::Failed)) {
             continue;
         }
         removed.push_back(reference);

@@ -45,11 +45,12 @@ Models::InventoryItemModel MapConsumeItemToInventoryItem(const Sdk::ConsumeItemR
 namespace ConsumeItemServerAPI {
 ResultTask<Models::InventoryItemModel> ConsumeItemWithServerAPI(Sdk::ConsumeItemRequest request,
                                                                 Models::InventoryItemModel consumedItem,
-                                                                CancellationToken ct, LoggerPtr logger) {
+                                                                CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     return BackendCallRoad::Run(
         "ConsumeItemWithServerAPI", std::move(request),
-        [](Sdk::ConsumeItemRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().ConsumeItem(r, c), c, "ConsumeItem");
+        [server](Sdk::ConsumeItemRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).ConsumeItem(r, c), c, "ConsumeItem");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults, MapConsume, std::move(consumedItem));
 }
@@ -72,11 +73,12 @@ ResultTask<Models::CatalogDTO> GetCatalogWithClientAPI(Sdk::GetCatalogItemsReque
 
 namespace GetCatalogServerAPI {
 ResultTask<Models::CatalogDTO> GetCatalogWithServerAPI(Sdk::GetCatalogItemsRequest request,
-                                                       CancellationToken ct, LoggerPtr logger) {
+                                                       CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     return BackendCallRoad::Run(
         "GetCatalogWithServerAPI", std::move(request),
-        [](Sdk::GetCatalogItemsRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().GetCatalogItems(r, c), c, "GetCatalogItems");
+        [server](Sdk::GetCatalogItemsRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).GetCatalogItems(r, c), c, "GetCatalogItems");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults,
         [](const Sdk::GetCatalogItemsResult& result) {
@@ -102,11 +104,12 @@ ResultTask<Models::InventoryDTO> GetInventoryWithClientAPI(Sdk::GetUserInventory
 
 namespace GetInventoryServerAPI {
 ResultTask<Models::InventoryDTO> GetInventoryWithServerAPI(Sdk::GetUserInventoryRequest request,
-                                                           CancellationToken ct, LoggerPtr logger) {
+                                                           CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     return BackendCallRoad::Run(
         "GetInventoryWithServerAPI", std::move(request),
-        [](Sdk::GetUserInventoryRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().GetUserInventory(r, c), c, "GetUserInventory");
+        [server](Sdk::GetUserInventoryRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).GetUserInventory(r, c), c, "GetUserInventory");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults,
         [](const Sdk::GetUserInventoryResult& result) {
@@ -142,11 +145,12 @@ Models::PurchaseRewardDTO MapClientPurchaseItemToPurchaseReward(
 
 namespace AddResourcesServerAPI {
 ResultTask<Models::RewardDTO> AddResourcesWithServerAPI(Sdk::AddUserVirtualCurrencyRequest request,
-                                                        CancellationToken ct, LoggerPtr logger) {
+                                                        CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     return BackendCallRoad::Run(
         "AddResourcesWithServerAPI", std::move(request),
-        [](Sdk::AddUserVirtualCurrencyRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().AddUserVirtualCurrency(r, c), c,
+        [server](Sdk::AddUserVirtualCurrencyRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).AddUserVirtualCurrency(r, c), c,
                            "AddUserVirtualCurrency");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults, MapModifyUserVirtualCurrencyToRewards);
@@ -162,11 +166,12 @@ Models::RewardDTO MapModifyUserVirtualCurrencyToRewards(const Sdk::ModifyUserVir
 namespace ClaimRewardServerAPI {
 ResultTask<Models::RewardDTO> ClaimRewardWithServerAPI(Sdk::GrantItemsToUserRequest request,
                                                        Models::ProductModel grantedProduct,
-                                                       CancellationToken ct, LoggerPtr logger) {
+                                                       CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     return BackendCallRoad::Run(
         "ClaimRewardWithServerAPI", std::move(request),
-        [](Sdk::GrantItemsToUserRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().GrantItemsToUser(r, c), c, "GrantItemsToUser");
+        [server](Sdk::GrantItemsToUserRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).GrantItemsToUser(r, c), c, "GrantItemsToUser");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults, MapGrantedItemsToUserToReward,
         std::move(grantedProduct));
@@ -186,12 +191,13 @@ Models::RewardDTO MapGrantedItemsToUserToReward(const Sdk::GrantItemsToUserResul
 
 namespace DeleteItemsServerAPI {
 ResultTask<Models::DeletedModelsDTO> DeleteItemsWithServerAPI(Sdk::RevokeInventoryItemsRequest request,
-                                                              CancellationToken ct, LoggerPtr logger) {
+                                                              CancellationToken ct, LoggerPtr logger,
+                                    ServerPtr server) {
     std::vector<Sdk::RevokeInventoryItem> revoked = request.Items;
     return BackendCallRoad::Run(
         "DeleteItemsWithServerAPI", std::move(request),
-        [](Sdk::RevokeInventoryItemsRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().RevokeInventoryItems(r, c), c, "RevokeInventoryItems");
+        [server](Sdk::RevokeInventoryItemsRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).RevokeInventoryItems(r, c), c, "RevokeInventoryItems");
         },
         ct, logger, Safety::ExceptionsBecomeResults, MapRevokeInventoryItemsToItemDeletion,
         std::move(revoked), logger);

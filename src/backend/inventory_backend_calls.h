@@ -18,6 +18,8 @@ namespace Korvel::Services {
 namespace InventoryCalls {
 namespace Sdk = Platform::Sdk::Backend;
 using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
+// The backend host's server interface; null takes the one installed in the SDK (a developer tool's).
+using ServerPtr = std::shared_ptr<Sdk::IBackendServerApi>;
 template <typename T>
 using ResultTask = Platform::Task<Result<T>>;
 }  // namespace InventoryCalls
@@ -37,7 +39,7 @@ using namespace InventoryCalls;
 ResultTask<Models::InventoryItemModel> ConsumeItemWithServerAPI(Sdk::ConsumeItemRequest request,
                                                                 Models::InventoryItemModel consumedItem,
                                                                 Platform::CancellationToken ct,
-                                                                LoggerPtr logger);
+                                                                LoggerPtr logger, ServerPtr server = nullptr);
 }  // namespace ConsumeItemServerAPI
 
 namespace GetCatalogClientAPI {
@@ -49,7 +51,7 @@ ResultTask<Models::CatalogDTO> GetCatalogWithClientAPI(Sdk::GetCatalogItemsReque
 namespace GetCatalogServerAPI {
 using namespace InventoryCalls;
 ResultTask<Models::CatalogDTO> GetCatalogWithServerAPI(Sdk::GetCatalogItemsRequest request,
-                                                       Platform::CancellationToken ct, LoggerPtr logger);
+                                                       Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 }  // namespace GetCatalogServerAPI
 
 namespace GetInventoryClientAPI {
@@ -61,7 +63,7 @@ ResultTask<Models::InventoryDTO> GetInventoryWithClientAPI(Sdk::GetUserInventory
 namespace GetInventoryServerAPI {
 using namespace InventoryCalls;
 ResultTask<Models::InventoryDTO> GetInventoryWithServerAPI(Sdk::GetUserInventoryRequest request,
-                                                           Platform::CancellationToken ct, LoggerPtr logger);
+                                                           Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 }  // namespace GetInventoryServerAPI
 
 namespace PurchaseProductWithInGameResourceClientAPI {
@@ -78,7 +80,7 @@ Models::PurchaseRewardDTO MapClientPurchaseItemToPurchaseReward(const Sdk::Purch
 namespace AddResourcesServerAPI {
 using namespace InventoryCalls;
 ResultTask<Models::RewardDTO> AddResourcesWithServerAPI(Sdk::AddUserVirtualCurrencyRequest request,
-                                                        Platform::CancellationToken ct, LoggerPtr logger);
+                                                        Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 Models::RewardDTO MapModifyUserVirtualCurrencyToRewards(const Sdk::ModifyUserVirtualCurrencyResult& result);
 }  // namespace AddResourcesServerAPI
 
@@ -86,7 +88,7 @@ namespace ClaimRewardServerAPI {
 using namespace InventoryCalls;
 ResultTask<Models::RewardDTO> ClaimRewardWithServerAPI(Sdk::GrantItemsToUserRequest request,
                                                        Models::ProductModel grantedProduct,
-                                                       Platform::CancellationToken ct, LoggerPtr logger);
+                                                       Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 Models::RewardDTO MapGrantedItemsToUserToReward(const Sdk::GrantItemsToUserResult& result,
                                                 const Models::ProductModel& grantedProduct);
 }  // namespace ClaimRewardServerAPI
@@ -95,7 +97,7 @@ namespace DeleteItemsServerAPI {
 using namespace InventoryCalls;
 ResultTask<Models::DeletedModelsDTO> DeleteItemsWithServerAPI(Sdk::RevokeInventoryItemsRequest request,
                                                               Platform::CancellationToken ct,
-                                                              LoggerPtr logger);
+                                                              LoggerPtr logger, ServerPtr server = nullptr);
 std::vector<Sdk::RevokeInventoryItem> MapDeletedItemIdsToRevokeInventoryItems(
     const std::vector<std::string>& itemIds, const std::string& playFabId);
 // The revoked ids: every entry but those whose error carries a code (each logged); throws when two

@@ -37,10 +37,6 @@ using ResultTask = Platform::Task<Result<T>>;
     return true;
 }();
 
-std::string PlayFabId() {
-    return BackendCallRoad::CurrentPlayFabId();
-}
-
 }  // namespace
 
 InventoryService::InventoryService(std::shared_ptr<ServiceDependencies> dependencies,
@@ -78,7 +74,12 @@ ResultTask<Models::CatalogDTO> InventoryService::GetCatalog(Platform::Cancellati
 
 ResultTask<Models::CatalogDTO> InventoryService::RequestGetCatalog(Platform::CancellationToken ct) {
     ResultTask<Models::CatalogDTO> cached = UseDTOCaching<Models::CatalogDTO>(
-        [](Platform::CancellationToken token, std::shared_ptr<Shared::IKorvelLogger> logger) {
+        [server = CallerServer(), backend = HasBackendCaller()](
+            Platform::CancellationToken token, std::shared_ptr<Shared::IKorvelLogger> logger) {
+            if (backend) {
+                return GetCatalogServerAPI::GetCatalogWithServerAPI(Sdk::GetCatalogItemsRequest{}, token,
+                                                                    std::move(logger), server);
+            }
             return GetCatalogClientAPI::GetCatalogWithClientAPI(Sdk::GetCatalogItemsRequest{}, token,
                                                                 std::move(logger));
         },
@@ -188,10 +189,11 @@ ResultTask<Models::RewardDTO> InventoryService::RequestClaimReward(Platform::Str
             Shared::ResultType::GenericError);
     }
     Sdk::GrantItemsToUserRequest request;
-    request.PlayFabId = PlayFabId();
+    request.PlayFabId = CallerPlayFabId();
     request.ItemIds = {productId.Value()};
     ResultTask<Models::RewardDTO> granted =
-        ClaimRewardServerAPI::ClaimRewardWithServerAPI(std::move(request), product.Model, ct, Logger());
+        ClaimRewardServerAPI::ClaimRewardWithServerAPI(std::move(request), product.Model, ct, Logger(),
+                                                       CallerServer());
     co_return co_await WithCancel(granted, ct, caller);
 }
 
@@ -216,10 +218,10 @@ ResultTask<Models::RewardDTO> InventoryService::RequestAddResources(Models::Reso
                                                ResultKeys::InvalidAction, Shared::ResultType::GenericError));
     }
     Sdk::AddUserVirtualCurrencyRequest request;
-    request.PlayFabId = PlayFabId();
+    request.PlayFabId = CallerPlayFabId();
     request.VirtualCurrency = resourceToAdd.ID.Value();
     request.Amount = resourceToAdd.Amount;
-    return WithCancel(AddResourcesServerAPI::AddResourcesWithServerAPI(std::move(request), ct, Logger()), ct,
+    return WithCancel(AddResourcesServerAPI::AddResourcesWithServerAPI(std::move(request), ct, Logger(), CallerServer()), ct,
                       Platform::String("RequestAddResources"));
 }
 
@@ -262,8 +264,8 @@ ResultTask<Models::DeletedModelsDTO> InventoryService::RequestDeleteItems(
         }
     }
     Sdk::RevokeInventoryItemsRequest request;
-    request.Items = DeleteItemsServerAPI::MapDeletedItemIdsToRevokeInventoryItems(ids, PlayFabId());
-    return WithCancel(DeleteItemsServerAPI::DeleteItemsWithServerAPI(std::move(request), ct, Logger()), ct,
+    request.Items = DeleteItemsServerAPI::MapDeletedItemIdsToRevokeInventoryItems(ids, CallerPlayFabId());
+    return WithCancel(DeleteItemsServerAPI::DeleteItemsWithServerAPI(std::move(request), ct, Logger(), CallerServer()), ct,
                       Platform::String("RequestDeleteItems"));
 }
 

@@ -29,6 +29,7 @@ namespace {
 }  // namespace
 
 Inventory::Inventory() = default;
+Inventory::Inventory(BackendCaller caller) : caller_(std::move(caller)) {}
 
 Platform::Task<int32_t> Inventory::GetTestValue_V1(Platform::CancellationToken ct) {
     (void)ct;
@@ -42,9 +43,10 @@ Platform::Task<int32_t> Inventory::GetTestValue_V2(int32_t value, Platform::Canc
 
 Platform::Task<int32_t> Inventory::GetTestValue_V3(Platform::CancellationToken ct) {
     Platform::Sdk::Backend::GetUserDataRequest request;
-    request.PlayFabId = BackendCallRoad::CurrentPlayFabId();
-    auto answer = co_await Shared::TaskExtension::WithCancel(
-        BackendCallRoad::Server().GetUserData(request, ct), ct, Platform::String("GetTestValue_V3"));
+    request.PlayFabId = caller_ ? caller_->PlayFabId : BackendCallRoad::CurrentPlayFabId();
+    auto server = caller_ ? caller_->Server : nullptr;
+    auto answer = co_await Shared::TaskExtension::WithCancel(BackendCallRoad::Server(server).GetUserData(request, ct),
+                                                             ct, Platform::String("GetTestValue_V3"));
     if (answer.Error) {
         throw Platform::InvalidOperationException(
             "Could not fetch user data: " + std::to_string(static_cast<int>(answer.Error->Error)) + " " +

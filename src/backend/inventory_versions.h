@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/task.h"
+#include "services/backend_caller.h"
 
 namespace Korvel::Services {
 
@@ -13,6 +15,8 @@ class Inventory {
 public:
     // Out of line, so that building one also brings the versions' registration into the program.
     Inventory();
+    // The backend's instance, acting for the calling player.
+    explicit Inventory(BackendCaller caller);
 
     // 1.
     Platform::Task<int32_t> GetTestValue_V1(Platform::CancellationToken ct);
@@ -21,6 +25,9 @@ public:
     // How many records the logged-in player's data holds, read through the server interface;
     // InvalidOperationException "Could not fetch user data: " and the error when refused.
     Platform::Task<int32_t> GetTestValue_V3(Platform::CancellationToken ct);
+
+private:
+    std::optional<BackendCaller> caller_;
 };
 
 }  // namespace Korvel::Services

@@ -33,13 +33,13 @@ Shared::ModelType ConcreteTypeOf(const std::string& key, Shared::ModelType kind)
 template <typename TKind>
 ResultTask<Models::ModelCollectionDTO<TKind>> ReadStore(const char* caller, Sdk::GetUserDataRequest request,
                                                         bool readOnly, CancellationToken ct,
-                                                        LoggerPtr logger) {
+                                                        LoggerPtr logger, ServerPtr server) {
     return BackendCallRoad::Run(
         caller, std::move(request),
-        [readOnly](Sdk::GetUserDataRequest r, CancellationToken c) {
-            return readOnly ? Awaited(BackendCallRoad::Server().GetUserReadOnlyData(r, c), c,
+        [readOnly, server](Sdk::GetUserDataRequest r, CancellationToken c) {
+            return readOnly ? Awaited(BackendCallRoad::Server(server).GetUserReadOnlyData(r, c), c,
                                       "GetUserReadOnlyData")
-                            : Awaited(BackendCallRoad::Server().GetUserData(r, c), c, "GetUserData");
+                            : Awaited(BackendCallRoad::Server(server).GetUserData(r, c), c, "GetUserData");
         },
         ct, logger, Safety::ExceptionsEscape,
         [](const Sdk::GetUserDataResult& result, const LoggerPtr& log) {
@@ -49,18 +49,23 @@ ResultTask<Models::ModelCollectionDTO<TKind>> ReadStore(const char* caller, Sdk:
 }
 
 Platform::Task<Sdk::BackendResult<Sdk::UpdateUserDataResult>> Update(Sdk::UpdateUserDataRequest request,
-                                                                     bool readOnly, CancellationToken ct) {
-    return readOnly ? Awaited(BackendCallRoad::Server().UpdateUserReadOnlyData(request, ct), ct,
+                                                                     bool readOnly, CancellationToken ct,
+                                                                     const ServerPtr& server) {
+    return readOnly ? Awaited(BackendCallRoad::Server(server).UpdateUserReadOnlyData(request, ct), ct,
                               "UpdateUserReadOnlyData")
-                    : Awaited(BackendCallRoad::Server().UpdateUserData(request, ct), ct, "UpdateUserData");
+                    : Awaited(BackendCallRoad::Server(server).UpdateUserData(request, ct), ct, "UpdateUserData");
 }
 
 template <typename TKind>
 ResultTask<Models::DataVersionModel> Upsert(const char* caller, Sdk::UpdateUserDataRequest request,
-                                            bool readOnly, CancellationToken ct, LoggerPtr logger) {
+                                            bool readOnly, CancellationToken ct, LoggerPtr logger,
+                                            ServerPtr server) {
     return BackendCallRoad::Run(
         caller, std::move(request),
-        [readOnly](Sdk::UpdateUserDataRequest r, CancellationToken c) { return Update(r, readOnly, c); }, ct,
+        [readOnly, server](Sdk::UpdateUserDataRequest r, CancellationToken c) {
+            return Update(r, readOnly, c, server);
+        },
+        ct,
         std::move(logger), Safety::ExceptionsEscape,
         [](const Sdk::UpdateUserDataResult& result) {
             return PlayerDataServerAPI::MapUserDataUpsertResultToDataVersion<TKind>(result);
@@ -69,11 +74,15 @@ ResultTask<Models::DataVersionModel> Upsert(const char* caller, Sdk::UpdateUserD
 
 template <typename TKind>
 ResultTask<Models::DeletedModelsDTO> Reset(const char* caller, Sdk::UpdateUserDataRequest request,
-                                           bool readOnly, CancellationToken ct, LoggerPtr logger) {
+                                           bool readOnly, CancellationToken ct, LoggerPtr logger,
+                                           ServerPtr server) {
     std::vector<std::string> keys = request.KeysToRemove.value_or(std::vector<std::string>{});
     return BackendCallRoad::Run(
         caller, std::move(request),
-        [readOnly](Sdk::UpdateUserDataRequest r, CancellationToken c) { return Update(r, readOnly, c); }, ct,
+        [readOnly, server](Sdk::UpdateUserDataRequest r, CancellationToken c) {
+            return Update(r, readOnly, c, server);
+        },
+        ct,
         std::move(logger), Safety::ExceptionsEscape,
         [](const Sdk::UpdateUserDataResult& result, const std::vector<std::string>& removed) {
             return PlayerDataServerAPI::MapUserDataResultToDeletedModels<TKind>(result, removed);
@@ -82,7 +91,8 @@ ResultTask<Models::DeletedModelsDTO> Reset(const char* caller, Sdk::UpdateUserDa
 }
 
 Platform::Task<Sdk::BackendResult<Combined>> CombinedInfo(Sdk::GetPlayerCombinedInfoRequest request,
-                                                          bool playerForm, CancellationToken ct) {
+                                                          bool playerForm, CancellationToken ct,
+                                                          const ServerPtr& server) {
     auto& flags = request.InfoRequestParameters;
     if (playerForm) {
         flags.GetUserData = true;
@@ -92,13 +102,32 @@ Platform::Task<Sdk::BackendResult<Combined>> CombinedInfo(Sdk::GetPlayerCombined
         flags.GetUserVirtualCurrency = true;
         flags.GetTitleData = true;
     }
-    return Awaited(BackendCallRoad::Server().GetPlayerCombinedInfo(std::move(request), ct), ct,
+    return Awaited(BackendCallRoad::Server(server).GetPlayerCombinedInfo(std::move(request), ct), ct,
                    playerForm ? "GetAllPlayerCombinedInfo" : "GetOtherDataCombinedInfo");
 }
 
 }  // namespace
 
 namespace PlayerDataServerAPI {
+
+Platform::Task<Sdk::BackendResult<Sdk::GetUserDataResult>> GetUserData(Sdk::GetUserDataRequest request,
+                                                                       CancellationToken ct, ServerPtr server) {
+    return Awaited(BackendCallRoad::Server(server).GetUserData(std::move(request), ct), ct, "GetUserData");
+}
+Platform::Task<Sdk::BackendResult<Sdk::GetUserDataResult>> GetUserReadOnlyData(Sdk::GetUserDataRequest request,
+                                                                               CancellationToken ct,
+                                                                               ServerPtr server) {
+    return Awaited(BackendCallRoad::Server(server).GetUserReadOnlyData(std::move(request), ct), ct,
+                   "GetUserReadOnlyData");
+}
+Platform::Task<Sdk::BackendResult<Sdk::UpdateUserDataResult>> UpdateUserData(Sdk::UpdateUserDataRequest request,
+                                                                             CancellationToken ct, ServerPtr server) {
+    return Update(std::move(request), false, ct, server);
+}
+Platform::Task<Sdk::BackendResult<Sdk::UpdateUserDataResult>> UpdateUserReadOnlyData(
+    Sdk::UpdateUserDataRequest request, CancellationToken ct, ServerPtr server) {
+    return Update(std::move(request), true, ct, server);
+}
 
 template <typename TKind>
 Models::DataVersionModel MapUserDataUpsertResultToDataVersion(const Sdk::UpdateUserDataResult& result) {
@@ -128,51 +157,59 @@ template Models::DeletedModelsDTO MapUserDataResultToDeletedModels<Shared::IPlay
     const Sdk::UpdateUserDataResult&, const std::vector<std::string>&);
 
 ResultTask<Models::ModelCollectionDTO<Shared::IPlayerDataModel>> GetPlayerDataWithServerAPI(
-    Sdk::GetUserDataRequest request, CancellationToken ct, LoggerPtr logger) {
+    Sdk::GetUserDataRequest request, CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return ReadStore<Shared::IPlayerDataModel>("GetPlayerDataWithServerAPI", std::move(request), false, ct,
-                                               std::move(logger));
+                                               std::move(logger), std::move(server));
 }
 ResultTask<Models::ModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>> GetPlayerReadOnlyDataWithServerAPI(
-    Sdk::GetUserDataRequest request, CancellationToken ct, LoggerPtr logger) {
+    Sdk::GetUserDataRequest request, CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return ReadStore<Shared::IPlayerReadOnlyDataModel>("GetPlayerReadOnlyDataWithServerAPI",
-                                                       std::move(request), true, ct, std::move(logger));
+                                                       std::move(request), true, ct, std::move(logger),
+                                                       std::move(server));
 }
 ResultTask<Models::DataVersionModel> UpsertPlayerDataServerAPI(Sdk::UpdateUserDataRequest request,
-                                                               CancellationToken ct, LoggerPtr logger) {
+                                                               CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return Upsert<Shared::IPlayerDataModel>("UpsertPlayerDataServerAPI", std::move(request), false, ct,
-                                            std::move(logger));
+                                            std::move(logger), std::move(server));
 }
 ResultTask<Models::DataVersionModel> UpsertPlayerReadOnlyDataServerAPI(Sdk::UpdateUserDataRequest request,
                                                                        CancellationToken ct,
-                                                                       LoggerPtr logger) {
+                                                                       LoggerPtr logger, ServerPtr server) {
     return Upsert<Shared::IPlayerReadOnlyDataModel>("UpsertPlayerReadOnlyDataServerAPI", std::move(request),
-                                                    true, ct, std::move(logger));
+                                                    true, ct, std::move(logger), std::move(server));
 }
 ResultTask<Models::DeletedModelsDTO> ResetCurrentPlayerDataWithServerAPI(Sdk::UpdateUserDataRequest request,
                                                                          CancellationToken ct,
-                                                                         LoggerPtr logger) {
+                                                                         LoggerPtr logger, ServerPtr server) {
     return Reset<Shared::IPlayerDataModel>("ResetCurrentPlayerDataWithServerAPI", std::move(request), false,
-                                           ct, std::move(logger));
+                                           ct, std::move(logger), std::move(server));
 }
 ResultTask<Models::DeletedModelsDTO> ResetCurrentPlayerReadOnlyDataWithServerAPI(
-    Sdk::UpdateUserDataRequest request, CancellationToken ct, LoggerPtr logger) {
+    Sdk::UpdateUserDataRequest request, CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return Reset<Shared::IPlayerReadOnlyDataModel>("ResetCurrentPlayerReadOnlyDataWithServerAPI",
-                                                   std::move(request), true, ct, std::move(logger));
+                                                   std::move(request), true, ct, std::move(logger),
+                                                       std::move(server));
 }
 
 }  // namespace PlayerDataServerAPI
 
 namespace GameDataServerAPI {
+Platform::Task<Sdk::BackendResult<Sdk::GetTitleDataResult>> GetTitleData(Sdk::GetTitleDataRequest request,
+                                                                         CancellationToken ct, ServerPtr server) {
+    return Awaited(BackendCallRoad::Server(server).GetTitleData(std::move(request), ct), ct, "GetTitleData");
+}
+Models::ModelCollectionDTO<Shared::IGameDataModel> MapTitleDataResultToGameData(const Sdk::GetTitleDataResult& result,
+                                                                                const LoggerPtr& logger) {
+    return PlayerRecordFormat::MapTitleDataToGameData(result.Data, logger);
+}
 ResultTask<Models::ModelCollectionDTO<Shared::IGameDataModel>> GetGameDataWithServerAPI(
-    Sdk::GetTitleDataRequest request, CancellationToken ct, LoggerPtr logger) {
+    Sdk::GetTitleDataRequest request, CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return BackendCallRoad::Run(
         "GetGameDataWithServerAPI", std::move(request),
-        [](Sdk::GetTitleDataRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().GetTitleData(r, c), c, "GetTitleData");
-        },
-        ct, logger, Safety::ExceptionsEscape,
+        [server](Sdk::GetTitleDataRequest r, CancellationToken c) { return GetTitleData(r, c, server); }, ct,
+        logger, Safety::ExceptionsEscape,
         [](const Sdk::GetTitleDataResult& result, const LoggerPtr& log) {
-            return PlayerRecordFormat::MapTitleDataToGameData(result.Data, log);
+            return MapTitleDataResultToGameData(result, log);
         },
         logger);
 }
@@ -180,10 +217,12 @@ ResultTask<Models::ModelCollectionDTO<Shared::IGameDataModel>> GetGameDataWithSe
 
 namespace SynchronizeDataServerAPI {
 ResultTask<Models::AllPlayerDataDTO> SynchronizeAllPlayerDataWithServerAPI(
-    Sdk::GetPlayerCombinedInfoRequest request, CancellationToken ct, LoggerPtr logger) {
+    Sdk::GetPlayerCombinedInfoRequest request, CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return BackendCallRoad::Run(
         "SynchronizeAllPlayerDataWithServerAPI", std::move(request),
-        [](Sdk::GetPlayerCombinedInfoRequest r, CancellationToken c) { return CombinedInfo(r, true, c); }, ct,
+        [server](Sdk::GetPlayerCombinedInfoRequest r, CancellationToken c) {
+            return CombinedInfo(r, true, c, server);
+        }, ct,
         logger, Safety::ExceptionsBecomeResults,
         [](const Combined& result, const LoggerPtr& log) {
             return SynchronizeDataClientAPI::MapGetPlayerCombinedInfoToAllPlayerData(result, log);
@@ -191,10 +230,12 @@ ResultTask<Models::AllPlayerDataDTO> SynchronizeAllPlayerDataWithServerAPI(
         logger);
 }
 ResultTask<Models::OtherGameDataDTO> GetAllOtherDataWithServerAPI(Sdk::GetPlayerCombinedInfoRequest request,
-                                                                  CancellationToken ct, LoggerPtr logger) {
+                                                                  CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     return BackendCallRoad::Run(
         "GetAllOtherDataWithServerAPI", std::move(request),
-        [](Sdk::GetPlayerCombinedInfoRequest r, CancellationToken c) { return CombinedInfo(r, false, c); },
+        [server](Sdk::GetPlayerCombinedInfoRequest r, CancellationToken c) {
+            return CombinedInfo(r, false, c, server);
+        },
         ct, logger, Safety::ExceptionsBecomeResults,
         [](const Combined& result, const LoggerPtr& log) {
             return SynchronizeDataClientAPI::MapGetPlayerCombinedInfoToOtherData(result, log);
@@ -202,11 +243,11 @@ ResultTask<Models::OtherGameDataDTO> GetAllOtherDataWithServerAPI(Sdk::GetPlayer
         logger);
 }
 ResultTask<Models::TimeModel> GetTimeWithServerAPI(Sdk::GetTimeRequest request, CancellationToken ct,
-                                                   LoggerPtr logger) {
+                                                   LoggerPtr logger, ServerPtr server) {
     return BackendCallRoad::Run(
         "GetTimeWithServerAPI", request,
-        [](Sdk::GetTimeRequest r, CancellationToken c) {
-            return Awaited(BackendCallRoad::Server().GetTime(r, c), c, "GetTime");
+        [server](Sdk::GetTimeRequest r, CancellationToken c) {
+            return Awaited(BackendCallRoad::Server(server).GetTime(r, c), c, "GetTime");
         },
         ct, std::move(logger), Safety::ExceptionsBecomeResults,
         [](const Sdk::GetTimeResult& result) {
@@ -217,10 +258,10 @@ ResultTask<Models::TimeModel> GetTimeWithServerAPI(Sdk::GetTimeRequest request, 
 
 namespace DeleteCurrentAccountServerAPI {
 Platform::Task<Result<>> DeleteCurrentAccountWithServerAPI(Sdk::DeletePlayerRequest request,
-                                                           CancellationToken ct, LoggerPtr logger) {
+                                                           CancellationToken ct, LoggerPtr logger, ServerPtr server) {
     const Platform::String caller("DeleteCurrentAccountWithServerAPI");
-    auto call = [](Sdk::DeletePlayerRequest r, CancellationToken c) {
-        return Awaited(BackendCallRoad::Server().DeletePlayer(r, c), c, "DeletePlayer");
+    auto call = [server](Sdk::DeletePlayerRequest r, CancellationToken c) {
+        return Awaited(BackendCallRoad::Server(server).DeletePlayer(r, c), c, "DeletePlayer");
     };
     Platform::Task<Sdk::BackendResult<Sdk::DeletePlayerResult>> attempts =
         PlayFabExtensions::WaitPlayFabWithRetry<Sdk::DeletePlayerRequest,

@@ -8,6 +8,7 @@
 #include "data/data_envelopes.h"
 #include "foundation/i_korvel_logger.h"
 #include "platform/sdk/backend/backend_api.h"
+#include "backend/player_record_format.h"
 #include "services/result.h"
 
 // The server interface's per-player stores, title data, combined information, time and player
@@ -18,6 +19,8 @@ namespace Korvel::Services {
 namespace ServerCalls {
 namespace Sdk = Platform::Sdk::Backend;
 using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
+// The backend host's server interface; null takes the one installed in the SDK (a developer tool's).
+using ServerPtr = std::shared_ptr<Sdk::IBackendServerApi>;
 template <typename T>
 using ResultTask = Platform::Task<Result<T>>;
 }  // namespace ServerCalls
@@ -25,22 +28,39 @@ using ResultTask = Platform::Task<Result<T>>;
 namespace PlayerDataServerAPI {
 using namespace ServerCalls;
 ResultTask<Models::ModelCollectionDTO<Shared::IPlayerDataModel>> GetPlayerDataWithServerAPI(
-    Sdk::GetUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger);
+    Sdk::GetUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::ModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>> GetPlayerReadOnlyDataWithServerAPI(
-    Sdk::GetUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger);
+    Sdk::GetUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::DataVersionModel> UpsertPlayerDataServerAPI(Sdk::UpdateUserDataRequest request,
                                                                Platform::CancellationToken ct,
-                                                               LoggerPtr logger);
+                                                               LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::DataVersionModel> UpsertPlayerReadOnlyDataServerAPI(Sdk::UpdateUserDataRequest request,
                                                                        Platform::CancellationToken ct,
-                                                                       LoggerPtr logger);
+                                                                       LoggerPtr logger, ServerPtr server = nullptr);
 // The removed keys as deleted records. `recordTypes` names the concrete record type of each key, so a
 // local database can delete them; a key without one is named by the store's kind.
 ResultTask<Models::DeletedModelsDTO> ResetCurrentPlayerDataWithServerAPI(Sdk::UpdateUserDataRequest request,
                                                                          Platform::CancellationToken ct,
-                                                                         LoggerPtr logger);
+                                                                         LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::DeletedModelsDTO> ResetCurrentPlayerReadOnlyDataWithServerAPI(
-    Sdk::UpdateUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger);
+    Sdk::UpdateUserDataRequest request, Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
+
+// The raw calls: the SDK call under the token, answering the SDK's own result record.
+Platform::Task<Sdk::BackendResult<Sdk::GetUserDataResult>> GetUserData(Sdk::GetUserDataRequest request,
+                                                                       Platform::CancellationToken ct,
+                                                                       ServerPtr server = nullptr);
+Platform::Task<Sdk::BackendResult<Sdk::GetUserDataResult>> GetUserReadOnlyData(Sdk::GetUserDataRequest request,
+                                                                               Platform::CancellationToken ct,
+                                                                               ServerPtr server = nullptr);
+Platform::Task<Sdk::BackendResult<Sdk::UpdateUserDataResult>> UpdateUserData(Sdk::UpdateUserDataRequest request,
+                                                                             Platform::CancellationToken ct,
+                                                                             ServerPtr server = nullptr);
+Platform::Task<Sdk::BackendResult<Sdk::UpdateUserDataResult>> UpdateUserReadOnlyData(
+    Sdk::UpdateUserDataRequest request, Platform::CancellationToken ct, ServerPtr server = nullptr);
+
+using PlayerRecordFormat::MapUserDataResultToData;
+using PlayerRecordFormat::MapUserDataToData;
+using PlayerRecordFormat::SelectUserDataJson;
 
 // {version, kind name} of a write.
 template <typename TKind>
@@ -55,24 +75,31 @@ Models::DeletedModelsDTO MapUserDataResultToDeletedModels(const Sdk::UpdateUserD
 namespace GameDataServerAPI {
 using namespace ServerCalls;
 ResultTask<Models::ModelCollectionDTO<Shared::IGameDataModel>> GetGameDataWithServerAPI(
-    Sdk::GetTitleDataRequest request, Platform::CancellationToken ct, LoggerPtr logger);
+    Sdk::GetTitleDataRequest request, Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
+Platform::Task<Sdk::BackendResult<Sdk::GetTitleDataResult>> GetTitleData(Sdk::GetTitleDataRequest request,
+                                                                         Platform::CancellationToken ct,
+                                                                         ServerPtr server = nullptr);
+// The flattened configuration records of every entry, in entry order.
+Models::ModelCollectionDTO<Shared::IGameDataModel> MapTitleDataResultToGameData(const Sdk::GetTitleDataResult& result,
+                                                                                const LoggerPtr& logger);
+using PlayerRecordFormat::MapTitleDataToGameData;
 }  // namespace GameDataServerAPI
 
 namespace SynchronizeDataServerAPI {
 using namespace ServerCalls;
 ResultTask<Models::AllPlayerDataDTO> SynchronizeAllPlayerDataWithServerAPI(
-    Sdk::GetPlayerCombinedInfoRequest request, Platform::CancellationToken ct, LoggerPtr logger);
+    Sdk::GetPlayerCombinedInfoRequest request, Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::OtherGameDataDTO> GetAllOtherDataWithServerAPI(Sdk::GetPlayerCombinedInfoRequest request,
                                                                   Platform::CancellationToken ct,
-                                                                  LoggerPtr logger);
+                                                                  LoggerPtr logger, ServerPtr server = nullptr);
 ResultTask<Models::TimeModel> GetTimeWithServerAPI(Sdk::GetTimeRequest request,
-                                                   Platform::CancellationToken ct, LoggerPtr logger);
+                                                   Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 }  // namespace SynchronizeDataServerAPI
 
 namespace DeleteCurrentAccountServerAPI {
 using namespace ServerCalls;
 Platform::Task<Result<>> DeleteCurrentAccountWithServerAPI(Sdk::DeletePlayerRequest request,
-                                                           Platform::CancellationToken ct, LoggerPtr logger);
+                                                           Platform::CancellationToken ct, LoggerPtr logger, ServerPtr server = nullptr);
 }  // namespace DeleteCurrentAccountServerAPI
 
 }  // namespace Korvel::Services

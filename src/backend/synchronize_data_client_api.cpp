@@ -149,4 +149,19 @@ GetPlayerReadOnlyDataWithClientAPI(Sdk::GetUserDataRequest request, Platform::Ca
         logger);
 }
 
+Platform::Task<Result<Models::DataVersionModel>> UpsertPlayerDataWithClientAPI(Sdk::UpdateUserDataRequest request,
+                                                                              Platform::CancellationToken ct,
+                                                                              LoggerPtr logger) {
+    return BackendCallRoad::Run(
+        "UpsertPlayerDataWithClientAPI", std::move(request),
+        [](Sdk::UpdateUserDataRequest r, Platform::CancellationToken c) {
+            return Shared::TaskExtension::WithCancel(BackendCallRoad::Client().UpdateUserData(r, c), c,
+                                                     Platform::String("UpdateUserData"));
+        },
+        ct, std::move(logger), Safety::ExceptionsEscape, [](const Sdk::UpdateUserDataResult& result) {
+            return Models::DataVersionModel(result.DataVersion,
+                                            PlayerRecordFormat::KindName<Shared::IPlayerDataModel>());
+        });
+}
+
 }  // namespace Korvel::Services::PlayerDataClientAPI

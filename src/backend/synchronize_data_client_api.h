@@ -55,5 +55,9 @@ Platform::Task<Result<Models::ModelCollectionDTO<Shared::IPlayerDataModel>>> Get
 Platform::Task<Result<Models::ModelCollectionDTO<Shared::IPlayerReadOnlyDataModel>>>
 GetPlayerReadOnlyDataWithClientAPI(Sdk::GetUserDataRequest request, Platform::CancellationToken ct,
                                    LoggerPtr logger);
+// Sets and removes entries of the logged-in player's own player data.
+Platform::Task<Result<Models::DataVersionModel>> UpsertPlayerDataWithClientAPI(Sdk::UpdateUserDataRequest request,
+                                                                              Platform::CancellationToken ct,
+                                                                              LoggerPtr logger);
 
 }  // namespace Korvel::Services::PlayerDataClientAPI

@@ -33,8 +33,8 @@ void SwapByteOrder(UuidBytes& guid) {
 
 UuidBytes NameBasedUuid(const UuidBytes& namespaceBytes, std::span<const uint8_t> nameBytes, int version) {
     if (version != 3 && version != 5) {
-        throw Platform::ArgumentOutOfRangeException("version", std::to_string(version),
-                                                    "version must be either 3 or 5.");
+        // As .NET words it: the parameter named, the value not.
+        throw Platform::ArgumentOutOfRangeException("version", "", "version must be either 3 or 5.");
     }
     // The context is released on every path, a failed one included.
     std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());

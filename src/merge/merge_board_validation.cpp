@@ -26,7 +26,43 @@ Platform::String CheckItem(const MergeItemModel& item, std::set<std::string>& id
     return "";
 }
 
+// Keeps the items of known types; a kept creator loses the unknown types of its contents.
+Platform::Array<MergeItemModel> KnownItems(const Platform::Array<MergeItemModel>& items, const char* place,
+                                           const std::function<bool(const Platform::String&)>& isKnownType,
+                                           std::vector<std::string>& leftOut) {
+    std::vector<MergeItemModel> kept;
+    for (const MergeItemModel& item : items) {
+        if (!isKnownType(item.Configuration.TYPEID)) {
+            leftOut.push_back(std::string(place) + " item " + item.ID.Value() + " of the unknown type " +
+                              item.Configuration.TYPEID.Value());
+            continue;
+        }
+        MergeItemModel copy = item;
+        Platform::List<Platform::String> contents = Platform::List<Platform::String>::Empty();
+        for (const Platform::String& content : item.ContainsItemIds) {
+            if (isKnownType(content)) {
+                contents.push_back(content);
+            } else {
+                leftOut.push_back("the unknown type " + content.Value() + " in creator " + item.ID.Value());
+            }
+        }
+        if (contents.size() != item.ContainsItemIds.size()) {
+            copy.ContainsItemIds = std::move(contents);
+        }
+        kept.push_back(std::move(copy));
+    }
+    return Platform::Array<MergeItemModel>(std::move(kept));
+}
+
 }  // namespace
+
+std::vector<std::string> LeaveOutUnknownTypes(MergeBoardModel& board,
+                                              const std::function<bool(const Platform::String& typeId)>& isKnownType) {
+    std::vector<std::string> leftOut;
+    board.MergeItems = KnownItems(board.MergeItems, "board", isKnownType, leftOut);
+    board.MergeItemHolder = KnownItems(board.MergeItemHolder, "holder", isKnownType, leftOut);
+    return leftOut;
+}
 
 Platform::String FindProblem(const MergeBoardModel& board,
                              const std::function<bool(const Platform::String& typeId)>& isKnownType) {

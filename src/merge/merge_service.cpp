@@ -223,9 +223,15 @@ Platform::Task<BoardResult> MergeService::RequestMergeBoard(Platform::String mer
     MergeBoardModel stored = co_await WithCancel(
         Database().GetOrDefault<MergeBoardModel>(mergeBoardId, ct, "RequestMergeBoard"), ct);
     if (!Shared::SharedExtensions::IsDefault(stored)) {
-        // A stored board came from the device: it is used whole or not at all.
-        const Platform::String problem = Models::MergeBoardValidation::FindProblem(
-            stored, [this](const Platform::String& typeId) { return IsKnownItemType(typeId); });
+        // A stored board came from the device. What a content change took away is left out; a
+        // board that is broken beyond that is not used at all.
+        const auto isKnownType = [this](const Platform::String& typeId) { return IsKnownItemType(typeId); };
+        for (const std::string& leftOut : Models::MergeBoardValidation::LeaveOutUnknownTypes(stored, isKnownType)) {
+            KorvelLoggerExtensions::LogError(Logger(),
+                                             "Stored merge board " + mergeBoardId + " leaves out " + leftOut,
+                                             "RequestMergeBoard");
+        }
+        const Platform::String problem = Models::MergeBoardValidation::FindProblem(stored, isKnownType);
         if (problem.IsNullOrEmpty()) {
             co_return BoardResult(MergeBoardDTO(std::move(stored)));
         }

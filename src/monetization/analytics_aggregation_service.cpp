@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "backend/masked_login_id.h"
 #include "foundation/is_null_or_default.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/serialization_extension.h"
@@ -104,6 +105,17 @@ bool AnalyticsAggregationService::SendEvent(const Platform::String& name,
         return false;
     }
     if (!hasSynchronizedWithServer_) {
+        if (static_cast<int>(queuedEvents_.size()) >= MaxQueuedEvents) {
+            if (!queueFullReported_) {
+                queueFullReported_ = true;
+                Log::LogWarning(logger_,
+                                Platform::Format("The analytics queue holds {0} events before synchronisation; "
+                                                 "dropping later events, starting with {1}",
+                                                 MaxQueuedEvents, name),
+                                "SendEvent");
+            }
+            return false;
+        }
         // A copy: the caller may reuse its map before the queue is replayed.
         queuedEvents_.emplace_back(name.Value(), parameters);
         return false;
@@ -147,9 +159,17 @@ Platform::Task<Models::AnalyticsModel> AnalyticsAggregationService::CreateAnalyt
 
 void AnalyticsAggregationService::SetAcquisitionPlayerProperties(const Models::AnalyticsModel& analyticsModel,
                                                                  const Platform::String& undefinedValue) {
-    Log::LogMessageGreen(
-        logger_, "Setting player properties: " + Shared::SerializationExtension::ToJson(analyticsModel),
-        "SetAcquisitionPlayerProperties");
+    // The device id is a login credential: the line shows it masked, as the account service does.
+    Models::AnalyticsModel shown = analyticsModel;
+    if (!shown.DeviceInfo.IsNull()) {
+        std::vector<Models::DeviceModel> devices(shown.DeviceInfo.begin(), shown.DeviceInfo.end());
+        for (auto& device : devices) {
+            device.DeviceId = MaskedLoginId{device.DeviceId}.ToString();
+        }
+        shown.DeviceInfo = Platform::Array<Models::DeviceModel>(std::move(devices));
+    }
+    Log::LogMessageGreen(logger_, "Setting player properties: " + Shared::SerializationExtension::ToJson(shown),
+                         "SetAcquisitionPlayerProperties");
     const auto orUndefined = [&](const Platform::String& text) {
         return text.IsNullOrEmpty() ? undefinedValue : text;
     };

@@ -20,6 +20,9 @@ public:
     static constexpr int MaxRecentlySentEvents = 50;
     // More sends of one name than this within a minute are reported as spam (and still sent).
     static constexpr int SpamThreshold = 100;
+    // Events held back until synchronisation; later ones are dropped, so a session that never
+    // synchronises (no consent) does not grow for ever. The first of a start-up are the ones kept.
+    static constexpr int MaxQueuedEvents = 1000;
 
     // Whole minutes played over the life of the install; kept only on the device.
     struct MinutesPlayedModel final : Shared::ModelValue<MinutesPlayedModel> {
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<Shared::IKorvelLogger> logger_;
     std::unordered_map<std::string, int> numberOfEventsSentWithinTimeframe_;
     std::deque<AnalyticsEventEntry> queuedEvents_;
+    bool queueFullReported_ = false;
     std::deque<AnalyticsEventEntry> recentlySentEvents_;
     std::shared_ptr<ISavingService> savingService_;
     bool hasSynchronizedWithServer_;

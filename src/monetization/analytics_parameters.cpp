@@ -1,5 +1,7 @@
 #include "monetization/analytics_parameters.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Korvel::Services {
 
 const char* AnalyticsValueKindName(const AnalyticsValue& value) {
@@ -21,6 +23,23 @@ bool AnalyticsParameters::operator==(const AnalyticsParameters& other) const {
         ++at;
     });
     return equal;
+}
+
+
+std::string ParametersJson(const AnalyticsParameters& parameters) {
+    nlohmann::ordered_json members = nlohmann::ordered_json::object();
+    parameters.ForEach([&](const std::string& key, const AnalyticsValue& value) {
+        std::visit(
+            [&](const auto& held) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+                    members[key] = nullptr;
+                } else {
+                    members[key] = held;
+                }
+            },
+            value);
+    });
+    return members.dump();
 }
 
 }  // namespace Korvel::Services

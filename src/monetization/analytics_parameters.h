@@ -44,6 +44,10 @@ inline AnalyticsValue ToAnalyticsValue(bool value) {
 // The name of a value's kind as the runtime writes it ("String", "Double" ...); "Null" when absent.
 const char* AnalyticsValueKindName(const AnalyticsValue& value);
 
+class AnalyticsParameters;
+// The parameters as one JSON object, in their order, for the back-ends' log lines.
+std::string ParametersJson(const AnalyticsParameters& parameters);
+
 // Parameter name to value, in insertion order: the order the back-ends receive.
 class AnalyticsParameters {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monetization/video_ad_show_result.h"
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/nullable.h"
 #include "platform/runtime/task.h"
@@ -7,24 +8,30 @@
 
 namespace Korvel::Services {
 
-// What one rewarded or interstitial advert did.
-struct VideoAdShowResult {
-    Platform::String AdPosition;
-    Platform::String AdType;
-    // Shown to its end.
-    bool WasSuccessful = false;
-    bool operator==(const VideoAdShowResult&) const = default;
-};
-
-// The advert service as the game's services use it; the advert subsystem implements it.
+// Full-screen video adverts, rewarded and interstitial. Every show answers a result: an expected
+// failure (adverts off, none loaded, no connection) is never an error.
 class IAdService {
 public:
     virtual ~IAdService() = default;
-    // Shows one rewarded advert for the placement; failures are results, never errors.
-    virtual Platform::Task<Result<VideoAdShowResult>> SafeShowRewardedVideoAd(
-        Platform::String placement, Platform::CancellationToken ct) = 0;
-    virtual Platform::Task<Result<VideoAdShowResult>> ShowRewardedVideoAd(Platform::String placement,
+
+    // Starts the advert network for the player; false when adverts cannot run.
+    virtual Platform::Task<bool> Initialize(Platform::String analyticsId, Platform::CancellationToken ct) = 0;
+    // The safe forms only warn about failures before the network; the plain forms log them as
+    // errors and report them to analytics.
+    virtual Platform::Task<Result<VideoAdShowResult>> SafeShowInterstitialVideoAd(
+        Platform::String adPosition, Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<Result<VideoAdShowResult>> ShowRewardedVideoAd(Platform::String adPosition,
                                                                           Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<Result<VideoAdShowResult>> SafeShowRewardedVideoAd(
+        Platform::String adPosition, Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<Result<VideoAdShowResult>> ShowInterstitialVideoAd(
+        Platform::String adPosition, Platform::CancellationToken ct) = 0;
+    virtual bool IsRewardedVideoAdReadyToShow() = 0;
+    virtual bool IsInterstitialVideoAdReadyToShow() = 0;
+    virtual bool IsDisabled() = 0;
+    virtual void TogglePause(bool pauseState) = 0;
+    // Keeps one advert of each type loaded; ends only when `ct` is cancelled.
+    virtual Platform::Task<> KeepAdsLoaded(Platform::CancellationToken ct) = 0;
 };
 
 }  // namespace Korvel::Services

@@ -1,5 +1,8 @@
 #include "monetization/json_lines_analytics_service.h"
 
+#include <charconv>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/clock.h"
@@ -8,11 +11,26 @@ namespace Korvel::Services {
 
 namespace {
 
+// The double a float's shortest text stands for: widened as it is, 0.35f would be written as
+// 0.3499999940395355, where the runtime writes 0.35.
+double AsWritten(float value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+    if (error != std::errc()) {
+        return value;
+    }
+    double widened = value;
+    std::from_chars(std::begin(text), end, widened);
+    return widened;
+}
+
 nlohmann::ordered_json ToJson(const AnalyticsValue& value) {
     return std::visit(
         [](const auto& held) -> nlohmann::ordered_json {
             if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
                 return nullptr;
+            } else if constexpr (std::is_same_v<std::decay_t<decltype(held)>, float>) {
+                return AsWritten(held);
             } else {
                 return held;
             }

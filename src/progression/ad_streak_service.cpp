@@ -156,9 +156,9 @@ Platform::Task<bool> AdStreakService::TryStartOrContinueStreak(Platform::String 
     if (advert.ResultType != Shared::ResultType::Succeeded) {
         co_return false;
     }
-    // The advert took frames: count it on the record as it is now.
+    // The advert took frames: count it on the record as it is now, but at the time of the press, so
+    // an advert that ends after the window closed still pays the step it was offered for.
     model = GetModel(adStreakId);
-    now = TrueNow();
     const int32_t before = model.GetProgress(configuration, now);
     if (before >= steps || !CountAdvert(model, configuration, now)) {
         co_return false;

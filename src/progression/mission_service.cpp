@@ -231,11 +231,13 @@ Platform::Task<bool> MissionService::TryToClaimMissionReward(Platform::String id
     if (!claiming_.insert(id.Value()).second) {
         co_return false;
     }
+    // Once the reward is on its way to the board the claim is seen through, cancelled or not: items
+    // that landed with the mission still running would be paid again by the next claim.
+    const Platform::CancellationToken uncancelled;
     Result<Models::MergeBoardChangedDTO> added;
     try {
-        added = co_await WithCancel(
-            MergeService->AddMergeItems(MetaMergeBoardId, configuration.DropTable.RollDrops(), ct), ct,
-            Platform::String("TryToClaimMissionReward"));
+        added = co_await MergeService->AddMergeItems(MetaMergeBoardId, configuration.DropTable.RollDrops(),
+                                                     uncancelled);
     } catch (...) {
         claiming_.erase(id.Value());
         throw;
@@ -250,7 +252,7 @@ Platform::Task<bool> MissionService::TryToClaimMissionReward(Platform::String id
     MissionModel model = CachedMissionProgressModel.GetMissionModel(id);
     model.InProgress = false;
     ++model.Level;
-    co_await WithCancel(StoreChange(std::move(model), ct), ct);
+    co_await StoreChange(std::move(model), uncancelled);
     co_return true;
 }
 

@@ -246,8 +246,12 @@ PlayerModel PlayerService::GiveTakeResource(PlayerModel player, const PlayerConf
         if (sum > std::numeric_limits<int32_t>::max() || sum < -std::numeric_limits<int32_t>::max()) {
             throw Platform::OverflowException();
         }
+        const bool wasFull = changed.SignedAmount() >= changed.RechargeMax;
         changed.SetStackCount(static_cast<int32_t>(sum));
-        if (updateRechargeTime) {
+        // The recharge clock starts when the resource drops below its maximum: time spent full
+        // earns nothing, so a restart right after a spend must not give the spend back.
+        const bool dropsBelowMaximum = changed.RechargeMax > 0 && wasFull && sum < changed.RechargeMax;
+        if (updateRechargeTime || dropsBelowMaximum) {
             changed.SetLastRechargeTime(TrueNow());
         }
     } else {
@@ -510,9 +514,9 @@ Platform::Task<bool> PlayerService::TryClaimDailyReward(Platform::String id, Pla
                                                "TryClaimDailyReward");
         } else {
             // The advert took frames: book on the record as it is now, so a claim made meanwhile
-            // is not written over.
+            // is not written over, but at the time of the press, so an advert that ends after the
+            // reset hour still pays the claim it was offered for.
             model = Database->GetOrDefault<StoreDailyRewardModel>(id, "TryClaimDailyReward");
-            now = TrueNow();
             success = model.IsRewardedClaimAvailable(now) &&
                       model.TryClaim(configuration.DailyRewardConfiguration, now);
         }

@@ -16,6 +16,12 @@ public:
                                     Platform::String caller) = 0;
     virtual Platform::Task<> UpsertDTO(const Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
                                        Platform::String caller) = 0;
+    // Sends again what the backend refused while the session was gone; before a new login reads
+    // the backend back, so nothing the player did is undone by it.
+    virtual Platform::Task<> SendPendingWrites(Platform::CancellationToken ct) {
+        (void)ct;
+        return Platform::CompletedTask();
+    }
 };
 
 }  // namespace Korvel::Services

@@ -1,5 +1,7 @@
 #include "services/legacy_play_fab_client_networked_service.h"
 
+#include "platform/sdk/backend/backend_api.h"
+
 #include "services/request_error_model.h"
 #include "services/service_type.h"
 
@@ -100,7 +102,9 @@ Platform::Task<> LegacyPlayFabClientNetworkedService::StoreDTO(const Shared::IDa
 
 Platform::Task<PlayFabExtensions::FunctionResult> LegacyPlayFabClientNetworkedService::CallPlayFabFunction(
     Platform::String callingMethodName, std::vector<std::string> parameters, Platform::CancellationToken ct) {
-    if (!Backend) {
+    // The transport given at construction, else the SDK's installed one (the environments give none).
+    CloudScript transport = Backend ? Backend : Platform::Sdk::Backend::BackendSdk::Current().CloudScript;
+    if (!transport) {
         throw Platform::InvalidOperationException("No game-backend transport was given to " + FunctionName());
     }
     Shared::FunctionCallDTO call;
@@ -110,14 +114,16 @@ Platform::Task<PlayFabExtensions::FunctionResult> LegacyPlayFabClientNetworkedSe
     for (auto& parameter : parameters) {
         call.Parameters.push_back(Platform::String(std::move(parameter)));
     }
+    // The request names no player: the transport's session says who calls.
     Platform::Sdk::Backend::ExecuteFunctionRequest request;
-    const auto& player = Platform::Sdk::Backend::StaticPlayer();
-    request.Entity = player.Entity;
     request.FunctionName = FunctionName();
     request.FunctionParameter = call.ToWireJson();
-    request.AuthenticationContext = player;
-    co_return co_await Shared::TaskExtension::WithCancel(Backend->ExecuteFunction(std::move(request), ct), ct,
+    co_return co_await Shared::TaskExtension::WithCancel(transport->ExecuteFunction(std::move(request), ct), ct,
                                                          Platform::String("CallPlayFabFunction"));
+}
+
+std::string LegacyPlayFabClientNetworkedService::CallerPlayFabId() const {
+    return Dependencies->Caller ? Dependencies->Caller->PlayFabId : Platform::Sdk::Backend::StaticPlayer().PlayFabId;
 }
 
 Platform::Task<> LegacyPlayFabClientNetworkedService::RecordRequestError(Shared::ResultType resultType,

@@ -196,6 +196,15 @@ protected:
         return Config.UseBackendForServiceRequests && !ForceLocalRequests;
     }
     bool IsBackend() const { return Config.IsBackend; }
+    // The player this instance acts for: the calling player on the backend, else the SDK's
+    // logged-in player.
+    std::string CallerPlayFabId() const;
+    // The backend's own instance, acting for a calling player: it holds no client session of its own.
+    bool HasBackendCaller() const { return Dependencies->Caller != nullptr; }
+    // The backend host's server interface; null in a client, where a server call then fails.
+    std::shared_ptr<Platform::Sdk::Backend::IBackendServerApi> CallerServer() const {
+        return Dependencies->Caller ? Dependencies->Caller->Server : nullptr;
+    }
     bool IsBackendOnlyMethod(const Platform::String& methodName) const;
     bool ShouldClientUseBackendDatabase(const Platform::String& methodName) const;
     static Platform::String CreateBackendLogMessage(const Platform::String& errorMessage) {

@@ -7,6 +7,7 @@
 #include "data/in_memory_cache.h"
 #include "foundation/i_korvel_logger.h"
 #include "platform/runtime/nullable.h"
+#include "services/backend_caller.h"
 #include "services/i_analytics_aggregation_service.h"
 
 namespace Korvel::Services {
@@ -17,14 +18,18 @@ class ServiceDependencies {
 public:
     ServiceDependencies(Platform::String gameVersion, std::shared_ptr<Shared::ISynchronousDatabase> database,
                         std::shared_ptr<Shared::ICache> cache, std::shared_ptr<Shared::IKorvelLogger> logger,
-                        std::shared_ptr<IAnalyticsAggregationService> analyticsService)
+                        std::shared_ptr<IAnalyticsAggregationService> analyticsService,
+                        std::shared_ptr<const BackendCaller> caller = nullptr)
         : AnalyticsService(std::move(analyticsService)),
+          Caller(std::move(caller)),
           Cache(std::move(cache)),
           Database(std::move(database)),
           GameVersion(std::move(gameVersion)),
           Logger(std::move(logger)) {}
 
     const std::shared_ptr<IAnalyticsAggregationService> AnalyticsService;
+    // Set only for the backend's own services, one per call.
+    const std::shared_ptr<const BackendCaller> Caller;
     const std::shared_ptr<Shared::ICache> Cache;
     const std::shared_ptr<Shared::ISynchronousDatabase> Database;
     const Platform::String GameVersion;

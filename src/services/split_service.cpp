@@ -22,12 +22,10 @@ Platform::Task<SerializedAnswer> PlayFabNetworkingService::SendSerializedRequest
     for (auto& parameter : parameters) {
         call.Parameters.push_back(Platform::String(std::move(parameter)));
     }
+    // The request names no player: the transport's session says who calls.
     Platform::Sdk::Backend::ExecuteFunctionRequest request;
-    const auto& player = Platform::Sdk::Backend::StaticPlayer();
-    request.Entity = player.Entity;
     request.FunctionName = CSharpSimpleName(callingType);
     request.FunctionParameter = call.ToWireJson();
-    request.AuthenticationContext = player;
     auto answer = co_await Shared::TaskExtension::WithCancel(Backend->ExecuteFunction(std::move(request), ct),
                                                              ct, Platform::String("CallPlayFabFunction"));
     Result<> error;

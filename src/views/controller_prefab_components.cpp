@@ -141,6 +141,9 @@ void RegisterControllerPrefabComponents() {
                                  [](PrivacyPolicyPopup& c, const Json& f, PrefabReadContext& ctx) {
                                      Reference(f, "PrivacyPolicyText", c.PrivacyPolicyTextField, ctx);
                                      Reference(f, "OpenPrivacyPolicyButton", c.OpenPrivacyPolicyButtonField, ctx);
+                                     if (f.contains("PolicyUpdatedDate")) {
+                                         c.PolicyUpdatedDateField = f["PolicyUpdatedDate"].get<std::string>();
+                                     }
                                  });
     AddPopup<ReviewPopup>("ReviewPopup", [](ReviewPopup& c, const Json& f, PrefabReadContext& ctx) {
         Reference(f, "InitialContentFrame", c.InitialContentFrameField, ctx);
@@ -148,6 +151,7 @@ void RegisterControllerPrefabComponents() {
         Reference(f, "LeaveFeedbackContentFrame", c.LeaveFeedbackContentFrameField, ctx);
     });
     AddPopup<UpdateRequiredPopup>("UpdateRequiredPopup");
+    AddPopup<LoadingPopup>("LoadingPopup");
     PrefabReader::RegisterComponent<ReviewContentFrame>(
         "ReviewContentFrame",
         [](ReviewContentFrame& c, const Json& f, PrefabReadContext& ctx) { ReadReviewFrame(c, f, ctx); });

@@ -124,8 +124,8 @@ void Draggable::OnEndDrag(Platform::Ui::PointerEventData& eventData) {
     EndStep(eventData);
 }
 
-void Draggable::EndStep(const Platform::Ui::PointerEventData& eventData) {
-    if (!dragging_) {
+void Draggable::EndStep(const Platform::Ui::PointerEventData& eventData, bool evenIfRefused) {
+    if (!dragging_ && !evenIfRefused) {
         return;
     }
     dragging_ = false;
@@ -178,8 +178,8 @@ Platform::Task<bool> Draggable::DragTo(Platform::Vector2 targetWorldPosition,
     end.PressPosition = begin.Position;
     end.PointerDrag = begin.PointerDrag;
     OnBeginDrag(begin);
-    // Runs only when the begin step started a drag: a refused begin must not end someone else's.
-    OnEndDrag(end);
+    // A refused begin still hands the target's hits to the owner, who decides on the current source.
+    EndStep(end, true);
     Platform::Task<bool> wait =
         Shared::TaskExtension::WithCancel(WaitUntilDraggingEnded(), ct, Platform::String("DragTo"));
     co_return co_await wait;

@@ -90,8 +90,8 @@ protected:
     void OnDisable() override;
 
 private:
-    // Runs once per drag that began.
-    void EndStep(const Platform::Ui::PointerEventData& eventData);
+    // Runs once per drag that began; DragTo runs it even after a refused begin.
+    void EndStep(const Platform::Ui::PointerEventData& eventData, bool evenIfRefused = false);
     void SetBlocksRaycasts(bool blocks);
     Platform::Task<> CompleteIfOwnerDoesNot(Platform::TaskCompletionSource<bool> source);
 

@@ -27,8 +27,9 @@ struct TechnicalPlayerInfo {
 };
 
 // The running environment of one game instance as the view factory, the game view and the UI root
-// take it. The application lifecycle implements it over its dependency container.
-class GameEnvironment {
+// take it. The application lifecycle implements it over its dependency container. Held by shared
+// pointers; its running steps keep it alive.
+class GameEnvironment : public std::enable_shared_from_this<GameEnvironment> {
 public:
     virtual ~GameEnvironment() = default;
 

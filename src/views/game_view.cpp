@@ -178,8 +178,19 @@ Platform::Task<bool> GameView::RunLoop(std::shared_ptr<GameView> self) {
         self->ViewControllerDependenciesField->AnalyticsService->SendEvent(
             Services::AnalyticsEvent::GameLoaded(Platform::DateTime::UtcNow()));
         while (true) {
-            const std::type_info* requested = co_await WithCancel(
-                self->ActiveMenu->WaitForMenuChangeRequest(ct), ct, Platform::String("Run"));
+            // The loop follows the active menu, also when a navigation or a reset from outside
+            // changed it: waiting on the old menu's request would leave every button dead.
+            const std::shared_ptr<IMenuController> waitingOn = self->ActiveMenu;
+            const Platform::Task<const std::type_info*> request = waitingOn->WaitForMenuChangeRequest(ct);
+            std::function<bool()> answeredOrReplaced = [self, waitingOn, request] {
+                return request.IsCompleted() || self->ActiveMenu != waitingOn;
+            };
+            Platform::Task<> waited = Shared::TaskExtension::WaitUntil(std::move(answeredOrReplaced), ct);
+            co_await waited;
+            if (self->ActiveMenu != waitingOn) {
+                continue;
+            }
+            const std::type_info* requested = co_await WithCancel(request, ct, Platform::String("Run"));
             const std::string name = Platform::ShortTypeName(*requested);
             auto found = self->AllMenus.find(name);
             if (found == self->AllMenus.end()) {
@@ -223,7 +234,16 @@ Platform::Task<> GameView::TransitionToMenu(std::shared_ptr<GameView> self,
     }
     self->AssetService->UnloadUnusedAssets();
     self->ReportProgress(0.5f);
-    const bool loaded = co_await WithCancel(newMenu->Load(ct), ct, Platform::String("TransitionToMenu"));
+    bool loaded = false;
+    try {
+        loaded = co_await WithCancel(newMenu->Load(ct), ct, Platform::String("TransitionToMenu"));
+    } catch (...) {
+        if (ct.IsCancellationRequested()) {
+            throw;
+        }
+        // A load that faults (a missing template) is a load that did not succeed.
+        LogFailure(*self, self->Logger, "TransitionToMenu", std::current_exception());
+    }
     if (!loaded && previous) {
         // Showing a menu that did not load would leave the player on a broken screen.
         LogError(self->Logger,

@@ -22,9 +22,54 @@ void KorvelInputModule::Update() {
 
 void KorvelInputModule::Process() {
     if (!ShouldAllowInputs()) {
+        // The switch holds back clicks, not the end of a gesture: a drag whose finger lifts while
+        // input is off would otherwise stay open for good and refuse every later drag.
+        EndReleasedGestures();
         return;
     }
     Platform::Ui::StandaloneInputModule::Process();
+}
+
+void KorvelInputModule::EndReleasedGestures() {
+    const Platform::Input& input = GetInput();
+    const std::vector<Platform::Touch> touches = input.Touches;
+    for (const Platform::Touch& touch : touches) {
+        if (touch.Phase != Platform::TouchPhase::Ended && touch.Phase != Platform::TouchPhase::Canceled) {
+            continue;
+        }
+        if (Platform::Ui::PointerEventData* pointer = GetPointerEventData(touch.FingerId)) {
+            EndGesture(*pointer, touch.Position);
+            RemovePointerData(*pointer);
+        }
+    }
+    if (!touches.empty()) {
+        return;
+    }
+    for (const int button : {0, 1, 2}) {
+        if (!input.GetMouseButtonUp(button)) {
+            continue;
+        }
+        const int id = button == 0 ? MouseLeftId : button == 1 ? MouseRightId : MouseMiddleId;
+        if (Platform::Ui::PointerEventData* pointer = GetPointerEventData(id)) {
+            EndGesture(*pointer, input.MousePosition);
+        }
+    }
+}
+
+void KorvelInputModule::EndGesture(Platform::Ui::PointerEventData& pointerEvent, Platform::Vector2 position) {
+    namespace Events = Platform::Ui::ExecuteEvents;
+    pointerEvent.Delta = position - pointerEvent.Position;
+    pointerEvent.Position = position;
+    Events::Execute(pointerEvent.PointerPress(), pointerEvent, Events::PointerUpHandler);
+    pointerEvent.EligibleForClick = false;
+    pointerEvent.SetPointerPress({});
+    pointerEvent.RawPointerPress = {};
+    pointerEvent.PointerClick = {};
+    if (pointerEvent.PointerDrag && pointerEvent.Dragging) {
+        Events::Execute(pointerEvent.PointerDrag, pointerEvent, Events::EndDragHandler);
+    }
+    pointerEvent.Dragging = false;
+    pointerEvent.PointerDrag = {};
 }
 
 bool KorvelInputModule::Refused(const Platform::Ref<Platform::SceneObject>& object) const {

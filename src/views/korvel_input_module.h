@@ -41,7 +41,7 @@ public:
     IListenerCollection<DragData>& DragMovedEvent() override { return gestures_.OnDragMovedEvent; }
     IListenerCollection<DragData>& DragEndEvent() override { return gestures_.OnDragEndEvent; }
 
-    // Nothing is processed while input is off.
+    // While input is off nothing is processed but the releases that end drags in progress.
     void Process() override;
 
     const KorvelInputGestures& Gestures() const { return gestures_; }
@@ -58,6 +58,9 @@ protected:
 private:
     // True when the installed filter refuses a press on the object.
     bool Refused(const Platform::Ref<Platform::SceneObject>& object) const;
+    // A release always ends its gesture: pointer-up and end-drag, but no click and no drop.
+    void EndReleasedGestures();
+    void EndGesture(Platform::Ui::PointerEventData& pointerEvent, Platform::Vector2 position);
 
     std::shared_ptr<InputSwitch> inputSwitch_ = std::make_shared<InputSwitch>();
     Platform::CancellationTokenSource ctSource_;

@@ -78,7 +78,11 @@ public:
     Platform::Task<bool> ShowAndWaitForConfirmation(Platform::CancellationToken ct) {
         auto keep = this->weak_from_this().lock();
         co_await Shared::TaskExtension::WithCancel(this->Show(ct), ct, Platform::String("ShowAndWaitForConfirmation"));
-        co_return co_await confirmation_.GetTask();
+        Platform::Task<bool> answer = confirmation_.GetTask();
+        // The answer's source is the controller's own: holding the controller while waiting on it
+        // would keep both alive for good once nobody can answer any more.
+        keep.reset();
+        co_return co_await answer;
     }
 
     // Presses the first confirm (decline) button as the player would; false without one.
@@ -101,8 +105,14 @@ protected:
 
     Platform::Task<bool> OnShow(Platform::CancellationToken ct) override {
         auto keep = this->weak_from_this().lock();
-        if (confirmation_.GetTask().IsCompleted()) {
+        // A show asked for while the last one still hides waits for its view to go first.
+        if (!hiding_.IsCompleted()) {
+            Platform::Task<> hidden = hiding_;
+            co_await Shared::TaskExtension::WithCancel(hidden, ct);
+        }
+        if (confirmation_.GetTask().IsCompleted() || answerClaimed_) {
             confirmation_ = {};
+            answerClaimed_ = false;
         }
         co_await Shared::TaskExtension::WithCancel(
             this->Dependencies->SoundService->PlaySound(Services::SoundType::PopupSpawn, 1.0f, ct), ct);
@@ -115,6 +125,13 @@ protected:
 
     Platform::Task<bool> OnHide(Platform::CancellationToken ct) override {
         auto keep = this->weak_from_this().lock();
+        Platform::TaskCompletionSource<> hidden;
+        hiding_ = hidden.GetTask();
+        // Also when the hide fails or is cancelled: a waiting show must not wait for good.
+        struct Done {
+            Platform::TaskCompletionSource<> source;
+            ~Done() { source.TrySetResult(); }
+        } done{hidden};
         ScopedInputDisabler block = BlockInput();
         co_await Shared::TaskExtension::WithCancel(HideAnimation(ct), ct, Platform::String("OnHide"));
         co_await this->DestroyViewObject(ct);
@@ -158,6 +175,10 @@ protected:
 
     // The answer of the current show; the next show replaces a completed one.
     Platform::TaskCompletionSource<bool> confirmation_;
+    // Set from a press until the next show: the answer then belongs to the show that was answered.
+    bool answerClaimed_ = false;
+    // Complete unless a hide is running.
+    Platform::Task<> hiding_ = Platform::CompletedTask();
 
     ScopedInputDisabler BlockInput() {
         auto input = this->UIRoot()->InputModule();
@@ -167,13 +188,16 @@ protected:
 private:
     Platform::Task<bool> Answer(Platform::String, Platform::CancellationToken ct, bool confirmed) {
         auto keep = this->weak_from_this().lock();
+        // This show's caller gets this answer; a show asked for during the hide gets a source of its own.
+        Platform::TaskCompletionSource<bool> answered = confirmation_;
+        answerClaimed_ = true;
         // Named first: a conditional of task temporaries inside co_await is destroyed twice by g++ 12.
         Platform::Task<bool> hook = confirmed ? OnConfirm(ct) : OnDecline(ct);
         co_await Shared::TaskExtension::WithCancel(hook, ct, Platform::String("OnButtonPressed"));
         const Services::SoundType sound = confirmed ? Services::SoundType::PopupConfirm : Services::SoundType::PopupDismiss;
         co_await Shared::TaskExtension::WithCancel(this->Dependencies->SoundService->PlaySound(sound, 1.0f, ct), ct);
         co_await Shared::TaskExtension::WithCancel(this->Hide(ct), ct, Platform::String("OnButtonPressed"));
-        confirmation_.TrySetResult(confirmed);
+        answered.TrySetResult(confirmed);
         co_return true;
     }
 
@@ -198,9 +222,12 @@ public:
     Platform::Task<bool> ShowAndWaitForConfirmation(TContent content, Platform::CancellationToken ct) {
         auto keep = this->weak_from_this().lock();
         this->confirmation_ = {};
+        this->answerClaimed_ = false;
         co_await Shared::TaskExtension::WithCancel(Show(std::move(content), ct), ct,
                                                    Platform::String("ShowAndWaitForConfirmation"));
-        co_return co_await this->confirmation_.GetTask();
+        Platform::Task<bool> answer = this->confirmation_.GetTask();
+        keep.reset();
+        co_return co_await answer;
     }
     Platform::Task<bool> Show(TContent content, Platform::CancellationToken ct) {
         auto keep = this->weak_from_this().lock();
@@ -227,6 +254,8 @@ protected:
 
 // The loading popup a result popup carries as its sub-controller.
 class ILoadingPopup : public virtual IPopup {};
+class LoadingPopup final : public Platform::ComponentOf<LoadingPopup, Popup<ILoadingPopup>>,
+                           public virtual ILoadingPopup {};
 class LoadingPopupController final : public PopupController<ILoadingPopup> {
 public:
     explicit LoadingPopupController(std::shared_ptr<ViewControllerDependencies> dependencies)
@@ -243,10 +272,13 @@ public:
     Platform::Task<Services::Result<TResult>> ShowAndWaitForRequestResult(TContent content,
                                                                           Platform::CancellationToken ct) {
         auto keep = this->weak_from_this().lock();
-        result_ = {};
+        Platform::TaskCompletionSource<Services::Result<TResult>> result;
+        result_ = result;
         co_await Shared::TaskExtension::WithCancel(this->ShowAndWaitForConfirmation(std::move(content), ct), ct,
                                                    Platform::String("ShowAndWaitForRequestResult"));
-        co_return co_await result_.GetTask();
+        Platform::Task<Services::Result<TResult>> answered = result.GetTask();
+        keep.reset();
+        co_return co_await answered;
     }
     Platform::Task<Services::Result<TResult>> PressConfirmWithRequestResult(Platform::CancellationToken ct) {
         return PressWithResult(this->View->ConfirmButtons(), ct);
@@ -318,8 +350,10 @@ private:
         if (buttons.empty()) {
             throw Platform::InvalidOperationException("Sequence contains no elements");
         }
+        // The result of the show pressed now; a show asked for during its hide has its own.
+        Platform::Task<Services::Result<TResult>> result = result_.GetTask();
         co_await buttons.front()->Press();
-        co_return co_await result_.GetTask();
+        co_return co_await result;
     }
 
     Platform::TaskCompletionSource<Services::Result<TResult>> result_;

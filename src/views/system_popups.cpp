@@ -77,10 +77,18 @@ Platform::Task<bool> PrivacyPolicyPopupController::ShowAndWaitForConfirmation(Pl
         ConfirmationSource = {};
     }
     SetActive(*View, true);
+    // Once awake: the body is the language's text of its template key, which names the policy's date.
+    if (auto body = View->PrivacyPolicyText(); body && body->HasParameters()) {
+        body->SetStaticallyLocalizedParameters({View->PolicyUpdatedDate()});
+    }
     confirms.front()->AddListener(ElementListener::Bind(this, &PrivacyPolicyPopupController::OnConfirm));
     co_await PlaySequence(View->ShowAnimation(), ct);
     ShownSource.TrySetResult(true);
-    const bool accepted = co_await ConfirmationSource.GetTask();
+    Platform::Task<bool> confirmation = ConfirmationSource.GetTask();
+    // Not kept across the wait: the source is the controller's own, and a frame holding the
+    // controller while waiting on it would keep both alive for good once the wait is abandoned.
+    keep.reset();
+    const bool accepted = co_await confirmation;
     Unbind();
     co_return accepted;
 }
@@ -231,9 +239,12 @@ Platform::Task<bool> UpdateRequiredPopupController::ShowWithoutExit(Platform::Ca
     SetActive(*View, true);
     ShownSource.TrySetResult(true);
     co_await WithCancel(PlaySequence(View->ShowAnimation(), ct), ct, Platform::String("ShowWithoutExit"));
-    while (true) {
+    // Keeps the player on the popup for as long as it is on screen, and no longer: the loop ends
+    // with the UI root that owns the popup.
+    while (View) {
         co_await WithCancel(Platform::Delay(Platform::TimeSpan::FromMilliseconds(1000), ct), ct);
     }
+    co_return true;
 }
 
 Platform::Task<bool> UpdateRequiredPopupController::WaitUntilIsShown(Platform::CancellationToken ct) {

@@ -75,13 +75,17 @@ class IPrivacyPolicyPopup : public virtual IPopup {
 public:
     virtual ViewRef<ITextElement> PrivacyPolicyText() = 0;
     virtual ViewRef<IButtonElement> OpenPrivacyPolicyButton() = 0;
+    // When the policy last changed, as the body text names it.
+    virtual Platform::String PolicyUpdatedDate() const = 0;
 };
 class PrivacyPolicyPopup final : public Platform::ComponentOf<PrivacyPolicyPopup, Popup<IPrivacyPolicyPopup>>,
                                  public virtual IPrivacyPolicyPopup {
 public:
     Platform::Ref<RichTextElement> PrivacyPolicyTextField;
     Platform::Ref<ButtonElement> OpenPrivacyPolicyButtonField;
+    Platform::String PolicyUpdatedDateField;
     ViewRef<ITextElement> PrivacyPolicyText() override { return ViewRef<ITextElement>(PrivacyPolicyTextField); }
+    Platform::String PolicyUpdatedDate() const override { return PolicyUpdatedDateField; }
     ViewRef<IButtonElement> OpenPrivacyPolicyButton() override {
         return ViewRef<IButtonElement>(OpenPrivacyPolicyButtonField);
     }

@@ -206,6 +206,11 @@ void RichTextElement::SetStaticallyLocalizedParameters(const std::vector<Platfor
                                    " but it is not statically localized");
         return;
     }
+    // Without a service (reported when the element woke) the template's text stays.
+    ResolveService();
+    if (!LocalizationService) {
+        return;
+    }
     SetLocalization(
         Services::Localizations::GetLocalization(LocalizationService, LocalizationKey, parameters));
 }

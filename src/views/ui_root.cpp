@@ -270,17 +270,39 @@ Platform::Task<bool> UIRoot::SpinnerRun(Platform::Ref<UIRoot> self, Platform::Ta
             co_return true;
         }
     }
-    struct Hide {
+    // One spinner for every wait: it stays up while any of them runs and goes with the last.
+    struct Waiting {
+        std::shared_ptr<int> waits;
         Platform::Ref<LoadingSpinner> spinner;
-        ~Hide() { Deactivate(spinner); }
-    } hideOnExit{spinner};
-    spinner->GetSceneObject().SetActive(true);
-    co_await WithCancel(Play(spinner->FadeAnimation(), ct, false), ct, Platform::String("ShowLoadingSpinnerWhileWaiting"));
-    if (auto spin = spinner->SpinningAnimation()) {
-        WithCancel(spin->Animate(ct), ct, Platform::String("ShowLoadingSpinnerWhileWaiting"));
+        bool counted = true;
+        // True when this was the last wait running.
+        bool Leave() {
+            counted = false;
+            return --*waits == 0;
+        }
+        ~Waiting() {
+            if (counted && Leave()) {
+                Deactivate(spinner);
+            }
+        }
+    } waiting{self->spinnerWaits_, spinner};
+    const bool first = (*waiting.waits)++ == 0;
+    if (first || !spinner->GetSceneObject().ActiveSelf()) {
+        spinner->GetSceneObject().SetActive(true);
+        co_await WithCancel(Play(spinner->FadeAnimation(), ct, false), ct, Platform::String("ShowLoadingSpinnerWhileWaiting"));
+        if (auto spin = spinner->SpinningAnimation()) {
+            WithCancel(spin->Animate(ct), ct, Platform::String("ShowLoadingSpinnerWhileWaiting"));
+        }
     }
     co_await WithCancel(taskToWait, ct);
+    if (!waiting.Leave()) {
+        co_return true;
+    }
     co_await WithCancel(Play(spinner->FadeAnimation(), ct, true), ct, Platform::String("ShowLoadingSpinnerWhileWaiting"));
+    // A wait that began during the fade-out keeps the spinner.
+    if (*waiting.waits == 0) {
+        Deactivate(spinner);
+    }
     co_return true;
 }
 

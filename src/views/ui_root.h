@@ -181,6 +181,8 @@ private:
     std::shared_ptr<Shared::ISubscription> versionMismatchSubscription_;
     Platform::Ref<Platform::Camera> mainCamera_;
     Platform::Task<bool> updateRequiredRun_;
+    // The spinner waits running; shared with them, since a wait may outlive the root.
+    std::shared_ptr<int> spinnerWaits_ = std::make_shared<int>(0);
 };
 
 // Makes the UI root, its screens, the popups and the default menus readable from prefab JSON.

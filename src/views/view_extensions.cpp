@@ -86,31 +86,12 @@ void ToggleAllSubscriptions(IView& view, bool enable) {
     Shared::SubscriptionExtensions::ToggleAllSubscriptions(view.Subscriptions(), enable);
 }
 
-ScopedSubscriptionDisable::ScopedSubscriptionDisable(std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions)
-    : subscriptions_(std::move(subscriptions)) {
-    for (auto& subscription : subscriptions_) {
-        subscription->Disable();
-    }
-}
-
-ScopedSubscriptionDisable::ScopedSubscriptionDisable(ScopedSubscriptionDisable&& other) noexcept
-    : subscriptions_(std::move(other.subscriptions_)) {
-    other.subscriptions_.clear();
-}
-
-void ScopedSubscriptionDisable::Dispose() {
-    for (auto& subscription : subscriptions_) {
-        subscription->Enable();
-    }
-    subscriptions_.clear();
-}
-
 ScopedSubscriptionDisable DisableSubscriptionsInScope(IView& view) {
     std::vector<std::shared_ptr<Shared::ISubscription>> snapshot;
     for (auto& [key, subscription] : view.Subscriptions()) {
         snapshot.push_back(subscription);
     }
-    return ScopedSubscriptionDisable(std::move(snapshot));
+    return ScopedSubscriptionDisable(snapshot);
 }
 
 void CancelButtonEvents(const std::vector<ViewRef<IButtonElement>>& buttons, const Platform::String& exceptionId) {

@@ -206,20 +206,10 @@ void DisableAllOfTypeDeletionSubscription(IView& view) {
     ToggleAllOfTypeDeletionSubscription<T>(view, false);
 }
 
-// Disables the view's subscriptions of this moment; disposing the scope enables every one of them
-// again, and leaves those added meanwhile alone.
-class ScopedSubscriptionDisable {
-public:
-    explicit ScopedSubscriptionDisable(std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions);
-    ~ScopedSubscriptionDisable() { Dispose(); }
-    ScopedSubscriptionDisable(ScopedSubscriptionDisable&& other) noexcept;
-    ScopedSubscriptionDisable(const ScopedSubscriptionDisable&) = delete;
-    ScopedSubscriptionDisable& operator=(const ScopedSubscriptionDisable&) = delete;
-    void Dispose();
-
-private:
-    std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions_;
-};
+// The data layer's scope: on disposal it enables again only what it disabled and was not disposed
+// meanwhile, and leaves subscriptions added during the scope alone.
+using Korvel::Services::ScopedSubscriptionDisable;
+// Disables the view's subscriptions of this moment.
 ScopedSubscriptionDisable DisableSubscriptionsInScope(IView& view);
 
 // CancelOnGoingTasks on every button but the one whose id is exceptionId (none when empty).

@@ -198,6 +198,35 @@ TEST_F(AnimatorViewsTest, ALoopingSequenceReplaysUntilCancelledThenCancelAnswers
     EXPECT_FALSE(again.Result());
 }
 
+// A looping sequence asked to play twice in one frame, once idle and once while it plays: one
+// cancellation afterwards ends every run it started.
+TEST_F(AnimatorViewsTest, ALoopingSequenceAnimatedTwiceInOneFrameStillCancelsEveryRun) {
+    for (const bool whilePlaying : {false, true}) {
+        SCOPED_TRACE(whilePlaying ? "while it plays" : "from idle");
+        auto probe = MakeProbe("Step", 0.08F);
+        auto sequence = MakeSequence();
+        sequence->LoopSequence = true;
+        sequence->Animations = {Step(probe, 0, true)};
+        std::vector<Platform::Task<bool>> runs;
+        if (whilePlaying) {
+            runs.push_back(sequence->Animate({}));
+            RunFrames(10);
+        }
+        runs.push_back(sequence->Animate({}));
+        runs.push_back(sequence->Animate({}));
+        RunFrames(30);
+        auto cancel = sequence->CancelAnimation();
+        RunFrames(5);
+        EXPECT_TRUE(cancel.IsCompleted() && cancel.Result());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_TRUE(runs[i].IsCompleted()) << "run " << i << " still plays";
+        }
+        const std::size_t starts = probe->Starts.size();
+        RunFrames(30);
+        EXPECT_EQ(probe->Starts.size(), starts) << "nothing replays after the cancellation";
+    }
+}
+
 TEST_F(AnimatorViewsTest, SequenceStepsThatStopInvertOrHaveGone) {
     auto logger = std::make_shared<Testing::CapturingLogger>();
     auto inverted = MakeProbe("Inverted", 0);

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace Korvel::Services;
+using Platform::Task;
 
 class BootstrapTest : public Testing::GameInstanceFixture {
 protected:
@@ -96,6 +97,89 @@ TEST_F(BootstrapTest, ResetWithACancelledSourceEndsWithAFreshOne) {
     EXPECT_NE(bootstrap->ActiveGameInstance, oldInstance);
     EXPECT_NE(environmentFactory->Last, oldEnvironment);
     EXPECT_TRUE(bootstrap->IsInitialized());
+}
+
+// A running game replaced: by a refocus that finds the session expired (the player comes back to
+// the app), or by a plain reset (the developer tools). Nothing here holds the old instance or its
+// environment, so the sanitizers see any write into them after they are gone.
+TEST_F(BootstrapTest, AResetOfARunningGameLeavesNothingOfTheOldOneInUse) {
+    struct Case {
+        const char* what;
+        bool headless;
+        bool throughRefocus;
+    };
+    const Case cases[] = {
+        {"developer reset, headless", true, false},
+        {"developer reset, with the view", false, false},
+        {"refocus with an expired session", false, true},
+    };
+    SaveConsent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bootstrap = AddBootstrap();
+        bootstrap->RunHeadlessly = c.headless;
+        RunFrames(1);
+        ASSERT_TRUE(Await(bootstrap->WaitUntilInitialized(Platform::TimeSpan::FromSeconds(5), {})));
+        RunFrames(3);
+        std::weak_ptr<GameInstance> oldInstance = bootstrap->ActiveGameInstance;
+        const GameInstance* oldAddress = bootstrap->ActiveGameInstance.get();
+        std::weak_ptr<KorvelGameEnvironment> oldEnvironment = environmentFactory->Last;
+        environmentFactory->Last->Accounts->TimeResultType = Korvel::Shared::ResultType::NotAuthenticated;
+        environmentFactory->Last.reset();
+        if (c.throughRefocus) {
+            ASSERT_FALSE(viewFactory->Views.empty());
+            ASSERT_EQ(viewFactory->Views.back()->RefocusListeners.size(), 1U);
+            (void)viewFactory->Views.back()->RefocusListeners.front()({});
+        } else {
+            (void)bootstrap->ResetGameInstance(bootstrap->ActiveGameInstance->CancellationTokenSource,
+                                               Platform::TimeSpan::FromSeconds(10));
+        }
+        auto replaced = [&] {
+            return bootstrap->ActiveGameInstance && bootstrap->ActiveGameInstance.get() != oldAddress &&
+                   bootstrap->IsInitialized();
+        };
+        for (int frame = 0; frame < 600 && !replaced(); ++frame) {
+            RunFrames(1);
+        }
+        ASSERT_TRUE(replaced()) << "a new instance runs";
+        RunFrames(60);
+        EXPECT_TRUE(environmentFactory->Last->IsRunning) << "the new game runs";
+        EXPECT_TRUE(oldInstance.expired()) << "the old instance is freed once its work has ended";
+        EXPECT_TRUE(oldEnvironment.expired());
+        Platform::Destroy(bootstrap->SceneObjectRef());
+        RunFrames(5);
+        Bootstrap::ResetInstance();
+    }
+}
+
+// A reset that comes at any frame of the start-up: the old start ends without touching what was
+// freed, and its end does not answer the new instance's signals.
+TEST_F(BootstrapTest, AResetDuringStartUpStartsTheNewInstanceCleanly) {
+    SaveConsent();
+    // The frames a start-up takes here, with the view and without.
+    for (const bool headless : {true, false}) {
+        for (int frames = 0; frames < 12; ++frames) {
+            SCOPED_TRACE(std::string(headless ? "headless" : "with the view") + ", reset after frame " +
+                         std::to_string(frames));
+            auto bootstrap = AddBootstrap();
+            bootstrap->RunHeadlessly = headless;
+            RunFrames(1 + frames);
+            std::weak_ptr<GameInstance> oldInstance = bootstrap->ActiveGameInstance;
+            environmentFactory->Last.reset();
+            Task<bool> reset = bootstrap->ResetGameInstance(Platform::CancellationTokenSource(),
+                                                            Platform::TimeSpan::FromSeconds(10));
+            Task<bool> created = bootstrap->WaitUntilInstanceCreated(Platform::TimeSpan::FromSeconds(10), {});
+            ASSERT_TRUE(Await(reset));
+            EXPECT_TRUE(Await(created)) << "the new instance's created signal answers true";
+            RunFrames(30);
+            EXPECT_TRUE(bootstrap->IsInitialized());
+            EXPECT_TRUE(oldInstance.expired());
+            EXPECT_TRUE(environmentFactory->Last->IsRunning);
+            Platform::Destroy(bootstrap->SceneObjectRef());
+            RunFrames(5);
+            Bootstrap::ResetInstance();
+        }
+    }
 }
 
 TEST_F(BootstrapTest, ResetToAFailingInstanceAnswersFalseWithoutTheFullWait) {

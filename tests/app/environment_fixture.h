@@ -18,6 +18,7 @@
 #include "progression/player_configuration.h"
 #include "support/capturing_logger.h"
 #include "support/fake_account_service.h"
+#include "support/fake_acquisition_data_service.h"
 #include "support/fake_analytics.h"
 #include "support/fake_asset_service.h"
 #include "support/frame_fixture.h"
@@ -102,8 +103,13 @@ public:
     std::shared_ptr<FakeAccountService> Accounts = std::make_shared<FakeAccountService>();
     std::shared_ptr<RecordingAnalyticsAggregationService> RecordedAnalytics =
         std::make_shared<RecordingAnalyticsAggregationService>();
+    std::shared_ptr<FakeAcquisitionDataService> Acquisition = std::make_shared<FakeAcquisitionDataService>();
 
 protected:
+    std::shared_ptr<Korvel::Services::IAcquisitionDataService> CreateAcquisitionDataService(
+        Korvel::Services::IDependencyService&) override {
+        return Acquisition;
+    }
     std::shared_ptr<Korvel::Services::IAccountService> CreateAccountService(
         Korvel::Services::IDependencyService& service) override {
         Accounts->Database = service.Resolve<Korvel::Shared::ISynchronousDatabase>();

@@ -5,8 +5,14 @@
 #include "app/environment_fixture.h"
 #include "backend/backend_database.h"
 #include "data/in_memory_database.h"
+#include "data/store_models.h"
 #include "merge/i_merge_service.h"
+#include "monetization/analytics_aggregation_service.h"
+#include "monetization/appsflyer_analytics_service.h"
+#include "monetization/firebase_analytics_service.h"
+#include "monetization/i_acquisition_data_service.h"
 #include "monetization/i_ad_service.h"
+#include "monetization/i_notification_service.h"
 #include "progression/i_player_service.h"
 
 namespace {
@@ -56,7 +62,10 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAccountService",
         "IInventoryService",
         "IMergeService",
+        "IAcquisitionDataService",
+        "IAdService",
         "ISoundService",
+        "INotificationService",
         "IMissionService",
         "IPlayerService",
         "IMergeQuestService",
@@ -70,9 +79,8 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
     QmProductionGameEnvironment environment(MakeDependencies());
     environment.InitializeDependencies(assets);
 
-    const std::vector<std::string> missing{"IAcquisitionDataService", "IAdService", "INotificationService"};
+    const std::vector<std::string> missing{};
     EXPECT_EQ(environment.MissingServices(), missing);
-    EXPECT_EQ(environment.TryResolve<IAdService>(), nullptr);
     EXPECT_NE(environment.TryResolve<IPlayerService>(), nullptr);
     for (const std::string& name : missing) {
         const std::string text = name + " is left out of the registration: its subsystem is not built yet";
@@ -83,6 +91,41 @@ TEST_F(EnvironmentRegistration, LeftOutServicesAreNamedAtStartUp) {
                                 }))
             << name;
     }
+}
+
+// The names of the aggregation service's back-ends, in fan-out order.
+template <typename TEnvironment>
+std::vector<std::string> AnalyticsBackEnds(TEnvironment& environment) {
+    const auto aggregation =
+        std::dynamic_pointer_cast<AnalyticsAggregationService>(environment.template Resolve<IAnalyticsAggregationService>());
+    std::vector<std::string> names;
+    for (const auto& backEnd : aggregation->AnalyticsServices()) {
+        if (dynamic_cast<Engine::FirebaseAnalyticsService*>(backEnd.get())) {
+            names.push_back("Firebase");
+        } else if (dynamic_cast<Engine::AppsflyerAnalyticsService*>(backEnd.get())) {
+            names.push_back("Appsflyer");
+        } else {
+            names.push_back("other");
+        }
+    }
+    return names;
+}
+
+TEST_F(EnvironmentRegistration, TheGameReportsToAnalyticsAloneAndTheFrameworkToAttributionToo) {
+    QmDevelopmentGameEnvironment game(MakeDependencies());
+    game.InitializeDependencies(assets);
+    QmProductionGameEnvironment gameProduction(MakeDependencies());
+    gameProduction.InitializeDependencies(assets);
+    DevelopmentGameEnvironment framework(MakeDependencies());
+    framework.InitializeDependencies(assets);
+    ProductionGameEnvironment frameworkProduction(MakeDependencies());
+    frameworkProduction.InitializeDependencies(assets);
+    EXPECT_EQ(AnalyticsBackEnds(game), std::vector<std::string>{"Firebase"});
+    EXPECT_EQ(AnalyticsBackEnds(gameProduction), std::vector<std::string>{"Firebase"});
+    EXPECT_EQ(AnalyticsBackEnds(framework), (std::vector<std::string>{"Firebase", "Appsflyer"}));
+    EXPECT_EQ(AnalyticsBackEnds(frameworkProduction), (std::vector<std::string>{"Firebase", "Appsflyer"}));
+    EXPECT_NE(game.TryResolve<IAcquisitionDataService>(), nullptr);
+    EXPECT_NE(frameworkProduction.TryResolve<INotificationService>(), nullptr);
 }
 
 TEST_F(EnvironmentRegistration, ProductionBuildsTheUnregisteredBackendDatabaseOnce) {
@@ -96,6 +139,21 @@ TEST_F(EnvironmentRegistration, ProductionBuildsTheUnregisteredBackendDatabaseOn
     const auto& order = environment.CreationOrder();
     EXPECT_EQ(std::count(order.begin(), order.end(), "BackendDatabase"), 0)
         << "built by the container, not listed";
+}
+
+TEST_F(EnvironmentRegistration, ProductionHoldsNoServerInterface) {
+    ProductionGameEnvironment environment(MakeDependencies());
+    environment.InitializeDependencies(assets);
+    for (const auto& name : environment.CreationOrder()) {
+        EXPECT_EQ(name.find("Server"), std::string::npos) << name;
+    }
+    // Its backend database has no way to the server interface: reading title data is refused.
+    auto read = environment.Resolve<BackendDatabase>()->GetOrDefaultAsync<Korvel::Models::ProductModel>(
+        "SC100", Platform::CancellationToken(), "test");
+    RunUntilComplete(read);
+    ASSERT_TRUE(read.IsFaulted());
+    auto error = read.Exception();
+    EXPECT_NE(error->GetBaseException(error)->Message().find("not usable in production builds"), std::string::npos);
 }
 
 TEST_F(EnvironmentRegistration, EditorBuildsExactlyTheDevelopmentServices) {

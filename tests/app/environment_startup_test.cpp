@@ -5,7 +5,12 @@
 #include "app/environment_fixture.h"
 #include "content/i_saving_service.h"
 #include "merge/merge_models.h"
+#include "monetization/i_ad_service.h"
+#include "progression/ad_streak_models.h"
+#include "progression/i_ad_streak_service.h"
+#include "progression/i_player_service.h"
 #include "progression/player_configuration.h"
+#include "progression/player_models.h"
 
 namespace {
 
@@ -249,6 +254,40 @@ TEST_F(EnvironmentStartUp, ProductionWritesNoConfiguration) {
     ASSERT_TRUE(Await(production->SynchronizeServices(Platform::CancellationToken())));
     EXPECT_FALSE(production->Database()->ContainsModel(
         Korvel::Shared::ModelTypeOf<Korvel::Models::MergeBoardConfigurationModel>(), "MetaMergeBoard"));
+}
+
+// Without the advert network the presses that need an advert answer "no" and pay nothing.
+TEST_F(EnvironmentStartUp, AdvertPressesFailQuietlyWithAdvertsSwitchedOff) {
+    ASSERT_TRUE(InitializeLocalContent());
+    ASSERT_TRUE(Synchronize());
+    const auto ads = environment->Resolve<IAdService>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_TRUE(ads->IsDisabled());
+    const auto player = environment->Resolve<IPlayerService>();
+    const auto streaks = environment->Resolve<IAdStreakService>();
+    const auto database = environment->Database();
+    const auto resources = [&] {
+        return database->GetOrDefault<Korvel::Models::PlayerModel>("PlayerModel", "test").Resources;
+    };
+    logger->Clear();
+
+    EXPECT_TRUE(Await(player->TryClaimDailyReward(Korvel::Models::StoreDailyRewardModel::DailyRewardChest, {})))
+        << "the first chest of the day is free";
+    const auto afterFreeClaim = resources();
+    EXPECT_FALSE(Await(player->TryClaimDailyReward(Korvel::Models::StoreDailyRewardModel::DailyRewardChest, {})));
+    for (const char* streak : Korvel::Models::AdStreakModel::AllAdStreaks) {
+        EXPECT_FALSE(Await(streaks->TryStartOrContinueStreak(streak, {}))) << streak;
+    }
+
+    EXPECT_EQ(resources(), afterFreeClaim);
+    const auto lines = logger->Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Tried to show rewarded ad, but ads are disabled") !=
+                                       std::string::npos;
+                            }),
+              4);
+    EXPECT_TRUE(logger->Lines(Korvel::Shared::LoggingLevel::Error).empty());
 }
 
 }  // namespace

@@ -147,6 +147,13 @@ protected:
                                                                 headless);
     }
 
+    // A device on which one start-up has already saved the privacy consent.
+    void SaveConsent() {
+        auto first = MakeInstance(true);
+        ASSERT_TRUE(Await(first->Initialize()));
+        first->Dispose();
+    }
+
     std::vector<ReportedStep> InstanceSteps() const {
         std::vector<ReportedStep> steps;
         for (const auto& step : LoadingSteps(*environmentFactory->Last->RecordedAnalytics)) {

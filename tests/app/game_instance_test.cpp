@@ -4,6 +4,7 @@
 
 #include "app/game_instance_fixture.h"
 #include "content/i_saving_service.h"
+#include "data/store_models.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ protected:
         return steps;
     }
 
-    // A device on which one start-up has already saved the privacy consent.
-    void SaveConsent() {
-        auto first = MakeInstance(true);
-        ASSERT_TRUE(Await(first->Initialize()));
-        first->Dispose();
-    }
 };
 
 TEST_F(GameInstanceStartUp, LaterStartWithAViewReportsEightSteps) {
@@ -111,6 +106,26 @@ TEST_F(GameInstanceStartUp, CancelledStartUpAnswersFalse) {
     EXPECT_FALSE(Await(initialize));
     EXPECT_FALSE(instance->IsInitialized());
     EXPECT_TRUE(instance->InitializationTaskSource.GetTask().IsCompleted());
+}
+
+// A running game switches a feature on and off, by type and by run-time type; and a step recorded
+// before analytics exist is only remembered.
+TEST_F(GameInstanceStartUp, FeatureFlagsSwitchAtRunTimeAndAnUnsentStepIsOnlyRecorded) {
+    auto instance = MakeInstance(true);
+    ASSERT_TRUE(Await(instance->Initialize()));
+    const auto database = instance->ActiveEnvironment->Resolve<Korvel::Shared::ISynchronousDatabase>();
+    Await(database->Upsert(Korvel::Models::StoreModel(), {}, "Test"));
+    ASSERT_TRUE(Await(instance->ToggleFeatureFlag<Korvel::Models::StoreModel>(true, {})));
+    EXPECT_TRUE(database->GetSingleton<Korvel::Models::StoreModel>("Test").FeatureFlag());
+    ASSERT_TRUE(Await(instance->ToggleFeatureFlag(Korvel::Shared::ModelTypeOf<Korvel::Models::StoreModel>(), false, {})));
+    EXPECT_FALSE(database->GetSingleton<Korvel::Models::StoreModel>("Test").FeatureFlag());
+
+    const std::size_t sent = InstanceSteps().size();
+    const auto step = instance->IncrementLoadingStepBeforeAnalytics(0.5F, "Later");
+    EXPECT_EQ(InstanceSteps().size(), sent) << "nothing is sent";
+    EXPECT_EQ(step.NextStepName, Platform::String("Later"));
+    EXPECT_EQ(instance->LatestRecordedLoadingStepInfo.NextStepName, Platform::String("Later"));
+    instance->Dispose();
 }
 
 class GameInstanceRefocus : public Testing::GameInstanceFixture {

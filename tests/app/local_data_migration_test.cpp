@@ -2,6 +2,7 @@
 
 #include "app/environment_fixture.h"
 #include "content/i_saving_service.h"
+#include "monetization/analytics_aggregation_service.h"
 
 namespace {
 
@@ -71,6 +72,21 @@ TEST_F(LocalDataMigration, WipesPlayerRecordsButKeepsAccountAndConsentOnDisk) {
     EXPECT_NE(SavedOnDisk("AnalyticsModel").find("analytics-1"), std::string::npos);
     EXPECT_EQ(preferences->GetInt("ftuecompleted", -1), 0);
     EXPECT_EQ(preferences->GetInt("tutorialcompleted", -1), 0);
+}
+
+// On a first start the analytics service saves the minutes played before the migration runs; the
+// wipe must not take them (nor an older install's play time).
+TEST_F(LocalDataMigration, TheMinutesPlayedRecordSurvivesTheWipe) {
+    AnalyticsAggregationService::MinutesPlayedModel played;
+    played.MinutesPlayed = 3;
+    played.SecondsPlayedThisMinute = 12;
+    Await(environment->SavingService()->SaveData(played, {}, true));
+    ASSERT_TRUE(Migrate());
+    const auto kept = Await(environment->SavingService()->GetSavedData<AnalyticsAggregationService::MinutesPlayedModel>(
+        "MinutesPlayedModel", {}));
+    ASSERT_TRUE(kept.HasValue());
+    EXPECT_EQ(kept.Value(), played);
+    EXPECT_FALSE(SavedOnDisk("MinutesPlayedModel").empty()) << "written through, as the account is";
 }
 
 TEST_F(LocalDataMigration, AnOlderMarkerOnlyMovesToThisVersion) {

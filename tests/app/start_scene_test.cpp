@@ -39,7 +39,7 @@ TEST_F(StartSceneTest, TheSceneNamesTheGameEnvironmentAndTheEngineView) {
     // The configuration's own references are loaded with it; no secret is in the client's.
     const auto& dependencies = *loaded.EnvironmentFactory->Dependencies;
     const NetworkConfig network = dependencies.GetNetworkingConfigurationAsset()->GetNetworkConfig();
-    EXPECT_FALSE(network.UseBackendForServiceRequests) << "the embedded backend serves no cloud functions";
+    EXPECT_TRUE(network.UseBackendForServiceRequests) << "the game plays through its backend's cloud functions";
     EXPECT_TRUE(network.DeveloperSecretKey.IsNullOrEmpty());
     EXPECT_NE(dependencies.GetLocalizationAsset(), nullptr);
     EXPECT_TRUE(dependencies.GetStartingStore().FeatureFlag());

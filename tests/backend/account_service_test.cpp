@@ -231,17 +231,22 @@ TEST_F(HeartBeatTest, AsksForTheTimeOneIntervalAfterStartAndAfterEveryAnswerFail
     EXPECT_TRUE(heartBeat.IsCanceled());
 }
 
-TEST_F(HeartBeatTest, LostSessionEndsItAndForgetsTheLogin) {
+TEST_F(HeartBeatTest, LostSessionLogsInAgainAndBeatsOn) {
     logger->SilenceContaining("Injected fault");
+    logger->SilenceContaining("Lost the backend session");
+    logger->SilenceContaining("Forgot credentials");
+    const std::string before = StaticPlayer().SessionTicket;
     emulator->FailNext("GetTime", ErrorCode::NotAuthenticated);
+    emulator->ClearCallLog();
     auto heartBeat = service->StartHeartBeat(ct);
     RunFor(Platform::TimeSpan::FromSeconds(61));
-    ASSERT_TRUE(heartBeat.IsCompleted());
-    EXPECT_FALSE(heartBeat.IsFaulted() || heartBeat.IsCanceled());
-    EXPECT_FALSE(service->IsLoggedIn());
+    EXPECT_FALSE(heartBeat.IsCompleted());
+    EXPECT_EQ(emulator->CallCount("LoginWithCustomID"), 1);
+    EXPECT_TRUE(service->IsLoggedIn());
+    EXPECT_NE(StaticPlayer().SessionTicket, before) << "a new session";
     const int requests = TimeRequests();
-    RunFor(Platform::TimeSpan::FromSeconds(120));
-    EXPECT_EQ(TimeRequests(), requests);
+    RunFor(Platform::TimeSpan::FromSeconds(60));
+    EXPECT_EQ(TimeRequests(), requests + 1);
 }
 
 TEST_F(HeartBeatTest, ExpiredTicketAnswersNotAuthenticated) {

@@ -2,6 +2,7 @@
 
 #include "backend/backend_database.h"
 #include "data/account_models.h"
+#include "data/crew_models.h"
 #include "data/data_envelopes.h"
 #include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
@@ -287,3 +288,80 @@ TEST_F(BackendDatabaseTest, ReadsOfBackendKindsAskTheBackendAndMirrorLocally) {
 }
 
 }  // namespace
+
+// The typed operations of the database interface, as any service calls them.
+class BackendDatabaseTypedTest : public BackendDatabaseTest {
+protected:
+    Korvel::Shared::IAsynchronousDatabase& Interface() { return *database; }
+};
+
+TEST_F(BackendDatabaseTypedTest, ATypedBatchIsOneAwaitedRequestPerStore) {
+    emulator->DelayNext("Server.UpdateUserReadOnlyData", Platform::TimeSpan::FromMilliseconds(100));
+    std::vector<Korvel::Models::AnalyticsModel> analytics(1);
+    analytics[0].PlayerAnalyticsId = "a-1";
+    auto written = database->UpsertAll(analytics, ct, "test");
+    EXPECT_FALSE(written.IsCompleted()) << "the task waits for the backend's answer";
+    EXPECT_TRUE(RunUntilComplete(written));
+    EXPECT_EQ(emulator->CallCount("Server.UpdateUserReadOnlyData"), 1);
+    EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).count("AnalyticsModel"), 1u);
+    EXPECT_TRUE(local->ContainsSingleton<Korvel::Models::AnalyticsModel>());
+}
+
+TEST_F(BackendDatabaseTypedTest, ATypedDeleteOfTitleDataDeletesNothing) {
+    ASSERT_TRUE(RunUntilComplete(local->Upsert(Product("SC100"), ct, "test")));
+    logger->SilenceContaining("Unable to delete model of type ProductModel");
+    auto deleted = Completed(Interface().Delete<ProductModel>("SC100", ct, "test"));
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100")) << "title data stays on the device";
+}
+
+TEST_F(BackendDatabaseTypedTest, TheSeededCrewAndPlayerConfigurationsReadByTheirIdsAndAreCachedUnderThem) {
+    SeedData seed = ReadSeedData(std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend");
+    emulator->Seed(seed);
+    auto crew = Completed(database->GetOrDefaultAsync<Korvel::Models::PCrewConfiguration>("PCrew", ct, "test"));
+    EXPECT_FALSE(crew.MissionConfigs.IsNull() || crew.MissionConfigs.empty());
+    auto player = Completed(database->GetGameData<Korvel::Models::PPlayerConfiguration>("Player", ct, "test"));
+    EXPECT_EQ(player.LevelConfig.MaxLevel, 5);
+    auto cached = Completed(cache->GetOrDefault<Korvel::Shared::Boxed<Korvel::Shared::IGameDataModel>>("Player", ct));
+    ASSERT_FALSE(cached.IsNull());
+    EXPECT_EQ(cached->GetModelType(), ModelTypeOf<Korvel::Models::PPlayerConfiguration>());
+}
+
+TEST_F(BackendDatabaseTypedTest, TheTypedTwinsReadAndWriteTheirOwnStore) {
+    ASSERT_TRUE(RunUntilComplete(database->UpsertPlayerDataModels<AcquisitionSourceModel>({Source("c-1")}, ct, "test")));
+    EXPECT_EQ(Store(BackendEmulator::UserDataStore).count("AcquisitionSourceModel"), 1u);
+    auto read = Completed(database->GetPlayerData<AcquisitionSourceModel>("AcquisitionSourceModel", ct, "test"));
+    EXPECT_EQ(read.CampaignId, "c-1");
+    auto all = Completed(database->GetAllPlayerData<AcquisitionSourceModel>(ct, "test"));
+    ASSERT_EQ(all.size(), 1u);
+    logger->SilenceContaining("was not found");
+    auto missing = Completed(database->GetPlayerReadOnlyData<AccountModel>("AccountModel", ct, "test"));
+    EXPECT_EQ(missing, AccountModel{});
+}
+
+// A game's backend database holds no server interface: it writes its own player data through its
+// session, keeps read-only data on the device, and cannot read title data.
+TEST_F(BackendDatabaseTypedTest, WithoutAServerInterfaceOnlyThePlayersOwnDataIsReached) {
+    BackendSdk game;
+    game.Client = sdk.Client;
+    game.CloudScript = sdk.CloudScript;
+    BackendSdk::Scope scope(game);
+    ASSERT_TRUE(RunUntilComplete(database->Upsert(Source("c-2"), ct, "test")));
+    EXPECT_EQ(Store(BackendEmulator::UserDataStore).count("AcquisitionSourceModel"), 1u);
+    EXPECT_EQ(emulator->CallCount("UpdateUserData"), 1);
+
+    logger->SilenceContaining("not usable in production builds");
+    ASSERT_TRUE(RunUntilComplete(database->Upsert(Account("p-2"), ct, "test")));
+    EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).count("AccountModel"), 0u);
+    EXPECT_TRUE(local->ContainsSingleton<AccountModel>());
+
+    auto read = database->GetOrDefaultAsync<ProductModel>("SC100", ct, "test");
+    RunUntilComplete(read);
+    ASSERT_TRUE(read.IsFaulted());
+    auto error = read.Exception();
+    EXPECT_NE(error->GetBaseException(error)->Message().find(
+                  "tried to use BackendDatabase from database method GetGameDataUnsafe while it is not usable in "
+                  "production builds"),
+              std::string::npos);
+    EXPECT_EQ(emulator->CallCount("Server.GetTitleData"), 0);
+}

@@ -21,6 +21,8 @@ using Store = BackendStorage::DeletionOutcome::Store;
 
 class BackendStorageTest : public Testing::BackendFixture {
 protected:
+    // The logged-in player, reached through the host's server interface.
+    BackendCaller Self() const { return BackendCaller{StaticPlayer().PlayFabId, sdk.Server}; }
     void SetUp() override {
         LoginDirectly("device-1");
         AccountModel account;
@@ -53,7 +55,7 @@ protected:
 TEST_F(BackendStorageTest, DeleteRemovesBothStoresTogetherThenEverythingLocally) {
     emulator->DelayNext("Server.UpdateUserReadOnlyData", Platform::TimeSpan::FromMilliseconds(100));
     emulator->DelayNext("Server.UpdateUserData", Platform::TimeSpan::FromMilliseconds(100));
-    auto deletion = BackendStorage::DeletePlayFabModel(References(), *local, logger, ct, "test");
+    auto deletion = BackendStorage::DeletePlayFabModel(References(), Self(), *local, logger, ct, "test");
     EXPECT_EQ(emulator->CallLog().back(), "Server.UpdateUserData")
         << "both removals in flight before either answers";
     EXPECT_EQ(emulator->CallCount("Server.UpdateUserReadOnlyData"), 1);
@@ -70,7 +72,7 @@ TEST_F(BackendStorageTest, PartialDeleteReportsWhatFailedAndDeletesLocallyOnlyWh
     emulator->FailNext("Server.UpdateUserData", ErrorCode::InvalidParams);
     logger->SilenceContaining("UpsertPlayerDataServerAPI");
     logger->SilenceContaining("DeletePlayFabModel");
-    auto outcome = Completed(BackendStorage::DeletePlayFabModel(References(), *local, logger, ct, "test"));
+    auto outcome = Completed(BackendStorage::DeletePlayFabModel(References(), Self(), *local, logger, ct, "test"));
     EXPECT_FALSE(outcome.AllRemoved());
     EXPECT_EQ(outcome.ReadOnlyData, Store::Removed);
     EXPECT_EQ(outcome.PlayerData, Store::Failed);
@@ -84,7 +86,7 @@ TEST_F(BackendStorageTest, PartialDeleteReportsWhatFailedAndDeletesLocallyOnlyWh
 TEST_F(BackendStorageTest, ReferencesKeptOnlyOnTheDeviceMakeNoBackendCall) {
     emulator->ClearCallLog();
     auto outcome = Completed(BackendStorage::DeletePlayFabModel(
-        {DeletedModel(ModelTypeOf<ResourceModel>(), "SC")}, *local, logger, ct, "test"));
+        {DeletedModel(ModelTypeOf<ResourceModel>(), "SC")}, Self(), *local, logger, ct, "test"));
     EXPECT_TRUE(outcome.AllRemoved());
     EXPECT_TRUE(emulator->CallLog().empty());
     EXPECT_FALSE(local->Contains<ResourceModel>("SC"));

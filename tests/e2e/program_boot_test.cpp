@@ -23,14 +23,25 @@ protected:
 
         bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
 
-        // Every line logged at Error level, except the one a start logs by design while install
-        // attribution is not built: the login then has no acquisition source to give a new player.
+        // Every line logged at Error level.
         std::vector<std::string> UnexpectedErrorLines() const {
             std::vector<std::string> lines;
             std::istringstream in(output);
             for (std::string line; std::getline(in, line);) {
-                if (line.rfind("Error: ", 0) == 0 &&
-                    line.find("AcquisitionSourceModel is default on PlayerCreation") == std::string::npos) {
+                if (line.rfind("Error: ", 0) == 0) {
+                    lines.push_back(line);
+                }
+            }
+            return lines;
+        }
+
+        // Warnings that name a service the build leaves out. The advert service is still left out.
+        std::vector<std::string> MissingServiceWarnings() const {
+            std::vector<std::string> lines;
+            std::istringstream in(output);
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("Warning: ", 0) == 0 && line.find("left out of the registration") != std::string::npos &&
+                    line.find("IAdService ") == std::string::npos) {
                     lines.push_back(line);
                 }
             }
@@ -56,26 +67,34 @@ protected:
         return text.str();
     }
 
-    // The backend's id of the account this device last logged in to, from its saved account record.
-    std::string SavedPlayerId() const {
+    // A record the device saved, as JSON.
+    nlohmann::ordered_json SavedRecord(const std::string& id) const {
         const auto preferences =
             nlohmann::ordered_json::parse(ReadFile(folder.Path() / "data" / "preferences.json"));
-        const auto account = nlohmann::ordered_json::parse(
-            preferences.at("com.korvel.quellmark-AccountModel").get<std::string>());
-        return account.at("ThirdPartyServicePlayerId").get<std::string>();
+        return nlohmann::ordered_json::parse(preferences.at("com.korvel.quellmark-" + id).get<std::string>());
+    }
+
+    // The backend's id of the account this device last logged in to, from its saved account record.
+    std::string SavedPlayerId() const {
+        return SavedRecord("AccountModel").at("ThirdPartyServicePlayerId").get<std::string>();
     }
 };
 
 TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     const Run first = Start("--headless --frames 600");
     EXPECT_TRUE(first.Has("Initialization successful!")) << first.output;
-    EXPECT_TRUE(first.Has("Sending local request CreateNewPlayerData")) << "a fresh device makes its player";
+    EXPECT_TRUE(first.Has("Sending networked request to CreateNewPlayerData")) << "a fresh device makes its player on the backend";
     // A headless instance builds no view; its initial menu is checked in the content instead.
     EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.UnexpectedErrorLines(), std::vector<std::string>{}) << first.output;
+    EXPECT_EQ(first.MissingServiceWarnings(), std::vector<std::string>{}) << first.output;
     const std::string player = SavedPlayerId();
     EXPECT_FALSE(player.empty());
+    // A fresh install without campaign data is an organic one.
+    const auto source = SavedRecord("AnalyticsModel").at("AcquisitionSourceModel");
+    EXPECT_EQ(source.at("AcquisitionPlatform"), "Organic") << source.dump();
+    EXPECT_EQ(source.at("InstallVersion"), "0.1.0") << source.dump();
 
     const Run second = Start("--headless --frames 600");
     EXPECT_TRUE(second.Has("Initialization successful!")) << second.output;
@@ -84,6 +103,24 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     EXPECT_EQ(SavedPlayerId(), player);
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.UnexpectedErrorLines(), std::vector<std::string>{}) << second.output;
+    EXPECT_EQ(SavedRecord("AnalyticsModel").at("AcquisitionSourceModel").at("AcquisitionPlatform"), "Organic")
+        << "a later start keeps the install's source";
+}
+
+TEST_F(ProgramBoot, ConversionDataInTheDataFolderAttributesTheInstall) {
+    std::filesystem::create_directories(folder.Path() / "data");
+    std::ofstream(folder.Path() / "data" / "conversion_data.json")
+        << R"({"media_source":"video_network","campaign":"spring","adset":"s1","adgroup":"g1"})";
+    const Run run = Start("--headless --frames 600");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.UnexpectedErrorLines(), std::vector<std::string>{}) << run.output;
+    const auto source = SavedRecord("AnalyticsModel").at("AcquisitionSourceModel");
+    EXPECT_EQ(source.at("AcquisitionPlatform"), "video_network");
+    EXPECT_EQ(source.at("CampaignId"), "spring");
+    EXPECT_EQ(source.at("AdSetId"), "s1");
+    EXPECT_EQ(source.at("AdId"), "g1");
+    // The analytics SDK keeps its own lines beside the game's data.
+    EXPECT_NE(ReadFile(folder.Path() / "data" / "analytics-sdk.jsonl").find("\"CampaignId\""), std::string::npos);
 }
 
 TEST_F(ProgramBoot, WithAViewALaterStartReachesTheInitialMenu) {

@@ -127,9 +127,9 @@ TEST(KorvelLoggerExtensions, LogPrettifiedExceptionFlattensOnlyTheAggregateForm)
     Ext::LogPrettifiedException(logger, "P", aggregate);
     Ext::LogPrettifiedException(logger, "P", static_cast<const Platform::Exception&>(*aggregate));
     logger.ExpectLines({
-        "[]: P failed with Exception: One or more errors occurred.\n",
-        "[]: P failed with Exception: One or more errors occurred.\n",
-        "[]: P failed with Exception: One or more errors occurred.\n",
+        "[]: P failed with Exception: One or more errors occurred. (a) (b)\n",
+        "[]: P failed with Exception: One or more errors occurred. (a) (b)\n",
+        "[]: P failed with Exception: One or more errors occurred. (One or more errors occurred. (a)) (b)\n",
     });
 }
 

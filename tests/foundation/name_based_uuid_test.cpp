@@ -80,7 +80,8 @@ TEST(NameBasedUuid, RefusesOtherVersions) {
             ADD_FAILURE() << "version " << version;
         } catch (const Platform::ArgumentOutOfRangeException& error) {
             EXPECT_EQ(error.ParamName(), "version");
-            EXPECT_EQ(error.Message().rfind("version must be either 3 or 5.", 0), 0u) << error.Message();
+            // The .NET text ends with the parameter's name: no line with the value.
+            EXPECT_EQ(error.Message(), "version must be either 3 or 5.\nParameter name: version");
         }
     }
 }

@@ -180,28 +180,47 @@ MergeBoardModel NewBoard(int seed) {
     return MergeBoardModel(MergeBoardModel::MetaMergeBoard, content.board, seed, types);
 }
 
-TEST(MergeContent, BoardIsSevenByNineWithSixtyThreeKnownItems) {
+// The tutorial needs two free first-tier tool boxes and a second-tier one, and a cob-webbed
+// third-tier box beside them; the rows below stay empty so the first spawns have room.
+TEST(MergeContent, BoardIsSevenByNineWithTheTutorialItemsAndRoomToPlay) {
     const Content& content = LoadContent();
     EXPECT_EQ(content.board.TYPEID, "MetaMergeBoard");
     EXPECT_EQ(content.board.Width, 7);
     EXPECT_EQ(content.board.Height, 9);
-    ASSERT_EQ(content.board.InitialBoardItems.size(), 63u);
+    ASSERT_EQ(content.board.InitialBoardItems.size(), 42u);
     for (const auto& entry : content.board.InitialBoardItems) {
         EXPECT_TRUE(content.types.contains(entry.TYPEID.Value())) << entry.TYPEID;
     }
     const MergeBoardModel board = NewBoard(5);
-    int free = 0;
+    std::vector<std::string> free;
     for (const auto& item : board.MergeItems) {
-        free += item.IsCobWebbed ? 0 : 1;
+        if (!item.IsCobWebbed) {
+            free.push_back(item.Configuration.TYPEID.Value());
+        }
     }
-    EXPECT_EQ(free, 3);
-    EXPECT_TRUE(board.IsFull());
+    EXPECT_EQ(free, (std::vector<std::string>{MergeItemConfigurationModel::ToolBoxMergeItem1,
+                                              MergeItemConfigurationModel::ToolBoxMergeItem1,
+                                              MergeItemConfigurationModel::ToolBoxMergeItem2}));
+    const auto beside = board.MergeItems[33];
+    EXPECT_EQ(beside.Configuration.TYPEID, MergeItemConfigurationModel::ToolBoxMergeItem3);
+    EXPECT_TRUE(beside.IsCobWebbed);
+    EXPECT_FALSE(board.IsSurroundedByCobwebs(beside.BoardPosition));
+    EXPECT_EQ(board.GetNumberOfEmptyPositions(), 21);
+    // The tutorial's last steps collect the one experience stack its crate gives first, and build the
+    // first mechanics tool of tier 4: neither may lie on the board already.
+    for (const auto& item : board.MergeItems) {
+        EXPECT_NE(item.Configuration.TYPEID, MergeBoardModel::ExperienceItemTypeId);
+        EXPECT_NE(item.Configuration.TYPEID, MergeItemConfigurationModel::MechanicsToolMergeItem4);
+    }
+    const auto& crate = content.types.at(MergeItemConfigurationModel::FTUECrateMergeItem1);
+    ASSERT_FALSE(crate.PreConfiguredSpawnIds.empty());
+    EXPECT_EQ(crate.PreConfiguredSpawnIds[0], MergeBoardModel::ExperienceItemTypeId);
 }
 
-// A greedy player on a new board: merges whatever can merge (highest first), claims experience, and
+// A greedy player on a new board: merges whatever can merge (highest first), claims what it can, and
 // otherwise spawns from the first creator that can; a cooled-down creator is refreshed when nothing
-// else is possible. The first minutes must reach tier 4, claim experience and see a cooldown, with
-// energy to spare.
+// else is possible. The first minutes must reach tier 4, claim an energy stack and see a cooldown,
+// with energy to spare. (Experience comes first from the tutorial's quest and its crate.)
 TEST(MergeContent, NewPlayerMergesUpThreeTiersAndClaimsWithoutRunningDry) {
     const Content& content = LoadContent();
     const MergeItemConfigurationModel& experienceType =
@@ -209,10 +228,10 @@ TEST(MergeContent, NewPlayerMergesUpThreeTiersAndClaimsWithoutRunningDry) {
     MergeBoardModel board = NewBoard(11);
     const Platform::DateTime start(2024, 3, 15, 12, 0, 0, Platform::DateTimeKind::Utc);
     int energySpent = 0;
-    int experience = 0;
+    int energyClaimed = 0;
     int cooldowns = 0;
     int highestTier = 1;
-    for (int step = 0; step < 300 && !(highestTier >= 4 && experience >= 10 && cooldowns > 0); ++step) {
+    for (int step = 0; step < 300 && !(highestTier >= 4 && energyClaimed >= 2 && cooldowns > 0); ++step) {
         bool acted = false;
         for (std::size_t i = 0; i < board.MergeItems.size() && !acted; ++i) {
             for (std::size_t j = 0; j < board.MergeItems.size() && !acted; ++j) {
@@ -234,8 +253,8 @@ TEST(MergeContent, NewPlayerMergesUpThreeTiersAndClaimsWithoutRunningDry) {
         for (std::size_t i = 0; i < board.MergeItems.size() && !acted; ++i) {
             const MergeItemModel item = board.MergeItems[i];
             if (item.Configuration.IsClaimable && !item.IsCobWebbed && board.TryCollectItem(item.ID)) {
-                if (item.Configuration.ClaimableRewardId == "EX") {
-                    experience += *PositiveAmount(item.Configuration.ClaimableRewardAmount);
+                if (item.Configuration.ClaimableRewardId == "QmEnergy") {
+                    energyClaimed += *PositiveAmount(item.Configuration.ClaimableRewardAmount);
                 }
                 acted = true;
             }
@@ -263,7 +282,7 @@ TEST(MergeContent, NewPlayerMergesUpThreeTiersAndClaimsWithoutRunningDry) {
         ASSERT_TRUE(acted) << "stuck after " << step << " steps";
     }
     EXPECT_GE(highestTier, 4);
-    EXPECT_GE(experience, 10);
+    EXPECT_GE(energyClaimed, 2);
     EXPECT_GT(cooldowns, 0);
     EXPECT_LE(energySpent, 60);
 }

@@ -115,19 +115,12 @@ TEST_F(MergeServiceTest, UnusableStoredBoardIsLoggedAndReplacedWhole) {
         std::vector<MergeItemModel> holder;
         const char* problem;
     };
-    MergeItemModel unknown = Item("u", A(1), 1, 1);
-    unknown.Configuration.TYPEID = "T+Gone";
     MergeItemModel holderOnCell = Item("h", A(1), 0, 0);
     const std::vector<Broken> cases{
         {"repeated id", {Item("a", A(1), 1, 1), Item("a", A(1), 2, 1)}, {}, "item id a is used twice"},
         {"outside grid", {Item("a", A(1), 4, 1)}, {}, "item a stands outside the grid at 4,1"},
         {"holder cell", {Item("a", A(1), 0, 0)}, {}, "item a stands outside the grid at 0,0"},
         {"shared cell", {Item("a", A(1), 1, 1), Item("b", A(1), 1, 1)}, {}, "two items stand at 1,1"},
-        {"unknown type", {unknown}, {}, "item u has the unknown type T+Gone"},
-        {"unknown content",
-         {Item("c", A(1), 1, 1, false, {"T+Gone"})},
-         {},
-         "creator c holds the unknown type T+Gone"},
         {"holder entry on a cell", {}, {Item("a", A(1), 0, 0)}, ""},
     };
     for (const auto& broken : cases) {
@@ -150,6 +143,36 @@ TEST_F(MergeServiceTest, UnusableStoredBoardIsLoggedAndReplacedWhole) {
         }
         EXPECT_TRUE(logged) << expected;
     }
+}
+
+TEST_F(MergeServiceTest, StoredBoardKeepsEverythingButTypesTheContentNoLongerHas) {
+    MergeItemModel gone = Item("u", A(1), 2, 1);
+    gone.Configuration.TYPEID = "T+Gone";
+    MergeItemModel goneInHolder = Item("g", A(2), 0, 0);
+    goneInHolder.Configuration.TYPEID = "T+Gone";
+    const MergeItemModel creator = Item("c", A(3), 3, 1, false, {"T+A1", "T+Gone", "T+A2"});
+    Store(Board(3, 2, {Item("a", A(1), 1, 1), gone, creator}, {goneInHolder, Item("h", A(2), 0, 0)}));
+
+    const auto result = Run(service->GetMergeBoard("Board", {}));
+
+    ASSERT_EQ(result.ResultType, ResultType::Succeeded);
+    const MergeBoardModel& board = result.Model.MergeBoard;
+    std::vector<std::string> kept;
+    for (const auto& item : board.MergeItems) {
+        kept.push_back(item.ID.Value() + "@" + item.BoardPosition.ToString());
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"a@1,1", "c@3,1"}));
+    ASSERT_EQ(board.MergeItemHolder.size(), 1U);
+    EXPECT_EQ(board.MergeItemHolder[0].ID, "h");
+    EXPECT_EQ(board.GetMergeItemOrDefault("c").Value().ContainsItemIds,
+              Platform::List<Platform::String>({"T+A1", "T+A2"}));
+    EXPECT_EQ(Stored(), board);
+    EXPECT_EQ(logger->Lines(Shared::LoggingLevel::Error),
+              (std::vector<std::string>{
+                  "[RequestMergeBoard]: Stored merge board Board leaves out board item u of the unknown type T+Gone",
+                  "[RequestMergeBoard]: Stored merge board Board leaves out the unknown type T+Gone in creator c",
+                  "[RequestMergeBoard]: Stored merge board Board leaves out holder item g of the unknown type T+Gone",
+              }));
 }
 
 TEST_F(MergeServiceTest, BoardOperationsAnswerTheirErrorsAndStoreNothing) {

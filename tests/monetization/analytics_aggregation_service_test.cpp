@@ -9,6 +9,7 @@
 
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
+#include "monetization/analytics_checks.h"
 #include "monetization/json_lines_analytics_service.h"
 #include "platform/engine/preference_store.h"
 #include "support/capturing_logger.h"
@@ -103,6 +104,20 @@ TEST_F(AnalyticsAggregationServiceTest, NothingIsCollectedWithoutAnAnalyticsReco
     EXPECT_FALSE(service->SendEvent(AnalyticsEvent::LevelUp(1)));
     EXPECT_TRUE(service->GetRecentlySentEvents().empty());
     EXPECT_EQ(service->QueuedEvents().size(), 1u) << "events keep queueing";
+}
+
+// A player who never gives consent keeps playing: the queue stops at its bound, says so once,
+// and keeps the first events of the start-up.
+TEST_F(AnalyticsAggregationServiceTest, TheQueueBeforeSynchronisationIsBounded) {
+    auto service = Make();
+    for (int i = 0; i < AnalyticsAggregationService::MaxQueuedEvents + 500; ++i) {
+        service->SendEvent("Tick" + std::to_string(i % 7), AnalyticsParameters{{"Index", int32_t{i}}});
+    }
+    ASSERT_EQ(service->QueuedEvents().size(), static_cast<std::size_t>(AnalyticsAggregationService::MaxQueuedEvents));
+    EXPECT_EQ(service->QueuedEvents().front().second, (AnalyticsParameters{{"Index", int32_t{0}}}));
+    const auto warnings = logger->Lines(Korvel::Shared::LoggingLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1U) << "said once, not per dropped event";
+    EXPECT_NE(warnings.front().find("dropping later events"), std::string::npos) << warnings.front();
 }
 
 TEST_F(AnalyticsAggregationServiceTest, RecentEventsKeepTheLastFifty) {
@@ -252,6 +267,23 @@ TEST_F(AnalyticsAggregationServiceTest, AcquisitionPropertiesFallBackToTheUndefi
                            }));
 }
 
+TEST_F(AnalyticsAggregationServiceTest, TheStartUpLineShowsTheDeviceIdMasked) {
+    auto service = Make();
+    AnalyticsModel model = Model();
+    DeviceModel device;
+    device.DeviceId = "0f3c9a7e-device-secret";
+    model.DeviceInfo = Platform::Array<DeviceModel>{device};
+    Synchronize(*service, true, model, true);
+    bool logged = false;
+    for (const auto& entry : logger->Entries()) {
+        const std::string& line = entry.Message.Value();
+        EXPECT_EQ(line.find("0f3c9a7e-device-secret"), std::string::npos) << line;
+        logged = logged || line.find("0f3*") != std::string::npos;
+    }
+    EXPECT_TRUE(logged) << "the line still names the device by its first characters";
+    EXPECT_EQ(model.DeviceInfo[0].DeviceId, "0f3c9a7e-device-secret");
+}
+
 TEST_F(AnalyticsAggregationServiceTest, ANewModelCarriesTheDeviceAndAFreshId) {
     auto service = Make();
     Korvel::Models::AcquisitionSourceModel source;
@@ -272,6 +304,38 @@ TEST_F(AnalyticsAggregationServiceTest, ATickerOutlivingItsServiceDoesNothing) {
     SUCCEED();
 }
 
+// What a test of the game asks of the service after playing: was it sent, once, with these values?
+TEST_F(AnalyticsAggregationServiceTest, TheChecksReadTheRecentEvents) {
+    namespace Checks = Korvel::Services::Engine::AnalyticsExtensions;
+    auto service = Make(1, true);
+    service->SendEvent("LevelUp", AnalyticsParameters{{"Level", int32_t{2}}, {"Source", std::string("Quest")}});
+    service->SendEvent("QuestCompleted", AnalyticsParameters{{"QuestId", std::string("Q1")}});
+    service->SendEvent("QuestCompleted", AnalyticsParameters{{"QuestId", std::string("Q2")}});
+    struct Case {
+        const char* what;
+        bool answer;
+        bool expected;
+    };
+    const AnalyticsParameters level{{"Source", std::string("Quest")}, {"Level", int32_t{2}}};
+    const Case cases[] = {
+        {"sent", Checks::HasSentAnEvent(*service, "LevelUp"), true},
+        {"never sent", Checks::HasSentAnEvent(*service, "levelup"), false},
+        {"once", Checks::HasSentAnEventExactlyOnce(*service, "LevelUp"), true},
+        {"twice is not once", Checks::HasSentAnEventExactlyOnce(*service, "QuestCompleted"), false},
+        {"same values in another order", Checks::HasSentAnEvent(*service, "LevelUp", level), true},
+        {"a value of another kind", Checks::HasSentAnEvent(*service, "LevelUp",
+                                        {{"Level", int64_t{2}}, {"Source", std::string("Quest")}}), false},
+        {"one entry fewer", Checks::HasSentAnEvent(*service, "LevelUp", {{"Level", int32_t{2}}}), false},
+        {"one of two", Checks::HasSentAnEvent(*service, "QuestCompleted", {{"QuestId", std::string("Q2")}}), true},
+        {"once with values", Checks::HasSentAnEventExactlyOnce(*service, "LevelUp", level), true},
+        {"twice with values", Checks::HasSentAnEventExactlyOnce(*service, "QuestCompleted",
+                                                                 {{"QuestId", std::string("Q2")}}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+    }
+}
+
 TEST(JsonLinesAnalyticsService, WritesOneLinePerEventAndProperty) {
     Testing::TempFolder folder;
     Platform::ManualClock clock;
@@ -281,7 +345,7 @@ TEST(JsonLinesAnalyticsService, WritesOneLinePerEventAndProperty) {
     EXPECT_TRUE(backend.Connect().Result());
     EXPECT_TRUE(backend.SendEvent(
         "ResourceGained",
-        AnalyticsParameters{{"ResourceId", std::string("QmCash")}, {"Amount", int32_t{3}}, {"Price", 0.5f}}));
+        AnalyticsParameters{{"ResourceId", std::string("QmCash")}, {"Amount", int32_t{3}}, {"Price", 0.35f}}));
     std::ifstream in(backend.File());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -290,7 +354,7 @@ TEST(JsonLinesAnalyticsService, WritesOneLinePerEventAndProperty) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{
                   R"("property":"CashResource","value":5})",
-                  R"("event":"ResourceGained","parameters":{"ResourceId":"QmCash","Amount":3,"Price":0.5}})",
+                  R"("event":"ResourceGained","parameters":{"ResourceId":"QmCash","Amount":3,"Price":0.35}})",
               }));
 }
 

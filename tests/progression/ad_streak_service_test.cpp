@@ -117,6 +117,24 @@ TEST_F(AdStreakServiceTest, AFailedAdvertChangesNothing) {
     EXPECT_EQ(steps.Events.size(), 1U);
 }
 
+TEST_F(AdStreakServiceTest, AnAdvertEndingAfterTheWindowClosedPaysTheStepItWasOfferedFor) {
+    EXPECT_TRUE(PressAt("QmEnergyAdStreak", 0));
+    const int32_t energy = Amount("QmEnergy");
+    clock.SetUtcNow(start + Seconds(590) - frameTime);
+    RunFrames(1);
+    ads->Pending.emplace();
+    auto pending = *ads->Pending;
+    const Platform::Task<bool> press = streaks->TryStartOrContinueStreak("QmEnergyAdStreak", none);
+    clock.SetUtcNow(start + Seconds(620) - frameTime);
+    RunFrames(1);
+    pending.TrySetResult(Testing::FakeAdService::Answer(ResultType::Succeeded));
+
+    EXPECT_TRUE(Await(press));
+    EXPECT_EQ(Amount("QmEnergy"), energy + 20);
+    EXPECT_EQ(Streak("QmEnergyAdStreak").LifetimeTotalProgress, 2);
+    EXPECT_EQ(steps.Events.back(), (AdStreakEventData{"QmEnergyAdStreak", "QmEnergy", 20, 1, 2, 3}));
+}
+
 TEST_F(AdStreakServiceTest, OverlappingPressesBothCount) {
     ads->Pending.emplace();
     auto pending = *ads->Pending;

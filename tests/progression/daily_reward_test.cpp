@@ -117,6 +117,22 @@ TEST_F(DailyRewardTest, TwoAdvertClaimsThatOverlapBookOnlyOnce) {
     EXPECT_EQ(claims.Events.size(), 2U);
 }
 
+TEST_F(DailyRewardTest, AnAdvertEndingAfterTheResetHourPaysTheClaimItWasOfferedFor) {
+    EXPECT_TRUE(Claim());
+    At(Utc(2024, 3, 10, 5, 58));
+    ads->Pending.emplace();
+    auto pending = *ads->Pending;
+    const Platform::Task<bool> claim = player->TryClaimDailyReward("QmDailyRewardChest", none);
+    At(Utc(2024, 3, 10, 6, 1));
+    pending.TrySetResult(Testing::FakeAdService::Answer(ResultType::Succeeded));
+
+    EXPECT_TRUE(Await(claim));
+    EXPECT_EQ(Chest().LastAdClaimed(), Utc(2024, 3, 9, 6)) << "booked to the day of the press";
+    EXPECT_EQ(claims.Events.size(), 2U);
+    EXPECT_TRUE(Claim()) << "the new day's free claim is still there";
+    EXPECT_EQ(Chest().LastFreeClaimed(), Utc(2024, 3, 10, 6));
+}
+
 TEST_F(DailyRewardTest, AnUnknownChestIsRefused) {
     logger->Clear();
     EXPECT_FALSE(Await(player->TryClaimDailyReward("NoSuchChest", none)));

@@ -178,7 +178,7 @@ TEST_F(MissionServiceTest, ALevelRisesOnlyWhenTheRewardReachedTheBoard) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"Locked:0", "Base:1", "Other:2"}));
 }
 
-// The real board, whose item adds take a frame, as a server round trip would.
+// The real board, whose item adds take frames, as a server round trip would.
 class SlowBoard final : public Korvel::Services::IMergeService {
     using S = Platform::String;
     using C = Platform::CancellationToken;
@@ -186,9 +186,12 @@ class SlowBoard final : public Korvel::Services::IMergeService {
     using R = Platform::Task<Korvel::Services::Result<T>>;
 
 public:
-    explicit SlowBoard(std::shared_ptr<Korvel::Services::IMergeService> board) : board_(std::move(board)) {}
+    explicit SlowBoard(std::shared_ptr<Korvel::Services::IMergeService> board, int frames = 1)
+        : board_(std::move(board)), frames_(frames) {}
     R<Korvel::Models::MergeBoardChangedDTO> AddMergeItems(S id, Platform::Array<S> items, C ct) override {
-        co_await Platform::NextFrame();
+        for (int frame = 0; frame < frames_; ++frame) {
+            co_await Platform::NextFrame();
+        }
         co_return co_await board_->AddMergeItems(id, items, ct);
     }
     R<Korvel::Models::MergeBoardDTO> GetMergeBoard(S id, C ct) override {
@@ -223,6 +226,7 @@ public:
 
 private:
     std::shared_ptr<Korvel::Services::IMergeService> board_;
+    int frames_;
 };
 
 TEST_F(MissionServiceTest, TwoClaimsAtOncePayOnce) {
@@ -238,6 +242,24 @@ TEST_F(MissionServiceTest, TwoClaimsAtOncePayOnce) {
     EXPECT_NE(first.Result(), second.Result()) << "exactly one claim pays";
     EXPECT_EQ(BoardTypes(), std::vector<std::string>{"T+A3"});
     EXPECT_EQ(Await(missions->GetProgressModel(none)).GetMissionModel("Other").Level, 2);
+}
+
+TEST_F(MissionServiceTest, AClaimCancelledDuringTheBoardWriteIsStillBookedOnce) {
+    missions = std::make_shared<Korvel::Services::MissionService>(assets, saving, logger, analytics, database,
+                                                                  std::make_shared<SlowBoard>(merge, 5));
+    SynchronizeMissions();
+    Await(missions->StartMission("Other", none));
+    clock.Advance(Testing::Seconds(300));
+    Platform::CancellationTokenSource leaving;
+    auto claim = missions->TryToClaimMissionReward("Other", leaving.Token());
+    leaving.Cancel();
+    RunUntilComplete(claim);
+    RunFrames(10);
+    ASSERT_EQ(BoardTypes(), std::vector<std::string>{"T+A3"}) << "the reward landed";
+
+    EXPECT_FALSE(Await(missions->TryToClaimMissionReward("Other", none))) << "starts the next run";
+    EXPECT_EQ(BoardTypes(), std::vector<std::string>{"T+A3"}) << "paid once";
+    EXPECT_EQ(Records(), (std::vector<std::string>{"Locked:0", "Base:1", "Other:2*"}));
 }
 
 TEST_F(MissionServiceTest, AMissionReachingItsLevelUnlocksAnotherAtTheNextStart) {

@@ -73,7 +73,7 @@ TEST_F(PlayerConfigurationAssetTest, TheBoardAndChainsComeFromTheBoardContent) {
     EXPECT_EQ(asset->MergeBoardConfiguration.TYPEID.Value(), "MetaMergeBoard");
     EXPECT_EQ(asset->MergeBoardConfiguration.Width, 7);
     EXPECT_EQ(asset->MergeBoardConfiguration.Height, 9);
-    EXPECT_EQ(asset->MergeBoardConfiguration.InitialBoardItems.size(), 63U);
+    EXPECT_EQ(asset->MergeBoardConfiguration.InitialBoardItems.size(), 42U);
     EXPECT_EQ(asset->MergeChainConfigurations.size(), 27U);
 
     // Every item id the player configuration names exists in the chains.

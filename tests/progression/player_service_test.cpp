@@ -219,12 +219,27 @@ TEST_F(PlayerServiceTest, EnergyRechargesAcrossARestartFromTheSavedTime) {
         EXPECT_TRUE(Await(player->GiveTakeResource("QmEnergy", -1, none, false)));
     }
     EXPECT_EQ(Amount("QmEnergy"), 20);
-    // Full energy never stepped, so its recharge time is the creation time: the whole absence counts.
+    // The first spend below the maximum started the recharge clock, here at once after creation, so
+    // the whole absence counts.
     clock.Advance(Minutes(9));
     Restart();
     EXPECT_EQ(Amount("QmEnergy"), 24);
     RunFor(Minutes(1) + Seconds(1));
     EXPECT_EQ(Amount("QmEnergy"), 25);
+}
+
+TEST_F(PlayerServiceTest, ARestartRightAfterASpendFromFullGivesNothingBack) {
+    // Hours at full energy earn nothing: the recharge clock starts with the spend.
+    SetTutorialCompleted(true);
+    WritePlayer(StoredPlayer(30, clock.UtcNow() - Minutes(5 * 60)));
+    Synchronize();
+    EXPECT_TRUE(Await(player->GiveTakeResource("QmEnergy", -30, none, false)));
+    clock.Advance(Seconds(10));
+    Restart();
+    EXPECT_EQ(Amount("QmEnergy"), 0);
+    clock.Advance(Minutes(5));
+    Restart();
+    EXPECT_EQ(Amount("QmEnergy"), 2) << "five minutes after the spend earn two units of two minutes";
 }
 
 TEST_F(PlayerServiceTest, ATickAndASpendInTheSameFramesBothCount) {

@@ -95,47 +95,148 @@ protected:
         return nullptr;
     }
 
-    // Every item type a player can get from a new board: its items, what its creators give, and
-    // whatever merging those makes.
-    std::set<std::string> MakeableTypes() const {
-        std::set<std::string> makeable;
-        std::vector<std::string> open;
-        auto add = [&](const Platform::String& id) {
-            if (!id.IsNullOrEmpty() && types.contains(id.Value()) && makeable.insert(id.Value()).second) {
-                open.push_back(id.Value());
-            }
-        };
-        for (const auto& entry : board.InitialBoardItems) {
-            add(entry.TYPEID);
+    // The quests in the order the service starts and unlocks them.
+    std::vector<const MergeQuestConfiguration*> QuestOrder() const {
+        MergeQuestProgressModel progress = MergeQuestService::CreateNewProgressModel();
+        for (const auto& quest : quests) {
+            MergeQuestService::TryStartMergeQuest(quest, progress);
         }
-        while (!open.empty()) {
-            const MergeItemConfigurationModel type = types.at(open.back());
-            open.pop_back();
-            add(type.ChildTypeId);
-            if (type.IsCreator) {
-                for (const auto& drop : type.mergeItemDropTable.DropInstances) {
-                    add(drop.TypeId);
-                }
-                for (const auto& spawn : type.PreConfiguredSpawnIds) {
-                    add(spawn);
+        std::vector<const MergeQuestConfiguration*> order;
+        while (!progress.ActiveMergeQuestModels.empty() && order.size() < quests.size()) {
+            const MergeQuestConfiguration* quest = FindQuest(progress.ActiveMergeQuestModels[0].Id());
+            if (quest == nullptr) {
+                break;
+            }
+            order.push_back(quest);
+            progress.CompletedMergeQuestIds.push_back(quest->Id);
+            progress.ActiveMergeQuestModels.erase(progress.ActiveMergeQuestModels.begin());
+            for (const auto& unlocked : quest->PotentiallyUnlocksMissions) {
+                if (const MergeQuestConfiguration* next = FindQuest(unlocked)) {
+                    MergeQuestService::TryStartMergeQuest(*next, progress);
                 }
             }
         }
-        return makeable;
+        return order;
     }
 };
 
-TEST_F(ProgressionContentTest, QuestsAskForItemsTheBoardCanMakeAndRewardRealItems) {
-    const std::set<std::string> makeable = MakeableTypes();
+// What a player can have, played through the quests in order: per chain the first-tier units free on
+// the board (an item of tier t holds 2^(t-1)), and the chains a refilling creator drops without end.
+// Only what is certain counts: a creator that empties for good gives its pre-configured items and
+// the drops its table cannot miss; a cob-webbed item counts once a free copy of it can be made; the
+// experience is the quests' own.
+class Reach {
+public:
+    explicit Reach(const std::map<std::string, MergeItemConfigurationModel>& types) : types_(types) {}
+
+    static std::string ChainOf(const std::string& typeId) { return typeId.substr(0, typeId.find('+')); }
+    static int64_t UnitsOf(const MergeItemConfigurationModel& type) { return int64_t{1} << (type.MergeTier - 1); }
+
+    void AddFree(const std::string& typeId) {
+        const MergeItemConfigurationModel& type = types_.at(typeId);
+        if (type.IsClaimable) {
+            return;
+        }
+        units_[ChainOf(typeId)] += UnitsOf(type);
+        if (type.IsCreator && type.CooldownSeconds <= 0) {
+            Open(type);
+        }
+        Settle();
+    }
+    void AddCobWebbed(std::size_t cell, const std::string& typeId) { webbed_.emplace(cell, typeId); }
+
+    // Takes the units of a required item; false when the player cannot have it.
+    bool Take(const std::string& typeId) {
+        const std::string chain = ChainOf(typeId);
+        const int64_t needed = UnitsOf(types_.at(typeId));
+        if (endless_.contains(chain)) {
+            return true;
+        }
+        if (units_[chain] < needed) {
+            return false;
+        }
+        units_[chain] -= needed;
+        return true;
+    }
+
+    // Cob-webbed cells that can never be freed: neither claimable nor matched by a free copy.
+    std::vector<std::size_t> StuckCells() const {
+        std::vector<std::size_t> cells;
+        for (const auto& [cell, typeId] : webbed_) {
+            if (!types_.at(typeId).IsClaimable) {
+                cells.push_back(cell);
+            }
+        }
+        return cells;
+    }
+    bool Has(const std::string& typeId) const {
+        const std::string chain = ChainOf(typeId);
+        return endless_.contains(chain) || (units_.contains(chain) && units_.at(chain) >= UnitsOf(types_.at(typeId)));
+    }
+
+private:
+    // A creator that empties for good: what it is sure to give.
+    void Open(const MergeItemConfigurationModel& creator) {
+        for (const auto& id : creator.PreConfiguredSpawnIds) {
+            AddFree(id.Value());
+        }
+        const auto& table = creator.mergeItemDropTable;
+        if (table.DropInstances.size() == 1) {
+            for (int i = 0; i < table.CreateCount; ++i) {
+                AddFree(table.DropInstances[0].TypeId.Value());
+            }
+        }
+    }
+
+    // Frees what the current supply can match and lets every creator it can build refill.
+    void Settle() {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (auto it = webbed_.begin(); it != webbed_.end();) {
+                const MergeItemConfigurationModel& type = types_.at(it->second);
+                const std::string chain = ChainOf(it->second);
+                if (endless_.contains(chain) || units_[chain] >= UnitsOf(type)) {
+                    units_[chain] += UnitsOf(type);
+                    it = webbed_.erase(it);
+                    changed = true;
+                } else {
+                    ++it;
+                }
+            }
+            for (const auto& [id, type] : types_) {
+                if (!type.IsCreator || type.CooldownSeconds <= 0 || refilling_.contains(id) || !Has(id)) {
+                    continue;
+                }
+                refilling_.insert(id);
+                for (const auto& drop : type.mergeItemDropTable.DropInstances) {
+                    changed |= endless_.insert(ChainOf(drop.TypeId.Value())).second;
+                }
+                for (const auto& spawn : type.PreConfiguredSpawnIds) {
+                    units_[ChainOf(spawn.Value())] += UnitsOf(types_.at(spawn.Value()));
+                }
+                changed = true;
+            }
+        }
+    }
+
+    const std::map<std::string, MergeItemConfigurationModel>& types_;
+    std::map<std::string, int64_t> units_;
+    std::set<std::string> endless_;
+    std::set<std::string> refilling_;
+    std::multimap<std::size_t, std::string> webbed_;
+};
+
+
+TEST_F(ProgressionContentTest, QuestsAskForItemsThePlayerCanMakeAndRewardRealItems) {
     std::set<std::string> ids;
     for (const auto& quest : quests) {
         SCOPED_TRACE(quest.Id.Value());
         EXPECT_TRUE(ids.insert(quest.Id.Value()).second) << "repeated id";
         EXPECT_FALSE(quest.RequiredMergeItems.empty());
         for (const auto& item : quest.RequiredMergeItems) {
-            EXPECT_TRUE(makeable.contains(item.Value())) << item;
+            ASSERT_TRUE(types.contains(item.Value())) << item;
             // Quests hand in things, not currency stacks the board collects on a tap.
-            EXPECT_FALSE(types.contains(item.Value()) && types.at(item.Value()).IsClaimable) << item;
+            EXPECT_FALSE(types.at(item.Value()).IsClaimable) << item;
         }
         if (!quest.RewardMergeItemId.IsNullOrEmpty()) {
             EXPECT_TRUE(types.contains(quest.RewardMergeItemId.Value())) << quest.RewardMergeItemId;
@@ -143,6 +244,54 @@ TEST_F(ProgressionContentTest, QuestsAskForItemsTheBoardCanMakeAndRewardRealItem
         EXPECT_GT(quest.RewardExperience, 0);
         const std::set<std::string> cameras{"Default Front", "High Front", "Low Rear", "High Rear"};
         EXPECT_TRUE(cameras.contains(quest.GarageCameraPosition.Value())) << quest.GarageCameraPosition;
+    }
+
+    Reach reach(types);
+    for (std::size_t cell = 0; cell < board.InitialBoardItems.size(); ++cell) {
+        const std::string typeId = board.InitialBoardItems[cell].TYPEID.Value();
+        // A new board leaves the cells 30 to 32 free.
+        if (cell >= 30 && cell <= 32) {
+            reach.AddFree(typeId);
+        } else {
+            reach.AddCobWebbed(cell, typeId);
+        }
+    }
+    int64_t experience = 0;
+    std::size_t level = 1;
+    int64_t nextLevel = player.Levels.size() > 1 ? player.Levels[1].RequiredExperience : 0;
+    const auto order = QuestOrder();
+    ASSERT_EQ(order.size(), quests.size());
+    for (const MergeQuestConfiguration* quest : order) {
+        for (const auto& item : quest->RequiredMergeItems) {
+            EXPECT_TRUE(reach.Take(item.Value())) << quest->Id << " asks for " << item << ", which cannot be made";
+        }
+        if (!quest->RewardMergeItemId.IsNullOrEmpty()) {
+            reach.AddFree(quest->RewardMergeItemId.Value());
+        }
+        experience += quest->RewardExperience;
+        while (level < player.Levels.size() && experience >= nextLevel) {
+            experience -= nextLevel;
+            for (const auto& reward : player.Levels[level].RewardMergeItemIds) {
+                reach.AddFree(reward.Value());
+            }
+            ++level;
+            nextLevel = level < player.Levels.size() ? player.Levels[level].RequiredExperience : 0;
+        }
+    }
+    EXPECT_EQ(reach.StuckCells(), std::vector<std::size_t>{}) << "cob-webbed cells no merge can free";
+    EXPECT_EQ(level, player.Levels.size()) << "the quests' experience reaches the last level";
+
+    // A top tier that can be made leaves the board: claimed, handed in, or a creator that refills.
+    std::set<std::string> handedIn;
+    for (const auto& quest : quests) {
+        for (const auto& item : quest.RequiredMergeItems) {
+            handedIn.insert(item.Value());
+        }
+    }
+    for (const auto& [id, type] : types) {
+        if (type.IsMaxTier() && reach.Has(id)) {
+            EXPECT_TRUE(type.IsClaimable || type.IsCreator || handedIn.contains(id)) << id << " would stay for good";
+        }
     }
 }
 
@@ -285,9 +434,9 @@ TEST_F(ProgressionContentTest, EveryNameAndDescriptionIsInBothLanguages) {
     }
 }
 
-// A new player on a new board merges mechanics tools (then anything else, then spawns) until the
-// first quest's item lies free on the board; its experience and one experience stack reach level 2,
-// as the tutorial expects.
+// A new player on a new board merges mechanics tools (then anything else, the tool boxes included,
+// then spawns) until the first quest's item lies free on the board; its experience and one
+// experience stack reach level 2, as the tutorial expects.
 TEST_F(ProgressionContentTest, TheFirstQuestCanBeCompletedOnANewBoardAndLevelsThePlayerUp) {
     const MergeQuestConfiguration& first = *FindQuest("TutorialMergeQuest1");
     std::vector<MergeItemConfigurationModel> initial;
@@ -308,8 +457,8 @@ TEST_F(ProgressionContentTest, TheFirstQuestCanBeCompletedOnANewBoardAndLevelsTh
                 const MergeItemModel merged = model.MergeItems[i];
                 const MergeItemModel target = model.MergeItems[j];
                 const bool wanted = merged.Configuration.TYPEID.Value().rfind(wantedChain, 0) == 0;
-                if (merged.IsCobWebbed || merged.IsCreator || merged.Configuration.IsClaimable ||
-                    wanted != wantedOnly || !model.CanMerge(merged, target)) {
+                if (merged.IsCobWebbed || merged.Configuration.IsClaimable || wanted != wantedOnly ||
+                    !model.CanMerge(merged, target)) {
                     continue;
                 }
                 MergeItemModel result;

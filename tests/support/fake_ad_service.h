@@ -27,6 +27,30 @@ public:
                                                    Platform::CancellationToken ct) override {
         return SafeShowRewardedVideoAd(std::move(placement), std::move(ct));
     }
+    // Interstitials answer like rewarded adverts, from the same script.
+    Platform::Task<ShowResult> SafeShowInterstitialVideoAd(Platform::String placement,
+                                                           Platform::CancellationToken ct) override {
+        return SafeShowRewardedVideoAd(std::move(placement), std::move(ct));
+    }
+    Platform::Task<ShowResult> ShowInterstitialVideoAd(Platform::String placement,
+                                                       Platform::CancellationToken ct) override {
+        return SafeShowRewardedVideoAd(std::move(placement), std::move(ct));
+    }
+    Platform::Task<bool> Initialize(Platform::String analyticsId, Platform::CancellationToken ct) override {
+        (void)analyticsId;
+        (void)ct;
+        return Platform::FromResult(true);
+    }
+    bool IsRewardedVideoAdReadyToShow() override { return true; }
+    bool IsInterstitialVideoAdReadyToShow() override { return true; }
+    bool IsDisabled() override { return false; }
+    void TogglePause(bool pauseState) override { Paused = pauseState; }
+    Platform::Task<> KeepAdsLoaded(Platform::CancellationToken ct) override {
+        (void)ct;
+        return Platform::CompletedTask();
+    }
+
+    bool Paused = false;
 
     static ShowResult Answer(Korvel::Shared::ResultType type);
 };

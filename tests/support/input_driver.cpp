@@ -73,6 +73,18 @@ void InputDriver::Scroll(Vector2 delta) {
     Frame();
 }
 
+void InputDriver::Type(const std::string& text) {
+    input_.TypeText(text);
+    Frame();
+}
+
+void InputDriver::Backspace(int times) {
+    for (int i = 0; i < times; ++i) {
+        input_.TypeBackspace();
+    }
+    Frame();
+}
+
 void InputDriver::KeyDown(Platform::KeyCode key) {
     input_.PressKey(key);
     Frame();

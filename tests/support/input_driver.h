@@ -35,6 +35,10 @@ public:
     void Scroll(Platform::Vector2 delta);
     void KeyDown(Platform::KeyCode key);
     void KeyUp(Platform::KeyCode key);
+    // Types the text (UTF-8) in one frame, as a keyboard or a phone's on-screen keys do.
+    void Type(const std::string& text);
+    // Presses backspace `times` times in one frame.
+    void Backspace(int times = 1);
 
     // The screen centre of an object's rect (canvases map world x/y to pixels).
     static Platform::Vector2 CenterOf(const Platform::SceneObject& object);

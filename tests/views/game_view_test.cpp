@@ -223,6 +223,78 @@ TEST_F(GameViewTest, AMenuThatFailsToLoadIsNotShownAndThePreviousOneComesBack) {
     RunFrames(2);
 }
 
+// The menu changes from outside the loop (a navigation, a reset); the player then presses the new
+// menu's button, and the loop must answer it.
+TEST_F(GameViewTest, TheLoopFollowsAMenuChangedFromOutside) {
+    struct Case {
+        const char* what;
+        std::function<Task<>(GameView&)> change;
+        bool startOnCore;
+    };
+    const Case cases[] = {
+        {"navigate to the core menu", [](GameView& v) { return v.NavigateToMenu("CoreGameMenuController"); },
+         false},
+        {"reset back to the meta menu", [](GameView& v) { return v.Reset({}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source = Platform::CancellationTokenSource();
+        auto view = MakeView(DefaultMenus());
+        ASSERT_TRUE(Await(view->Initialize()));
+        Task<bool> run = view->Run();
+        RunFrames(3);
+        auto meta = view->GetMenuController<MetaGameMenuController>();
+        auto core = view->GetMenuController<CoreGameMenuController>();
+        if (c.startOnCore) {
+            meta->GetView()->PlayButton()->Press();
+            RunFrames(10);
+            ASSERT_EQ(view->ActiveMenu, core);
+        }
+        Await(c.change(*view));
+        RunFrames(3);
+        if (view->ActiveMenu == core) {
+            core->GetView()->BackToMenuButton()->Press();
+            RunFrames(10);
+            EXPECT_EQ(view->ActiveMenu, meta) << "the core menu's back button answers";
+        } else {
+            ASSERT_EQ(view->ActiveMenu, meta);
+            meta->GetView()->PlayButton()->Press();
+            RunFrames(10);
+            EXPECT_EQ(view->ActiveMenu, core) << "the meta menu's Play answers";
+        }
+        EXPECT_FALSE(run.IsCompleted());
+        source.Cancel();
+        RunFrames(2);
+        EXPECT_TRUE(run.IsCompleted());
+        view->Dispose();
+    }
+}
+
+// A menu whose template is missing: the load faults, the player stays on the previous menu, and the
+// loop goes on answering.
+TEST_F(GameViewTest, AMenuWhoseLoadFaultsActsAsAFailedLoad) {
+    assets->Templates.erase("ICoreGameMenu");
+    auto view = MakeView(DefaultMenus());
+    ASSERT_TRUE(Await(view->Initialize()));
+    Task<bool> run = view->Run();
+    RunFrames(3);
+    auto meta = view->GetMenuController<MetaGameMenuController>();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        meta->GetView()->PlayButton()->Press();
+        RunFrames(15);
+        EXPECT_FALSE(run.IsCompleted()) << "the loop goes on";
+        EXPECT_EQ(view->ActiveMenu, meta);
+        ASSERT_TRUE(meta->GetView());
+        EXPECT_TRUE(meta->IsShown());
+        EXPECT_EQ(uiRoot->Calls.back(), "HideLoadingScreen") << "the player is not left on the loading screen";
+    }
+    EXPECT_TRUE(Contains(EngineErrors(), "no template ICoreGameMenu"));
+    EXPECT_TRUE(Contains(EngineErrors(), "Unable to load menu ICoreGameMenu, staying on IMetaGameMenu"));
+    source.Cancel();
+    RunFrames(2);
+}
+
 TEST_F(GameViewTest, InitializeAnswersFalseForAnUnknownMenuAFailedLoadAndCancellation) {
     {
         auto view = MakeView(DefaultMenus(), "NoSuchMenuController");

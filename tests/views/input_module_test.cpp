@@ -388,7 +388,56 @@ TEST_F(DraggableTest, DragToHandsTheTargetsHitsToTheOwnerAndAnswersItsDecision) 
     draggable->ToggleDragging(false);
     Task<bool> refused = draggable->DragTo({700, 500}, {});
     ASSERT_TRUE(RunUntilComplete(refused, 3));
-    EXPECT_EQ(dropped.size(), 1U) << "a refused begin runs no drop";
+    EXPECT_EQ(dropped.size(), 2U) << "a refused begin still runs the end step";
+    EXPECT_EQ(ItemCenter(), (Vector2{300, 500})) << "but nothing moved";
+    ExpectIdle();
+}
+
+// The input switch holds back clicks, not the end of a gesture: a finger lifted while a popup
+// blocks input still ends the drag, and the object can be dragged again afterwards.
+TEST_F(DraggableTest, AReleaseWhileInputIsOffEndsTheDrag) {
+    struct Case {
+        const char* what;
+        std::function<void(Vector2)> press;
+        std::function<void(Vector2)> move;
+        std::function<void()> release;
+    };
+    const Case cases[] = {
+        {"finger", [this](Vector2 at) { driver.Press(at); }, [this](Vector2 to) { driver.Move(to); },
+         [this] { driver.Release(); }},
+        {"mouse", [this](Vector2 at) { driver.MousePress(at); }, [this](Vector2 to) { driver.MouseMove(to); },
+         [this] { driver.MouseRelease(); }},
+    };
+    MakeButton("Behind", canvas, {700, 900});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item->GetTransform().SetPosition({300, 500, 0});
+        dropped.clear();
+        CompletingOwner();
+        c.press({300, 500});
+        c.move({500, 500});
+        c.move({700, 500});
+        ASSERT_TRUE(draggable->IsDragging());
+        {
+            ScopedInputDisabler blocker = module->DisableInputsInScope();
+            c.move({700, 900});
+            EXPECT_EQ(ItemCenter(), (Vector2{700, 500})) << "moves are held back";
+            c.release();
+        }
+        EXPECT_EQ(dropped, (std::vector<std::vector<std::string>>{{"Behind"}}))
+            << "the owner decides at the point of release";
+        ExpectIdle();
+        EXPECT_TRUE(clicks.empty());
+
+        item->GetTransform().SetPosition({300, 500, 0});
+        dropped.clear();
+        c.press({300, 500});
+        c.move({500, 500});
+        c.move({700, 500});
+        c.release();
+        EXPECT_EQ(dropped.size(), 1U) << "the next drag is not refused";
+        ExpectIdle();
+    }
 }
 
 TEST_F(DraggableTest, DragToEndsWithTheCancellationWhileTheOwnerDecides) {

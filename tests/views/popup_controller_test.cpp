@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "controller_fixture.h"
+#include "content/engine_addressable_asset_service.h"
+#include "platform/engine/addressables.h"
 #include "platform/engine/prefab_reader.h"
 #include "ui_root_fixture.h"
 #include "views/system_popups.h"
@@ -64,8 +66,7 @@ protected:
             assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset(std::string("Prefabs/") + id + ".json")),
                         id);
         }
-        // The loading popup a result popup carries: any template with a button will do.
-        assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/IMessagePopup.json")),
+        assets->Add(Platform::PrefabReader::Parse(Testing::ReadSourceAsset("Prefabs/ILoadingPopup.json")),
                     "ILoadingPopup");
         sounds = sound->SubscribeToPlaySoundRequestEvent(
             [this](Korvel::Services::SoundPlayData data, CancellationToken) {
@@ -140,6 +141,51 @@ TEST_F(PopupControllerTest, ASecondWaitWaitsForANewAnswer) {
     EXPECT_TRUE(Await(second));
 }
 
+// A second caller that shows the popup while it still animates out after the first answer: the
+// first caller gets that answer, and the second waits for the popup to go and come back.
+TEST_F(PopupControllerTest, AShowDuringTheHideWaitsForItAndEachCallerGetsItsOwnAnswer) {
+    auto popup = Loaded<ConfirmationPopupController>();
+    Task<bool> first = popup->ShowAndWaitForConfirmation(MessagePopupContent("One"), {});
+    RunFrames(60);
+    ASSERT_EQ(Popups()->ChildCount(), 1);
+    Press(Popups()->GetChild(0)->GetComponent<ConfirmationPopup>()->ConfirmButtons());
+    RunFrames(3);
+    ASSERT_EQ(Popups()->ChildCount(), 1) << "still animating out";
+
+    Task<bool> second = popup->ShowAndWaitForConfirmation(MessagePopupContent("Two"), {});
+    EXPECT_TRUE(Await(first)) << "the first caller gets the answer it was given";
+    RunFrames(60);
+    EXPECT_FALSE(second.IsCompleted()) << "nothing answered the second show yet";
+    ASSERT_EQ(Popups()->ChildCount(), 1) << "the second show is on screen";
+    auto shown = Popups()->GetChild(0)->GetComponent<ConfirmationPopup>();
+    EXPECT_EQ(shown->MessageText()->Text(), "Two");
+    EXPECT_TRUE(InputAllowed());
+    Press(shown->DeclineButtons());
+    EXPECT_FALSE(Await(second));
+    RunFrames(1);
+    EXPECT_EQ(Popups()->ChildCount(), 0);
+}
+
+TEST_F(PopupControllerTest, AResultPopupShownDuringItsHideAnswersEachCallerWithItsOwnResult) {
+    auto popup = Loaded<RequestPopupController>();
+    popup->request = [] { return Platform::FromResult(Result<Receipt>(Receipt{"R1"})); };
+    Task<Result<Receipt>> first = popup->ShowAndWaitForRequestResult(MessagePopupContent("Buy?"), {});
+    RunFrames(60);
+    Task<Result<Receipt>> pressed = popup->PressConfirmWithRequestResult({});
+    RunFrames(6);
+    ASSERT_EQ(popup->requests, 1);
+    ASSERT_FALSE(first.IsCompleted()) << "still animating out";
+    Task<Result<Receipt>> second = popup->ShowAndWaitForRequestResult(MessagePopupContent("Again?"), {});
+    EXPECT_EQ(Await(first).Model.Id, "R1");
+    EXPECT_EQ(Await(pressed).Model.Id, "R1");
+    RunFrames(60);
+    ASSERT_EQ(Popups()->ChildCount(), 1);
+    EXPECT_FALSE(second.IsCompleted());
+    Task<Result<Receipt>> declined = popup->PressDeclineWithRequestResult({});
+    EXPECT_EQ(Await(second).ResultType, Korvel::Shared::ResultType::UserCancelled);
+    EXPECT_EQ(Await(declined).ResultType, Korvel::Shared::ResultType::UserCancelled);
+}
+
 TEST_F(PopupControllerTest, PressingAMissingButtonWarnsAndAnswersFalse) {
     auto popup = Loaded<MessagePopupController>();
     Task<bool> answer = popup->ShowAndWaitForConfirmation(MessagePopupContent("Only OK"), {});
@@ -204,6 +250,30 @@ TEST_F(PopupControllerTest, ResultPopupRequestTable) {
             EXPECT_EQ(answer.PlayerMessageLocalizationKey, "Generic.UserCancelled");
         }
     }
+}
+
+// Through the game's own content service and catalogue: a result popup loads with its loading
+// popup, and the loading popup shows its title.
+TEST_F(PopupControllerTest, AResultPopupLoadsItsLoadingPopupFromTheGamesContent) {
+    Platform::Addressables content{KORVEL_SOURCE_ASSETS, scheduler};
+    auto service = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
+    auto bundle = std::make_shared<ViewControllerDependencies>(
+        service, database, logger, analytics, ViewRef<IUIRoot>(uiRoot),
+        std::make_shared<Testing::UnusedInventoryService>(), localization,
+        std::make_shared<Testing::UnusedMergeService>(), nullptr, nullptr, sound, nullptr);
+    auto popup = std::make_shared<RequestPopupController>(bundle);
+    EXPECT_TRUE(Await(popup->Load({})));
+
+    auto loading = std::make_shared<LoadingPopupController>(bundle);
+    ASSERT_TRUE(Await(loading->Load({})));
+    EXPECT_TRUE(Await(loading->Show({})));
+    ASSERT_EQ(Popups()->ChildCount(), 1);
+    auto title = Popups()->GetChild(0)->Find("Panel/Title");
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(Popups()->GetChild(0)->GetComponent<LoadingPopup>());
+    EXPECT_TRUE(Await(loading->Hide({})));
+    popup->Unload();
+    loading->Unload();
 }
 
 TEST_F(PopupControllerTest, ATemplateWithoutButtonsFailsTheShowAndGivesInputBack) {

@@ -9,6 +9,7 @@
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
 #include "controller_fixture.h"
+#include "platform/engine/built_in_resources.h"
 #include "platform/engine/prefab_reader.h"
 #include "views/ui_root.h"
 
@@ -29,6 +30,10 @@ protected:
         Korvel::Views::Engine::RegisterControllerPrefabComponents();
         rootTemplate = Platform::PrefabReader::Parse(ReadSourceAsset("Prefabs/UIRoot.json"));
         const auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
+        // Without them every screen would be drawn without a single text, and still pass.
+        if (english.Localizations.empty()) {
+            ADD_FAILURE() << "The English language file was not found under " << Platform::AssetRoot();
+        }
         localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
             "English (US)", english.NativeName, "en-US", Korvel::Models::LanguageDirection::LTR,
             Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, english.Localizations));

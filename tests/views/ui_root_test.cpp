@@ -5,6 +5,7 @@
 #include "content/localizations_base.h"
 #include "monetization/analytics_event.h"
 #include "services/request_error_model.h"
+#include "support/input_driver.h"
 #include "ui_root_fixture.h"
 
 namespace {
@@ -99,6 +100,61 @@ TEST_F(UIRootTest, SpinnerGraceTable) {
     }
 }
 
+// Two requests under the spinner at once: it stays up, and input stays blocked, until the last ends.
+TEST_F(UIRootTest, OverlappingSpinnerWaitsHideWithTheLast) {
+    struct Case {
+        const char* what;
+        bool cancelFirst;
+    };
+    for (const Case& c : {Case{"the first ends", false}, Case{"the first is cancelled", true}}) {
+        SCOPED_TRACE(c.what);
+        Platform::Ref<UIRoot> root = MakeRoot();
+        auto spinnerShown = [&root] { return root->LoadingSpinnerField->GetSceneObject().ActiveSelf(); };
+        Platform::TaskCompletionSource<> firstWork;
+        Platform::TaskCompletionSource<> secondWork;
+        Platform::CancellationTokenSource firstSource;
+        Task<bool> first = root->ShowLoadingSpinnerWhileWaiting(firstWork.GetTask(), firstSource.Token(), {});
+        RunFrames(10);
+        Task<bool> second = root->ShowLoadingSpinnerWhileWaiting(secondWork.GetTask(), {}, {});
+        RunFrames(30);
+        if (c.cancelFirst) {
+            firstSource.Cancel();
+        } else {
+            firstWork.TrySetResult();
+        }
+        ASSERT_TRUE(RunUntilComplete(first, 120));
+        RunFrames(30);
+        EXPECT_TRUE(spinnerShown()) << "the second request still runs";
+        EXPECT_FALSE(root->InputModule()->ShouldAllowInputs());
+
+        secondWork.TrySetResult();
+        ASSERT_TRUE(RunUntilComplete(second, 120));
+        EXPECT_FALSE(spinnerShown());
+        EXPECT_TRUE(root->InputModule()->ShouldAllowInputs());
+        root->Dispose();
+        RunFrames(1);
+    }
+}
+
+// The root goes (a reset, the end of the game instance) while its popups still wait: the update
+// popup's loop ends, and the privacy wait, which nobody can answer any more, is freed with it
+// (the leak check of the run sees a wait that outlives its controller).
+TEST_F(UIRootTest, SystemPopupWaitsEndWithTheirRoot) {
+    Platform::Ref<UIRoot> root = MakeRoot();
+    Task<bool> update = root->ShowUpdateRequiredPopupWithoutExit({});
+    Task<bool> privacy = root->ShowAndWaitPrivacyPolicy(nullptr, {});
+    RunFor(Platform::TimeSpan::FromSeconds(2));
+    EXPECT_FALSE(update.IsCompleted()) << "the popup holds the player while it is there";
+    EXPECT_FALSE(privacy.IsCompleted());
+
+    root->Dispose();
+    RunFrames(1);
+    ASSERT_FALSE(root);
+    RunFor(Platform::TimeSpan::FromSeconds(2));
+    EXPECT_TRUE(update.IsCompleted()) << "the loop ended with its root";
+    EXPECT_FALSE(privacy.IsCompleted()) << "never answered";
+}
+
 TEST_F(UIRootTest, TheFirstStoredVersionMismatchOpensTheUpdatePopupForGood) {
     struct Case {
         const char* what;
@@ -158,6 +214,35 @@ TEST_F(UIRootTest, PrivacyPolicyIsAcceptedThroughItsButton) {
     EXPECT_FALSE(root->PrivacyPolicyPopupField->GetSceneObject().ActiveSelf());
 }
 
+// The first screen of a new player reads in the player's language, with the policy's date.
+TEST_F(UIRootTest, ThePrivacyPopupBodyIsInThePlayersLanguage) {
+    const auto finnish = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("fi-FI");
+    localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
+        "Finnish", finnish.NativeName, "fi-FI", Korvel::Models::LanguageDirection::LTR,
+        Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, finnish.Localizations));
+    struct Case {
+        const char* language;
+        const char* begins;
+    };
+    using Service = Korvel::Services::ILocalizationService<Platform::Ui::FontAssetPtr>;
+    Service::SetFontInstance(localization);
+    for (const Case& c : {Case{"en-US", "We care about your privacy."}, Case{"fi-FI", "Välitämme yksityisyydestäsi."}}) {
+        SCOPED_TRACE(c.language);
+        localization->ChangeLanguage(c.language);
+        Platform::Ref<UIRoot> root = MakeRoot();
+        Task<bool> accepted = root->ShowAndWaitPrivacyPolicy(nullptr, {});
+        RunFrames(30);
+        const std::string body = root->PrivacyPolicyPopupField->PrivacyPolicyText()->Text().Value();
+        EXPECT_EQ(body.rfind(c.begins, 0), 0U) << body;
+        EXPECT_NE(body.find("2026-12-01"), std::string::npos) << body;
+        Await(root->PressAcceptPrivacyPolicyButton({}));
+        EXPECT_TRUE(Await(accepted));
+        root->Dispose();
+        RunFrames(1);
+    }
+    Service::SetFontInstance(nullptr);
+}
+
 TEST_F(UIRootTest, APrivacyPopupWithoutAcceptButtonIsAnErrorNotARefusal) {
     Platform::Ref<UIRoot> root = MakeRoot(false);
     root->PrivacyPolicyPopupField->ConfirmButtonsField.clear();
@@ -204,6 +289,31 @@ TEST_F(ReviewTest, FeedbackOf250CharactersIsSentIn100CharacterParts) {
     EXPECT_EQ(parts["FeedbackPart2"], std::string(50, 'c'));
     EXPECT_EQ(parts.count("FeedbackPart3") ? parts["FeedbackPart3"] : "", "");
     EXPECT_EQ(input->InputText(), "...");
+    EXPECT_FALSE(root->ReviewPopupField->GetSceneObject().ActiveSelf());
+}
+
+// As a player: "No" to the first question, a tap on the feedback field, typing with one correction,
+// then Send. The feedback goes out as typed.
+TEST_F(ReviewTest, APlayerTypesFeedbackAndSendsIt) {
+    Platform::Input input;
+    Platform::Input::Scope inputScope{input};
+    Testing::InputDriver driver{input, [this] { RunFrames(1); }};
+    Await(root->ShowReviewPopup("Settings", {}));
+    RunFrames(30);
+    driver.TapOn("NoButton");
+    RunFrames(5);
+    ASSERT_TRUE(Popup()->LeaveFeedbackContentFrame()->IsActive());
+    auto feedback = Popup()->LeaveFeedbackContentFrame()->FeedbackTextInputElement();
+    driver.TapOn("Feedback");
+    driver.Type("More cars pleasd");
+    driver.Backspace();
+    driver.Type("e!");
+    EXPECT_EQ(feedback->InputText(), "More cars please!");
+    analytics->events.clear();
+    driver.TapOn("YesButton");
+    RunFrames(30);
+    ASSERT_EQ(EventNames(), (std::vector<std::string>{"ReviewFeedbackSubmitted"}));
+    EXPECT_EQ(Texts(0)["FeedbackPart0"], "More cars please!");
     EXPECT_FALSE(root->ReviewPopupField->GetSceneObject().ActiveSelf());
 }
 

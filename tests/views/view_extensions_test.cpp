@@ -112,18 +112,22 @@ TEST_F(ViewExtensionsTest, TheScopeEnablesWhatItDisabledAndLeavesNewOnesAlone) {
     auto before = SubscribeToAllOfTypeInserts<TestValueModel>(*view, *database, Listener("before", "insert"), {});
     auto off = SubscribeToAllOfTypeDeletions<TestValueModel>(*view, *database, Listener("off", "delete"), {});
     off->Disable();
+    auto disposed = SubscribeToUpdateWithId<TestValueModel>(*view, *database, "B", Listener("disposed", "upsert"), {});
     std::shared_ptr<Korvel::Shared::ISubscription> added;
     {
         ScopedSubscriptionDisable scope = DisableSubscriptionsInScope(*view);
         database->Upsert(TestValueModel("A", 1), {}, "Test").Wait();
         added = SubscribeToUpdateWithId<TestValueModel>(*view, *database, "A", Listener("added", "upsert"), {});
         added->Disable();
+        // Its owner ends it while the scope is open: the scope's end must not bring it back.
+        disposed->Dispose();
     }
     database->Upsert(TestValueModel("B", 1), {}, "Test").Wait();
     database->Delete<TestValueModel>(Platform::String("B"), {}, "Test").Wait();
     database->Upsert(TestValueModel("A", 2), {}, "Test").Wait();
     EXPECT_EQ(heard["before"], (std::vector<std::string>{"insert:B"})) << "silent inside the scope only";
-    EXPECT_EQ(heard["off"], (std::vector<std::string>{"delete:"})) << "enabled by the scope's end";
+    EXPECT_TRUE(heard["off"].empty()) << "off before the scope: stays off";
+    EXPECT_TRUE(heard["disposed"].empty()) << "disposed during the scope: stays disposed";
     EXPECT_TRUE(heard["added"].empty()) << "added during the scope: left disabled";
 }
 

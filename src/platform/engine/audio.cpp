@@ -128,7 +128,7 @@ void AudioSource::Play() {
     playedLength_ = clip->Length() / Pitch;
     ++playCount_;
     if (const auto& output = InstalledOutput(); output && !clip->File().empty()) {
-        channel_ = output->Play(clip->File(), Volume, Loop);
+        channel_ = output->Play(clip->File(), Volume, Loop, Pitch);
     }
 }
 

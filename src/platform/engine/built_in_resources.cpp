@@ -55,6 +55,13 @@ std::filesystem::path AssetRoot() {
             break;
         }
     }
+#ifdef KORVEL_SOURCE_ASSETS_DIR
+    // A build folder outside the checkout: the assets of the source tree it was configured from.
+    if (const std::filesystem::path source = KORVEL_SOURCE_ASSETS_DIR;
+        std::filesystem::is_regular_file(source / "catalog.json", error)) {
+        return source;
+    }
+#endif
     return {};
 }
 

@@ -8,9 +8,10 @@ namespace Platform {
 
 // The folder of the game's assets (the content catalogue, built-in resources): the one set by
 // SetAssetRoot, else KORVEL_ASSETS_DIR when set, else the first folder named "assets" that holds
-// the content catalogue, looked for beside the program and in the folders above it. Never the
-// working directory: a game started from another folder still finds its texts. Empty when there is
-// no such folder.
+// the content catalogue, looked for beside the program and in the folders above it, else the
+// source tree's assets recorded when the build was configured (a build folder outside the
+// checkout). Never the working directory: a game started from another folder still finds its
+// texts. Empty when there is no such folder.
 std::filesystem::path AssetRoot();
 // An empty folder goes back to looking from the program's location.
 void SetAssetRoot(std::filesystem::path folder);

@@ -1,8 +1,13 @@
 #include "platform/engine/engine_log.h"
 
+#include "platform/engine/log_message_event.h"
+
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,14 +67,76 @@ EngineLog::Sink& EngineLog::CurrentSink() {
     return sink;
 }
 
+namespace {
+
+struct MessageListenerEntry {
+    LogMessageEvent::ListenerId Id;
+    // Shared so that a listener removed while it runs stays alive until it returns.
+    std::shared_ptr<LogMessageEvent::Listener> Listener;
+};
+
+// Set for the one line LogException writes through the error channel.
+bool& NextLineIsException() {
+    static bool exception = false;
+    return exception;
+}
+
+std::vector<MessageListenerEntry>& MessageListeners() {
+    static std::vector<MessageListenerEntry> listeners;
+    return listeners;
+}
+
+LogType TypeOf(LogChannel channel) {
+    switch (channel) {
+        case LogChannel::Info:
+            return LogType::Log;
+        case LogChannel::Warning:
+            return LogType::Warning;
+        case LogChannel::Error:
+            return LogType::Error;
+    }
+    return LogType::Log;
+}
+
+}  // namespace
+
 void EngineLog::Write(LogChannel channel, const std::string& text) {
+    const LogType type = std::exchange(NextLineIsException(), false) ? LogType::Exception : TypeOf(channel);
     if (const Sink& sink = CurrentSink()) {
         sink(channel, text);
+    } else {
+        static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        WriteConsoleLine(std::cerr, channel, text, terminal);
+        std::cerr.flush();
+    }
+    if (MessageListeners().empty()) {
         return;
     }
-    static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    WriteConsoleLine(std::cerr, channel, text, terminal);
-    std::cerr.flush();
+    const std::vector<MessageListenerEntry> listeners = MessageListeners();
+    for (const MessageListenerEntry& entry : listeners) {
+        const auto& current = MessageListeners();
+        const bool stillThere = std::any_of(current.begin(), current.end(),
+                                            [&](const MessageListenerEntry& known) { return known.Id == entry.Id; });
+        if (stillThere) {
+            (*entry.Listener)(text, std::string(), type);
+        }
+    }
+}
+
+void LogMessageEvent::LogException(const std::string& text) {
+    NextLineIsException() = true;
+    EngineLog::Error(text);
+}
+
+LogMessageEvent::ListenerId LogMessageEvent::Add(Listener listener) {
+    static ListenerId nextId = 1;
+    const ListenerId id = nextId++;
+    MessageListeners().push_back({id, std::make_shared<Listener>(std::move(listener))});
+    return id;
+}
+
+void LogMessageEvent::Remove(ListenerId id) {
+    std::erase_if(MessageListeners(), [id](const MessageListenerEntry& entry) { return entry.Id == id; });
 }
 
 EngineLog::SinkScope::SinkScope(Sink sink) : previous_(std::exchange(CurrentSink(), std::move(sink))) {}
@@ -85,9 +152,6 @@ void EngineLog::WriteConsoleLine(std::ostream& out, LogChannel channel, const st
 }
 
 std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
-    if (!ansi) {
-        return text;
-    }
     // Each open tag pushes its escape, or nothing when it was kept as text, so that its closing
     // tag is kept as text too and nested colours come back when an inner one closes.
     std::vector<std::optional<std::string>> open;
@@ -101,7 +165,11 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
             if (end != std::string_view::npos) {
                 std::optional<std::string> escape =
                     AnsiColor(rest.substr(OpenTag.size(), end - OpenTag.size()));
-                rendered += escape ? *escape : std::string(rest.substr(0, end + 1));
+                if (!escape) {
+                    rendered += rest.substr(0, end + 1);
+                } else if (ansi) {
+                    rendered += *escape;
+                }
                 open.push_back(std::move(escape));
                 pos += end + 1;
                 continue;
@@ -111,7 +179,7 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
             open.pop_back();
             if (literal) {
                 rendered += CloseTag;
-            } else {
+            } else if (ansi) {
                 const std::string* outer = nullptr;
                 for (auto it = open.rbegin(); it != open.rend() && !outer; ++it) {
                     if (*it)
@@ -126,7 +194,7 @@ std::string EngineLog::RenderColorTags(const std::string& text, bool ansi) {
         ++pos;
     }
     for (const auto& escape : open) {
-        if (escape) {
+        if (escape && ansi) {
             rendered += DefaultForeground;
             break;
         }

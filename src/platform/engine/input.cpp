@@ -114,6 +114,7 @@ void Input::EndFrame() {
     MouseScrollDelta = {};
     keysDown_.clear();
     keysUp_.clear();
+    inputString_.clear();
 }
 
 Input& Input::Current() {

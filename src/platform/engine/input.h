@@ -2,6 +2,8 @@
 
 #include <array>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/vector.h"
@@ -110,6 +112,11 @@ public:
     void Scroll(Vector2 delta) { MouseScrollDelta += delta; }
     void PressKey(KeyCode key);
     void ReleaseKey(KeyCode key);
+    // Text typed this frame (UTF-8), as the engine's input string: a backspace is '\b'. Keeps the
+    // order of what was typed, and every repeat of a held backspace.
+    void TypeText(std::string_view text) { inputString_ += text; }
+    void TypeBackspace() { inputString_ += '\b'; }
+    const std::string& InputString() const { return inputString_; }
 
     // Moves to the next frame's state; see the class comment.
     void EndFrame();
@@ -135,6 +142,7 @@ private:
     std::set<KeyCode> keysHeld_;
     std::set<KeyCode> keysDown_;
     std::set<KeyCode> keysUp_;
+    std::string inputString_;
 };
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/engine_log.h"
+#include "platform/engine/log_message_event.h"
 #include "platform/engine/engine_time.h"
 
 #include "platform/engine/transform.h"
@@ -22,9 +23,9 @@ void Guarded(Component& component, const char* callback, F&& action) {
     try {
         action();
     } catch (const Exception& error) {
-        EngineLog::Error(component.TypeName() + "." + callback + " threw: " + error.ToString());
+        LogMessageEvent::LogException(component.TypeName() + "." + callback + " threw: " + error.ToString());
     } catch (const std::exception& error) {
-        EngineLog::Error(component.TypeName() + "." + callback + " threw: " + error.what());
+        LogMessageEvent::LogException(component.TypeName() + "." + callback + " threw: " + error.what());
     }
 }
 

@@ -9,8 +9,9 @@ namespace Platform::Presentation {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // Starts a WAV clip; returns an id for Stop and SetVolume, or -1 when it cannot play.
-    virtual int Play(const std::filesystem::path& clip, float volume, bool loop) = 0;
+    // Starts a WAV clip; returns an id for Stop and SetVolume, or -1 when it cannot play. A pitch
+    // above 1 plays it higher and shorter, as the engine's audio sources do.
+    virtual int Play(const std::filesystem::path& clip, float volume, bool loop, float pitch) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetVolume(int channel, float volume) = 0;
 };
@@ -18,7 +19,7 @@ public:
 // Plays nothing; every clip gets no channel.
 class SilentAudioOutput final : public AudioOutput {
 public:
-    int Play(const std::filesystem::path&, float, bool) override { return -1; }
+    int Play(const std::filesystem::path&, float, bool, float) override { return -1; }
     void Stop(int) override {}
     void SetVolume(int, float) override {}
 };

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine_log.h"
 #include "platform/runtime/exception.h"
@@ -32,7 +33,7 @@ MixerAudioOutput::MixerAudioOutput() {
 
 MixerAudioOutput::~MixerAudioOutput() {
     Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : clips_) {
+    for (auto& [key, chunk] : clips_) {
         Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
@@ -48,18 +49,82 @@ std::unique_ptr<AudioOutput> MixerAudioOutput::OpenOrSilent() {
     }
 }
 
-int MixerAudioOutput::Play(const std::filesystem::path& clip, float volume, bool loop) {
-    const std::string path = clip.string();
-    auto found = clips_.find(path);
-    if (found == clips_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+// The clip played `pitch` times faster: fewer sample frames, read between the original ones.
+// The mixer has no pitch of its own.
+Mix_Chunk* Resampled(const Mix_Chunk& source, double pitch) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || SDL_AUDIO_BITSIZE(format) != 16 || channels < 1) {
+        return nullptr;
+    }
+    const auto* samples = reinterpret_cast<const Sint16*>(source.abuf);
+    const std::size_t frames = source.alen / (2U * static_cast<std::size_t>(channels));
+    const auto outFrames = static_cast<std::size_t>(static_cast<double>(frames) / pitch);
+    if (frames < 2 || outFrames == 0) {
+        return nullptr;
+    }
+    const std::size_t bytes = outFrames * static_cast<std::size_t>(channels) * 2U;
+    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+    if (out == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t frame = 0; frame < outFrames; ++frame) {
+        const double at = static_cast<double>(frame) * pitch;
+        const std::size_t left = std::min(static_cast<std::size_t>(at), frames - 2);
+        const double weight = std::min(at - static_cast<double>(left), 1.0);
+        for (int channel = 0; channel < channels; ++channel) {
+            const double a = samples[left * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+            const double b =
+                samples[(left + 1) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+            out[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)] =
+                static_cast<Sint16>(a + (b - a) * weight);
+        }
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
+    if (chunk == nullptr) {
+        SDL_free(out);
+        return nullptr;
+    }
+    // Freed with the chunk.
+    chunk->allocated = 1;
+    return chunk;
+}
+
+Mix_Chunk* MixerAudioOutput::Chunk(const std::string& path, int pitchHundredths) {
+    if (const auto found = clips_.find({path, pitchHundredths}); found != clips_.end()) {
+        return found->second;
+    }
+    Mix_Chunk* chunk = nullptr;
+    if (pitchHundredths == 100) {
+        chunk = Mix_LoadWAV(path.c_str());
         if (chunk == nullptr) {
             EngineLog::Warning("The audio clip " + path + " could not be read: " + Mix_GetError());
-            return -1;
+            return nullptr;
         }
-        found = clips_.emplace(path, chunk).first;
+    } else {
+        Mix_Chunk* original = Chunk(path, 100);
+        if (original == nullptr) {
+            return nullptr;
+        }
+        chunk = Resampled(*original, pitchHundredths / 100.0);
+        if (chunk == nullptr) {
+            return original;
+        }
     }
-    const int channel = Mix_PlayChannel(-1, found->second, loop ? -1 : 0);
+    clips_.emplace(std::pair{path, pitchHundredths}, chunk);
+    return chunk;
+}
+
+int MixerAudioOutput::Play(const std::filesystem::path& clip, float volume, bool loop, float pitch) {
+    // Hundredths are finer than an ear tells apart, and keep the resampled copies few.
+    const int pitchHundredths =
+        std::isfinite(pitch) && pitch > 0 ? std::clamp(static_cast<int>(std::lround(pitch * 100.0f)), 1, 1000) : 100;
+    Mix_Chunk* chunk = Chunk(clip.string(), pitchHundredths);
+    if (chunk == nullptr) {
+        return -1;
+    }
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= Channels) {
         return -1;
     }

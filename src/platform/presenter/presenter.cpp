@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -107,7 +108,36 @@ struct Presenter::DrawItem {
     std::optional<Rect> clip;
 };
 
-Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)) {
+struct Presenter::CommandList {
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    void Clear() {
+        commands.clear();
+        vertices.clear();
+        indices.clear();
+    }
+    bool operator==(const CommandList& other) const {
+        return commands == other.commands && indices == other.indices &&
+               vertices.size() == other.vertices.size() &&
+               (vertices.empty() ||
+                std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
+    }
+};
+
+bool Presenter::Command::operator==(const Command& other) const {
+    return kind == other.kind && texture == other.texture && std::equal(source, source + 4, other.source) &&
+           std::equal(target, target + 4, other.target) && angle == other.angle &&
+           std::equal(color, color + 4, other.color) && opaque == other.opaque && clipped == other.clipped &&
+           (!clipped || std::equal(clip, clip + 4, other.clip)) && firstVertex == other.firstVertex &&
+           vertexCount == other.vertexCount && firstIndex == other.firstIndex && indexCount == other.indexCount;
+}
+
+Presenter::Presenter(PresenterSettings settings)
+    : settings_(std::move(settings)),
+      recording_(std::make_unique<CommandList>()),
+      shown_(std::make_unique<CommandList>()) {
     if (settings_.Mode == PresenterMode::Offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
@@ -128,6 +158,8 @@ Presenter::Presenter(PresenterSettings settings) : settings_(std::move(settings)
                                    static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
                                    SDL_WINDOW_RESIZABLE);
         if (window_ != nullptr) {
+            // Typed text reaches the game's text fields.
+            SDL_StartTextInput();
             renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
             if (renderer_ == nullptr) {
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -166,10 +198,14 @@ Presenter::~Presenter() {
         SDL_DestroyTexture(frame_);
     }
     for (auto& [key, image] : baked_) {
+        for (auto& [rgb, variant] : image.tinted) {
+            SDL_DestroyTexture(variant.texture);
+        }
         SDL_DestroyTexture(image.texture);
     }
     for (auto& [path, texture] : textures_) {
         SDL_DestroyTexture(texture.texture);
+        SDL_FreeSurface(texture.pixels);
     }
     SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) {
@@ -244,8 +280,15 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                input.TypeText(event.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // A held backspace keeps deleting, as on any text field.
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+                    input.TypeBackspace();
+                }
                 if (const auto key = KeyOf(event.key.keysym.sym); key && event.key.repeat == 0) {
                     if (event.type == SDL_KEYDOWN) {
                         input.PressKey(*key);
@@ -257,6 +300,9 @@ bool Presenter::PumpEvents(Input& input, Application* application, Scene* scene)
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                     closeAsked = true;
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    // Without a kept frame to show again, the next one is drawn in full.
+                    (frame_ != nullptr ? exposed_ : mustDraw_) = true;
                 } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     Resize(event.window.data1, event.window.data2, application, scene);
                 } else if (application != nullptr && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -312,7 +358,14 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
     auto found = textures_.find(path);
     if (found == textures_.end()) {
         CachedTexture loaded;
-        loaded.texture = IMG_LoadTexture(renderer_, path.c_str());
+        if (SDL_Surface* image = IMG_Load(path.c_str())) {
+            loaded.pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(image);
+        }
+        if (loaded.pixels != nullptr) {
+            loaded.texture = SDL_CreateTextureFromSurface(renderer_, loaded.pixels);
+        }
+        ++texturesMade_;
         if (loaded.texture != nullptr) {
             SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(loaded.texture, nullptr, nullptr, &loaded.width, &loaded.height);
@@ -326,11 +379,44 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
     return found->second.texture != nullptr ? &found->second : nullptr;
 }
 
-SDL_Texture* Presenter::Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
-                              const std::function<void(const SDL_FRect&)>& draw) {
+std::optional<Platform::Color> Presenter::UniformColor(CachedTexture& texture, const Sprite& sprite) {
+    const Rect r = sprite.GetRect();
+    const std::array<int, 4> rect{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                                  static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
+    auto found = texture.uniform.find(rect);
+    if (found == texture.uniform.end()) {
+        std::pair<bool, std::uint32_t> answer{false, 0};
+        const SDL_Surface* pixels = texture.pixels;
+        if (pixels != nullptr && rect[0] >= 0 && rect[1] >= 0 && rect[2] > 0 && rect[3] > 0 &&
+            rect[0] + rect[2] <= pixels->w && rect[1] + rect[3] <= pixels->h) {
+            auto row = [&](int y) {
+                return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * pixels->pitch) +
+                       rect[0];
+            };
+            const std::uint32_t first = row(rect[1])[0];
+            answer = {true, first};
+            for (int y = rect[1]; y < rect[1] + rect[3] && answer.first; ++y) {
+                const std::uint32_t* line = row(y);
+                answer.first = std::all_of(line, line + rect[2], [first](std::uint32_t p) { return p == first; });
+            }
+        }
+        found = texture.uniform.emplace(rect, answer).first;
+    }
+    if (!found->second.first) {
+        return std::nullopt;
+    }
+    const std::uint32_t argb = found->second.second;
+    return Platform::Color{static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
+                           static_cast<float>((argb >> 8) & 0xFF) / 255.0f, static_cast<float>(argb & 0xFF) / 255.0f,
+                           static_cast<float>(argb >> 24) / 255.0f};
+}
+
+Presenter::BakedImage* Presenter::Baked(const BakeKey& key, int width, int height,
+                                        const std::function<void(const SDL_FRect&)>& draw) {
     if (const auto found = baked_.find(key); found != baked_.end()) {
         found->second.used = true;
-        return found->second.texture;
+        return &found->second;
     }
     SDL_Texture* target =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -343,21 +429,70 @@ SDL_Texture* Presenter::Baked(const BakeKey& key, int width, int height, SDL_Tex
         SDL_DestroyTexture(target);
         return nullptr;
     }
+    ++texturesMade_;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
+    CommandList drawing;
+    std::swap(drawing, *recording_);
+    const auto clip = clip_;
+    clip_.reset();
     draw({0, 0, static_cast<float>(width), static_cast<float>(height)});
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    std::swap(drawing, *recording_);
+    clip_ = clip;
+    for (Command& command : drawing.commands) {
+        command.opaque = true;
+    }
+    Run(drawing);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    baked_.emplace(key, BakedImage{target, true});
+    return &baked_.emplace(key, BakedImage{target, true, {}}).first->second;
+}
+
+SDL_Texture* Presenter::TintedBake(BakedImage& image, int width, int height, Platform::Color tint) {
+    const std::uint32_t rgb = static_cast<std::uint32_t>(ToByte(tint.r)) << 16 |
+                              static_cast<std::uint32_t>(ToByte(tint.g)) << 8 | ToByte(tint.b);
+    if (rgb == 0xFFFFFF) {
+        return image.texture;
+    }
+    if (const auto found = image.tinted.find(rgb); found != image.tinted.end()) {
+        found->second.used = true;
+        return found->second.texture;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    ++texturesMade_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(image.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(image.texture, 255);
+    SDL_RenderCopy(renderer_, image.texture, nullptr, nullptr);
+    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    image.tinted.emplace(rgb, Tinted{target, true});
     return target;
 }
 
 void Presenter::ReleaseUnusedImages() {
     for (auto it = baked_.begin(); it != baked_.end();) {
+        auto& tinted = it->second.tinted;
+        for (auto variant = tinted.begin(); variant != tinted.end();) {
+            if (!it->second.used || !variant->second.used) {
+                SDL_DestroyTexture(variant->second.texture);
+                variant = tinted.erase(variant);
+            } else {
+                variant->second.used = false;
+                ++variant;
+            }
+        }
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
             it = baked_.erase(it);
@@ -372,6 +507,7 @@ void Presenter::ReleaseUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.owner.IsNull()) {
             SDL_DestroyTexture(it->second.texture);
+            SDL_FreeSurface(it->second.pixels);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -394,7 +530,17 @@ Ref<Sprite> Presenter::FindInlineSprite(const std::string& name) const {
     return {};
 }
 
-void Presenter::Draw(const Scene& scene) {
+bool Presenter::CoversScreen(const std::vector<Command>& commands) const {
+    if (commands.empty()) {
+        return false;
+    }
+    const Command& first = commands.front();
+    return first.kind == Command::Kind::Fill && first.opaque && !first.clipped && first.target[0] <= 0 &&
+           first.target[1] <= 0 && first.target[0] + first.target[2] >= static_cast<float>(settings_.Width) &&
+           first.target[1] + first.target[3] >= static_cast<float>(settings_.Height);
+}
+
+bool Presenter::Draw(const Scene& scene) {
     // Graphics in hierarchy order, each with its canvas's sorting and the scroll views' clip.
     std::vector<DrawItem> items;
     std::set<const SceneObject*> viewports;
@@ -437,12 +583,8 @@ void Presenter::Draw(const Scene& scene) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
 
-    if (frame_ != nullptr) {
-        SDL_SetRenderTarget(renderer_, frame_);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    recording_->Clear();
+    clip_.reset();
     for (const DrawItem& item : items) {
         DrawItemAt(item);
     }
@@ -454,9 +596,190 @@ void Presenter::Draw(const Scene& scene) {
             DrawQuad(quad);
         }
     }
+    const std::uint64_t made = texturesMade_ + text_->BuiltCount();
+    const bool same = !mustDraw_ && made == texturesMadeShown_ && *recording_ == *shown_;
+    const bool draw = settings_.Mode == PresenterMode::Offscreen || !same;
+    if (draw) {
+        if (frame_ != nullptr) {
+            SDL_SetRenderTarget(renderer_, frame_);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!CoversScreen(recording_->commands)) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        Run(*recording_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        std::swap(recording_, shown_);
+        texturesMadeShown_ = made;
+        mustDraw_ = false;
+        drawnSincePresent_ = true;
+    }
     text_->EndFrame();
     ReleaseUnusedImages();
     ReleaseUnusedTextures();
+    return draw;
+}
+
+void Presenter::Run(const CommandList& list) {
+    std::optional<std::array<int, 4>> clip;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const Command& command : list.commands) {
+        const std::optional<std::array<int, 4>> wanted =
+            command.clipped ? std::optional<std::array<int, 4>>({command.clip[0], command.clip[1], command.clip[2],
+                                                                 command.clip[3]})
+                            : std::nullopt;
+        if (wanted != clip) {
+            clip = wanted;
+            if (clip) {
+                const SDL_Rect rect{(*clip)[0], (*clip)[1], (*clip)[2], (*clip)[3]};
+                SDL_RenderSetClipRect(renderer_, &rect);
+            } else {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+            }
+        }
+        const Uint8* c = command.color;
+        const SDL_BlendMode blend = command.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        switch (command.kind) {
+            case Command::Kind::Fill: {
+                const SDL_FRect target{command.target[0], command.target[1], command.target[2], command.target[3]};
+                if (!command.opaque && surface_ != nullptr && SDL_GetRenderTarget(renderer_) == nullptr) {
+                    SDL_RenderFlush(renderer_);
+                    BlendFill(target, c, clip);
+                    break;
+                }
+                SDL_SetRenderDrawBlendMode(renderer_, blend);
+                SDL_SetRenderDrawColor(renderer_, c[0], c[1], c[2], c[3]);
+                SDL_RenderFillRectF(renderer_, &target);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                break;
+            }
+            case Command::Kind::Copy: {
+                const SDL_Rect source{command.source[0], command.source[1], command.source[2], command.source[3]};
+                const SDL_FRect target{command.target[0], command.target[1], command.target[2], command.target[3]};
+                SDL_SetTextureBlendMode(command.texture, blend);
+                SDL_SetTextureColorMod(command.texture, c[0], c[1], c[2]);
+                SDL_SetTextureAlphaMod(command.texture, c[3]);
+                if (command.angle == 0) {
+                    SDL_RenderCopyF(renderer_, command.texture, &source, &target);
+                } else {
+                    SDL_RenderCopyExF(renderer_, command.texture, &source, &target, command.angle, nullptr,
+                                      SDL_FLIP_NONE);
+                }
+                if (command.opaque) {
+                    SDL_SetTextureBlendMode(command.texture, SDL_BLENDMODE_BLEND);
+                }
+                break;
+            }
+            case Command::Kind::Geometry:
+                if (command.texture != nullptr) {
+                    SDL_SetTextureBlendMode(command.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureColorMod(command.texture, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(command.texture, 255);
+                }
+                SDL_RenderGeometry(renderer_, command.texture, list.vertices.data() + command.firstVertex,
+                                   command.vertexCount, list.indices.data() + command.firstIndex,
+                                   command.indexCount);
+                break;
+        }
+    }
+}
+
+namespace {
+
+// x / 255 rounded down, exact for every product of two bytes.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
+void Presenter::BlendFill(const SDL_FRect& target, const std::uint8_t* color,
+                          const std::optional<std::array<int, 4>>& clip) {
+    // The rect on whole pixels as SDL's software renderer takes it, inside the clip and the surface.
+    int x0 = static_cast<int>(target.x);
+    int y0 = static_cast<int>(target.y);
+    int x1 = x0 + std::max(1, static_cast<int>(target.w));
+    int y1 = y0 + std::max(1, static_cast<int>(target.h));
+    if (clip) {
+        x0 = std::max(x0, (*clip)[0]);
+        y0 = std::max(y0, (*clip)[1]);
+        x1 = std::min(x1, (*clip)[0] + (*clip)[2]);
+        y1 = std::min(y1, (*clip)[1] + (*clip)[3]);
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, surface_->w);
+    y1 = std::min(y1, surface_->h);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    // SDL's blend of a colour over ARGB pixels, channel by channel: c * a / 255 + d * (255 - a) / 255,
+    // two channels at a time in 16-bit lanes (a product of two bytes fits one).
+    const std::uint32_t a = color[3];
+    const std::uint32_t keep = 255 - a;
+    const std::uint32_t redBlue = Div255(color[0] * a) << 16 | Div255(color[2] * a);
+    const std::uint32_t alphaGreen = a << 16 | Div255(color[1] * a);
+    constexpr std::uint32_t Lanes = 0x00FF00FF;
+    auto scale = [keep](std::uint32_t lanes) {
+        const std::uint32_t product = lanes * keep;
+        return ((product + 0x00010001 + ((product >> 8) & Lanes)) >> 8) & Lanes;
+    };
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface_->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const std::uint32_t d = row[x];
+            row[x] = (scale((d >> 8) & Lanes) + alphaGreen) << 8 | (scale(d & Lanes) + redBlue);
+        }
+    }
+}
+
+void Presenter::Fill(const SDL_FRect& target, Platform::Color color) {
+    Command command;
+    command.kind = Command::Kind::Fill;
+    command.target[0] = target.x;
+    command.target[1] = target.y;
+    command.target[2] = target.w;
+    command.target[3] = target.h;
+    command.color[0] = ToByte(color.r);
+    command.color[1] = ToByte(color.g);
+    command.color[2] = ToByte(color.b);
+    command.color[3] = ToByte(color.a);
+    command.opaque = command.color[3] == 255;
+    if (clip_) {
+        command.clipped = true;
+        std::copy(clip_->begin(), clip_->end(), command.clip);
+    }
+    recording_->commands.push_back(command);
+}
+
+void Presenter::Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& target,
+                     Platform::Color color, double angle) {
+    if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) {
+        return;
+    }
+    Command command;
+    command.kind = Command::Kind::Copy;
+    command.texture = texture;
+    command.source[0] = static_cast<int>(std::floor(source.x));
+    command.source[1] = static_cast<int>(std::floor(source.y));
+    command.source[2] = std::max(1, static_cast<int>(std::lround(source.w)));
+    command.source[3] = std::max(1, static_cast<int>(std::lround(source.h)));
+    command.target[0] = target.x;
+    command.target[1] = target.y;
+    command.target[2] = target.w;
+    command.target[3] = target.h;
+    command.angle = angle;
+    command.color[0] = ToByte(color.r);
+    command.color[1] = ToByte(color.g);
+    command.color[2] = ToByte(color.b);
+    command.color[3] = ToByte(color.a);
+    if (clip_) {
+        command.clipped = true;
+        std::copy(clip_->begin(), clip_->end(), command.clip);
+    }
+    recording_->commands.push_back(command);
 }
 
 std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
@@ -471,24 +794,37 @@ std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
 }
 
 void Presenter::Present() {
-    if (frame_ != nullptr) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-    }
-    SDL_RenderPresent(renderer_);
-    if (settings_.Mode == PresenterMode::Window && targetFrameRate_ > 0) {
-        // The application's frame rate caps the window's (vsync alone follows the display).
-        const Uint64 frequency = SDL_GetPerformanceFrequency();
-        const Uint64 frame = frequency / static_cast<Uint64>(targetFrameRate_);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (lastPresent_ != 0 && now - lastPresent_ < frame) {
-            SDL_Delay(static_cast<Uint32>((frame - (now - lastPresent_)) * 1000 / frequency));
+    if (settings_.Mode == PresenterMode::Offscreen || drawnSincePresent_ || exposed_) {
+        if (frame_ != nullptr) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         }
-        lastPresent_ = SDL_GetPerformanceCounter();
+        SDL_RenderPresent(renderer_);
+        drawnSincePresent_ = false;
+        exposed_ = false;
     }
+}
+
+void Presenter::WaitForNextFrame() {
+    if (settings_.Mode != PresenterMode::Window) {
+        return;
+    }
+    // The application's frame rate paces the window (vsync alone follows the display, and not
+    // every display blocks on it).
+    int rate = targetFrameRate_;
+    if (rate <= 0) {
+        SDL_DisplayMode display{};
+        rate = SDL_GetWindowDisplayMode(window_, &display) == 0 && display.refresh_rate > 0 ? display.refresh_rate
+                                                                                            : 60;
+    }
+    const TimeSpan wait = pacer_.WaitBeforeNextFrame(Clock::Current().Monotonic(), rate);
+    if (wait > TimeSpan::Zero()) {
+        SDL_Delay(static_cast<Uint32>(std::ceil(wait.TotalMilliseconds())));
+    }
+    pacer_.FrameStarted(Clock::Current().Monotonic(), rate);
 }
 
 void Presenter::MakeFrameTexture() {
@@ -496,6 +832,7 @@ void Presenter::MakeFrameTexture() {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(frame_);
     }
+    mustDraw_ = true;
     // Where a renderer cannot draw into textures, frames go straight to the window.
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, settings_.Width,
                                settings_.Height);
@@ -503,15 +840,14 @@ void Presenter::MakeFrameTexture() {
 
 void Presenter::SetClip(const Rect* clip) {
     if (clip == nullptr) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        clip_.reset();
         return;
     }
     const int x0 = static_cast<int>(std::lround(clip->XMin()));
     const int x1 = static_cast<int>(std::lround(clip->XMax()));
     const int top = settings_.Height - static_cast<int>(std::lround(clip->YMax()));
     const int bottom = settings_.Height - static_cast<int>(std::lround(clip->YMin()));
-    const SDL_Rect rect{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    clip_ = std::array<int, 4>{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
 }
 
 void Presenter::DrawItemAt(const DrawItem& item) {
@@ -544,16 +880,6 @@ struct Source {
     int textureWidth = 1;
     int textureHeight = 1;
 };
-
-void Copy(SDL_Renderer* renderer, const Source& source, const SDL_FRect& src, const SDL_FRect& dst) {
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) {
-        return;
-    }
-    const SDL_Rect pixels{static_cast<int>(std::floor(src.x)), static_cast<int>(std::floor(src.y)),
-                          std::max(1, static_cast<int>(std::lround(src.w))),
-                          std::max(1, static_cast<int>(std::lround(src.h)))};
-    SDL_RenderCopyF(renderer, source.texture, &pixels, &dst);
-}
 
 // A pie slice of the rect (y up) from `start` degrees over `sweep` degrees around `center`.
 std::vector<Vector2> RadialPolygon(const Rect& rect, Vector2 center, float start, float sweep) {
@@ -601,14 +927,11 @@ void Presenter::DrawSprite(const Sprite* sprite, Rect screen, Platform::Color co
     CachedTexture* texture = sprite != nullptr ? TextureOf(*sprite) : nullptr;
     const SDL_FRect dst = ToSdl(screen, settings_.Height);
     if (texture == nullptr) {
-        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-        SDL_RenderFillRectF(renderer_, &dst);
+        Fill(dst, color);
         return;
     }
     const Rect r = sprite->GetRect();
-    SDL_SetTextureColorMod(texture->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-    SDL_SetTextureAlphaMod(texture->texture, ToByte(color.a));
-    Copy(renderer_, {texture->texture, {}, 1, 1}, {r.x, r.y, r.width, r.height}, dst);
+    Copy(texture->texture, {r.x, r.y, r.width, r.height}, dst, color);
 }
 
 void Presenter::DrawImage(const DrawItem& item) {
@@ -631,8 +954,6 @@ void Presenter::DrawImage(const DrawItem& item) {
     if (texture != nullptr) {
         const Rect r = sprite->GetRect();
         source = {texture->texture, {r.x, r.y, r.width, r.height}, texture->width, texture->height};
-        SDL_SetTextureColorMod(texture->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-        SDL_SetTextureAlphaMod(texture->texture, ToByte(color.a));
     }
     const bool simpleOrFilled = image->Type == Ui::ImageType::Simple || image->Type == Ui::ImageType::Filled;
     if (image->PreserveAspect && simpleOrFilled && texture != nullptr && source.rect.w > 0 &&
@@ -646,11 +967,18 @@ void Presenter::DrawImage(const DrawItem& item) {
             screen = Rect(screen.x, screen.y + (screen.height - height) / 2, screen.width, height);
         }
     }
+    // A sprite of one colour (a dimmer, a plain panel) is drawn as a fill of its tinted colour: far
+    // cheaper than a copy, and without blending where it is opaque.
+    if (texture != nullptr && !(image->Type == Ui::ImageType::Sliced && !image->FillCenter)) {
+        if (const auto uniform = UniformColor(*texture, *sprite)) {
+            color = {color.r * uniform->r, color.g * uniform->g, color.b * uniform->b, color.a * uniform->a};
+            texture = nullptr;
+        }
+    }
     const SDL_FRect dst = ToSdl(screen, settings_.Height);
-    auto fill = [&](const SDL_FRect& part) {
-        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
-        SDL_RenderFillRectF(renderer_, &part);
-    };
+    auto fill = [&](const SDL_FRect& part) { Fill(part, color); };
+    // Inside a drawing that is kept, the sprite's own pixels; else tinted.
+    Platform::Color tint = color;
 
     // The nine pieces of a sliced image laid into `into`.
     auto drawSliced = [&](const SDL_FRect& into) {
@@ -681,14 +1009,14 @@ void Presenter::DrawImage(const DrawItem& item) {
                 if (row == 1 && column == 1 && !image->FillCenter) {
                     continue;
                 }
-                Copy(renderer_, source,
-                     {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
-                     {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]});
+                Copy(source.texture, {sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]},
+                     {dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]}, tint);
             }
         }
     };
     // Stretching with blending is the software renderer's slowest copy, and slicing takes nine: such
-    // an image is drawn once at its size and then copied 1:1 with its tint while it stays the same.
+    // an image is drawn once at its size (and once more in each tint: a copy that modulates colour
+    // is several times slower than one that only blends), then copied 1:1 while it stays the same.
     const bool sliced = image->Type == Ui::ImageType::Sliced;
     const bool stretched =
         image->Type == Ui::ImageType::Simple && (std::lround(dst.w) != std::lround(source.rect.w) ||
@@ -708,23 +1036,22 @@ void Presenter::DrawImage(const DrawItem& item) {
                           height,
                           image->FillCenter,
                           image->PixelsPerUnitMultiplier};
-        SDL_Texture* baked = Baked(key, width, height, texture->texture, [&](const SDL_FRect& into) {
-            sliced ? drawSliced(into) : Copy(renderer_, source, source.rect, into);
+        tint = Platform::Color::White();
+        BakedImage* kept = Baked(key, width, height, [&](const SDL_FRect& into) {
+            sliced ? drawSliced(into) : Copy(source.texture, source.rect, into, tint);
         });
+        tint = color;
+        SDL_Texture* baked = kept != nullptr ? TintedBake(*kept, width, height, color) : nullptr;
         if (baked != nullptr) {
-            SDL_SetTextureColorMod(baked, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-            SDL_SetTextureAlphaMod(baked, ToByte(color.a));
             const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
-            SDL_RenderCopyF(renderer_, baked, nullptr, &at);
+            Copy(baked, {0, 0, at.w, at.h}, at, {1, 1, 1, color.a});
             return;
         }
-        SDL_SetTextureColorMod(texture->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-        SDL_SetTextureAlphaMod(texture->texture, ToByte(color.a));
     }
 
     switch (image->Type) {
         case Ui::ImageType::Simple:
-            texture != nullptr ? Copy(renderer_, source, source.rect, dst) : fill(dst);
+            texture != nullptr ? Copy(source.texture, source.rect, dst, color) : fill(dst);
             return;
         case Ui::ImageType::Sliced:
             texture != nullptr ? drawSliced(dst) : fill(dst);
@@ -738,8 +1065,8 @@ void Presenter::DrawImage(const DrawItem& item) {
                 for (float x = 0; x < dst.w; x += source.rect.w) {
                     const float w = std::min(source.rect.w, dst.w - x);
                     const float h = std::min(source.rect.h, dst.h - y);
-                    Copy(renderer_, source, {source.rect.x, source.rect.y, w, h},
-                         {dst.x + x, dst.y + y, w, h});
+                    Copy(source.texture, {source.rect.x, source.rect.y, w, h}, {dst.x + x, dst.y + y, w, h},
+                         color);
                 }
             }
             return;
@@ -771,7 +1098,7 @@ void Presenter::DrawImage(const DrawItem& item) {
                 from.y = s.y + s.h - from.h;
             }
         }
-        texture != nullptr ? Copy(renderer_, source, from, part) : fill(part);
+        texture != nullptr ? Copy(source.texture, from, part, color) : fill(part);
         return;
     }
 
@@ -811,7 +1138,16 @@ void Presenter::DrawImage(const DrawItem& item) {
     }
     const std::vector<Vector2> polygon = RadialPolygon(screen, center, start, sweep);
     const SDL_Color vertexColor{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-    std::vector<SDL_Vertex> vertices;
+    CommandList& list = *recording_;
+    Command command;
+    command.kind = Command::Kind::Geometry;
+    command.texture = texture != nullptr ? texture->texture : nullptr;
+    command.firstVertex = static_cast<int>(list.vertices.size());
+    command.firstIndex = static_cast<int>(list.indices.size());
+    if (clip_) {
+        command.clipped = true;
+        std::copy(clip_->begin(), clip_->end(), command.clip);
+    }
     for (const Vector2& p : polygon) {
         SDL_Vertex vertex{};
         vertex.position = {p.x, static_cast<float>(settings_.Height) - p.y};
@@ -822,18 +1158,14 @@ void Presenter::DrawImage(const DrawItem& item) {
             vertex.tex_coord = {(s.x + u * s.w) / static_cast<float>(source.textureWidth),
                                 (s.y + v * s.h) / static_cast<float>(source.textureHeight)};
         }
-        vertices.push_back(vertex);
+        list.vertices.push_back(vertex);
     }
-    std::vector<int> indices;
-    for (size_t i = 1; i + 1 < vertices.size(); ++i) {
-        indices.insert(indices.end(), {0, static_cast<int>(i), static_cast<int>(i + 1)});
+    command.vertexCount = static_cast<int>(list.vertices.size()) - command.firstVertex;
+    for (int i = 1; i + 1 < command.vertexCount; ++i) {
+        list.indices.insert(list.indices.end(), {0, i, i + 1});
     }
-    if (texture != nullptr) {
-        SDL_SetTextureColorMod(texture->texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture->texture, 255);
-    }
-    SDL_RenderGeometry(renderer_, texture != nullptr ? texture->texture : nullptr, vertices.data(),
-                       static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    command.indexCount = static_cast<int>(list.indices.size()) - command.firstIndex;
+    list.commands.push_back(command);
 }
 
 void Presenter::DrawText(const DrawItem& item) {
@@ -850,18 +1182,19 @@ void Presenter::DrawText(const DrawItem& item) {
         return;
     }
     const SDL_FRect dst = ToSdl(screen, settings_.Height);
-    const SDL_FRect target{std::round(dst.x), std::round(dst.y), static_cast<float>(block->Width),
-                           static_cast<float>(block->Height)};
-    SDL_SetTextureAlphaMod(block->Texture, ToByte(alpha));
-    SDL_RenderCopyF(renderer_, block->Texture, nullptr, &target);
+    // The box's top-left corner on whole pixels: glyphs copied 1:1 stay sharp.
+    const SDL_FPoint box{std::round(dst.x), std::round(dst.y)};
+    const SDL_FRect glyphs{box.x + static_cast<float>(block->X), box.y + static_cast<float>(block->Y),
+                           static_cast<float>(block->Width), static_cast<float>(block->Height)};
+    Copy(block->Texture, {0, 0, glyphs.w, glyphs.h}, glyphs, {1, 1, 1, alpha});
     for (const TextRenderer::InlineSprite& inline_ : block->Sprites) {
         const Ref<Sprite> sprite = FindInlineSprite(inline_.Name);
         if (!sprite) {
             continue;
         }
         const float size = static_cast<float>(inline_.Size);
-        const Rect at(target.x + static_cast<float>(inline_.X),
-                      static_cast<float>(settings_.Height) - target.y - static_cast<float>(inline_.Y) - size,
+        const Rect at(box.x + static_cast<float>(inline_.X),
+                      static_cast<float>(settings_.Height) - box.y - static_cast<float>(inline_.Y) - size,
                       size, size);
         DrawSprite(sprite.Get(), at, {1, 1, 1, alpha});
     }
@@ -877,13 +1210,9 @@ void Presenter::DrawQuad(const SpriteQuad& quad) {
         return;
     }
     const Rect r = sprite->GetRect();
-    const SDL_Rect src{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
-                       static_cast<int>(r.height)};
-    SDL_SetTextureColorMod(texture->texture, ToByte(quad.Color.r), ToByte(quad.Color.g),
-                           ToByte(quad.Color.b));
-    SDL_SetTextureAlphaMod(texture->texture, ToByte(quad.Color.a));
     // SDL turns clockwise on its downward rows; the canvas angle turns counter-clockwise.
-    SDL_RenderCopyExF(renderer_, texture->texture, &src, &dst, -quad.RotationDegrees, nullptr, SDL_FLIP_NONE);
+    Copy(texture->texture, {std::floor(r.x), std::floor(r.y), std::floor(r.width), std::floor(r.height)}, dst,
+         quad.Color, -quad.RotationDegrees);
 }
 
 bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {

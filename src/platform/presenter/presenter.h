@@ -6,11 +6,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/engine/assets.h"
+#include "platform/presenter/frame_pacer.h"
+#include "platform/runtime/clock.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/rect.h"
 
@@ -79,11 +82,16 @@ public:
     bool PumpEvents(Input& input, Application* application = nullptr, Scene* scene = nullptr);
 
     // Draws every active canvas of the scene in sorting order (layer, order, hierarchy order),
-    // then the particle source's quads. Call after the frame's LateUpdate.
-    void Draw(const Scene& scene);
-    // Shows the drawn frame in the window (a screenshot is taken before this), no sooner than the
-    // application's target frame rate allows (as last seen by PumpEvents; none when not above 0).
+    // then the particle source's quads. Call after the frame's LateUpdate. Offscreen every call
+    // draws; a window draws only a frame that would look different from the one it shows (an idle
+    // screen costs next to nothing). Returns whether it drew.
+    bool Draw(const Scene& scene);
+    // Shows the drawn frame in the window (a screenshot is taken before this); a window shows
+    // nothing anew while no frame was drawn.
     void Present();
+    // In a window, waits until the next frame is due at the application's target frame rate (as
+    // last seen by PumpEvents; the display's rate when it sets none). Offscreen it returns at once.
+    void WaitForNextFrame();
 
     // Writes the last drawn frame as PNG; false when it could not be written.
     bool SaveScreenshot(const std::filesystem::path& file) const;
@@ -111,26 +119,60 @@ public:
 private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
+        // The texture's pixels as loaded, to tell a sprite of one colour (drawn as a fill).
+        SDL_Surface* pixels = nullptr;
         RefBase owner;
         int width = 0;
         int height = 0;
+        // Per sprite rect (x, y, w, h): its one colour (ARGB), or 0 with `false` when it has more.
+        std::map<std::array<int, 4>, std::pair<bool, std::uint32_t>> uniform;
     };
     struct DrawItem;
+    // One drawing call of a frame, kept so that the next frame can tell whether it looks the same.
+    struct Command {
+        enum class Kind : std::uint8_t { Fill, Copy, Geometry };
+        Kind kind = Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        int source[4] = {0, 0, 0, 0};
+        float target[4] = {0, 0, 0, 0};
+        // Degrees clockwise on SDL's rows.
+        double angle = 0;
+        // The fill's colour, or the copy's colour and alpha modulation.
+        std::uint8_t color[4] = {255, 255, 255, 255};
+        bool opaque = false;
+        bool clipped = false;
+        int clip[4] = {0, 0, 0, 0};
+        int firstVertex = 0;
+        int vertexCount = 0;
+        int firstIndex = 0;
+        int indexCount = 0;
+        bool operator==(const Command&) const;
+    };
+    struct CommandList;
     // What a baked image looks like: atlas file, sprite rect and border, image type, pixel size,
     // centre filled, pixels-per-unit multiplier.
     using BakeKey = std::tuple<std::string, std::array<float, 8>, int, int, int, bool, float>;
+    struct Tinted {
+        SDL_Texture* texture = nullptr;
+        bool used = true;
+    };
     struct BakedImage {
         SDL_Texture* texture = nullptr;
         bool used = true;
+        // The drawing in each tint (RGB) it is drawn with but white.
+        std::map<std::uint32_t, Tinted> tinted;
     };
 
     // The atlas texture of a sprite, loaded on first use; null for a sprite without one.
     CachedTexture* TextureOf(const Sprite& sprite);
+    // The colour every pixel of the sprite's rect has; nullopt when they differ.
+    static std::optional<Platform::Color> UniformColor(CachedTexture& texture, const Sprite& sprite);
     void ReleaseUnusedTextures();
     // The image drawn untinted into a texture of its own size by `draw`; null where the renderer
     // cannot draw into textures.
-    SDL_Texture* Baked(const BakeKey& key, int width, int height, SDL_Texture* source,
-                       const std::function<void(const SDL_FRect&)>& draw);
+    BakedImage* Baked(const BakeKey& key, int width, int height, const std::function<void(const SDL_FRect&)>& draw);
+    // The kept drawing in a tint, made once from the untinted one; null where that fails.
+    SDL_Texture* TintedBake(BakedImage& image, int width, int height, Platform::Color tint);
     void ReleaseUnusedImages();
     // The window's frame is drawn at the screen's size into a texture, then shown scaled; reading
     // pixels back then sees screen pixels whatever the window's size.
@@ -141,6 +183,15 @@ private:
     void DrawText(const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
     void SetClip(const Rect* clip);
+    void Fill(const SDL_FRect& target, Platform::Color color);
+    void Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& target, Platform::Color color,
+              double angle = 0);
+    void Run(const CommandList& commands);
+    // A translucent fill blended straight into the offscreen surface: SDL's blended fill takes most
+    // of a frame under a full-screen dimmer.
+    void BlendFill(const SDL_FRect& target, const std::uint8_t* color, const std::optional<std::array<int, 4>>& clip);
+    // Whether the first command paints every pixel of the screen, leaving nothing to clear.
+    bool CoversScreen(const std::vector<Command>& commands) const;
     void Resize(int windowWidth, int windowHeight, Application* application, Scene* scene);
     Ref<Sprite> FindInlineSprite(const std::string& name) const;
 
@@ -158,7 +209,19 @@ private:
     // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
     float windowScale_ = 1;
     int targetFrameRate_ = -1;
-    std::uint64_t lastPresent_ = 0;
+    FramePacer pacer_;
+    // The frame being recorded and the one last drawn.
+    std::unique_ptr<CommandList> recording_;
+    std::unique_ptr<CommandList> shown_;
+    std::optional<std::array<int, 4>> clip_;
+    // Counts every texture made (atlas, kept image, text): a texture made since the last drawing may
+    // sit where a freed one was, the commands alike but its pixels not.
+    std::uint64_t texturesMade_ = 0;
+    std::uint64_t texturesMadeShown_ = 0;
+    bool mustDraw_ = true;
+    bool drawnSincePresent_ = false;
+    // The window's pixels were lost (uncovered) and want the frame again.
+    bool exposed_ = false;
 };
 
 }  // namespace Platform::Presentation

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/engine/engine_log.h"
 #include "platform/ui/graphic.h"
 
 namespace Platform::Presentation {
@@ -205,6 +206,9 @@ TTF_Font* TextRenderer::FontFor(const std::string& file, int size, bool bold, bo
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (font != nullptr) {
         TTF_SetFontStyle(font, style);
+    } else if (unopened_.insert(path).second) {
+        // Texts in a font that is not there would be drawn blank without a word.
+        EngineLog::Error("The font " + path + " could not be opened: " + TTF_GetError());
     }
     fonts_[key] = font;
     return font;
@@ -226,6 +230,7 @@ const TextRenderer::Block* TextRenderer::Layout(const Ui::RichText& text, int wi
     if (entry.key != key || entry.block.Texture == nullptr) {
         SDL_DestroyTexture(entry.block.Texture);
         entry.block = Build(text, width, height);
+        ++built_;
         entry.key = std::move(key);
     }
     return entry.block.Texture != nullptr ? &entry.block : nullptr;
@@ -389,6 +394,9 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
         return {};
     }
     Block block;
+    // What the glyphs cover: the texture is cut to it, as most of a text's box is empty and every
+    // pixel of the texture is blended each frame.
+    SDL_Rect covered{0, 0, 0, 0};
     int y = row == 0 ? 0 : row == 1 ? (height - totalHeight) / 2 : height - totalHeight;
     for (const Line& line : lines) {
         int x = column == 0 ? 0 : column == 1 ? (width - line.width) / 2 : width - line.width;
@@ -402,6 +410,9 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
                     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
                     SDL_Rect target{x, y + line.ascent - TTF_FontAscent(atom.font), glyphs->w, glyphs->h};
                     SDL_BlitSurface(glyphs, nullptr, surface, &target);
+                    if (target.w > 0 && target.h > 0) {
+                        SDL_UnionRect(&covered, &target, &covered);
+                    }
                     SDL_FreeSurface(glyphs);
                 }
             }
@@ -409,13 +420,25 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
         }
         y += line.height;
     }
-    block.Texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    // SDL_BlitSurface left `target` clipped to the surface; an empty text keeps one pixel.
+    if (covered.w <= 0 || covered.h <= 0) {
+        covered = {0, 0, 1, 1};
+    }
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<Uint8*>(surface->pixels) + covered.y * surface->pitch + covered.x * 4, covered.w, covered.h, 32,
+        surface->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (part != nullptr) {
+        block.Texture = SDL_CreateTextureFromSurface(renderer_, part);
+        SDL_FreeSurface(part);
+    }
     SDL_FreeSurface(surface);
     if (block.Texture != nullptr) {
         SDL_SetTextureBlendMode(block.Texture, SDL_BLENDMODE_BLEND);
     }
-    block.Width = width;
-    block.Height = height;
+    block.X = covered.x;
+    block.Y = covered.y;
+    block.Width = covered.w;
+    block.Height = covered.h;
     return block;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,8 +31,11 @@ public:
         int Y = 0;
         int Size = 0;
     };
+    // The drawn part of a text: its texture covers the glyphs only, at X, Y in the text's box.
     struct Block {
         SDL_Texture* Texture = nullptr;
+        int X = 0;
+        int Y = 0;
         int Width = 0;
         int Height = 0;
         std::vector<InlineSprite> Sprites;
@@ -47,6 +52,8 @@ public:
     // Frees the blocks of texts that were not laid out since the last call.
     void EndFrame();
     int CachedCount() const { return static_cast<int>(cache_.size()); }
+    // How many blocks were laid out afresh so far.
+    std::uint64_t BuiltCount() const { return built_; }
 
     // The file a font of the family is drawn with in bold, when the family has one beside it.
     static std::string BoldVariant(const std::string& fontFile);
@@ -61,8 +68,11 @@ private:
     Block Build(const Ui::RichText& text, int width, int height);
 
     SDL_Renderer* renderer_;
+    std::uint64_t built_ = 0;
     std::map<int, Entry> cache_;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    // Reported once each.
+    std::set<std::string> unopened_;
 };
 
 }  // namespace Platform::Presentation

@@ -77,8 +77,21 @@ OperationCanceledException::OperationCanceledException(std::string message, Exce
 AggregateException::AggregateException(std::vector<ExceptionPtr> inner)
     : AggregateException("One or more errors occurred.", std::move(inner)) {}
 
+namespace {
+
+// As .NET: the message names every inner error, "One or more errors occurred. (first) (second)".
+std::string InnerMessages(const std::vector<ExceptionPtr>& inner) {
+    std::string text;
+    for (const ExceptionPtr& error : inner) {
+        text += " (" + (error ? error->Message() : std::string()) + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
 AggregateException::AggregateException(std::string message, std::vector<ExceptionPtr> inner)
-    : Exception(std::move(message), inner.empty() ? nullptr : inner.front()), inner_(std::move(inner)) {}
+    : Exception(message + InnerMessages(inner), inner.empty() ? nullptr : inner.front()), inner_(std::move(inner)) {}
 
 std::shared_ptr<AggregateException> AggregateException::Flatten() const {
     std::vector<ExceptionPtr> flat;
@@ -93,7 +106,12 @@ std::shared_ptr<AggregateException> AggregateException::Flatten() const {
         }
     };
     expand(*this, expand);
-    return std::make_shared<AggregateException>(std::move(flat));
+    // The flattened error names its own inner errors after the message this one was given.
+    std::string message = Message();
+    if (const std::string named = InnerMessages(inner_); message.ends_with(named)) {
+        message.resize(message.size() - named.size());
+    }
+    return std::make_shared<AggregateException>(std::move(message), std::move(flat));
 }
 
 ExceptionPtr AggregateException::GetBaseException(const ExceptionPtr& self) const {

@@ -713,6 +713,9 @@ public:
         throw JsonException(std::string("Invalid JSON text: ") + error.what());
     }
 
+    // A value already made into a token (a scalar the streamed read passes on).
+    bool Put(JsonToken value) { return Value(std::move(value)); }
+
 private:
     using Members = JsonToken::object_t::Container;
     // Small objects are searched member by member; an index costs more than it saves there.
@@ -783,9 +786,8 @@ JsonToken Parse(std::string_view text) {
     return ParseJson(text);
 }
 
-}  // namespace
-
-JsonToken ParseJson(std::string_view text) {
+// The text's NUL and depth limits, checked before anything is read.
+void CheckLimits(std::string_view text) {
     // The parser takes a NUL for the end of the text and would ignore whatever follows it.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
         throw JsonException("Invalid JSON text: a NUL character at position " + std::to_string(nul) + ".");
@@ -794,6 +796,384 @@ JsonToken ParseJson(std::string_view text) {
         throw JsonException("The JSON nests deeper than " + std::to_string(JsonMaxDepth) + " levels. Path '" +
                             *where + "'.");
     }
+}
+
+// Thrown inside the streamed read when it gives up; never leaves this file.
+struct Abandon {};
+
+// Reads the text straight into a typed target as the parser reports it, without building the
+// document first, so that a typed read costs about what the parse alone does. It takes the common
+// shapes (records, lists, nullable slots, scalars); any other value is gathered into a document
+// and read by Reader. Anything unusual or wrong (malformed text, a value that does not fit, a key
+// met twice) abandons it: the caller restores the target and reads the document instead, which
+// gives the answer or the error exactly as before.
+class StreamReader {
+public:
+    using number_integer_t = JsonToken::number_integer_t;
+    using number_unsigned_t = JsonToken::number_unsigned_t;
+    using number_float_t = JsonToken::number_float_t;
+    using string_t = JsonToken::string_t;
+    using binary_t = JsonToken::binary_t;
+
+    StreamReader(const TypeInfo& type, void* target, JsonReadOptions options)
+        : types_(options.TypeNames), reader_(options) {
+        slot_ = {Slot::Value, &type, target, nullptr};
+    }
+
+    bool null() { return Scalar(JsonToken(nullptr)); }
+    bool boolean(bool value) {
+        if (!capture_ && slot_.what == Slot::Value && slot_.property == nullptr &&
+            slot_.type->Kind() == TypeKind::Scalar && slot_.type->Scalar() == ScalarKind::Boolean) {
+            Place();
+            *static_cast<bool*>(slot_.target) = value;
+            return Next();
+        }
+        return Scalar(JsonToken(value));
+    }
+    bool number_integer(number_integer_t value) { return Scalar(JsonToken(value)); }
+    bool number_unsigned(number_unsigned_t value) { return Scalar(JsonToken(value)); }
+    bool number_float(number_float_t value, const string_t&) { return Scalar(JsonToken(value)); }
+    bool string(string_t& value) {
+        if (capture_) {
+            return capture_->string(value);
+        }
+        if (slot_.what == Slot::TypeName) {
+            const TypeInfo* named = TypeRegistry::Instance().Find(value);
+            if (named == nullptr || named != frames_.back().type) {
+                throw Abandon{};
+            }
+            return Next();
+        }
+        if (slot_.what == Slot::Value && slot_.property == nullptr && slot_.type->Kind() == TypeKind::Scalar) {
+            Place();
+            void* target = slot_.target;
+            switch (slot_.type->Scalar()) {
+                case ScalarKind::String:
+                    *static_cast<String*>(target) = String(std::move(value));
+                    return Next();
+                case ScalarKind::DateTime:
+                    if (!DateTime::TryParse(value, *static_cast<DateTime*>(target))) {
+                        throw Abandon{};
+                    }
+                    return Next();
+                case ScalarKind::Guid:
+                    if (!Guid::TryParse(value, *static_cast<Guid*>(target))) {
+                        throw Abandon{};
+                    }
+                    return Next();
+                default:
+                    break;
+            }
+        }
+        return Scalar(JsonToken(std::move(value)));
+    }
+    bool binary(binary_t&) { throw Abandon{}; }
+
+    bool start_object(std::size_t) {
+        if (capture_) {
+            ++captureDepth_;
+            return capture_->start_object(0);
+        }
+        if (slot_.what == Slot::Skip) {
+            return StartSkip();
+        }
+        if (slot_.what != Slot::Value) {
+            throw Abandon{};
+        }
+        Place();
+        const TypeInfo* type = Unwrapped();
+        if (slot_.property == nullptr && type->Kind() == TypeKind::Record) {
+            frames_.push_back({Frame::Record, type, slot_.target, seen_.size(), 0, false});
+            seen_.resize(seen_.size() + type->Members().size());
+            return true;
+        }
+        if (slot_.property == nullptr && type->Kind() == TypeKind::List && type->List().Append != nullptr) {
+            frames_.push_back({Frame::Wrapper, type, slot_.target, 0, 0, false});
+            return true;
+        }
+        return StartCapture(true);
+    }
+
+    bool start_array(std::size_t) {
+        if (capture_) {
+            ++captureDepth_;
+            return capture_->start_array(0);
+        }
+        if (slot_.what == Slot::Skip) {
+            return StartSkip();
+        }
+        if (slot_.what == Slot::Values) {
+            const TypeInfo* list = frames_.back().type;
+            if (list->List().Append == nullptr) {
+                throw Abandon{};
+            }
+            frames_.back().state = WrapperAfterValues;
+            return StartList(*list, frames_.back().target);
+        }
+        if (slot_.what != Slot::Value) {
+            throw Abandon{};
+        }
+        Place();
+        const TypeInfo* type = Unwrapped();
+        if (slot_.property == nullptr && type->Kind() == TypeKind::List && type->List().Append != nullptr) {
+            return StartList(*type, slot_.target);
+        }
+        return StartCapture(false);
+    }
+
+    bool key(string_t& name) {
+        if (capture_) {
+            return capture_->key(name);
+        }
+        Frame& frame = frames_.back();
+        switch (frame.kind) {
+            case Frame::Skip:
+                return true;
+            case Frame::Record:
+                RecordKey(frame, name);
+                return true;
+            case Frame::Wrapper:
+                WrapperKey(frame, name);
+                return true;
+            case Frame::List:
+                break;
+        }
+        throw Abandon{};
+    }
+
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { throw Abandon{}; }
+
+private:
+    // Where the next value goes.
+    struct Slot {
+        enum What { Value, Skip, TypeName, Values } what = Value;
+        const TypeInfo* type = nullptr;
+        void* target = nullptr;
+        // A property (no field address): read from its current value, then set.
+        const MemberInfo* property = nullptr;
+    };
+    struct Frame {
+        enum Kind { Record, List, Wrapper, Skip } kind;
+        const TypeInfo* type;
+        void* target;
+        // Record: where its members' seen flags start in seen_; Skip: its nesting.
+        std::size_t at;
+        int state;
+        bool sawKey;
+    };
+    // A list written as {"$type": ..., "$values": [...]}: before, inside and after its values.
+    static constexpr int WrapperBeforeValues = 0;
+    static constexpr int WrapperValues = 1;
+    static constexpr int WrapperAfterValues = 2;
+
+    // A nullable slot holds its inner value when one comes.
+    const TypeInfo* Unwrapped() {
+        const TypeInfo* type = slot_.type;
+        while (slot_.what == Slot::Value && slot_.property == nullptr && type->Kind() == TypeKind::Nullable) {
+            slot_.target = type->Nullable().Emplace(slot_.target);
+            type = &type->Nullable().Inner();
+        }
+        slot_.type = type;
+        return type;
+    }
+
+    void RecordKey(Frame& frame, const std::string& name) {
+        const bool first = !frame.sawKey;
+        frame.sawKey = true;
+        if (name == "$type") {
+            // Only a leading "$type" names the type; one met again would be read from its last value.
+            if (first) {
+                frame.state = 1;
+                slot_ = {types_ ? Slot::TypeName : Slot::Skip, nullptr, nullptr, nullptr};
+                return;
+            }
+            if (frame.state == 1) {
+                throw Abandon{};
+            }
+        }
+        const auto& members = frame.type->Members();
+        const auto next = static_cast<std::size_t>(frame.state >> 1);
+        const MemberInfo* member = next < members.size() && members[next].Name == name
+                                       ? &members[next]
+                                       : frame.type->FindMember(name);
+        if (member == nullptr) {
+            slot_ = {Slot::Skip, nullptr, nullptr, nullptr};
+            return;
+        }
+        const auto index = static_cast<std::size_t>(member - members.data());
+        if (seen_[frame.at + index]) {
+            throw Abandon{};
+        }
+        seen_[frame.at + index] = true;
+        frame.state = (frame.state & 1) | static_cast<int>((index + 1) << 1);
+        if (!member->CanWrite()) {
+            slot_ = {Slot::Skip, nullptr, nullptr, nullptr};
+        } else if (member->FieldAddress) {
+            slot_ = {Slot::Value, &member->Type(), member->FieldAddress(frame.target), nullptr};
+        } else {
+            slot_ = {Slot::Value, &member->Type(), frame.target, member};
+        }
+    }
+
+    void WrapperKey(Frame& frame, const std::string& name) {
+        const bool first = !frame.sawKey;
+        frame.sawKey = true;
+        if (frame.state == WrapperBeforeValues && name == "$values") {
+            frame.state = WrapperValues;
+            slot_ = {Slot::Values, nullptr, nullptr, nullptr};
+        } else if (frame.state == WrapperBeforeValues && first && name == "$type") {
+            slot_ = {types_ ? Slot::TypeName : Slot::Skip, nullptr, nullptr, nullptr};
+        } else if (frame.state == WrapperAfterValues && name != "$values" && name != "$type") {
+            slot_ = {Slot::Skip, nullptr, nullptr, nullptr};
+        } else {
+            throw Abandon{};
+        }
+    }
+
+    bool StartList(const TypeInfo& type, void* target) {
+        type.List().MakePresent(target);
+        frames_.push_back({Frame::List, &type, target, 0, 0, false});
+        NextElement();
+        return true;
+    }
+
+    void NextElement() {
+        const Frame& frame = frames_.back();
+        const ListOps& list = frame.type->List();
+        slot_ = {Slot::Value, &list.Element(), nullptr, nullptr};
+        // The element is appended when its value comes: an empty list appends nothing.
+        pendingElement_ = true;
+    }
+
+    // Appends the element a value in a list is about to fill.
+    void Place() {
+        if (pendingElement_) {
+            pendingElement_ = false;
+            slot_.target = frames_.back().type->List().Append(frames_.back().target);
+        }
+    }
+
+    bool StartSkip() {
+        frames_.push_back({Frame::Skip, nullptr, nullptr, 1, 0, false});
+        return true;
+    }
+
+    bool StartCapture(bool object) {
+        captured_ = JsonToken();
+        capture_ = std::make_unique<TokenBuilder>(captured_);
+        object ? capture_->start_object(0) : capture_->start_array(0);
+        captureDepth_ = 1;
+        captureSlot_ = slot_;
+        return true;
+    }
+
+    bool Scalar(JsonToken&& value) {
+        if (capture_) {
+            return capture_->Put(std::move(value));
+        }
+        switch (slot_.what) {
+            case Slot::Skip:
+                return Next();
+            case Slot::Value:
+                Place();
+                Deliver(slot_, value);
+                return Next();
+            case Slot::TypeName:
+            case Slot::Values:
+                break;
+        }
+        throw Abandon{};
+    }
+
+    // A whole value read the document way.
+    void Deliver(const Slot& slot, const JsonToken& value) {
+        if (slot.property == nullptr) {
+            reader_.Read(*slot.type, slot.target, value, 0);
+            return;
+        }
+        const TypeInfo& type = *slot.type;
+        ObjectValue current;
+        slot.property->Get(slot.target, [&](const void* held) { current = ObjectValue::CopyOf(type, held); });
+        reader_.Read(type, current.Data(), value, 0);
+        slot.property->Set(slot.target, current.Data());
+    }
+
+    bool End() {
+        if (capture_) {
+            capture_->end_object();
+            if (--captureDepth_ == 0) {
+                capture_.reset();
+                slot_ = captureSlot_;
+                Deliver(slot_, captured_);
+                captured_ = JsonToken();
+                return Next();
+            }
+            return true;
+        }
+        Frame& frame = frames_.back();
+        switch (frame.kind) {
+            case Frame::Skip:
+                if (--frame.at > 0) {
+                    return true;
+                }
+                break;
+            case Frame::Record:
+                seen_.resize(frame.at);
+                frame.type->AfterRead(frame.target);
+                break;
+            case Frame::Wrapper:
+                if (frame.state != WrapperAfterValues) {
+                    throw Abandon{};
+                }
+                break;
+            case Frame::List:
+                pendingElement_ = false;
+                break;
+        }
+        frames_.pop_back();
+        return Next();
+    }
+
+    // The value just read is done: the enclosing list's next element, or the next key's.
+    bool Next() {
+        if (!frames_.empty() && frames_.back().kind == Frame::List) {
+            NextElement();
+        } else if (!frames_.empty() && frames_.back().kind == Frame::Skip) {
+            slot_ = {Slot::Skip, nullptr, nullptr, nullptr};
+        }
+        return true;
+    }
+
+    bool types_;
+    Reader reader_;
+    Slot slot_;
+    std::vector<Frame> frames_;
+    std::vector<bool> seen_;
+    bool pendingElement_ = false;
+    // A value gathered as a document, then read by Reader into captureSlot_.
+    std::unique_ptr<TokenBuilder> capture_;
+    JsonToken captured_;
+    int captureDepth_ = 0;
+    Slot captureSlot_;
+};
+
+// Whether a typed read can be streamed: a record or list (nullable or not) that can be put back
+// as it was when the streamed read gives up.
+bool Streams(const TypeInfo& type) {
+    const TypeInfo* inner = &type;
+    while (inner->Kind() == TypeKind::Nullable) {
+        inner = &inner->Nullable().Inner();
+    }
+    return (inner->Kind() == TypeKind::Record || inner->Kind() == TypeKind::List) && type.CanCreate();
+}
+
+}  // namespace
+
+JsonToken ParseJson(std::string_view text) {
+    CheckLimits(text);
     JsonToken document;
     TokenBuilder builder(document);
     JsonToken::sax_parse(text, &builder);
@@ -801,6 +1181,17 @@ JsonToken ParseJson(std::string_view text) {
 }
 
 void ReadJson(std::string_view text, const TypeInfo& type, void* target, JsonReadOptions options) {
+    if (Streams(type) && text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        CheckLimits(text);
+        const ObjectValue before = ObjectValue::CopyOf(type, target);
+        try {
+            StreamReader reader(type, target, options);
+            JsonToken::sax_parse(text, &reader);
+            return;
+        } catch (...) {
+            type.Assign(target, before.Data());
+        }
+    }
     const JsonToken json = Parse(text);
     Reader(options).Read(type, target, json, 0);
 }

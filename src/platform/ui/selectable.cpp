@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 
@@ -209,11 +210,39 @@ std::string CutToCharacters(std::string text, int limit) {
     return text;
 }
 
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int CountCharacters(const std::string& text) {
+    int count = 0;
+    for (const char c : text) {
+        count += IsContinuation(c) ? 0 : 1;
+    }
+    return count;
+}
+
+// The byte offset of the character at `index` (the end when past it).
+size_t ByteOffset(const std::string& text, int index) {
+    int count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsContinuation(text[i])) {
+            if (count == index) {
+                return i;
+            }
+            ++count;
+        }
+    }
+    return text.size();
+}
+
 }  // namespace
 
 void InputField::Set(std::string text, bool notify) {
     text = CutToCharacters(std::move(text), CharacterLimit);
+    caret_ = CountCharacters(text);
     if (text == text_) {
+        ShowText();
         return;
     }
     text_ = std::move(text);
@@ -225,10 +254,74 @@ void InputField::Set(std::string text, bool notify) {
 
 void InputField::ShowText() {
     if (RichText* shown = TextComponent.Get()) {
-        shown->SetText(text_);
+        if (focused_) {
+            std::string withCaret = text_;
+            withCaret.insert(ByteOffset(text_, caret_), CaretMark);
+            shown->SetText(withCaret);
+        } else {
+            shown->SetText(text_);
+        }
     }
     if (Graphic* placeholder = Placeholder.Get()) {
-        placeholder->SetEnabled(text_.empty());
+        placeholder->SetEnabled(text_.empty() && !focused_);
+    }
+}
+
+bool InputField::ApplyTyping(const std::string& typed) {
+    bool changed = false;
+    for (size_t i = 0; i < typed.size();) {
+        size_t length = 1;
+        while (i + length < typed.size() && IsContinuation(typed[i + length])) {
+            ++length;
+        }
+        const std::string character = typed.substr(i, length);
+        i += length;
+        if (character == "\b") {
+            if (caret_ > 0) {
+                const size_t from = ByteOffset(text_, caret_ - 1);
+                text_.erase(from, ByteOffset(text_, caret_) - from);
+                --caret_;
+                changed = true;
+            }
+            continue;
+        }
+        // One line: line breaks and other control characters are not text.
+        if (static_cast<unsigned char>(character[0]) < 0x20 || character[0] == 0x7F) {
+            continue;
+        }
+        if (CharacterLimit > 0 && CountCharacters(text_) >= CharacterLimit) {
+            continue;
+        }
+        text_.insert(ByteOffset(text_, caret_), character);
+        ++caret_;
+        changed = true;
+    }
+    return changed;
+}
+
+void InputField::OnUpdateSelected(BaseEventData& eventData) {
+    if (!focused_) {
+        return;
+    }
+    const Input& input = Input::Current();
+    const int caretBefore = caret_;
+    const bool changed = ApplyTyping(input.InputString());
+    if (input.GetKeyDown(KeyCode::LeftArrow) && caret_ > 0) {
+        --caret_;
+    }
+    if (input.GetKeyDown(KeyCode::RightArrow) && caret_ < CountCharacters(text_)) {
+        ++caret_;
+    }
+    if (changed || caret_ != caretBefore) {
+        ShowText();
+    }
+    if (changed) {
+        OnValueChanged.Invoke(text_);
+    }
+    // Typed keys are the field's: no move or submit goes to the selection as well.
+    eventData.Use();
+    if (input.GetKeyDown(KeyCode::Return)) {
+        DeactivateInputField();
     }
 }
 
@@ -240,8 +333,10 @@ void InputField::SetTextWithoutNotify(std::string text) {
 }
 
 void InputField::ActivateInputField() {
-    if (IsActive() && IsInteractable()) {
+    if (IsActive() && IsInteractable() && !focused_) {
         focused_ = true;
+        caret_ = CountCharacters(text_);
+        ShowText();
     }
 }
 
@@ -250,6 +345,7 @@ void InputField::DeactivateInputField() {
         return;
     }
     focused_ = false;
+    ShowText();
     OnEndEdit.Invoke(text_);
 }
 

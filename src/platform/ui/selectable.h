@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/event_handlers.h"
@@ -128,11 +129,15 @@ private:
     bool expanded_ = false;
 };
 
-// A one-line text entry. Text changes notify OnValueChanged; ending the edit (a submit, losing the
-// selection) notifies OnEndEdit.
+// A one-line text entry. A tap focuses it; while focused and selected it takes the frame's typed
+// text at its caret (a backspace deletes before the caret, the arrow keys move it, a return ends
+// the edit), never beyond the character limit. Text changes notify OnValueChanged; ending the edit
+// (a submit, losing the selection) notifies OnEndEdit. While focused the shown text carries the
+// caret mark at the caret.
 class InputField : public ComponentOf<InputField, Selectable>,
                    public IPointerClickHandler,
-                   public ISubmitHandler {
+                   public ISubmitHandler,
+                   public IUpdateSelectedHandler {
 public:
     Ref<RichText> TextComponent;
     Ref<Graphic> Placeholder;
@@ -141,8 +146,11 @@ public:
     UiEvent<std::string> OnValueChanged;
     UiEvent<std::string> OnEndEdit;
 
+    static constexpr std::string_view CaretMark = "|";
+
     const std::string& Text() const { return text_; }
-    // Cut to the character limit (whole UTF-8 characters); notifies when the text changes.
+    // Cut to the character limit (whole UTF-8 characters); notifies when the text changes. The
+    // caret goes to the end.
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
     bool IsFocused() const { return focused_; }
@@ -152,6 +160,10 @@ public:
     void OnPointerClick(PointerEventData& eventData) override;
     void OnSubmit(BaseEventData& eventData) override;
     void OnDeselect(BaseEventData& eventData) override;
+    void OnUpdateSelected(BaseEventData& eventData) override;
+
+    // In characters from the start.
+    int CaretPosition() const { return caret_; }
 
     void VisitReferences(ReferenceVisitor& visitor) override {
         Selectable::VisitReferences(visitor);
@@ -162,8 +174,11 @@ public:
 private:
     void Set(std::string text, bool notify);
     void ShowText();
+    // The frame's typing, applied at the caret; true when the text changed.
+    bool ApplyTyping(const std::string& typed);
 
     std::string text_;
+    int caret_ = 0;
     bool focused_ = false;
 };
 

@@ -42,13 +42,15 @@ TEST(AudioClip, LengthComesFromTheDataChunk) {
 
 class RecordingOutput final : public Platform::Presentation::AudioOutput {
 public:
-    int Play(const std::filesystem::path& clip, float, bool) override {
+    int Play(const std::filesystem::path& clip, float, bool, float pitch) override {
         played.push_back(clip.filename().string());
+        pitches.push_back(pitch);
         return 7;
     }
     void Stop(int channel) override { stopped.push_back(channel); }
     void SetVolume(int, float) override {}
     std::vector<std::string> played;
+    std::vector<float> pitches;
     std::vector<int> stopped;
 };
 
@@ -83,12 +85,14 @@ TEST_F(AudioSourceTest, GoesThroughTheInstalledOutputAndStopsItsChannel) {
     auto output = std::make_shared<RecordingOutput>();
     AudioSource::SetOutput(output);
     source->Loop = true;
+    source->Pitch = 1.5F;
     source->Play();
     clock.Advance(TimeSpan::FromSeconds(30));
     EXPECT_TRUE(source->IsPlaying());
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(output->played, std::vector<std::string>{"click.wav"});
+    EXPECT_EQ(output->pitches, std::vector<float>{1.5F}) << "the pitch reaches the output";
     EXPECT_EQ(output->stopped, std::vector<int>{7});
 }
 

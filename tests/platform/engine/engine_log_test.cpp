@@ -39,23 +39,24 @@ TEST(EngineLog, RenderColorTagsOnATerminal) {
     struct Case {
         std::string text;
         std::string rendered;
+        std::string plain;  // for a pipe or a file
     };
     const Case cases[] = {
-        {"plain", "plain"},
-        {"<color=#1ad94a>[Load]: done</color>", green + "[Load]: done" + reset},
-        {"<color=#1AD94A>x</color>", green + "x" + reset},
-        {"<color=#1ad94aff>x</color>", green + "x" + reset},
-        {"<color=#1ad94a>a<color=#f53b3b>b</color>c</color>", green + "a" + red + "b" + green + "c" + reset},
-        {"<color=red>x</color>", "<color=red>x</color>"},
-        {"<color=#12345>x</color>", "<color=#12345>x</color>"},
-        {"<color=#1ad94g>x</color>", "<color=#1ad94g>x</color>"},
-        {"x</color>", "x</color>"},
-        {"<color=#1ad94a>unclosed", green + "unclosed" + reset},
-        {"<color=#1ad94a no end", "<color=#1ad94a no end"},
+        {"plain", "plain", "plain"},
+        {"<color=#1ad94a>[Load]: done</color>", green + "[Load]: done" + reset, "[Load]: done"},
+        {"<color=#1AD94A>x</color>", green + "x" + reset, "x"},
+        {"<color=#1ad94aff>x</color>", green + "x" + reset, "x"},
+        {"<color=#1ad94a>a<color=#f53b3b>b</color>c</color>", green + "a" + red + "b" + green + "c" + reset, "abc"},
+        {"<color=red>x</color>", "<color=red>x</color>", "<color=red>x</color>"},
+        {"<color=#12345>x</color>", "<color=#12345>x</color>", "<color=#12345>x</color>"},
+        {"<color=#1ad94g>x</color>", "<color=#1ad94g>x</color>", "<color=#1ad94g>x</color>"},
+        {"x</color>", "x</color>", "x</color>"},
+        {"<color=#1ad94a>unclosed", green + "unclosed" + reset, "unclosed"},
+        {"<color=#1ad94a no end", "<color=#1ad94a no end", "<color=#1ad94a no end"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EngineLog::RenderColorTags(c.text, true), c.rendered) << c.text;
-        EXPECT_EQ(EngineLog::RenderColorTags(c.text, false), c.text) << c.text;
+        EXPECT_EQ(EngineLog::RenderColorTags(c.text, false), c.plain) << c.text;
     }
 }
 
@@ -64,5 +65,5 @@ TEST(EngineLog, ConsoleLineMarksWarningsAndErrors) {
     EngineLog::WriteConsoleLine(out, LogChannel::Info, "<color=#1ad94a>i</color>", false);
     EngineLog::WriteConsoleLine(out, LogChannel::Warning, "w", false);
     EngineLog::WriteConsoleLine(out, LogChannel::Error, "<color=#f53b3b>e</color>", true);
-    EXPECT_EQ(out.str(), "<color=#1ad94a>i</color>\nWarning: w\nError: \x1b[38;2;245;59;59me\x1b[39m\n");
+    EXPECT_EQ(out.str(), "i\nWarning: w\nError: \x1b[38;2;245;59;59me\x1b[39m\n");
 }

@@ -64,8 +64,8 @@ protected:
 TEST_F(MixerAudioOutputTest, LoopingClipPlaysUntilStoppedAndIsReadOnce) {
     const auto tone = Tone("tone.wav");
     const int clipsBefore = output->LoadedClipCount();
-    const int first = output->Play(tone, 0.5f, true);
-    const int second = output->Play(tone, 1.0f, true);
+    const int first = output->Play(tone, 0.5f, true, 1.0f);
+    const int second = output->Play(tone, 1.0f, true, 1.0f);
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     EXPECT_NE(first, second);
@@ -80,11 +80,29 @@ TEST_F(MixerAudioOutputTest, LoopingClipPlaysUntilStoppedAndIsReadOnce) {
     EXPECT_TRUE(output->IsPlaying(second));
 }
 
+// A sound effect with a pitch (the rising tones of a merge chain) plays shorter and higher: the
+// mixer gets the clip resampled, made once per pitch.
+TEST_F(MixerAudioOutputTest, APitchReachesTheMixer) {
+    const auto tone = Tone("pitched.wav");
+    const int plain = output->Play(tone, 1.0f, true, 1.0f);
+    const int high = output->Play(tone, 1.0f, true, 2.0f);
+    const int low = output->Play(tone, 1.0f, true, 0.5f);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(high, 0);
+    ASSERT_GE(low, 0);
+    const Uint32 length = Mix_GetChunk(0)->alen;
+    EXPECT_NEAR(Mix_GetChunk(1)->alen, length / 2.0, 8.0) << "twice the pitch, half the length";
+    EXPECT_NEAR(Mix_GetChunk(2)->alen, length * 2.0, 8.0);
+    const int clips = output->LoadedClipCount();
+    ASSERT_GE(output->Play(tone, 1.0f, true, 2.0f), 0);
+    EXPECT_EQ(output->LoadedClipCount(), clips) << "each pitch is made once";
+}
+
 TEST_F(MixerAudioOutputTest, StaleIdLeavesTheClipThatReusedItsChannel) {
     const auto tone = Tone("tone.wav");
-    const int old = output->Play(tone, 1.0f, true);
+    const int old = output->Play(tone, 1.0f, true, 1.0f);
     output->Stop(old);
-    const int reused = output->Play(tone, 0.25f, true);
+    const int reused = output->Play(tone, 0.25f, true, 1.0f);
     ASSERT_GE(reused, 0);
     output->Stop(old);
     output->SetVolume(old, 1.0f);
@@ -94,18 +112,18 @@ TEST_F(MixerAudioOutputTest, StaleIdLeavesTheClipThatReusedItsChannel) {
 
 TEST_F(MixerAudioOutputTest, UnplayableRequestsGetNoId) {
     Testing::CapturingEngineLog log;
-    EXPECT_EQ(output->Play(folder.Path() / "missing.wav", 1.0f, false), -1);
+    EXPECT_EQ(output->Play(folder.Path() / "missing.wav", 1.0f, false, 1.0f), -1);
     std::ofstream(folder.Path() / "broken.wav") << "not a sound";
-    EXPECT_EQ(output->Play(folder.Path() / "broken.wav", 1.0f, false), -1);
+    EXPECT_EQ(output->Play(folder.Path() / "broken.wav", 1.0f, false, 1.0f), -1);
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].Channel, Platform::LogChannel::Warning);
     EXPECT_NE(log.Lines()[0].Line.find("missing.wav could not be read"), std::string::npos);
 
     const auto tone = Tone("tone.wav");
     for (int i = 0; i < MixerAudioOutput::Channels; ++i) {
-        ASSERT_GE(output->Play(tone, 1.0f, true), 0);
+        ASSERT_GE(output->Play(tone, 1.0f, true, 1.0f), 0);
     }
-    EXPECT_EQ(output->Play(tone, 1.0f, true), -1) << "every channel is busy";
+    EXPECT_EQ(output->Play(tone, 1.0f, true, 1.0f), -1) << "every channel is busy";
     output->Stop(-1);
 }
 

@@ -148,6 +148,45 @@ TEST_F(PresenterTest, SpriteRegionOfTheAtlasIsDrawnTinted) {
     EXPECT_EQ(At(150, 100), (Rgb{255, 255, 255})) << "a missing sprite draws the colour";
 }
 
+// A sprite of one colour (a dimmer) looks the same whatever the image makes of it: its colour times
+// the tint, blended by the tint's alpha, over its whole rect.
+TEST_F(PresenterTest, OneColourSpriteDrawsItsTintedColourInEveryImageType) {
+    const auto png = Png("cyan.png", 6, 6, [](int, int) { return Rgb{0, 255, 255}; });
+    auto sprite = SpriteOf(png, {0, 0, 6, 6}, {2, 2, 2, 2});
+    struct Case {
+        Ui::ImageType type;
+        Ui::FillMethod method;
+    };
+    const Case cases[] = {
+        {Ui::ImageType::Simple, Ui::FillMethod::Horizontal},
+        {Ui::ImageType::Sliced, Ui::FillMethod::Horizontal},
+        {Ui::ImageType::Tiled, Ui::FillMethod::Horizontal},
+        {Ui::ImageType::Filled, Ui::FillMethod::Radial360},
+    };
+    Ref<Ui::Canvas> canvas = Canvas("Canvas");
+    Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, Color::White());
+    Ref<Ui::Image> image = Box(canvas->SceneObjectRef(), {100, 100}, {120, 80}, {1, 0, 1, 0.5f});
+    image->SpriteRef = sprite;
+    for (const Case& c : cases) {
+        image->Type = c.type;
+        image->FillMethod = c.method;
+        Draw();
+        SCOPED_TRACE(static_cast<int>(c.type));
+        for (const auto& [x, y] : {std::pair{100, 100}, {42, 62}, {158, 138}}) {
+            const Rgb pixel = At(x, y);
+            EXPECT_NEAR(pixel.r, 128, 2) << x << "," << y << ": blue at half alpha over white";
+            EXPECT_NEAR(pixel.g, 128, 2) << x << "," << y;
+            EXPECT_NEAR(pixel.b, 255, 2) << x << "," << y;
+        }
+        EXPECT_EQ(At(30, 100), (Rgb{255, 255, 255})) << "nothing outside the rect";
+    }
+    image->Type = Ui::ImageType::Sliced;
+    image->FillCenter = false;
+    Draw();
+    EXPECT_EQ(At(100, 100), (Rgb{255, 255, 255})) << "a sliced frame without its centre stays open";
+    EXPECT_EQ(At(41, 100).b, 255) << "its border is drawn";
+}
+
 TEST_F(PresenterTest, AtlasFromTheContentIsDrawnAndItsTextureFreedOnUnload) {
     Png("ui.png", 8, 4, [](int x, int) { return x < 4 ? Blue : Green; });
     std::ofstream(folder.Path() / "catalog.json")

@@ -131,6 +131,47 @@ TEST_F(PresenterWindowTest, ClosingAsksTheApplicationOnceAndAQuitHandlerCanKeepT
     EXPECT_EQ(handler.asked, 2);
 }
 
+// An idle window costs little: a frame that would look as the one shown is not drawn again, and
+// whatever changes how it looks is drawn.
+TEST_F(PresenterWindowTest, AFrameIsDrawnOnlyWhenItLooksDifferent) {
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    canvas->FitToScreen(100, 200);
+    Ref<Ui::Image> box = MakeGraphic("Box", canvas->SceneObjectRef(), {50, 100}, {20, 20});
+    box->Color = {1, 0, 0, 1};
+    Ref<Ui::RichText> text = MakeGraphic<Ui::RichText>("Label", canvas->SceneObjectRef(), {50, 40}, {90, 30});
+    text->FontSize = 16;
+    text->SetText("Idle");
+    auto frame = [&] {
+        RunFrames(1);
+        const bool drawn = presenter.Draw(scene);
+        presenter.Present();
+        return drawn;
+    };
+    EXPECT_TRUE(frame()) << "the first frame";
+    EXPECT_FALSE(frame()) << "nothing changed";
+    EXPECT_EQ(presenter.ReadPixel(50, 100).r, 1.0f) << "the shown frame is still there";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"colour", [&] { box->Color = {0, 0, 1, 1}; }},
+        {"position",
+         [&] {
+             static_cast<Platform::RectTransform&>(box->GetSceneObject().GetTransform()).SetAnchoredPosition({-10, 0});
+         }},
+        {"text", [&] { text->SetText("Busy"); }},
+        {"hidden", [&] { box->GetSceneObject().SetActive(false); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_TRUE(frame()) << change.what;
+        EXPECT_FALSE(frame()) << change.what << ", then idle again";
+    }
+    EXPECT_EQ(presenter.ReadPixel(50, 100).b, 0.0f) << "the hidden box is gone from the frame";
+}
+
 TEST_F(PresenterWindowTest, QuitRequestedByTheGameEndsThePumping) {
     EXPECT_TRUE(Pump());
     application.Quit(&scene);

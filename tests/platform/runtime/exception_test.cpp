@@ -71,9 +71,11 @@ TEST(Exception, TextsAreTheRuntimes) {
         {"argument", ArgumentNamedException("Part length has to be positive.", "x").Message(),
          "Part length has to be positive.\nParameter name: x"},
         {"argument without a name", ArgumentNamedException("Bad.", "").Message(), "Bad."},
-        {"aggregate message", pair.Message(), "One or more errors occurred."},
+        {"aggregate message", pair.Message(), "One or more errors occurred. (a) (b)"},
+        {"aggregate without errors", AggregateException(std::vector<ExceptionPtr>{}).Message(),
+         "One or more errors occurred."},
         {"aggregate text", pair.ToString(),
-         "System.AggregateException: One or more errors occurred. ---> System.Exception: a\n"
+         "System.AggregateException: One or more errors occurred. (a) (b) ---> System.Exception: a\n"
          "   --- End of inner exception stack trace ---\n"
          "---> (Inner Exception #0) System.Exception: a<---\n\n"
          "---> (Inner Exception #1) System.Exception: b<---\n"},
@@ -97,7 +99,7 @@ TEST(AggregateException, FlattenReplacesNestedAggregatesInPlace) {
     EXPECT_EQ(flat->InnerExceptions()[0], a);
     EXPECT_EQ(flat->InnerExceptions()[1], b);
     EXPECT_EQ(flat->InnerExceptions()[2], c);
-    EXPECT_EQ(flat->Message(), "One or more errors occurred.");
+    EXPECT_EQ(flat->Message(), "One or more errors occurred. (a) (b) (c)");
 }
 
 TEST(Exception, CapturedErrorsKeepTheirKindAndDetails) {

@@ -89,6 +89,21 @@ TEST(JsonReader, AddsToCollectionsThatAlreadyHoldElements) {
     EXPECT_EQ(flags, (List<bool>{true, false}));
 }
 
+// Text may name a member twice: the value read is the last one, as if the first were not there, and
+// a collection is added to from the last one only.
+TEST(JsonReader, AMemberNamedTwiceReadsItsLastValueOnly) {
+    const auto read = ReadJson<Everything>(
+        R"({"Name": "first", "Numbers": [1, 2], "Version": {"Major": 1, "Minor": 2}, "Name": "last",
+            "Numbers": [3], "Version": {"Patch": 3}})");
+    EXPECT_EQ(read.Name, "last");
+    EXPECT_EQ(read.Numbers, (Array<int32_t>{3}));
+    EXPECT_EQ(read.Version, (SemVer{0, 0, 3}));
+
+    List<int32_t> list{1};
+    ReadJson(R"({"$values": [2], "$values": [3]})", TypeOf<List<int32_t>>(), &list);
+    EXPECT_EQ(list, (List<int32_t>{1, 3}));
+}
+
 TEST(JsonReader, NullAndEmptyStayApart) {
     const auto read = ReadJson<Everything>(R"({"Missing": null, "Empty": [], "Name": null, "Bytes": ""})");
     EXPECT_TRUE(read.Missing.IsNull());

@@ -17,11 +17,10 @@ protected:
         StaticPlayer() = AuthenticationContext{};
     }
 
-    EmbeddedBackendOptions Options(bool withServer = true) {
+    EmbeddedBackendOptions Options() {
         EmbeddedBackendOptions options;
         options.DataFolder = folder.Path() / "data";
         options.SeedFolder = std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend";
-        options.WithServerInterface = withServer;
         options.FrameClock = &clock;
         return options;
     }
@@ -51,7 +50,9 @@ TEST_F(EmbeddedBackendTest, PlayersAndTheirDataOutliveARestartOverTheSameFolder)
         UpdateUserDataRequest write;
         write.PlayFabId = playFabId;
         write.Data = OrderedMap<std::string>{{"AccountModel", "{}"}};
-        ASSERT_TRUE(Completed(BackendSdk::Current().Server->UpdateUserReadOnlyData(write, {})).IsSuccess());
+        // The backend's own side writes it.
+        auto server = emulator->CreateServer(emulator->Settings().HostCredential);
+        ASSERT_TRUE(Completed(server->UpdateUserReadOnlyData(write, {})).IsSuccess());
         BackendSdk::InstallProcessWide(BackendSdk{});
     }
 
@@ -67,11 +68,18 @@ TEST_F(EmbeddedBackendTest, PlayersAndTheirDataOutliveARestartOverTheSameFolder)
     EXPECT_FALSE(catalog.Payload.Catalog.empty());
 }
 
-TEST_F(EmbeddedBackendTest, ServerInterfaceOnlyWhenAsked) {
-    auto emulator = StartEmbeddedBackend(Options(false));
+TEST_F(EmbeddedBackendTest, TheGameGetsNoServerInterfaceNorItsCredential) {
+    ::setenv(DeveloperSecretKeyVariable, "developer-key", 1);
+    auto emulator = StartEmbeddedBackend(Options());
+    ::unsetenv(DeveloperSecretKeyVariable);
     EXPECT_EQ(BackendSdk::Current().Server, nullptr);
+    EXPECT_FALSE(BackendSettings::Static().HasDeveloperSecretKey());
     EXPECT_NE(BackendSdk::Current().Client, nullptr);
     EXPECT_NE(BackendSdk::Current().CloudScript, nullptr);
+    // A developer tool holding the key still reaches the server interface.
+    Login("device-1");
+    auto read = Completed(emulator->CreateServer("developer-key")->GetTitleData({}, {}));
+    EXPECT_TRUE(read.IsSuccess());
 }
 
 TEST_F(EmbeddedBackendTest, MissingSeedFolderThrows) {

@@ -167,6 +167,57 @@ TEST_F(Widgets, InputFieldCutsToWholeCharactersAndNotifies) {
     EXPECT_EQ(ends, std::vector<std::string>{"ok"});
 }
 
+// A player taps the field and types: text goes in at the caret, backspace takes the character
+// before it, the arrows move it, and nothing goes past the limit.
+TEST_F(Widgets, InputFieldTakesTypedTextAtTheCaret) {
+    Ref<Ui::Image> box = MakeGraphic("Input", canvas->SceneObjectRef(), {300, 300}, {400, 80});
+    Ref<Ui::InputField> field = box->GetSceneObject().AddComponent<Ui::InputField>();
+    Ref<Ui::RichText> text = MakeGraphic<Ui::RichText>("Text", box->SceneObjectRef(), {300, 300}, {400, 80});
+    text->SetRaycastTarget(false);
+    field->TextComponent = text;
+    field->CharacterLimit = 6;
+    std::vector<std::string> changes;
+    field->OnValueChanged.AddListener([&changes](const std::string& value) { changes.push_back(value); });
+
+    driver.Type("ignored");
+    EXPECT_EQ(field->Text(), "") << "typing reaches only a focused field";
+    driver.Tap({300, 300});
+    ASSERT_TRUE(field->IsFocused());
+    struct Step {
+        const char* what;
+        std::function<void()> play;
+        std::string text;
+        int caret;
+    };
+    const Step steps[] = {
+        {"typed", [&] { driver.Type("h\xC3\xA4j"); }, "h\xC3\xA4j", 3},
+        {"backspace", [&] { driver.Backspace(); }, "h\xC3\xA4", 2},
+        {"caret left, typed in the middle", [&] {
+             driver.KeyDown(Platform::KeyCode::LeftArrow);
+             driver.KeyUp(Platform::KeyCode::LeftArrow);
+             driver.Type("x");
+         }, "hx\xC3\xA4", 2},
+        {"line break and control characters are no text", [&] { driver.Type("\n\t"); }, "hx\xC3\xA4", 2},
+        {"up to the limit only", [&] { driver.Type("12345"); }, "hx123\xC3\xA4", 5},
+        {"backspace past the start", [&] { driver.Backspace(9); }, "\xC3\xA4", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.play();
+        EXPECT_EQ(field->Text(), step.text);
+        EXPECT_EQ(field->CaretPosition(), step.caret);
+    }
+    EXPECT_EQ(text->Text(), "|\xC3\xA4") << "the caret is shown where it is";
+    EXPECT_EQ(changes.back(), "\xC3\xA4");
+    const std::size_t notified = changes.size();
+    driver.Type("\x01");
+    EXPECT_EQ(changes.size(), notified) << "no change, no notice";
+
+    driver.KeyDown(Platform::KeyCode::Return);
+    EXPECT_FALSE(field->IsFocused()) << "return ends the edit";
+    EXPECT_EQ(text->Text(), "\xC3\xA4");
+}
+
 TEST_F(Widgets, SliderFollowsThePointerAndDrivesItsFill) {
     Ref<Ui::Image> track = MakeGraphic("Slider", canvas->SceneObjectRef(), {500, 500}, {400, 40});
     Ref<Ui::Slider> slider = track->GetSceneObject().AddComponent<Ui::Slider>();

@@ -289,6 +289,29 @@ struct RevokeInventoryItemsResult {
     std::vector<RevokeItemError> Errors;
 };
 
+// What a refused receipt validation answers: a signature or purchase data that do not check out,
+// and an order another player already redeemed.
+inline constexpr ErrorCode InvalidReceipt = static_cast<ErrorCode>(1135);
+inline constexpr ErrorCode ReceiptAlreadyUsed = static_cast<ErrorCode>(1136);
+
+// A purchase from the platform store, checked against the store's signature of its purchase data.
+struct ValidateGooglePlayPurchaseRequest {
+    std::string CurrencyCode;
+    // Hundredths of the currency unit.
+    std::optional<uint32_t> PurchasePrice;
+    // The store's purchase data and its signature, exactly as the receipt carries them.
+    std::string ReceiptJson;
+    std::string Signature;
+};
+struct PurchaseReceiptFulfillment {
+    std::vector<ItemInstance> FulfilledItems;
+    std::string RecordedTransactionCurrency;
+    std::optional<uint32_t> RecordedTransactionTotal;
+};
+struct ValidateGooglePlayPurchaseResult {
+    std::vector<PurchaseReceiptFulfillment> Fulfillments;
+};
+
 template <typename T>
 using Answer = Task<BackendResult<T>>;
 
@@ -305,12 +328,20 @@ public:
     virtual Answer<GetUserDataResult> GetUserData(GetUserDataRequest request, CancellationToken ct) = 0;
     virtual Answer<GetUserDataResult> GetUserReadOnlyData(GetUserDataRequest request,
                                                           CancellationToken ct) = 0;
+    // Sets and removes entries of the session's own player data; the request's player id is not
+    // read. Read-only data is written by the server interface only.
+    virtual Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) = 0;
     virtual Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest request,
                                                           CancellationToken ct) = 0;
     virtual Answer<GetUserInventoryResult> GetUserInventory(GetUserInventoryRequest request,
                                                             CancellationToken ct) = 0;
     virtual Answer<PurchaseItemResult> PurchaseItem(PurchaseItemRequest request, CancellationToken ct) = 0;
     virtual Answer<ConsumeItemResult> ConsumeItem(ConsumeItemRequest request, CancellationToken ct) = 0;
+    // Grants the purchased catalog item once per store order; a receipt whose signature does not
+    // check out is refused with InvalidReceipt, an order another player already redeemed with
+    // ReceiptAlreadyUsed. The same player sending the order again gets the first answer back.
+    virtual Answer<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(
+        ValidateGooglePlayPurchaseRequest request, CancellationToken ct) = 0;
 
     // The SDK's login state.
     virtual bool IsClientLoggedIn() const = 0;

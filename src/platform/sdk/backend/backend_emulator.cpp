@@ -1,5 +1,12 @@
 #include "platform/sdk/backend/backend_emulator.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <fstream>
 #include <limits>
@@ -152,11 +159,41 @@ std::shared_ptr<BackendEmulator> BackendEmulator::Create(EmulatorSettings settin
     return std::shared_ptr<BackendEmulator>(new BackendEmulator(std::move(settings), clock));
 }
 
+DataFileLock::DataFileLock(const std::filesystem::path& databaseFile) {
+    if (databaseFile.empty() || databaseFile == ":memory:") {
+        return;
+    }
+    const std::filesystem::path lockFile = databaseFile.string() + ".lock";
+    descriptor_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor_ < 0) {
+        throw InvalidOperationException("The backend data file " + lockFile.string() + " cannot be opened: " +
+                                        std::strerror(errno));
+    }
+    // The system drops the lock when the process ends, however it ends.
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+        throw InvalidOperationException("The data folder " + std::filesystem::absolute(databaseFile).parent_path().string() +
+                                        " is in use by another running game. Close that game, or start this one "
+                                        "with another data folder.");
+    }
+}
+
+DataFileLock::~DataFileLock() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
 BackendEmulator::BackendEmulator(EmulatorSettings settings, Clock* clock)
     : settings_(std::move(settings)),
       clock_(clock),
+      lock_(std::make_unique<DataFileLock>(settings_.DatabaseFile)),
       db_(std::make_unique<SqliteConnection>(settings_.DatabaseFile)) {
-    db_->Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    // Automatic checkpoints keep the log short; a checkpoint truncates it back to at most 1 MiB.
+    db_->Execute(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+        "PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=1048576;");
     CreateSchema();
 }
 
@@ -186,6 +223,8 @@ CREATE TABLE IF NOT EXISTS balances(
 CREATE TABLE IF NOT EXISTS item_instances(
     instance_id TEXT PRIMARY KEY, player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE,
     item_id TEXT NOT NULL, remaining_uses INTEGER, bundle_contents TEXT, bundle_parent TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS receipts(
+    order_id TEXT PRIMARY KEY, player TEXT NOT NULL, item_id TEXT NOT NULL, fulfillment TEXT NOT NULL);
 )sql");
 }
 
@@ -341,6 +380,10 @@ BackendResult<LoginResult> BackendEmulator::LoginWithCustomId(const LoginWithCus
     return BackendResult<LoginResult>::Success(std::move(result));
 }
 
+void BackendEmulator::ExpireSessions(const std::string& playFabId) {
+    db_->Prepare("UPDATE sessions SET expires = 0 WHERE player = ?").Bind(1, playFabId).Run();
+}
+
 BackendResult<std::string> BackendEmulator::ResolveTicket(const std::string& ticket) {
     if (ticket.empty()) {
         return Refuse<std::string>(ErrorCode::NotAuthenticated, "Not logged in");
@@ -353,7 +396,9 @@ BackendResult<std::string> BackendEmulator::ResolveTicket(const std::string& tic
     if (query.Int(1) <= Now().Ticks) {
         return Refuse<std::string>(ErrorCode::NotAuthenticated, "Session ticket expired");
     }
-    return BackendResult<std::string>::Success(query.Text(0));
+    std::string player = query.Text(0);
+    query.Rewind();
+    return BackendResult<std::string>::Success(std::move(player));
 }
 
 OrderedMap<UserDataRecord> BackendEmulator::ReadStore(const std::string& playFabId, int store,

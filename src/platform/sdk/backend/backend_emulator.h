@@ -47,11 +47,27 @@ struct EmulatorSettings {
     // The credential the server interface requires. Empty refuses every server call.
     std::string HostCredential;
     TimeSpan SessionLifetime = TimeSpan::FromHours(24);
+    // The key the platform store signs its receipts with. Empty refuses every receipt.
+    std::string ReceiptKey;
 };
 
 // A cloud function: runs as the calling player, named by the backend id.
 using CloudFunction = std::function<Task<BackendResult<ExecuteFunctionResult>>(
     ExecuteFunctionRequest request, std::string playFabId, CancellationToken ct)>;
+
+// An exclusive lock on the database file, held as long as the object lives: a second game on the
+// same data folder is refused at start instead of failing its writes later. Nothing for ":memory:".
+class DataFileLock {
+public:
+    // InvalidOperationException naming the data folder when another process holds it.
+    explicit DataFileLock(const std::filesystem::path& databaseFile);
+    ~DataFileLock();
+    DataFileLock(const DataFileLock&) = delete;
+    DataFileLock& operator=(const DataFileLock&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
 
 class BackendEmulator : public std::enable_shared_from_this<BackendEmulator> {
 public:
@@ -74,6 +90,8 @@ public:
     // "Server.") fail with the code, or wait the delay on the frame clock before they run.
     void FailNext(const std::string& api, ErrorCode code, int times = 1);
     void DelayNext(const std::string& api, TimeSpan delay);
+    // Ends every live session of the player at once, as a backend restart or a long pause would.
+    void ExpireSessions(const std::string& playFabId);
     // Every call in arrival order, by API name.
     const std::vector<std::string>& CallLog() const { return callLog_; }
     void ClearCallLog() { callLog_.clear(); }
@@ -106,6 +124,8 @@ public:
         const AddUserVirtualCurrencyRequest& request);
     BackendResult<RevokeInventoryItemsResult> RevokeInventoryItems(
         const RevokeInventoryItemsRequest& request);
+    BackendResult<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(
+        const std::string& playFabId, const ValidateGooglePlayPurchaseRequest& request);
     DateTime Now() const;
 
     static constexpr int UserDataStore = 0;
@@ -123,7 +143,10 @@ public:
         if (fault.Code) {
             co_return BackendResult<T>::Failure(*fault.Code, "Injected fault for " + api);
         }
-        co_return Guarded<T>(work);
+        BackendResult<T> answer = Guarded<T>(work);
+        // No read of this call stays open past it.
+        db_->RewindAll();
+        co_return answer;
     }
 
     // An error inside the work (its transaction already rolled back) answers InternalServerError.
@@ -168,6 +191,7 @@ private:
 
     EmulatorSettings settings_;
     Clock* clock_;
+    std::unique_ptr<DataFileLock> lock_;
     std::unique_ptr<SqliteConnection> db_;
     std::map<std::string, std::deque<Fault>> faults_;
     std::vector<std::string> callLog_;

@@ -70,6 +70,15 @@ public:
         return ReadStore("GetUserReadOnlyData", BackendEmulator::ReadOnlyDataStore, std::move(request), ct);
     }
 
+    Answer<UpdateUserDataResult> UpdateUserData(UpdateUserDataRequest request, CancellationToken ct) override {
+        return AsPlayer<UpdateUserDataResult>(
+            "UpdateUserData", ct, [request](BackendEmulator& emulator, const std::string& self) {
+                UpdateUserDataRequest own = request;
+                own.PlayFabId = self;
+                return emulator.UpdateUserData(own, BackendEmulator::UserDataStore);
+            });
+    }
+
     Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest, CancellationToken ct) override {
         return AsPlayer<GetCatalogItemsResult>(
             "GetCatalogItems", ct,
@@ -95,6 +104,14 @@ public:
         return AsPlayer<ConsumeItemResult>(
             "ConsumeItem", ct, [request](BackendEmulator& emulator, const std::string& self) {
                 return emulator.ConsumeItem(self, request.ItemInstanceId, request.ConsumeCount);
+            });
+    }
+
+    Answer<ValidateGooglePlayPurchaseResult> ValidateGooglePlayPurchase(ValidateGooglePlayPurchaseRequest request,
+                                                                        CancellationToken ct) override {
+        return AsPlayer<ValidateGooglePlayPurchaseResult>(
+            "ValidateGooglePlayPurchase", ct, [request](BackendEmulator& emulator, const std::string& self) {
+                return emulator.ValidateGooglePlayPurchase(self, request);
             });
     }
 

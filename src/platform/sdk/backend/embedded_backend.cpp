@@ -13,11 +13,8 @@ std::shared_ptr<BackendEmulator> StartEmbeddedBackend(const EmbeddedBackendOptio
     settings.TitleId = options.TitleId;
     settings.SessionLifetime = options.SessionLifetime;
     auto& backendSettings = BackendSettings::Static();
-    if (!backendSettings.HasDeveloperSecretKey()) {
-        backendSettings.SetDeveloperSecretKey(DeveloperSecretKeyFromEnvironment());
-    }
-    settings.HostCredential =
-        backendSettings.HasDeveloperSecretKey() ? backendSettings.DeveloperSecretKey() : NewSessionTicket();
+    const std::string key = DeveloperSecretKeyFromEnvironment();
+    settings.HostCredential = key.empty() ? NewSessionTicket() : key;
 
     auto emulator = BackendEmulator::Create(settings, options.FrameClock);
     emulator->Seed(seed);
@@ -25,9 +22,6 @@ std::shared_ptr<BackendEmulator> StartEmbeddedBackend(const EmbeddedBackendOptio
     BackendSdk sdk;
     sdk.Client = emulator->CreateClient();
     sdk.CloudScript = emulator->CreateCloudScript();
-    if (options.WithServerInterface) {
-        sdk.Server = emulator->CreateServer(settings.HostCredential);
-    }
     BackendSdk::InstallProcessWide(std::move(sdk));
     backendSettings.TitleId = options.TitleId;
     return emulator;

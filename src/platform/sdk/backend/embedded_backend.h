@@ -21,17 +21,16 @@ struct EmbeddedBackendOptions {
     // players and their data are kept.
     std::filesystem::path SeedFolder;
     std::string TitleId = "Quellmark";
-    // The server interface exists only because the emulator lives in this process. Its credential is
-    // made anew for every start (or taken from the developer secret key setting when one is set) and
-    // never written anywhere.
-    bool WithServerInterface = true;
     TimeSpan SessionLifetime = TimeSpan::FromHours(24);
     // The frame clock the emulator's time and injected delays use; the ambient clock when null.
     Clock* FrameClock = nullptr;
 };
 
-// Opens the emulator and installs it with BackendSdk::InstallProcessWide (client, server interface
-// when asked, cloud functions) and the title id in BackendSettings. Throws when the database cannot
+// Opens the emulator and installs it with BackendSdk::InstallProcessWide (client and cloud functions)
+// and the title id in BackendSettings. The game never gets the server interface: only the backend
+// side holds it, through the emulator (its cloud functions and its own tools). Its credential is the
+// developer secret key of the environment when one is set, else made anew for every start; it is
+// never written anywhere, nor put into the game's SDK settings. Throws when the database cannot
 // be opened or the seed cannot be read. The caller keeps the emulator alive as long as the game runs.
 //
 //   auto backend = StartEmbeddedBackend({.DataFolder = application.PersistentDataPath(),

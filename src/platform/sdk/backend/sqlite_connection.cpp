@@ -42,10 +42,15 @@ bool SqliteStatement::Step() {
     if (code == SQLITE_ROW) {
         return true;
     }
+    // A finished or failed statement lets go of its read snapshot at once: one left open would keep
+    // the write-ahead log from ever being checkpointed.
     if (code == SQLITE_DONE) {
+        sqlite3_reset(statement_);
         return false;
     }
-    Fail(db_, "step");
+    std::string message = sqlite3_errmsg(db_);
+    sqlite3_reset(statement_);
+    throw InvalidOperationException("SQLite step: " + message);
 }
 
 void SqliteStatement::Run() {
@@ -73,6 +78,10 @@ void SqliteStatement::Reset() {
     sqlite3_clear_bindings(statement_);
 }
 
+void SqliteStatement::Rewind() {
+    sqlite3_reset(statement_);
+}
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     const int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -87,7 +96,23 @@ SqliteConnection::~SqliteConnection() {
     for (auto& [sql, handle] : handles_) {
         sqlite3_finalize(handle);
     }
+    // A clean exit leaves the log folded into the database file.
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
+}
+
+void SqliteConnection::RewindAll() {
+    for (auto& [sql, statement] : statements_) {
+        statement->Rewind();
+    }
+}
+
+int64_t SqliteConnection::Checkpoint() {
+    int logFrames = 0;
+    int checkpointed = 0;
+    Check(db_, sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &checkpointed),
+          "checkpoint");
+    return logFrames;
 }
 
 void SqliteConnection::Execute(const char* sql) {
@@ -122,12 +147,15 @@ SqliteConnection::Transaction::Transaction(SqliteConnection& connection) : conne
 
 SqliteConnection::Transaction::~Transaction() {
     if (!done_) {
+        connection_.RewindAll();
         // A failed statement may already have ended the transaction; a second rollback is harmless.
         sqlite3_exec(connection_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
 
 void SqliteConnection::Transaction::Commit() {
+    // A row read but not stepped to the end must not outlive the transaction it was read in.
+    connection_.RewindAll();
     connection_.Prepare("COMMIT").Run();
     done_ = true;
 }

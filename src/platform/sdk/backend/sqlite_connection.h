@@ -42,6 +42,8 @@ public:
 
     // Clears bindings and rewinds, ready for the next use.
     void Reset();
+    // Rewinds only, ending any read the statement holds open.
+    void Rewind();
 
 private:
     sqlite3* db_;
@@ -60,6 +62,10 @@ public:
     // The prepared statement for this SQL, reset and unbound.
     SqliteStatement& Prepare(const char* sql);
     int64_t Changes() const;
+    // Ends every statement's pending read.
+    void RewindAll();
+    // Folds the write-ahead log into the database and empties it; the frames that were in it.
+    int64_t Checkpoint();
 
     // BEGIN IMMEDIATE on construction; rolled back on destruction unless committed.
     class Transaction {

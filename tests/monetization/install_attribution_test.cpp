@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/in_memory_database.h"
+#include "monetization/acquisition_data_service.h"
+#include "monetization/apps_flyer_scene_object.h"
+#include "platform/engine/application.h"
+#include "platform/engine/preference_store.h"
+#include "platform/sdk/attribution/attribution_sdk.h"
+#include "support/capturing_logger.h"
+#include "support/scene_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Korvel::Models::AcquisitionSourceModel;
+using Korvel::Services::NetworkConfig;
+using Korvel::Services::Engine::AcquisitionDataService;
+using Korvel::Services::Engine::AppsFlyerSceneObject;
+using Korvel::Shared::LoggingLevel;
+using Platform::ObjectValue;
+using Platform::String;
+namespace Attribution = Platform::Sdk::Attribution;
+
+// A device whose scene may hold the attribution component, with an attribution SDK of its own.
+class InstallAttribution : public Testing::SceneFixture {
+protected:
+    Testing::TempFolder folder;
+    Platform::PreferenceStore preferences{folder.Path()};
+    std::unique_ptr<Platform::Application> application;
+    std::unique_ptr<Platform::Application::Scope> applicationScope;
+    Testing::CapturingEngineLog engineLog;
+    Testing::ScopedLoggerInstance loggerInstance;
+    Attribution::AttributionSdk sdk{folder.Path()};
+    Attribution::AttributionSdk::Scope sdkScope{sdk};
+    std::shared_ptr<Testing::CapturingLogger> logger = std::make_shared<Testing::CapturingLogger>();
+    AcquisitionDataService service{logger, std::make_shared<Korvel::Services::InMemoryDatabase>(logger),
+                                   NetworkConfig::Local()};
+
+    void SetUp() override { StartApplication(false); }
+
+    void StartApplication(bool editor) {
+        applicationScope.reset();
+        Platform::ApplicationSettings settings;
+        settings.PersistentDataPath = folder.Path();
+        settings.Version = "1.4.0";
+        settings.IsEditor = editor;
+        application = std::make_unique<Platform::Application>(settings, preferences, scheduler);
+        applicationScope = std::make_unique<Platform::Application::Scope>(*application);
+    }
+
+    Platform::Ref<AppsFlyerSceneObject> AddComponent() {
+        return Platform::SceneObject::Create("AppsFlyer")->AddComponent<AppsFlyerSceneObject>();
+    }
+
+    AcquisitionSourceModel Synchronize() {
+        const auto task = service.SynchronizeWithServers(Platform::CancellationToken());
+        RunUntilComplete(task, 2000);
+        return task.Result();
+    }
+
+    static AcquisitionSourceModel Installed(String platform, String campaign, String adSet, String ad) {
+        AcquisitionSourceModel model;
+        model.AcquisitionPlatform = std::move(platform);
+        model.CampaignId = std::move(campaign);
+        model.AdSetId = std::move(adSet);
+        model.AdId = std::move(ad);
+        model.InstallVersion = "1.4.0";
+        return model;
+    }
+};
+
+TEST_F(InstallAttribution, ConversionKeysFillTheRecord) {
+    using Data = Platform::Dictionary<String, ObjectValue>;
+    const auto text = [](const char* value) { return ObjectValue(String(value)); };
+    struct Case {
+        std::string label;
+        Data data;
+        bool filled;
+        AcquisitionSourceModel expected;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases{
+        {"paid install",
+         Data{{"is_first_launch", ObjectValue(true)}, {"campaign", text("c")}, {"adset", text("s")},
+              {"adgroup", text("g")}, {"media_source", text("m")}, {"af_status", text("Non-organic")}},
+         true, Installed("m", "c", "s", "g"), {}},
+        {"status without a media source",
+         Data{{"is_first_launch", ObjectValue(true)}, {"af_status", text("Organic")}},
+         true, Installed("Organic", String(), String(), String()), {}},
+        {"later launch", Data{{"is_first_launch", ObjectValue(false)}, {"media_source", text("m")}},
+         false, Installed(String(), String(), String(), String()), {}},
+        {"first launch not a boolean", Data{{"is_first_launch", text("true")}, {"media_source", text("m")}},
+         true, Installed("m", String(), String(), String()), {}},
+        {"a key the service sent empty", Data{{"is_first_launch", ObjectValue(true)}, {"campaign", ObjectValue()}},
+         true, Installed(String(), String(), String(), String()), {}},
+        {"no first-launch flag", Data{{"media_source", text("m")}}, false,
+         Installed(String(), String(), String(), String()),
+         {"[TryFillAcquisitionSourceModel]: First launch not detected in conversion data. This should not happen."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        logger->Clear();
+        AcquisitionSourceModel record = Installed(String(), String(), String(), String());
+        EXPECT_EQ(service.TryFillAcquisitionSourceModel(c.data, record), c.filled);
+        EXPECT_EQ(record, c.expected);
+        EXPECT_EQ(logger->Lines(LoggingLevel::Error), c.errors);
+    }
+}
+
+TEST_F(InstallAttribution, AFreshInstallIsAttributedAndTheNextLaunchIsNot) {
+    sdk.ConversionData = R"({"media_source":"video_network","campaign":"spring","af_status":"Non-organic"})";
+    auto component = AddComponent();
+    EXPECT_EQ(Synchronize(), Installed("video_network", "spring", String(), String()));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / Attribution::AttributionSdk::InstallFile));
+    logger->ExpectNoWarningsOrErrors();
+
+    // The next process: a new SDK and component over the same data folder.
+    Platform::DestroyImmediate(component);
+    Attribution::AttributionSdk next(folder.Path());
+    next.ConversionData = sdk.ConversionData;
+    Attribution::AttributionSdk::Scope nextScope(next);
+    AddComponent();
+    logger->Clear();
+    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+    EXPECT_TRUE(logger->Lines(LoggingLevel::Message).end() !=
+                std::find(logger->Lines(LoggingLevel::Message).begin(), logger->Lines(LoggingLevel::Message).end(),
+                          "<color=#d9cd2b>[SynchronizeWithServers]: Could not fill acquisition source model from "
+                          "AppsFlyer conversion data dictionary</color>"));
+}
+
+TEST_F(InstallAttribution, WithoutConversionDataTheTimeOutAnswersTheInstallVersion) {
+    sdk.AnswerConversion = false;
+    AddComponent();
+    const auto task = service.SynchronizeWithServers(Platform::CancellationToken());
+    RunFor(Platform::TimeSpan::FromSeconds(9.9));
+    EXPECT_FALSE(task.IsCompleted());
+    RunUntilComplete(task, 100);
+    EXPECT_EQ(task.Result(), Installed(String(), String(), String(), String()));
+    EXPECT_EQ(logger->Lines(LoggingLevel::Error),
+              std::vector<std::string>{"[SynchronizeWithServers]: Timeout while waiting for AppsFlyer conversion data."});
+    const std::vector<Testing::EngineLogLine> expected{
+        {Platform::LogChannel::Info, "Start AppsFlyer conversion data timeout: 10 seconds"},
+        {Platform::LogChannel::Info, "AppsFlyer conversion data has been found: \"False\""},
+        {Platform::LogChannel::Error, "Timeout while waiting for AppsFlyer conversion data."}};
+    engineLog.ExpectLines(expected);
+}
+
+TEST_F(InstallAttribution, TheFirstOutcomeWinsAndASecondStartGetsItAtOnce) {
+    sdk.ConversionFailure = "network down";
+    auto component = AddComponent();
+    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+    EXPECT_EQ(logger->Lines(LoggingLevel::Error), std::vector<std::string>{"[SynchronizeWithServers]: network down"});
+
+    // A late success changes the latest result only.
+    component->OnConversionDataSuccess(R"({"is_first_launch":true,"media_source":"m"})");
+    EXPECT_FALSE(component->ConversionDataResult.IsError());
+    logger->Clear();
+    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+    EXPECT_EQ(logger->Lines(LoggingLevel::Error), std::vector<std::string>{"[SynchronizeWithServers]: network down"});
+    RunFor(Platform::TimeSpan::FromSeconds(11));
+    for (const auto& line : engineLog.Lines()) {
+        EXPECT_NE(line.Line, "Timeout while waiting for AppsFlyer conversion data.");
+    }
+}
+
+TEST_F(InstallAttribution, ASecondComponentDestroysItself) {
+    auto first = AddComponent();
+    auto second = AddComponent();
+    RunFrames(1);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(AppsFlyerSceneObject::Instance(), first.Get());
+    EXPECT_EQ(sdk.StartCalls(), 1);
+    EXPECT_TRUE(std::find(engineLog.Lines().begin(), engineLog.Lines().end(),
+                          Testing::EngineLogLine{Platform::LogChannel::Warning,
+                                                 "AppsFlyer instance already exists, destroying this"}) !=
+                engineLog.Lines().end());
+    Platform::DestroyImmediate(first);
+    EXPECT_EQ(AppsFlyerSceneObject::Instance(), nullptr);
+}
+
+TEST_F(InstallAttribution, WithoutTheComponentOrInTheEditor) {
+    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+    EXPECT_EQ(logger->Lines(LoggingLevel::Error),
+              std::vector<std::string>{
+                  "[SynchronizeWithServers]: Appsflyer sceneobject didn't exist, unable to get conversion data"});
+
+    StartApplication(true);
+    logger->Clear();
+    EXPECT_EQ(Synchronize(), AcquisitionSourceModel::Developer());
+    EXPECT_EQ(logger->Lines(LoggingLevel::Warning),
+              std::vector<std::string>{"[SynchronizeWithServers]: AppsFlyer not supported in Editor."});
+}
+
+TEST_F(InstallAttribution, CancellingTheWaitFaultsTheStep) {
+    sdk.AnswerConversion = false;
+    AddComponent();
+    Platform::CancellationTokenSource source;
+    const auto task = service.SynchronizeWithServers(source.Token());
+    RunFrames(2);
+    source.Cancel();
+    RunUntilComplete(task, 10);
+    EXPECT_TRUE(task.IsCanceled() || task.IsFaulted());
+}
+
+TEST(AttributionSdk, PayloadBecomesAMapOfItsValues) {
+    const auto map = Attribution::AttributionSdk::CallbackStringToDictionary(
+        R"({"is_first_launch":true,"campaign":"c","clicks":3,"cost":0.5,"adset":null,"extra":{"a":1}})");
+    ASSERT_EQ(map.Count(), 6U);
+    EXPECT_EQ(map.at(String("is_first_launch")), ObjectValue(true));
+    EXPECT_EQ(map.at(String("campaign")), ObjectValue(String("c")));
+    EXPECT_EQ(map.at(String("clicks")), ObjectValue(int64_t{3}));
+    EXPECT_EQ(map.at(String("cost")), ObjectValue(0.5));
+    EXPECT_TRUE(map.at(String("adset")).IsNull());
+    EXPECT_EQ(map.at(String("extra")), ObjectValue(String(R"({"a":1})")));
+    EXPECT_EQ(Attribution::AttributionSdk::CallbackStringToDictionary("not json").Count(), 0U);
+    EXPECT_EQ(Attribution::AttributionSdk::CallbackStringToDictionary("[1]").Count(), 0U);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monetization/notification_service.h"
+#include "platform/sdk/notifications/notification_center.h"
+#include "support/capturing_logger.h"
+#include "support/frame_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Korvel::Services::Engine::NotificationService;
+using Platform::DateTime;
+using Platform::String;
+using Platform::TimeSpan;
+namespace Sdk = Platform::Sdk::Notifications;
+
+class Notifications : public Testing::FrameFixture {
+protected:
+    Testing::TempFolder folder;
+    Testing::CapturingEngineLog engineLog;
+    std::vector<std::pair<std::string, std::string>> desktop;
+    std::unique_ptr<Sdk::NotificationCenter> center = Open();
+    std::unique_ptr<Sdk::NotificationCenter::Scope> scope = std::make_unique<Sdk::NotificationCenter::Scope>(*center);
+    NotificationService service{nullptr, std::make_shared<Testing::CapturingLogger>()};
+
+    std::unique_ptr<Sdk::NotificationCenter> Open() {
+        return std::make_unique<Sdk::NotificationCenter>(folder.Path(), [this](const std::string& title,
+                                                                               const std::string& text) {
+            desktop.emplace_back(title, text);
+            return true;
+        });
+    }
+    // The next run of the program over the same data folder.
+    void Reopen() {
+        scope.reset();
+        center = Open();
+        scope = std::make_unique<Sdk::NotificationCenter::Scope>(*center);
+    }
+    DateTime In(TimeSpan span) const { return clock.UtcNow() + span; }
+    std::vector<std::string> PendingTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& pending : center->Scheduled()) {
+            titles.push_back(pending.Content.Title);
+        }
+        return titles;
+    }
+};
+
+TEST_F(Notifications, AnIdReplacesItsPendingNotificationAndIdZeroAlwaysAddsOne) {
+    struct Case {
+        std::string label;
+        int32_t firstId;
+        int32_t secondId;
+        std::vector<std::string> pending;
+    };
+    const std::vector<Case> cases{
+        {"same id", 7, 7, {"second"}},
+        {"id 0 twice", 0, 0, {"first", "second"}},
+        {"different ids", 7, 8, {"first", "second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        center->CancelAllScheduledNotifications();
+        service.ScheduleNotification("first", "a", In(TimeSpan::FromHours(1)), c.firstId, String(), String());
+        service.ScheduleNotification("second", "b", In(TimeSpan::FromHours(2)), c.secondId, String(), String());
+        EXPECT_EQ(PendingTitles(), c.pending);
+    }
+}
+
+TEST_F(Notifications, TheMainChannelAndDefaultIconsAreUsed) {
+    service.ScheduleNotification("Test Notification", "This is a test notification.", 3, 0, String(), "big");
+    ASSERT_EQ(center->Scheduled().size(), 1U);
+    const Sdk::ScheduledNotification& pending = center->Scheduled()[0];
+    EXPECT_EQ(pending.ChannelId, "main_channel");
+    EXPECT_EQ(pending.Content,
+              (Sdk::Notification{"Test Notification", "This is a test notification.", "icon_0",
+                                 In(TimeSpan::FromHours(3)), "big"}));
+    EXPECT_NE(pending.Id, 0) << "the package chose an id";
+}
+
+TEST_F(Notifications, SynchronisingAsksForThePermissionOnlyWhenItIsMissing) {
+    const auto first = service.SynchronizeWithServers(Platform::CancellationToken());
+    ASSERT_TRUE(first.IsCompleted());
+    EXPECT_TRUE(first.Result());
+    EXPECT_EQ(center->PermissionRequests(), std::vector<std::string>{"android.permission.POST_NOTIFICATIONS"});
+    EXPECT_EQ(center->Channels(), (std::vector<Sdk::NotificationChannel>{
+                                      {"main_channel", "Main Channel", Sdk::Importance::High, "Generic notifications"}}));
+
+    Reopen();
+    EXPECT_TRUE(service.SynchronizeWithServers(Platform::CancellationToken()).Result());
+    EXPECT_TRUE(center->PermissionRequests().empty()) << "granted in the earlier run";
+    EXPECT_EQ(center->Channels().size(), 1U);
+
+    // Refused: the answer is not waited for and the channel is registered all the same.
+    Sdk::NotificationCenter refusing;
+    refusing.GrantOnRequest = false;
+    Sdk::NotificationCenter::Scope refusingScope(refusing);
+    EXPECT_TRUE(service.SynchronizeWithServers(Platform::CancellationToken()).Result());
+    EXPECT_FALSE(refusing.HasUserAuthorizedPermission("android.permission.POST_NOTIFICATIONS"));
+    EXPECT_EQ(refusing.Channels().size(), 1U);
+}
+
+TEST_F(Notifications, PendingNotificationsSurviveARestartAndShowWhenDue) {
+    service.ScheduleNotification("later", "b", In(TimeSpan::FromMinutes(5)), 3, String(), String());
+    service.ScheduleNotification("soon", "a", In(TimeSpan::FromMinutes(1)), 0, String(), String());
+    Reopen();
+    EXPECT_EQ(PendingTitles(), (std::vector<std::string>{"later", "soon"}));
+    engineLog.Clear();
+
+    clock.Advance(TimeSpan::FromMinutes(1));
+    center->Update(clock.UtcNow());
+    EXPECT_EQ(desktop, (std::vector<std::pair<std::string, std::string>>{{"soon", "a"}}));
+    EXPECT_EQ(PendingTitles(), std::vector<std::string>{"later"});
+    EXPECT_EQ(center->CheckScheduledNotificationStatus(center->Shown()[0].Id), Sdk::NotificationStatus::Delivered);
+
+    // Without a desktop the notification goes to the log.
+    Sdk::NotificationCenter headless(folder.Path());
+    clock.Advance(TimeSpan::FromMinutes(4));
+    headless.Update(clock.UtcNow());
+    EXPECT_EQ(engineLog.Lines().back(), (Testing::EngineLogLine{Platform::LogChannel::Info, "Notification 3: later - b"}));
+    EXPECT_TRUE(headless.Scheduled().empty());
+}
+
+TEST_F(Notifications, CancellingRemovesThePendingOnes) {
+    service.ScheduleNotification("a", "a", In(TimeSpan::FromHours(1)), 4, String(), String());
+    service.ScheduleNotification("b", "b", In(TimeSpan::FromHours(1)), 5, String(), String());
+    service.CancelScheduledNotification(4);
+    EXPECT_EQ(PendingTitles(), std::vector<std::string>{"b"});
+    service.CancelAllScheduledNotifications();
+    Reopen();
+    EXPECT_TRUE(center->Scheduled().empty());
+}
+
+}  // namespace
