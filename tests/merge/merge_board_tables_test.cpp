@@ -515,4 +515,29 @@ TEST_F(MergeBoardTableTest, ResyncKeepsTheFramesOfItemsThatStay) {
     EXPECT_EQ(Board()->GetAllMergeItems().size(), before.size() - 1 + 2);
 }
 
+// An item taken off the board while the player drags it (another screen removed it) ends the drag
+// without a trace: nothing is moved onto its cell, and the next drag of another item works.
+TEST_F(MergeBoardTableTest, ItemRemovedMidDragLeavesTheBoardConsistent) {
+    Start(1);
+    const Platform::String id = ItemAt(3, 5)->Model().ID;
+    driver.Press(CellPoint(3, 5));
+    for (int i = 1; i <= 4; ++i) {
+        driver.Move(CellPoint(3, 5) + Platform::Vector2(0, 60.0f * i));
+    }
+    ASSERT_TRUE(Await(Board()->RemoveMergeItem(id, lifetime.Token())));
+    RunFrames(2);
+    driver.Move(CellPoint(3, 7));
+    driver.Release();
+    RunFrames(40);
+    EXPECT_FALSE(Board()->DoesMergeItemExist(id));
+    EXPECT_FALSE(Board()->CurrentMergeBoard.GetMergeItemOrDefault(id).HasValue());
+    EXPECT_FALSE(SavedBoard().GetMergeItemOrDefault(id).HasValue());
+    EXPECT_TRUE(Board()->CurrentMergeBoard.IsPositionFree(BoardPosition(3, 7)));
+    EXPECT_EQ(Board()->GetAllMergeItems().size(), BoardItems());
+    // The other tool box still moves.
+    Drag(4, 5, 3, 7);
+    EXPECT_EQ(TypeAt(3, 7), "ToolBoxMergeChain+ToolBoxMergeItem1");
+    EXPECT_EQ(SavedBoard().MergeItems.size(), BoardItems());
+}
+
 }  // namespace
