@@ -14,6 +14,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/input.h"
@@ -235,6 +236,11 @@ int main(int argc, char** argv) {
     Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
+    // Prices in texts show their resource's icon, from the atlas the presenter is given once loaded.
+    Platform::AsyncOperationHandle resourceIcons;
+    if (presenter) {
+        resourceIcons = content.LoadAssetAsync<Platform::SpriteAtlas>("ResourceSpriteAtlas");
+    }
     // The factories are the start scene's unless the command line names others.
     App::StartScene::Options sceneOptions;
     sceneOptions.RunHeadlessly = options.headless;
@@ -265,6 +271,12 @@ int main(int argc, char** argv) {
         }
         scheduler.RunFrame();
         notifications->Update(clock.UtcNow());
+        if (resourceIcons.IsValid() && resourceIcons.IsDone()) {
+            if (auto atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(resourceIcons.Result())) {
+                presenter->AddInlineSpriteAtlas(Platform::Ref<Platform::SpriteAtlas>(atlas));
+            }
+            resourceIcons = {};
+        }
         ++frame;
         if (presenter) {
             presenter->Draw(scene);
