@@ -220,10 +220,12 @@ DocumentMap Serializer::CreateDictionaryFromObject(const void* object) const {
     return map;
 }
 
-void Serializer::FillObjectFromDictionary(const DocumentMap& map, void* object) const {
+bool Serializer::FillObjectFromDictionary(const DocumentMap& map, void* object) const {
+    bool fitted = true;
     for (const auto& [name, value] : map) {
-        SetValue(name, value, object);
+        fitted = SetValue(name, value, object) && fitted;
     }
+    return fitted;
 }
 
 DocumentValue Serializer::GetValue(const std::string& memberName, const void* target) const {
@@ -241,24 +243,26 @@ DocumentValue Serializer::GetValue(const std::string& memberName, const void* ta
     return result;
 }
 
-void Serializer::SetValue(const std::string& memberName, const DocumentValue& value, void* target) const {
+bool Serializer::SetValue(const std::string& memberName, const DocumentValue& value, void* target) const {
     const Platform::MemberInfo* member = FindMember(memberName);
     if (member == nullptr) {
         Warn("Member " + Quoted(memberName) + " not found on type " + Quoted(type_.Name()));
-        return;
+        return true;
     }
     if (!member->CanWrite()) {
         Warn("Member " + Quoted(memberName) + " in type " + Quoted(type_.Name()) + " was not a field or property");
-        return;
+        return false;
     }
     if (!CanMap(member->Type())) {
         WarnUnmappable(*member);
-        return;
+        return false;
     }
     Scratch converted(member->Type());
-    if (ConvertFromFirestoreType(member->Type(), value, converted.Get(), memberName)) {
-        member->Set(target, converted.Get());
+    if (!ConvertFromFirestoreType(member->Type(), value, converted.Get(), memberName)) {
+        return false;
     }
+    member->Set(target, converted.Get());
+    return true;
 }
 
 DocumentValue Serializer::ConvertToFirestoreType(const TypeInfo& type, const void* value,
@@ -451,8 +455,7 @@ bool Serializer::ConvertFromFirestoreType(const TypeInfo& type, const DocumentVa
         if (value.GetKind() != Kind::Map) {
             return refuse("not a map");
         }
-        SerializerFor(type).FillObjectFromDictionary(value.AsMap(), target);
-        return true;
+        return SerializerFor(type).FillObjectFromDictionary(value.AsMap(), target);
     default:
         return refuse("no conversion");
     }

@@ -41,12 +41,13 @@ public:
     // Every member in order; a member whose type has no document form is left out with a warning.
     DocumentMap CreateDictionaryFromObject(const void* object) const;
     // Sets the members the map names; unknown names and values that do not fit are warned about and
-    // leave the member as it was.
-    void FillObjectFromDictionary(const DocumentMap& map, void* object) const;
+    // leave the member as it was. False when a value did not fit.
+    bool FillObjectFromDictionary(const DocumentMap& map, void* object) const;
 
     // Null (with a warning) for a name that is not a member or a member that cannot be stored.
     DocumentValue GetValue(const std::string& memberName, const void* target) const;
-    void SetValue(const std::string& memberName, const DocumentValue& value, void* target) const;
+    // False when the value does not fit the member (an unknown name only warns).
+    bool SetValue(const std::string& memberName, const DocumentValue& value, void* target) const;
 
     // The document form of a value of `type`; null with a warning when there is none.
     DocumentValue ConvertToFirestoreType(const Platform::TypeInfo& type, const void* value,
@@ -89,6 +90,11 @@ public:
         return record;
     }
     DocumentMap CreateGenericDictionaryFromObject(const T& record) const { return CreateDictionaryFromObject(&record); }
+    // False when a value of the map did not fit its member; the record holds what did.
+    bool TryCreateGenericObjectFromDictionary(const DocumentMap& map, T& record) const {
+        record = T{};
+        return FillObjectFromDictionary(map, &record);
+    }
     T CreateObjectFromDocumentSnapshot(const Platform::Sdk::DocStore::DocumentSnapshot& snapshot) const {
         return CreateGenericObjectFromDictionary(snapshot.ToDictionary());
     }
