@@ -79,7 +79,9 @@ TEST_F(DebugWindowProgramTest, ADevelopmentStartOpensTheWindowByTheGestureSpawns
     EXPECT_NE(dumps[0].filename().string().find(application.DeviceUniqueIdentifier()), std::string::npos);
     EXPECT_GT(std::filesystem::file_size(dumps[0]), 100u);
 
-    TapAndSettle("CloseButton");
+    // The window's own close button: other screens have buttons of that name too.
+    driver.Tap(Testing::InputDriver::CenterOf(*host.Controller()->GetView()->CloseButton()->RealSceneObject().Get()));
+    Frames(30);
     EXPECT_FALSE(WindowShown());
     EXPECT_TRUE(MenuShown()) << "the menu comes back";
 
