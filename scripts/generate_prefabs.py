@@ -415,8 +415,9 @@ def main():
     args = parser.parse_args()
     stale = []
     OUT.mkdir(parents=True, exist_ok=True)
-    for key, tree in templates().items():
-        path = OUT / f"{key}.json"
+    # The developer tools keep their templates in a module of their own.
+    import devtools_prefabs
+    for path, tree in [(OUT / f"{key}.json", tree) for key, tree in templates().items()] + devtools_prefabs.outputs(ROOT):
         text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
         if args.check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:

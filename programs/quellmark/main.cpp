@@ -9,6 +9,8 @@
 #include "app/game_view_factory_asset.h"
 #include "app/start_scene.h"
 #include "backend/game_cloud_functions.h"
+#include "devtools/debug_window_host.h"
+#include "devtools/firebase_windows.h"
 #include "foundation/command_line_arguments.h"
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
@@ -29,6 +31,8 @@
 #include "platform/sdk/analytics/analytics_sdk.h"
 #include "platform/sdk/attribution/attribution_sdk.h"
 #include "platform/sdk/backend/embedded_backend.h"
+#include "platform/sdk/docstore/document_store.h"
+#include "platform/sdk/remoteconfig/remote_config.h"
 #include "platform/sdk/notifications/notification_center.h"
 
 namespace {
@@ -96,8 +100,23 @@ Platform::Task<int> StartGame(Platform::Addressables& content, App::StartScene::
     co_return 0;
 }
 
+// The debug scene instead of the game: its windows try the document store and the remote
+// configuration. 0 once it is up, 1 when it could not be loaded.
+Platform::Task<int> StartDebugScene(Platform::Addressables& content,
+                                    std::shared_ptr<Korvel::Services::Engine::KorvelLogger> logger) {
+    try {
+        co_await Korvel::Hacks::StartDebugScene(content);
+    } catch (const std::exception& error) {
+        Log::LogError(logger, error.what(), "StartDebugScene");
+        co_return 1;
+    }
+    co_return 0;
+}
+
 struct Options {
     bool headless = false;
+    // "Start" (the game) or "Debug" (the debug scene).
+    std::string scene = "Start";
     std::optional<int> frames;
     std::filesystem::path screenshot;
     int width = 1080;
@@ -126,6 +145,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
                 options.frames = std::stoi(args[++i]);
             } else if (arg == "--screenshot" && hasValue) {
                 options.screenshot = args[++i];
+            } else if (arg == "--scene" && hasValue) {
+                options.scene = args[++i];
+                if (options.scene != "Start" && options.scene != "Debug") {
+                    throw std::invalid_argument(options.scene);
+                }
             } else if (arg == "--data" && hasValue) {
                 options.data = args[++i];
             } else if (arg == "--size" && hasValue) {
@@ -147,7 +171,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
             } else {
                 std::cerr << "quellmark: unknown option " << arg << "\n"
                           << "usage: quellmark [--headless] [--frames N] [--screenshot FILE] [--size WxH] "
-                             "[--data DIR] [-GameEnvironmentFactoryName NAME] [-GameViewFactoryName NAME]\n";
+                             "[--data DIR] [--scene Start|Debug] [-GameEnvironmentFactoryName NAME] "
+                             "[-GameViewFactoryName NAME]\n";
                 return false;
             }
         } catch (const std::exception&) {
@@ -232,6 +257,12 @@ int main(int argc, char** argv) {
     auto notifications = std::make_shared<Platform::Sdk::Notifications::NotificationCenter>(
         options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
     Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
+    // The document store and remote configuration live in the backend's file too; the remote
+    // configuration's cache beside the other files of the data folder.
+    Platform::Sdk::DocStore::DocumentStore::InstallProcessWide(
+        std::make_shared<Platform::Sdk::DocStore::DocumentStore>(backend->Settings().DatabaseFile));
+    Platform::Sdk::RemoteConfig::RemoteConfig::InstallProcessWide(
+        std::make_shared<Platform::Sdk::RemoteConfig::RemoteConfig>(backend->Settings().DatabaseFile, options.data));
     // The game's requests run as the backend's cloud functions, on the backend's side of this process.
     Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
     Platform::Addressables content(scheduler);
@@ -250,7 +281,10 @@ int main(int argc, char** argv) {
     if (Korvel::Services::GameViewFactoryNameArgument::HasValidValue()) {
         sceneOptions.ViewFactoryName = Korvel::Services::GameViewFactoryNameArgument::GetOrDefaultValue();
     }
-    Platform::Task<int> boot = StartGame(content, sceneOptions, logger);
+    Platform::Task<int> boot = options.scene == "Debug" ? StartDebugScene(content, logger)
+                                                        : StartGame(content, sceneOptions, logger);
+    // Development starts get the debug window on the debug gesture; production starts never do.
+    Korvel::Views::Engine::DebugWindowHost debugWindows;
     int frame = 0;
     auto running = [&] {
         if (options.frames) {
@@ -270,6 +304,7 @@ int main(int argc, char** argv) {
             open = presenter->PumpEvents(input, &application, &scene);
         }
         scheduler.RunFrame();
+        debugWindows.Update();
         notifications->Update(clock.UtcNow());
         if (resourceIcons.IsValid() && resourceIcons.IsDone()) {
             if (auto atlas = std::dynamic_pointer_cast<Platform::SpriteAtlas>(resourceIcons.Result())) {
