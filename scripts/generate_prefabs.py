@@ -401,13 +401,20 @@ def templates():
     }
 
 
+def store_window_templates():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import store_window_prefabs
+
+    return store_window_prefabs.templates()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     stale = []
     OUT.mkdir(parents=True, exist_ok=True)
-    for key, tree in templates().items():
+    for key, tree in {**templates(), **store_window_templates()}.items():
         path = OUT / f"{key}.json"
         text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
         if args.check:

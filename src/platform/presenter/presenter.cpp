@@ -916,9 +916,13 @@ void Presenter::DrawImageInBands(const DrawItem& item) {
     for (int band = 0; band < Bands; ++band) {
         const float from = static_cast<float>(band) / Bands;
         const float to = static_cast<float>(band + 1) / Bands;
-        // The gradient runs top to bottom, and screen y grows upwards.
-        Rect part = vertical ? Rect(screen.x, screen.YMax() - screen.height * to, screen.width, screen.height * (to - from))
-                             : Rect(screen.x + screen.width * from, screen.y, screen.width * (to - from), screen.height);
+        // Whole-pixel band edges, so that neighbouring bands meet without a seam. The gradient runs
+        // top to bottom, and screen y grows upwards.
+        auto edge = [](float at) { return std::round(at); };
+        Rect part = vertical ? Rect(screen.x, edge(screen.YMax() - screen.height * to), screen.width,
+                                    edge(screen.YMax() - screen.height * from) - edge(screen.YMax() - screen.height * to))
+                             : Rect(edge(screen.x + screen.width * from), screen.y,
+                                    edge(screen.x + screen.width * to) - edge(screen.x + screen.width * from), screen.height);
         if (item.clip) {
             const float x0 = std::max(part.XMin(), item.clip->XMin());
             const float y0 = std::max(part.YMin(), item.clip->YMin());
