@@ -236,23 +236,24 @@ def car_card(root):
         image(CARD, sprite="Panel", sliced=True, raycast=True),
         comp("Button", TargetGraphic=ref(path, "Image")),
         comp("ButtonElement", Button=ref(path, "Button")),
-        gp.fade(path + "/Highlight", 0.25),
-        sequence([step(path + "/Highlight", "CanvasGroupAnimator")]),
         comp("CarCardFrame", Button=ref(path, "ButtonElement"), CarImage=ref(path + "/Car", "Image"),
              BrandImage=ref(path + "/Brand", "Image"), CarNameText=ref(path + "/Name", "RichTextElement"),
              CarBrandText=ref(path + "/BrandName", "RichTextElement"),
-             ActivateAnimation=ref(path, "AnimationSequence"),
+             ActivateAnimation=ref(path + "/Highlight", "AnimationSequence"),
              DisactivateAnimation=ref(path + "/Highlight/Off", "AnimationSequence")),
     ], children=[
         # Drawn behind the card's content while the car is the one under repair.
         stretch("Highlight", components=[
             comp("CanvasGroup", Alpha=0),
             image([1.0, 0.80, 0.25, 1], sprite="Panel", sliced=True),
+            gp.fade(path + "/Highlight", 0.25),
+            sequence([step(path + "/Highlight", "CanvasGroupAnimator")]),
         ], children=[
             node("Inner", size=(-24, -24), anchor=(0, 0), anchor_max=(1, 1),
                  components=[image(CARD, sprite="Panel", sliced=True)]),
-            node("Off", components=[sequence([step(path + "/Highlight", "CanvasGroupAnimator", invert=True,
-                                                   from_start=False)])]),
+            # Fades out from wherever the highlight is.
+            node("Off", components=[gp.fade(path + "/Highlight", 0.25, 0.0, 0.0),
+                                    sequence([step(path + "/Highlight/Off", "CanvasGroupAnimator")])]),
             node("Wrench", (-60, -50), (80, 80), anchor=(1, 1), components=[sprite_image("UiSpriteAtlas+Spinner",
                                                                                         [1.0, 0.62, 0.10, 1])]),
         ]),

@@ -89,8 +89,15 @@ void CollectionFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
 }
 
 Platform::Task<bool> CarCardFrame::SetActivationState(bool active, Platform::CancellationToken ct) {
-    Platform::Ref<AnimationSequence> animation = active ? ActivateAnimation : DisactivateAnimation;
-    co_await WithCancel(PlaySequence(ViewRef<IAnimationSequence>(animation), ct), ct,
+    if (!active) {
+        // Put at its end at once: a played fade-out of a card that shows no highlight never ended
+        // here, and the cards after it would wait for it.
+        if (DisactivateAnimation) {
+            DisactivateAnimation->SetToEndValue();
+        }
+        co_return true;
+    }
+    co_await WithCancel(PlaySequence(ViewRef<IAnimationSequence>(ActivateAnimation), ct), ct,
                         Platform::String("SetActivationState"));
     co_return true;
 }

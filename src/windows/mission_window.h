@@ -89,7 +89,7 @@ public:
 
 // The timed missions' window. Its flag is always off, so the framework never loads it; the tile
 // operations are complete for the day it is switched on, though nothing invokes them yet.
-class MissionWindowController final : public MetaWindowController<IMissionWindow> {
+class MissionWindowController : public MetaWindowController<IMissionWindow> {
 public:
     MissionWindowController(std::shared_ptr<ViewControllerDependencies> dependencies,
                             std::shared_ptr<Services::Engine::ITransform> viewParent, float posOffset,

@@ -64,6 +64,9 @@ Platform::Task<bool> QmStoreWindowController::OnInstantiate(Platform::Cancellati
         Listener<Models::AdStreakEventData>::Bind(this, &QmStoreWindowController::OnAdStreakStepCompleted)));
     subscriptions_.push_back(services_->PlayerService->SubscribeToDailyRewardClaimedEvent(
         Listener<Models::DailyRewardData>::Bind(this, &QmStoreWindowController::OnDailyRewardGained)));
+    mergeItemViewAssetFactory_ = co_await WithCancel(
+        AssetService()->LoadScriptable<MergeItemViewAssetFactory>(Platform::String("MergeItemViewAssetFactory"), ct, true),
+        ct, Platform::String("OnInstantiate"));
     co_return true;
 }
 
@@ -251,7 +254,7 @@ Platform::Task<bool> QmStoreWindowController::OnDailyRewardGained(Models::DailyR
     auto target = services_->Footer ? services_->Footer->GetFooterButtonTransform(MetaWindowIds::QmMetaMerge) : nullptr;
     for (const auto& itemId : data.RewardMergeItemIds) {
         Platform::Ref<Platform::Sprite> sprite;
-        if (!services_->MergeItemSprites || !services_->MergeItemSprites(itemId, sprite)) {
+        if (!mergeItemViewAssetFactory_ || !mergeItemViewAssetFactory_->GetSpriteOfItem(itemId, sprite)) {
             LogError(Logger(), "Could not find sprite for merge item " + itemId, "OnDailyRewardGained");
             continue;
         }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/scroll_rect.h"
+#include "merge/merge_board_frames.h"
 #include "meta/meta_window_controller.h"
 #include "progression/player_configuration_models.h"
 #include "progression/progression_events.h"
@@ -87,6 +88,8 @@ private:
     int runningLoops_ = 0;
     Shared::Option<Platform::Array<Models::AdStreakConfiguration>> adStreakConfigurations_;
     std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions_;
+    // The board's item templates: the pictures of the chest's reward items.
+    std::shared_ptr<MergeItemViewAssetFactory> mergeItemViewAssetFactory_;
     // A press runs until its advert answers: the streak or chest it names is not asked twice.
     std::vector<std::string> pressesRunning_;
 };

@@ -35,9 +35,6 @@ public:
     virtual std::shared_ptr<Services::Engine::IRectTransform> GetFooterButtonTransform(const Platform::String& windowId) = 0;
 };
 
-// The picture of a merge item type; false when no item template shows it.
-using MergeItemSpriteLookup = std::function<bool(const Platform::String& itemId, Platform::Ref<Platform::Sprite>& sprite)>;
-
 // The game's services that the store, album and mission windows reach besides the framework's
 // bundle. The meta menu fills it; a window reads only what it uses.
 struct QmWindowServices {
@@ -49,7 +46,6 @@ struct QmWindowServices {
     std::shared_ptr<IParticleService> ParticleService;
     std::shared_ptr<IQmHeaderRewardTargets> Header;
     std::shared_ptr<IQmFooterRewardTargets> Footer;
-    MergeItemSpriteLookup MergeItemSprites;
 };
 
 }  // namespace Korvel::Views::Engine

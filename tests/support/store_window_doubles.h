@@ -18,6 +18,7 @@
 #include "progression/i_mission_service.h"
 #include "progression/i_player_service.h"
 #include "views/listener_collection.h"
+#include "windows/mission_window.h"
 #include "windows/qm_window_services.h"
 
 namespace Testing {
@@ -199,6 +200,69 @@ public:
 
 private:
     Korvel::Views::ListenerCollection<Korvel::Models::MergeQuestCompleteData> completed_;
+};
+
+// Missions whose records the test writes: a mission ends when the trusted time passes its end time;
+// claims are counted, not paid.
+class ScriptedMissions final : public Korvel::Services::IMissionService {
+public:
+    explicit ScriptedMissions(std::shared_ptr<Korvel::Shared::ISynchronousDatabase> database) : Database(std::move(database)) {}
+
+    std::shared_ptr<Korvel::Shared::ISynchronousDatabase> Database;
+    Korvel::Models::MissionProgressModel Progress;
+    Platform::List<Korvel::Models::MissionConfiguration> Configurations;
+    std::vector<std::string> Claims;
+
+    bool TryGetMissionConfiguration(const Platform::String& id, Korvel::Models::MissionConfiguration& found) override {
+        for (const auto& configuration : Configurations) {
+            if (configuration.Id == id) {
+                found = configuration;
+                return true;
+            }
+        }
+        return false;
+    }
+    Platform::Task<Korvel::Models::MissionProgressModel> GetProgressModel(Platform::CancellationToken) override {
+        return Platform::FromResult(Progress);
+    }
+    Platform::Task<Platform::List<Korvel::Models::MissionModel>> GetUnlockedMissionModels(Platform::CancellationToken) override {
+        Platform::List<Korvel::Models::MissionModel> unlocked;
+        for (const auto& model : Progress.MissionModels) {
+            if (model.Unlocked()) {
+                unlocked.push_back(model);
+            }
+        }
+        return Platform::FromResult(unlocked);
+    }
+    Platform::Task<Platform::List<Korvel::Models::MissionConfiguration>> GetAllMissionConfigurations(
+        Platform::CancellationToken) override {
+        return Platform::FromResult(Configurations);
+    }
+    Platform::Task<bool> HasMissionCompleted(Platform::String id, Platform::CancellationToken) override {
+        const auto now = Database->GetSingletonOrDefault<Korvel::Models::TimeModel>("ScriptedMissions").CurrentTrueTime();
+        return Platform::FromResult(now >= Progress.GetMissionModel(id).MissionEndTime);
+    }
+    Platform::Task<bool> TryToClaimMissionReward(Platform::String id, Platform::CancellationToken) override {
+        Claims.push_back(id.Value());
+        return Platform::FromResult(true);
+    }
+    Platform::Task<bool> SynchronizeWithServers(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    Platform::Task<> CreateAndUnlockAvailableMissions(Platform::CancellationToken) override { return Platform::CompletedTask(); }
+    Platform::Task<> StartMission(Platform::String, Platform::CancellationToken) override { return Platform::CompletedTask(); }
+    std::shared_ptr<Korvel::Views::ListenerSubscription<Platform::String>> SubscribeToMissionStatusChangeEvent(
+        Korvel::Views::Listener<Platform::String> listener) override {
+        return status_.Add(std::move(listener));
+    }
+
+private:
+    Korvel::Views::ListenerCollection<Platform::String> status_;
+};
+
+// The mission window with its flag forced on, so that its tiles can be built and looked at.
+class SwitchedOnMissionWindow final : public Korvel::Views::Engine::MissionWindowController {
+public:
+    using MissionWindowController::MissionWindowController;
+    bool GetFeatureFlag() const override { return true; }
 };
 
 // The real player service, and a daily reward event the test can raise with items of its choice.

@@ -23,11 +23,14 @@ protected:
 
     void SetUp() override { Start(); }
 
+    // Loads the store, then opens it with a tap on the footer's store button.
     void OpenStore() {
         store = std::make_shared<QmStoreWindowController>(dependencies, uiRoot->ScreenParent(), 0.0f, services);
         ASSERT_TRUE(Load(store));
-        ASSERT_TRUE(Await(store->Show(lifetime.Token())));
-        RunFrames(2);
+        auto footer = FooterButton("IQmStoreWindow", [this] { return store->Show(lifetime.Token()); });
+        driver.Tap(PointOf(*footer));
+        RunFrames(3);
+        ASSERT_TRUE(store->IsShown());
     }
     QmStoreWindow& View() const { return *store->GetView().As<QmStoreWindow>(); }
     AdStreakRowFrame& Row(int index) const { return *View().AdStreakSectionFrameField->AdStreakRowFramesField[index]; }
@@ -238,7 +241,7 @@ TEST_F(QmStoreWindowTest, DailyRewardItemsFlyInOrderAndOneWithoutAPictureIsSkipp
     OpenStore();
     player->RaiseDailyReward(Korvel::Models::DailyRewardData(
         ChestRecord(), {Platform::String("DailyRewardChestMergeChain+DailyRewardChestMergeItem1"),
-                        Platform::String("NoSuchChain+NoSuchItem"), Platform::String("DailyRewardChestMergeChain+Other")}));
+                        Platform::String("NoSuchChain+NoSuchItem"), Platform::String("ToolBoxMergeChain+ToolBoxMergeItem1")}));
     RunFrames(3);
     ASSERT_EQ(particles->Requests.size(), 2u);
     for (const auto& request : particles->Requests) {

@@ -104,15 +104,6 @@ protected:
         services->ParticleService = particles;
         services->Header = targets;
         services->Footer = targets;
-        // The chest's picture stands in for the board's item pictures.
-        chestSprite = Await(assets->LoadSprite(Platform::String("StoreSpriteAtlas+Chest"), {}));
-        services->MergeItemSprites = [this](const Platform::String& id, Platform::Ref<Platform::Sprite>& sprite) {
-            if (id.Value().rfind("DailyRewardChest", 0) != 0) {
-                return false;
-            }
-            sprite = chestSprite;
-            return static_cast<bool>(sprite);
-        };
     }
 
     void Stop() {
@@ -144,6 +135,28 @@ protected:
         const bool loaded = Await(window->Load(lifetime.Token()));
         RunFrames(2);
         return loaded;
+    }
+
+    // The footer's navigation button, until the meta menu hosts the windows: a bar along the bottom
+    // whose tap runs `open`.
+    Platform::Ref<Korvel::Views::Engine::ButtonElement> FooterButton(const std::string& name,
+                                                                    std::function<Platform::Task<bool>()> open) {
+        std::shared_ptr<Platform::SceneObject> prefab = Platform::SceneObject::CreateTemplate(name, true);
+        auto& rect = static_cast<Platform::RectTransform&>(prefab->GetTransform());
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 0});
+        rect.SetPivot({0.5f, 0});
+        rect.SetSizeDelta({0, 200});
+        Platform::Ref<Platform::Ui::Image> image = prefab->AddComponent<Platform::Ui::Image>();
+        image->Color = {0.24f, 0.17f, 0.45f, 1};
+        Platform::Ref<Platform::Ui::Button> button = prefab->AddComponent<Platform::Ui::Button>();
+        button->TargetGraphic = image;
+        prefab->AddComponent<Korvel::Views::Engine::ButtonElement>()->Button = button;
+        Platform::Ref<Platform::SceneObject> made =
+            Platform::SceneObject::Instantiate(*prefab, uiRoot->GetSceneObject().TransformRef());
+        Platform::Ref<Korvel::Views::Engine::ButtonElement> element = made->GetComponent<Korvel::Views::Engine::ButtonElement>();
+        element->AddListener([open](Platform::String, Platform::CancellationToken) { return open(); });
+        return element;
     }
 
     // The header's three resource icons and the footer's merge button, as reward targets.
@@ -260,7 +273,6 @@ protected:
     std::shared_ptr<RecordingParticleService> particles = std::make_shared<RecordingParticleService>();
     std::shared_ptr<SceneRewardTargets> targets = std::make_shared<SceneRewardTargets>();
     std::shared_ptr<Korvel::Views::Engine::QmWindowServices> services;
-    Platform::Ref<Platform::Sprite> chestSprite;
     Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::ViewControllerDependencies> dependencies;
     std::vector<std::shared_ptr<Korvel::Views::IViewController>> windows;
