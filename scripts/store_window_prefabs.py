@@ -258,9 +258,9 @@ def car_card(root):
                                                                                         [1.0, 0.62, 0.10, 1])]),
         ]),
         node("Car", (-200, 0), (400, 200), components=[sprite_image("")]),
-        node("Brand", (90, 50), (90, 90), components=[sprite_image("")]),
-        text_node("Name", path + "/Name", None, (290, 50), (440, 70), 46, INK, "Left", placement="Header"),
-        text_node("BrandName", path + "/BrandName", None, (220, -40), (440, 60), 40, SOFT_INK, "Left"),
+        node("Brand", (90, -40), (80, 80), components=[sprite_image("")]),
+        text_node("Name", path + "/Name", None, (300, 50), (480, 70), 46, INK, "Left", placement="Header"),
+        text_node("BrandName", path + "/BrandName", None, (350, -40), (400, 60), 40, SOFT_INK, "Left"),
     ])
 
 
