@@ -409,6 +409,13 @@ def templates():
     }
 
 
+def store_window_templates():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import store_window_prefabs
+
+    return store_window_prefabs.templates()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true")
@@ -417,7 +424,7 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     # The developer tools keep their templates in a module of their own.
     import devtools_prefabs
-    for path, tree in [(OUT / f"{key}.json", tree) for key, tree in templates().items()] + devtools_prefabs.outputs(ROOT):
+    for path, tree in [(OUT / f"{key}.json", tree) for key, tree in {**templates(), **store_window_templates()}.items()] + devtools_prefabs.outputs(ROOT):
         text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
         if args.check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:

@@ -659,7 +659,11 @@ def build():
     """{file name: bytes} of every atlas PNG and description."""
     font = Font(FONT_BOLD)
     files, listing = {}, []
-    for atlas, sprites in atlases(font):
+    # The store windows' pictures live beside their templates.
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import store_window_sprites
+
+    for atlas, sprites in atlases(font) + store_window_sprites.atlases(font):
         drawn = [draw() for _, draw, _ in sprites]
         images = [image for image, _ in drawn]
         rects, height = pack(images)

@@ -9,6 +9,7 @@
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
 #include "views/ui_root.h"
+#include "windows/qm_store_prefab_components.h"
 
 namespace Korvel::Services::StartScene {
 
@@ -46,6 +47,7 @@ void RegisterPrefabComponents() {
         // The scene's content is the game's: its views, controllers and animations.
         Views::Engine::RegisterControllerPrefabComponents();
         Engine::RegisterMonetizationPrefabComponents();
+        Views::Engine::RegisterStoreWindowPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");

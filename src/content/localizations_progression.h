@@ -14,6 +14,12 @@ inline constexpr const char* Key = "Progression";
 namespace CarCollections {
 inline constexpr const char* Key = "Progression.CarCollections";
 
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Progression.CarCollections.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
 namespace Brands {
 inline constexpr const char* Key = "Progression.CarCollections.Brands";
 
@@ -545,6 +551,12 @@ public:
 
 namespace Missions {
 inline constexpr const char* Key = "Progression.Missions";
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Progression.Missions.Title";
+    using PlainLocalization::PlainLocalization;
+};
 
 namespace BarnFind {
 inline constexpr const char* Key = "Progression.Missions.BarnFind";

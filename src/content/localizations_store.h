@@ -17,6 +17,70 @@ public:
     using PlainLocalization::PlainLocalization;
 };
 
+namespace AdStreaks {
+inline constexpr const char* Key = "Store.AdStreaks";
+
+class Cash final : public LocalizationCatalogueDetail::PlainLocalization<Cash> {
+public:
+    static constexpr const char* Key = "Store.AdStreaks.Cash";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Energy final : public LocalizationCatalogueDetail::PlainLocalization<Energy> {
+public:
+    static constexpr const char* Key = "Store.AdStreaks.Energy";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Gems final : public LocalizationCatalogueDetail::PlainLocalization<Gems> {
+public:
+    static constexpr const char* Key = "Store.AdStreaks.Gems";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Store.AdStreaks.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace AdStreaks
+
+namespace DailyReward {
+inline constexpr const char* Key = "Store.DailyReward";
+
+class Advert final : public LocalizationCatalogueDetail::PlainLocalization<Advert> {
+public:
+    static constexpr const char* Key = "Store.DailyReward.Advert";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Claim final : public LocalizationCatalogueDetail::PlainLocalization<Claim> {
+public:
+    static constexpr const char* Key = "Store.DailyReward.Claim";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Free final : public LocalizationCatalogueDetail::PlainLocalization<Free> {
+public:
+    static constexpr const char* Key = "Store.DailyReward.Free";
+    using PlainLocalization::PlainLocalization;
+};
+
+class NextChest final : public LocalizationCatalogueDetail::PlainLocalization<NextChest> {
+public:
+    static constexpr const char* Key = "Store.DailyReward.NextChest";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Store.DailyReward.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace DailyReward
+
 namespace Errors {
 inline constexpr const char* Key = "Store.Errors";
 
@@ -48,6 +112,23 @@ public:
 
 }  // namespace Errors
 
+namespace FreeRewards {
+inline constexpr const char* Key = "Store.FreeRewards";
+
+class Advert final : public LocalizationCatalogueDetail::PlainLocalization<Advert> {
+public:
+    static constexpr const char* Key = "Store.FreeRewards.Advert";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Claim final : public LocalizationCatalogueDetail::PlainLocalization<Claim> {
+public:
+    static constexpr const char* Key = "Store.FreeRewards.Claim";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace FreeRewards
+
 namespace PurchasePopup {
 inline constexpr const char* Key = "Store.PurchasePopup";
 
@@ -66,5 +147,34 @@ public:
 };
 
 }  // namespace PurchasePopup
+
+namespace Sections {
+inline constexpr const char* Key = "Store.Sections";
+
+class Coins final : public LocalizationCatalogueDetail::PlainLocalization<Coins> {
+public:
+    static constexpr const char* Key = "Store.Sections.Coins";
+    using PlainLocalization::PlainLocalization;
+};
+
+class DailyDeals final : public LocalizationCatalogueDetail::PlainLocalization<DailyDeals> {
+public:
+    static constexpr const char* Key = "Store.Sections.DailyDeals";
+    using PlainLocalization::PlainLocalization;
+};
+
+class FreeRewards final : public LocalizationCatalogueDetail::PlainLocalization<FreeRewards> {
+public:
+    static constexpr const char* Key = "Store.Sections.FreeRewards";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Gems final : public LocalizationCatalogueDetail::PlainLocalization<Gems> {
+public:
+    static constexpr const char* Key = "Store.Sections.Gems";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace Sections
 
 }  // namespace Korvel::Services::Localizations::Store

@@ -20,7 +20,9 @@
 #include "platform/runtime/exception.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/material_effects.h"
 #include "platform/ui/scroll_rect.h"
+#include "platform/ui/ui_gradient.h"
 
 namespace Platform::Presentation {
 
@@ -348,6 +350,44 @@ void Presenter::Resize(int windowWidth, int windowHeight, Application* applicati
             }
         }
     }
+}
+
+Presenter::CachedTexture* Presenter::GreyTextureOf(const Sprite& sprite) {
+    CachedTexture* colour = TextureOf(sprite);
+    if (colour == nullptr || colour->pixels == nullptr) {
+        return colour;
+    }
+    const std::string key = sprite.TexturePath().string() + "#grey";
+    auto found = textures_.find(key);
+    if (found == textures_.end()) {
+        CachedTexture made;
+        made.pixels = SDL_ConvertSurfaceFormat(colour->pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (made.pixels != nullptr) {
+            for (int y = 0; y < made.pixels->h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(made.pixels->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * made.pixels->pitch);
+                for (int x = 0; x < made.pixels->w; ++x) {
+                    const std::uint32_t p = row[x];
+                    const std::uint32_t r = (p >> 16) & 0xFF;
+                    const std::uint32_t g = (p >> 8) & 0xFF;
+                    const std::uint32_t b = p & 0xFF;
+                    const std::uint32_t l = (r * 299 + g * 587 + b * 114 + 500) / 1000;
+                    row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
+                }
+            }
+            made.texture = SDL_CreateTextureFromSurface(renderer_, made.pixels);
+        }
+        ++texturesMade_;
+        if (made.texture != nullptr) {
+            SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+            SDL_QueryTexture(made.texture, nullptr, nullptr, &made.width, &made.height);
+        }
+        found = textures_.emplace(key, made).first;
+    }
+    if (found->second.owner.IsNull()) {
+        found->second.owner = RefTo(sprite);
+    }
+    return found->second.texture != nullptr ? &found->second : nullptr;
 }
 
 Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
@@ -864,9 +904,43 @@ void Presenter::DrawItemAt(const DrawItem& item) {
     }
     if (dynamic_cast<const Ui::RichText*>(item.graphic) != nullptr) {
         DrawText(item);
+    } else if (item.graphic->GetSceneObject().GetComponent<Ui::UiGradient>()) {
+        DrawImageInBands(item);
     } else {
         DrawImage(item);
     }
+}
+
+void Presenter::DrawImageInBands(const DrawItem& item) {
+    const Ui::UiGradient& gradient = *item.graphic->GetSceneObject().GetComponent<Ui::UiGradient>();
+    const bool vertical = gradient.GradientDirection == Ui::UiGradient::Direction::Vertical;
+    const Rect screen = item.graphic->ScreenRect();
+    constexpr int Bands = 12;
+    for (int band = 0; band < Bands; ++band) {
+        const float from = static_cast<float>(band) / Bands;
+        const float to = static_cast<float>(band + 1) / Bands;
+        // Whole-pixel band edges, so that neighbouring bands meet without a seam. The gradient runs
+        // top to bottom, and screen y grows upwards.
+        auto edge = [](float at) { return std::round(at); };
+        Rect part = vertical ? Rect(screen.x, edge(screen.YMax() - screen.height * to), screen.width,
+                                    edge(screen.YMax() - screen.height * from) - edge(screen.YMax() - screen.height * to))
+                             : Rect(edge(screen.x + screen.width * from), screen.y,
+                                    edge(screen.x + screen.width * to) - edge(screen.x + screen.width * from), screen.height);
+        if (item.clip) {
+            const float x0 = std::max(part.XMin(), item.clip->XMin());
+            const float y0 = std::max(part.YMin(), item.clip->YMin());
+            const float x1 = std::min(part.XMax(), item.clip->XMax());
+            const float y1 = std::min(part.YMax(), item.clip->YMax());
+            if (x1 <= x0 || y1 <= y0) {
+                continue;
+            }
+            part = Rect(x0, y0, x1 - x0, y1 - y0);
+        }
+        SetClip(&part);
+        bandTint_ = gradient.LinearGradient().Evaluate((from + to) * 0.5f);
+        DrawImage(item);
+    }
+    bandTint_ = Platform::Color::White();
 }
 
 namespace {
@@ -944,7 +1018,7 @@ void Presenter::DrawImage(const DrawItem& item) {
         return;
     }
     Platform::Color color = graphic.Color;
-    color.a = alpha;
+    color = {color.r * bandTint_.r, color.g * bandTint_.g, color.b * bandTint_.b, alpha * bandTint_.a};
     Rect screen = graphic.ScreenRect();
     // The windows of a meta menu's row lie off screen beside the shown one; skipping them keeps a
     // frame's cost to what is seen.
@@ -958,7 +1032,8 @@ void Presenter::DrawImage(const DrawItem& item) {
         return;
     }
     const Sprite* sprite = image->SpriteRef.Get();
-    CachedTexture* texture = sprite != nullptr ? TextureOf(*sprite) : nullptr;
+    const bool grey = Ui::IsDrawnGrey(graphic);
+    CachedTexture* texture = sprite != nullptr ? (grey ? GreyTextureOf(*sprite) : TextureOf(*sprite)) : nullptr;
     Source source;
     if (texture != nullptr) {
         const Rect r = sprite->GetRect();
@@ -1038,7 +1113,7 @@ void Presenter::DrawImage(const DrawItem& item) {
         }
         const Rect r = sprite->GetRect();
         const SpriteBorder b = sprite->Border();
-        const BakeKey key{sprite->TexturePath().string(),
+        const BakeKey key{sprite->TexturePath().string() + (grey ? "#grey" : ""),
                           {r.x, r.y, r.width, r.height, b.Left, b.Bottom, b.Right, b.Top},
                           static_cast<int>(image->Type),
                           width,

@@ -165,6 +165,8 @@ private:
 
     // The atlas texture of a sprite, loaded on first use; null for a sprite without one.
     CachedTexture* TextureOf(const Sprite& sprite);
+    // The sprite's atlas as luminance with its alpha kept, made once from the loaded atlas.
+    CachedTexture* GreyTextureOf(const Sprite& sprite);
     // The colour every pixel of the sprite's rect has; nullopt when they differ.
     static std::optional<Platform::Color> UniformColor(CachedTexture& texture, const Sprite& sprite);
     void ReleaseUnusedTextures();
@@ -179,6 +181,9 @@ private:
     void MakeFrameTexture();
     void DrawItemAt(const DrawItem& item);
     void DrawImage(const DrawItem& item);
+    // An image under a gradient effect: drawn in bands across its rect, each tinted by the
+    // gradient's colour at the band's middle.
+    void DrawImageInBands(const DrawItem& item);
     void DrawSprite(const Sprite* sprite, Rect screen, Platform::Color color);
     void DrawText(const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
@@ -214,6 +219,8 @@ private:
     std::unique_ptr<CommandList> recording_;
     std::unique_ptr<CommandList> shown_;
     std::optional<std::array<int, 4>> clip_;
+    // The gradient band's colour that the image being drawn is multiplied by.
+    Platform::Color bandTint_ = Platform::Color::White();
     // Counts every texture made (atlas, kept image, text): a texture made since the last drawing may
     // sit where a freed one was, the commands alike but its pixels not.
     std::uint64_t texturesMade_ = 0;

@@ -8,10 +8,12 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/linear_layout_group.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/standalone_input_module.h"
+#include "platform/ui/ui_gradient.h"
 
 namespace Platform::Ui {
 
@@ -230,6 +232,31 @@ void RegisterPrefabComponents() {
         int count = c.ConstraintCount();
         ReadField(f, "ConstraintCount", count);
         c.SetConstraintCount(count);
+    });
+    Add<LinearLayoutGroup>("LinearLayoutGroup", [](LinearLayoutGroup& c, const Json& f, PrefabReadContext&) {
+        ReadEnum(f, "Axis", c.LayoutAxis, {"Horizontal", "Vertical"});
+        if (const auto padding = f.find("Padding"); padding != f.end()) {
+            ReadField(*padding, "Left", c.Padding.Left);
+            ReadField(*padding, "Right", c.Padding.Right);
+            ReadField(*padding, "Top", c.Padding.Top);
+            ReadField(*padding, "Bottom", c.Padding.Bottom);
+        }
+        ReadField(f, "Spacing", c.Spacing);
+        ReadField(f, "StretchAcross", c.StretchAcross);
+        ReadField(f, "FitContent", c.FitContent);
+    });
+    // Keys as [time, r, g, b, a].
+    Add<UiGradient>("UiGradient", [](UiGradient& c, const Json& f, PrefabReadContext&) {
+        ReadEnum(f, "Direction", c.GradientDirection, {"Vertical", "Horizontal"});
+        ColorGradient gradient;
+        if (const auto keys = f.find("Keys"); keys != f.end() && keys->is_array()) {
+            for (const auto& key : *keys) {
+                gradient.Keys.push_back({{key.at(1).get<float>(), key.at(2).get<float>(), key.at(3).get<float>(),
+                                          key.at(4).get<float>()},
+                                         key.at(0).get<float>()});
+            }
+        }
+        c.SetLinearGradient(std::move(gradient));
     });
     Add<EventSystem>("EventSystem", [](EventSystem& c, const Json& f, PrefabReadContext& ctx) {
         ReadField(f, "PixelDragThreshold", c.PixelDragThreshold);

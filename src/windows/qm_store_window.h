@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/scroll_rect.h"
+#include "merge/merge_board_frames.h"
+#include "meta/meta_window_controller.h"
+#include "progression/player_configuration_models.h"
+#include "progression/progression_events.h"
+#include "views/listener_collection.h"
+#include "windows/qm_window_services.h"
+#include "windows/store_sections_frames.h"
+
+namespace Korvel::Views::Engine {
+
+class IQmStoreWindow : public virtual IWindow {
+public:
+    virtual Platform::Ref<Platform::Ui::ScrollRect> ScrollRect() = 0;
+    virtual ViewRef<IAdStreakSectionFrame> AdStreakSectionFrame() = 0;
+    virtual ViewRef<IDailyRewardSectionFrame> DailyRewardSectionFrame() = 0;
+};
+
+class QmStoreWindow final : public Platform::ComponentOf<QmStoreWindow, Window<QmStoreWindow>>,
+                            public virtual IQmStoreWindow {
+public:
+    Platform::Ref<Engine::AdStreakSectionFrame> AdStreakSectionFrameField;
+    Platform::Ref<Platform::Ui::ScrollRect> ScrollRectField;
+    Platform::Ref<Engine::DailyRewardSectionFrame> DailyRewardSectionFrameField;
+
+    Platform::Ref<Platform::Ui::ScrollRect> ScrollRect() override { return ScrollRectField; }
+    ViewRef<IAdStreakSectionFrame> AdStreakSectionFrame() override {
+        return ViewRef<IAdStreakSectionFrame>(AdStreakSectionFrameField);
+    }
+    ViewRef<IDailyRewardSectionFrame> DailyRewardSectionFrame() override {
+        return ViewRef<IDailyRewardSectionFrame>(DailyRewardSectionFrameField);
+    }
+    void VisitReferences(Platform::ReferenceVisitor& visitor) override {
+        visitor.Visit(AdStreakSectionFrameField);
+        visitor.Visit(ScrollRectField);
+        visitor.Visit(DailyRewardSectionFrameField);
+    }
+};
+
+// The game's store: the advert streak rows and the daily reward chest, redrawn once a second while
+// shown, with the rewards flying to the header and footer when a step or a claim pays out.
+class QmStoreWindowController final : public MetaWindowController<IQmStoreWindow> {
+public:
+    QmStoreWindowController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                            std::shared_ptr<Services::Engine::ITransform> viewParent, float posOffset,
+                            std::shared_ptr<QmWindowServices> services);
+    ~QmStoreWindowController() override;
+
+    bool GetFeatureFlag() const override;
+    // The listeners the refresh loop starts on each tick: empty while hidden.
+    const ListenerCollection<bool>& UpdateTimerListeners() const { return updateTimerListeners_; }
+    // Refresh loops running now.
+    int RunningTimerLoops() const { return runningLoops_; }
+
+    Platform::Task<bool> OnAdStreakButtonClicked(Platform::String adStreakId, Platform::CancellationToken ct);
+    Platform::Task<bool> OnDailyRewardButtonClicked(Platform::String id, Platform::CancellationToken ct);
+
+protected:
+    ViewControllerList CreateSubViewControllers() override;
+    Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
+    Platform::Task<bool> OnHide(Platform::CancellationToken ct) override;
+    Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+
+private:
+    void SetupTimers(Platform::CancellationToken ct);
+    static Platform::Task<bool> UpdateTimer(std::weak_ptr<IViewController> self, QmStoreWindowController* store,
+                                            Platform::CancellationToken ct);
+    Platform::Task<bool> InitializeAdStreakSection(Platform::CancellationToken ct);
+    Platform::Task<bool> InitializeDailyRewardSection(Platform::CancellationToken ct);
+    Platform::Task<bool> OnDailyRewardGained(Models::DailyRewardData data, Platform::CancellationToken ct);
+    Platform::Task<bool> OnAdStreakStepCompleted(Models::AdStreakEventData data, Platform::CancellationToken ct);
+    Platform::Task<bool> UpdateAdStreaks(bool, Platform::CancellationToken ct);
+    Platform::Task<bool> UpdateDailyRewardSection(bool, Platform::CancellationToken ct);
+    Platform::Task<bool> OnSlotPressed(Platform::String rowId, Platform::CancellationToken ct);
+    Platform::Array<Models::AdStreakModel> StoredAdStreaks(const char* caller) const;
+
+    std::shared_ptr<QmWindowServices> services_;
+    ListenerCollection<bool> updateTimerListeners_;
+    std::optional<Platform::CancellationTokenSource> updateTimerCts_;
+    Platform::Task<bool> updateTimerTask_ = Platform::FromResult(true);
+    int runningLoops_ = 0;
+    Shared::Option<Platform::Array<Models::AdStreakConfiguration>> adStreakConfigurations_;
+    std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions_;
+    // The board's item templates: the pictures of the chest's reward items.
+    std::shared_ptr<MergeItemViewAssetFactory> mergeItemViewAssetFactory_;
+    // A press runs until its advert answers: the streak or chest it names is not asked twice.
+    std::vector<std::string> pressesRunning_;
+};
+
+}  // namespace Korvel::Views::Engine
