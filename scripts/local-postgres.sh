@@ -5,6 +5,7 @@
 #
 #   scripts/local-postgres.sh start STATE_FILE [--fast]   writes the connection string to STATE_FILE
 #   scripts/local-postgres.sh stop STATE_FILE              stops the server and removes its folder
+#   scripts/local-postgres.sh halt|resume STATE_FILE       stops the server keeping its data, starts it again
 #
 # --fast gives up durability (fsync off) for speed: a test cluster is thrown away anyway.
 set -euo pipefail
@@ -31,10 +32,19 @@ case "$command" in
       { cat "$folder/initdb.log" >&2; exit 1; }
     options="-k $folder -c listen_addresses= -p 5432 -c max_connections=200"
     [ "${3:-}" = "--fast" ] && options="$options -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    echo "$options" >"$folder/options"
     "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -o "$options" -w -t 30 start >/dev/null ||
       { cat "$folder/server.log" >&2; exit 1; }
     echo "$folder" >"$state.folder"
     echo "postgresql:///postgres?host=$folder&port=5432&user=korvel" >"$state"
+    ;;
+  halt)
+    folder=$(cat "$state.folder")
+    "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -m fast -w -t 30 stop >/dev/null
+    ;;
+  resume)
+    folder=$(cat "$state.folder")
+    "${as_owner[@]}" "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -o "$(cat "$folder/options")" -w -t 30 start >/dev/null
     ;;
   stop)
     [ -f "$state.folder" ] || exit 0
@@ -43,7 +53,7 @@ case "$command" in
     rm -rf "$folder" "$state" "$state.folder"
     ;;
   *)
-    echo "usage: $0 start|stop STATE_FILE [--fast]" >&2
+    echo "usage: $0 start|stop|halt|resume STATE_FILE [--fast]" >&2
     exit 2
     ;;
 esac

@@ -28,6 +28,7 @@
 #include "platform/sdk/analytics/analytics_sdk.h"
 #include "platform/sdk/attribution/attribution_sdk.h"
 #include "platform/sdk/backend/embedded_backend.h"
+#include "platform/sdk/backend/remote_backend.h"
 #include "platform/sdk/notifications/notification_center.h"
 
 namespace {
@@ -102,6 +103,8 @@ struct Options {
     int width = 1080;
     int height = 1920;
     std::filesystem::path data;
+    // A backend host's address; empty runs the embedded backend.
+    std::string backend;
 };
 
 // The default persistent data folder: $XDG_DATA_HOME/quellmark, else ~/.local/share/quellmark.
@@ -127,6 +130,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
                 options.screenshot = args[++i];
             } else if (arg == "--data" && hasValue) {
                 options.data = args[++i];
+            } else if (arg == "--backend" && hasValue) {
+                options.backend = args[++i];
             } else if (arg == "--size" && hasValue) {
                 const std::string size = args[++i];
                 const size_t x = size.find('x');
@@ -146,7 +151,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
             } else {
                 std::cerr << "quellmark: unknown option " << arg << "\n"
                           << "usage: quellmark [--headless] [--frames N] [--screenshot FILE] [--size WxH] "
-                             "[--data DIR] [-GameEnvironmentFactoryName NAME] [-GameViewFactoryName NAME]\n";
+                             "[--data DIR] [--backend URL] [-GameEnvironmentFactoryName NAME] [-GameViewFactoryName NAME]\n";
                 return false;
             }
         } catch (const std::exception&) {
@@ -214,13 +219,19 @@ int main(int argc, char** argv) {
             ? Presentation::MixerAudioOutput::OpenOrSilent()
             : std::make_unique<Presentation::SilentAudioOutput>();
 
-    // The backend the game talks to lives in this process, over a file in the data folder.
+    // The backend the game talks to: a host over HTTP when one is named, else one in this process
+    // over a file in the data folder.
     std::shared_ptr<Platform::Sdk::Backend::BackendEmulator> backend;
+    std::shared_ptr<Platform::Sdk::Backend::RemoteBackend> remoteBackend;
     try {
-        backend = Platform::Sdk::Backend::StartEmbeddedBackend(
-            {.DataFolder = options.data, .SeedFolder = Platform::AssetRoot() / "backend"});
+        if (!options.backend.empty()) {
+            remoteBackend = Platform::Sdk::Backend::StartRemoteBackend({.BaseAddress = options.backend}, "Quellmark");
+        } else {
+            backend = Platform::Sdk::Backend::StartEmbeddedBackend(
+                {.DataFolder = options.data, .SeedFolder = Platform::AssetRoot() / "backend"});
+        }
     } catch (const std::exception& error) {
-        Log::LogError(logger, std::string("The embedded backend could not start: ") + error.what(), "main");
+        Log::LogError(logger, std::string("The backend could not start: ") + error.what(), "main");
         return 1;
     }
     // The analytics, attribution and notification stand-ins keep what they record in the data folder.
@@ -232,7 +243,9 @@ int main(int argc, char** argv) {
         options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
     Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
     // The game's requests run as the backend's cloud functions, on the backend's side of this process.
-    Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+    if (backend) {
+        Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+    }
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
     // The factories are the start scene's unless the command line names others.

@@ -180,9 +180,17 @@ void PostgresStore::Rethrow() {
             throw StoreConflict(std::string("PostgreSQL conflict: ") + error.what());
         }
         throw InvalidOperationException(std::string("PostgreSQL: ") + error.what());
+    } catch (const pqxx::statement_completion_unknown& error) {
+        Drop();
+        throw StoreUnavailable(std::string("PostgreSQL connection lost: ") + error.what());
+    } catch (const pqxx::transaction_rollback& error) {
+        // A serialisation failure or a deadlock.
+        throw StoreConflict(std::string("PostgreSQL conflict: ") + error.what());
     } catch (const pqxx::in_doubt_error& error) {
         Drop();
         throw StoreUnavailable(std::string("PostgreSQL connection lost: ") + error.what());
+    } catch (const pqxx::failure& error) {
+        throw InvalidOperationException(std::string("PostgreSQL: ") + error.what());
     }
 }
 
