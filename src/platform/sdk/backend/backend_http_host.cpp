@@ -89,6 +89,7 @@ BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, Back
     const std::size_t threads = std::max<std::size_t>(1, options_.WorkerThreads);
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(options_.MaxRequestBytes);
+    server_->set_keep_alive_max_count(1000);
     const auto socketLimit = std::chrono::milliseconds(options_.RequestTimeout.Ticks / TimeSpan::TicksPerMillisecond);
     server_->set_read_timeout(socketLimit);
     server_->set_write_timeout(socketLimit);
