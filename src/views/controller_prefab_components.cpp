@@ -5,6 +5,7 @@
 #include "views/system_popups.h"
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
+#include "merge/merge_board_controller.h"
 #include "views/view_prefab_components.h"
 
 namespace Korvel::Views::Engine {
@@ -81,6 +82,7 @@ void RegisterControllerPrefabComponents() {
     registered = true;
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
+    RegisterMergePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
@@ -167,6 +169,8 @@ void RegisterControllerPrefabComponents() {
                                                   [](MetaGameMenu& c, const Json& f, PrefabReadContext& ctx) {
                                                       ReadView(c, f);
                                                       Reference(f, "PlayButton", c.PlayButtonField, ctx);
+                                                      Reference(f, "WindowParent", c.WindowParentField, ctx);
+                                                      Reference(f, "BoardButton", c.BoardButtonField, ctx);
                                                   });
 }
 
