@@ -162,13 +162,15 @@ public:
         for (int attempt = 1;; ++attempt) {
             try {
                 return work();
-            } catch (const StoreConflict& conflict) {
+            } catch (const StoreConflict&) {
                 if (attempt >= MaxAttempts) {
-                    return BackendResult<T>::Failure(ErrorCode::InternalServerError, conflict.what());
+                    return BackendResult<T>::Failure(ErrorCode::InternalServerError,
+                                                     "The call met too many concurrent writes; try again");
                 }
                 BackOff(attempt);
-            } catch (const StoreUnavailable& error) {
-                return BackendResult<T>::Failure(ErrorCode::ConnectionError, error.what());
+            } catch (const StoreUnavailable&) {
+                // The database's own words (its address among them) stay on the backend's side.
+                return BackendResult<T>::Failure(ErrorCode::ConnectionError, "The backend's database cannot be reached");
             } catch (const std::exception& error) {
                 return BackendResult<T>::Failure(ErrorCode::InternalServerError, error.what());
             }

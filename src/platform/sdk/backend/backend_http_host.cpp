@@ -269,8 +269,8 @@ void BackendHttpHost::Route() {
                    try {
                        emulator->Connection().Execute("SELECT 1");
                        reply->Set(200, R"({"status":"ok"})");
-                   } catch (const std::exception& error) {
-                       reply->Set(503, Json{{"status", "unavailable"}, {"reason", error.what()}}.dump());
+                   } catch (const std::exception&) {
+                       reply->Set(503, R"({"status":"unavailable"})");
                    }
                }));
     });
