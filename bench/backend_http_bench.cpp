@@ -198,13 +198,10 @@ void BM_Hosts(benchmark::State& state, Call call) {
         Figures figures = Load([&](int c) {
             auto& connection = *connections[static_cast<std::size_t>(c)];
             const httplib::Headers headers = {{"X-Authorization", tickets[static_cast<std::size_t>(c)]}};
-            httplib::Result answer;
-            if (call == Call::Write) {
-                const Json write = {{"Data", {{"Slot" + std::to_string(counters[static_cast<std::size_t>(c)]++ % 8), "value"}}}};
-                answer = connection.Post("/Client/UpdateUserData", headers, write.dump(), "application/json");
-            } else {
-                answer = connection.Post("/CloudScript/ExecuteFunction", headers, function.dump(), "application/json");
-            }
+            const Json write = {{"Data", {{"Slot" + std::to_string(counters[static_cast<std::size_t>(c)]++ % 8), "value"}}}};
+            auto answer = call == Call::Write
+                              ? connection.Post("/Client/UpdateUserData", headers, write.dump(), "application/json")
+                              : connection.Post("/CloudScript/ExecuteFunction", headers, function.dump(), "application/json");
             const bool ok = answer && answer->status == 200 && answer->body.find("\"error\"") == std::string::npos;
             if (!ok) {
                 ++failures;
