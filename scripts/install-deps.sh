@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsqlite3-dev
+  nlohmann-json3-dev libssl-dev libcpp-httplib-dev libsqlite3-dev libpqxx-dev postgresql
   clang libclang-rt-14-dev
   fonts-dejavu-core
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfribidi-dev

@@ -33,6 +33,7 @@
 #include "platform/sdk/backend/embedded_backend.h"
 #include "platform/sdk/docstore/document_store.h"
 #include "platform/sdk/remoteconfig/remote_config.h"
+#include "platform/sdk/backend/remote_backend.h"
 #include "platform/sdk/notifications/notification_center.h"
 
 namespace {
@@ -122,6 +123,8 @@ struct Options {
     int width = 1080;
     int height = 1920;
     std::filesystem::path data;
+    // A backend host's address; empty runs the embedded backend.
+    std::string backend;
 };
 
 // The default persistent data folder: $XDG_DATA_HOME/quellmark, else ~/.local/share/quellmark.
@@ -152,6 +155,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
                 }
             } else if (arg == "--data" && hasValue) {
                 options.data = args[++i];
+            } else if (arg == "--backend" && hasValue) {
+                options.backend = args[++i];
             } else if (arg == "--size" && hasValue) {
                 const std::string size = args[++i];
                 const size_t x = size.find('x');
@@ -171,7 +176,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
             } else {
                 std::cerr << "quellmark: unknown option " << arg << "\n"
                           << "usage: quellmark [--headless] [--frames N] [--screenshot FILE] [--size WxH] "
-                             "[--data DIR] [--scene Start|Debug] [-GameEnvironmentFactoryName NAME] "
+                             "[--data DIR] [--scene Start|Debug] [--backend URL] [-GameEnvironmentFactoryName NAME] "
                              "[-GameViewFactoryName NAME]\n";
                 return false;
             }
@@ -240,13 +245,19 @@ int main(int argc, char** argv) {
             ? Presentation::MixerAudioOutput::OpenOrSilent()
             : std::make_unique<Presentation::SilentAudioOutput>();
 
-    // The backend the game talks to lives in this process, over a file in the data folder.
+    // The backend the game talks to: a host over HTTP when one is named, else one in this process
+    // over a file in the data folder.
     std::shared_ptr<Platform::Sdk::Backend::BackendEmulator> backend;
+    std::shared_ptr<Platform::Sdk::Backend::RemoteBackend> remoteBackend;
     try {
-        backend = Platform::Sdk::Backend::StartEmbeddedBackend(
-            {.DataFolder = options.data, .SeedFolder = Platform::AssetRoot() / "backend"});
+        if (!options.backend.empty()) {
+            remoteBackend = Platform::Sdk::Backend::StartRemoteBackend({.BaseAddress = options.backend}, "Quellmark");
+        } else {
+            backend = Platform::Sdk::Backend::StartEmbeddedBackend(
+                {.DataFolder = options.data, .SeedFolder = Platform::AssetRoot() / "backend"});
+        }
     } catch (const std::exception& error) {
-        Log::LogError(logger, std::string("The embedded backend could not start: ") + error.what(), "main");
+        Log::LogError(logger, std::string("The backend could not start: ") + error.what(), "main");
         return 1;
     }
     // The analytics, attribution and notification stand-ins keep what they record in the data folder.
@@ -257,14 +268,19 @@ int main(int argc, char** argv) {
     auto notifications = std::make_shared<Platform::Sdk::Notifications::NotificationCenter>(
         options.data, Platform::Sdk::Notifications::ShowDesktopNotification);
     Platform::Sdk::Notifications::NotificationCenter::InstallProcessWide(notifications);
-    // The document store and remote configuration live in the backend's file too; the remote
-    // configuration's cache beside the other files of the data folder.
+    // The document store and remote configuration live in the embedded backend's file too (with a
+    // remote backend, in a file of their own in the data folder); the remote configuration's cache
+    // beside the other files of the data folder.
+    const std::filesystem::path developerStores =
+        backend ? backend->Settings().DatabaseFile : options.data / "developer-stores.sqlite";
     Platform::Sdk::DocStore::DocumentStore::InstallProcessWide(
-        std::make_shared<Platform::Sdk::DocStore::DocumentStore>(backend->Settings().DatabaseFile));
+        std::make_shared<Platform::Sdk::DocStore::DocumentStore>(developerStores));
     Platform::Sdk::RemoteConfig::RemoteConfig::InstallProcessWide(
-        std::make_shared<Platform::Sdk::RemoteConfig::RemoteConfig>(backend->Settings().DatabaseFile, options.data));
+        std::make_shared<Platform::Sdk::RemoteConfig::RemoteConfig>(developerStores, options.data));
     // The game's requests run as the backend's cloud functions, on the backend's side of this process.
-    Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+    if (backend) {
+        Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+    }
     Platform::Addressables content(scheduler);
     Platform::Addressables::Scope contentScope(content);
     // Prices in texts show their resource's icon, from the atlas the presenter is given once loaded.

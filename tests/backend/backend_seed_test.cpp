@@ -7,6 +7,7 @@
 #include "data/store_models.h"
 #include "foundation/serialization_extension.h"
 #include "platform/sdk/backend/backend_emulator.h"
+#include "support/test_backend_store.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(BackendSeed, SeedsAnEmulatorThatSellsAProductForCoins) {
     Platform::ManualClock clock;
     EmulatorSettings settings;
     settings.TitleId = "T";
-    auto emulator = BackendEmulator::Create(settings, &clock);
+    auto emulator = BackendEmulator::Create(settings, Testing::OpenTestStore(), &clock);
     emulator->Seed(CommittedSeed());
     AuthenticationContext player;
     auto client = emulator->CreateClient(&player);

@@ -1,5 +1,7 @@
 #include "support/backend_fixture.h"
 
+#include "support/test_backend_store.h"
+
 namespace Testing {
 
 using namespace Platform::Sdk::Backend;
@@ -9,7 +11,7 @@ BackendFixture::BackendFixture() {
     EmulatorSettings settings;
     settings.TitleId = TitleId;
     settings.HostCredential = HostCredential;
-    emulator = BackendEmulator::Create(settings, &clock);
+    emulator = BackendEmulator::Create(settings, OpenTestStore(), &clock);
     emulator->Seed(DefaultSeed());
     sdk.Client = emulator->CreateClient();
     sdk.Server = emulator->CreateServer(HostCredential);

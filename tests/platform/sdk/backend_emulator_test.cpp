@@ -4,6 +4,7 @@
 
 #include "support/frame_fixture.h"
 #include "support/temp_folder.h"
+#include "support/test_backend_store.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ public:
         settings.TitleId = "T1";
         settings.HostCredential = HostKey;
         settings.SessionLifetime = lifetime;
-        emulator = BackendEmulator::Create(settings, &clock);
+        emulator = file == ":memory:" ? BackendEmulator::Create(settings, Testing::OpenTestStore(), &clock)
+                                      : BackendEmulator::Create(settings, &clock);
         emulator->Seed(TestSeed());
         client = emulator->CreateClient(&player);
         server = emulator->CreateServer(HostKey);
@@ -219,7 +221,7 @@ TEST_F(BackendEmulatorTest, ServerCallsNeedTheHostCredential) {
     EXPECT_TRUE(Done(client->GetUserReadOnlyData({}, ct)).Payload.Data.empty());
 
     EmulatorSettings open;
-    auto keyless = BackendEmulator::Create(open, &clock);
+    auto keyless = BackendEmulator::Create(open, Testing::OpenTestStore(), &clock);
     EXPECT_EQ(Done(keyless->CreateServer("")->GetTime({}, ct)).Error->Error, ErrorCode::NotAuthorizedByTitle);
 }
 

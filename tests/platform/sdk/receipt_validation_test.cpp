@@ -4,6 +4,7 @@
 #include "platform/sdk/purchasing/purchasing.h"
 #include "platform/sdk/purchasing/receipt_signature.h"
 #include "support/frame_fixture.h"
+#include "support/test_backend_store.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         EmulatorSettings settings;
         settings.TitleId = "T";
         settings.ReceiptKey = key;
-        emulator = BackendEmulator::Create(settings, &clock);
+        emulator = BackendEmulator::Create(settings, Testing::OpenTestStore(), &clock);
         SeedData seed;
         CatalogItem gems;
         gems.ItemId = "GemPack";
@@ -108,7 +109,7 @@ TEST_F(ReceiptValidationTest, RefusedReceiptsGrantNothing) {
 TEST_F(ReceiptValidationTest, WithoutAKeyEveryReceiptIsRefused) {
     EmulatorSettings settings;
     settings.TitleId = "T";
-    emulator = BackendEmulator::Create(settings, &clock);
+    emulator = BackendEmulator::Create(settings, Testing::OpenTestStore(), &clock);
     Login(alice, "alice");
     const auto answer = Validate(alice, Request("GPA.6"));
     ASSERT_FALSE(answer.IsSuccess());

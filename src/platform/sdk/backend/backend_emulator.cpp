@@ -12,8 +12,10 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/runtime/exception.h"
+#include "platform/sdk/backend/postgres_store.h"
 
 namespace Platform::Sdk::Backend {
 
@@ -156,7 +158,21 @@ SeedData ReadSeedData(const std::filesystem::path& folder) {
 }
 
 std::shared_ptr<BackendEmulator> BackendEmulator::Create(EmulatorSettings settings, Clock* clock) {
-    return std::shared_ptr<BackendEmulator>(new BackendEmulator(std::move(settings), clock));
+    std::unique_ptr<BackendStore> store;
+    if (!settings.DatabaseUrl.empty()) {
+        store = std::make_unique<PostgresStore>(settings.DatabaseUrl);
+    }
+    return Create(std::move(settings), std::move(store), clock);
+}
+
+std::shared_ptr<BackendEmulator> BackendEmulator::Create(EmulatorSettings settings,
+                                                         std::unique_ptr<BackendStore> store, Clock* clock) {
+    return std::shared_ptr<BackendEmulator>(new BackendEmulator(std::move(settings), std::move(store), clock));
+}
+
+void BackendEmulator::BackOff(int attempt) {
+    static thread_local std::minstd_rand random{std::random_device{}()};
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (100 * std::min(attempt, 10) + 1)));
 }
 
 DataFileLock::DataFileLock(const std::filesystem::path& databaseFile) {
@@ -185,20 +201,28 @@ DataFileLock::~DataFileLock() {
     }
 }
 
-BackendEmulator::BackendEmulator(EmulatorSettings settings, Clock* clock)
-    : settings_(std::move(settings)),
-      clock_(clock),
-      lock_(std::make_unique<DataFileLock>(settings_.DatabaseFile)),
-      db_(std::make_unique<SqliteConnection>(settings_.DatabaseFile)) {
-    // Automatic checkpoints keep the log short; a checkpoint truncates it back to at most 1 MiB.
-    db_->Execute(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-        "PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=1048576;");
+BackendEmulator::BackendEmulator(EmulatorSettings settings, std::unique_ptr<BackendStore> store, Clock* clock)
+    : settings_(std::move(settings)), clock_(clock), db_(std::move(store)) {
+    if (!db_) {
+        lock_ = std::make_unique<DataFileLock>(settings_.DatabaseFile);
+        db_ = std::make_unique<SqliteConnection>(settings_.DatabaseFile);
+    }
+    if (db_->Kind() == StoreKind::Sqlite) {
+        // Automatic checkpoints keep the log short; a checkpoint truncates it back to at most 1 MiB.
+        db_->Execute(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+            "PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=1048576;");
+    }
     CreateSchema();
 }
 
 void BackendEmulator::CreateSchema() {
-    db_->Execute(R"sql(
+    if (db_->Kind() == StoreKind::Postgres) {
+        db_->Migrate(PostgresSchema());
+        return;
+    }
+    // Files made before the schema had a version hold exactly this first version.
+    db_->Migrate({R"sql(
 CREATE TABLE IF NOT EXISTS players(
     id TEXT PRIMARY KEY, custom_id TEXT UNIQUE NOT NULL, entity_id TEXT NOT NULL,
     created INTEGER NOT NULL, last_login INTEGER, origination TEXT NOT NULL);
@@ -225,11 +249,26 @@ CREATE TABLE IF NOT EXISTS item_instances(
     item_id TEXT NOT NULL, remaining_uses INTEGER, bundle_contents TEXT, bundle_parent TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS receipts(
     order_id TEXT PRIMARY KEY, player TEXT NOT NULL, item_id TEXT NOT NULL, fulfillment TEXT NOT NULL);
-)sql");
+)sql"});
 }
 
 void BackendEmulator::Seed(const SeedData& seed) {
-    SqliteConnection::Transaction transaction(*db_);
+    // Hosts starting together over one database each seed it; the later ones wait their turn.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            SeedOnce(seed);
+            return;
+        } catch (const StoreConflict&) {
+            if (attempt >= MaxAttempts) {
+                throw;
+            }
+            BackOff(attempt);
+        }
+    }
+}
+
+void BackendEmulator::SeedOnce(const SeedData& seed) {
+    BackendStore::Transaction transaction(*db_);
     db_->Execute("DELETE FROM title_data; DELETE FROM catalog_items; DELETE FROM currencies;");
     int ord = 0;
     for (const auto& [key, value] : seed.TitleData) {
@@ -322,7 +361,7 @@ BackendResult<LoginResult> BackendEmulator::LoginWithCustomId(const LoginWithCus
     if (!settings_.TitleId.empty() && request.TitleId != settings_.TitleId) {
         return Refuse<LoginResult>(ErrorCode::InvalidParams, "Unknown title id");
     }
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     const DateTime now = Now();
     LoginResult result;
     auto& find = db_->Prepare("SELECT id, entity_id, last_login FROM players WHERE custom_id = ?");
@@ -423,7 +462,7 @@ OrderedMap<UserDataRecord> BackendEmulator::ReadStore(const std::string& playFab
 BackendResult<GetUserDataResult> BackendEmulator::GetUserData(
     const std::string& playFabId, int store, const std::optional<std::vector<std::string>>& keys,
     bool publicOnly) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(playFabId)) {
         return Refuse<GetUserDataResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -435,7 +474,7 @@ BackendResult<GetUserDataResult> BackendEmulator::GetUserData(
 
 BackendResult<UpdateUserDataResult> BackendEmulator::UpdateUserData(const UpdateUserDataRequest& request,
                                                                     int store) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(request.PlayFabId)) {
         return Refuse<UpdateUserDataResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -465,7 +504,7 @@ BackendResult<UpdateUserDataResult> BackendEmulator::UpdateUserData(const Update
     }
     db_->Prepare(
            "INSERT INTO data_versions(player, store, version) VALUES(?, ?, 1) "
-           "ON CONFLICT(player, store) DO UPDATE SET version = version + 1")
+           "ON CONFLICT(player, store) DO UPDATE SET version = data_versions.version + 1")
         .Bind(1, request.PlayFabId)
         .Bind(2, store)
         .Run();
@@ -642,7 +681,7 @@ std::vector<ItemInstance> BackendEmulator::GrantItem(const std::string& playFabI
 }
 
 BackendResult<GetUserInventoryResult> BackendEmulator::GetUserInventory(const std::string& playFabId) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(playFabId)) {
         return Refuse<GetUserInventoryResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -656,7 +695,7 @@ BackendResult<GetUserInventoryResult> BackendEmulator::GetUserInventory(const st
 
 BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::string& playFabId,
                                                                 const PurchaseItemRequest& request) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     auto item = FindCatalogItem(request.ItemId);
     if (!item) {
         return Refuse<PurchaseItemResult>(ErrorCode::ItemNotFound, "Item not found: " + request.ItemId);
@@ -682,7 +721,7 @@ BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::strin
 
 BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string& playFabId,
                                                               const std::string& instanceId, int32_t count) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     auto& query =
         db_->Prepare("SELECT remaining_uses FROM item_instances WHERE instance_id = ? AND player = ?");
     query.Bind(1, instanceId).Bind(2, playFabId);
@@ -706,7 +745,7 @@ BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string&
 }
 
 BackendResult<DeletePlayerResult> BackendEmulator::DeletePlayer(const std::string& playFabId) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(playFabId)) {
         return Refuse<DeletePlayerResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -717,7 +756,7 @@ BackendResult<DeletePlayerResult> BackendEmulator::DeletePlayer(const std::strin
 
 BackendResult<GrantItemsToUserResult> BackendEmulator::GrantItemsToUser(
     const GrantItemsToUserRequest& request) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(request.PlayFabId)) {
         return Refuse<GrantItemsToUserResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -745,7 +784,7 @@ BackendResult<GrantItemsToUserResult> BackendEmulator::GrantItemsToUser(
 
 BackendResult<ModifyUserVirtualCurrencyResult> BackendEmulator::AddUserVirtualCurrency(
     const AddUserVirtualCurrencyRequest& request) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(request.PlayFabId)) {
         return Refuse<ModifyUserVirtualCurrencyResult>(ErrorCode::AccountNotFound, "User not found");
     }
@@ -770,7 +809,7 @@ BackendResult<ModifyUserVirtualCurrencyResult> BackendEmulator::AddUserVirtualCu
 
 BackendResult<RevokeInventoryItemsResult> BackendEmulator::RevokeInventoryItems(
     const RevokeInventoryItemsRequest& request) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     RevokeInventoryItemsResult result;
     for (const auto& item : request.Items) {
         db_->Prepare("DELETE FROM item_instances WHERE instance_id = ? AND player = ?")
@@ -829,7 +868,7 @@ GetPlayerCombinedInfoResultPayload BackendEmulator::ReadCombinedInfo(
 
 BackendResult<GetPlayerCombinedInfoResult> BackendEmulator::GetPlayerCombinedInfo(
     const std::string& playFabId, const GetPlayerCombinedInfoRequestParams& params) {
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     if (!PlayerExists(playFabId)) {
         return Refuse<GetPlayerCombinedInfoResult>(ErrorCode::AccountNotFound, "User not found");
     }

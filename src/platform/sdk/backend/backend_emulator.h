@@ -13,11 +13,12 @@
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/time_span.h"
 #include "platform/sdk/backend/backend_api.h"
+#include "platform/sdk/backend/backend_store.h"
 #include "platform/sdk/backend/sqlite_connection.h"
 
 // The game backend the SDK talks to, run in the game's own process: players, sessions, per-player
 // data stores with versions, title data, catalog, virtual currencies and item instances in one
-// SQLite file. Every call is one transaction.
+// SQLite file, or in a PostgreSQL database that several hosts share. Every call is one transaction.
 namespace Platform::Sdk::Backend {
 
 struct VirtualCurrencyDefinition {
@@ -43,6 +44,8 @@ SeedData ReadSeedData(const std::filesystem::path& folder);
 struct EmulatorSettings {
     // The SQLite file; ":memory:" keeps everything in memory.
     std::filesystem::path DatabaseFile = ":memory:";
+    // A PostgreSQL connection string; when set, it is the store in place of the file.
+    std::string DatabaseUrl;
     std::string TitleId;
     // The credential the server interface requires. Empty refuses every server call.
     std::string HostCredential;
@@ -73,6 +76,9 @@ class BackendEmulator : public std::enable_shared_from_this<BackendEmulator> {
 public:
     // Opens or creates the file (WAL mode). The clock defaults to the ambient one.
     static std::shared_ptr<BackendEmulator> Create(EmulatorSettings settings, Clock* clock = nullptr);
+    // Over a store opened by the caller; the settings' database is not read.
+    static std::shared_ptr<BackendEmulator> Create(EmulatorSettings settings, std::unique_ptr<BackendStore> store,
+                                                   Clock* clock = nullptr);
 
     // Replaces title data, catalog and currencies, in one transaction.
     void Seed(const SeedData& seed);
@@ -98,7 +104,7 @@ public:
     int CallCount(const std::string& api) const;
 
     const EmulatorSettings& Settings() const { return settings_; }
-    SqliteConnection& Connection() { return *db_; }
+    BackendStore& Connection() { return *db_; }
 
     // The operations behind both interfaces; the facades check identity first. Each runs in one
     // transaction and answers the SDK's result.
@@ -149,20 +155,35 @@ public:
         co_return answer;
     }
 
-    // An error inside the work (its transaction already rolled back) answers InternalServerError.
+    // An error inside the work (its transaction already rolled back) answers InternalServerError, a
+    // database out of reach ConnectionError; work that met a concurrent writer runs again.
     template <typename T, typename Work>
     static BackendResult<T> Guarded(Work& work) {
-        try {
-            return work();
-        } catch (const std::exception& error) {
-            return BackendResult<T>::Failure(ErrorCode::InternalServerError, error.what());
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return work();
+            } catch (const StoreConflict&) {
+                if (attempt >= MaxAttempts) {
+                    return BackendResult<T>::Failure(ErrorCode::InternalServerError,
+                                                     "The call met too many concurrent writes; try again");
+                }
+                BackOff(attempt);
+            } catch (const StoreUnavailable&) {
+                // The database's own words (its address among them) stay on the backend's side.
+                return BackendResult<T>::Failure(ErrorCode::ConnectionError, "The backend's database cannot be reached");
+            } catch (const std::exception& error) {
+                return BackendResult<T>::Failure(ErrorCode::InternalServerError, error.what());
+            }
         }
     }
+    static constexpr int MaxAttempts = 30;
+    // A short random pause, so that writers that collided do not collide again.
+    static void BackOff(int attempt);
 
     std::optional<CloudFunction> FindFunction(const std::string& name) const;
 
 private:
-    BackendEmulator(EmulatorSettings settings, Clock* clock);
+    BackendEmulator(EmulatorSettings settings, std::unique_ptr<BackendStore> store, Clock* clock);
 
     struct Fault {
         std::optional<ErrorCode> Code;
@@ -188,11 +209,14 @@ private:
     GetPlayerCombinedInfoResultPayload ReadCombinedInfo(const std::string& playFabId,
                                                         const GetPlayerCombinedInfoRequestParams& params);
     void CreateSchema();
+    // The schema's versions in a shared PostgreSQL database.
+    static std::vector<std::string> PostgresSchema();
+    void SeedOnce(const SeedData& seed);
 
     EmulatorSettings settings_;
     Clock* clock_;
     std::unique_ptr<DataFileLock> lock_;
-    std::unique_ptr<SqliteConnection> db_;
+    std::unique_ptr<BackendStore> db_;
     std::map<std::string, std::deque<Fault>> faults_;
     std::vector<std::string> callLog_;
     std::map<std::string, CloudFunction> functions_;

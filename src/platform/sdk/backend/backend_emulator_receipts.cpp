@@ -74,7 +74,7 @@ BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGoogleP
     const std::string orderId = data["orderId"].get<std::string>();
     const std::string itemId = data["productId"].get<std::string>();
 
-    SqliteConnection::Transaction transaction(*db_);
+    BackendStore::Transaction transaction(*db_);
     auto& known = db_->Prepare("SELECT player, fulfillment FROM receipts WHERE order_id = ?");
     known.Bind(1, orderId);
     if (known.Step()) {

@@ -20,19 +20,19 @@ void Check(sqlite3* db, int code, const char* what) {
 
 }  // namespace
 
-SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+StoreStatement& SqliteStatement::Bind(int index, std::string_view text) {
     Check(db_,
           sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT),
           "bind");
     return *this;
 }
 
-SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
+StoreStatement& SqliteStatement::Bind(int index, int64_t value) {
     Check(db_, sqlite3_bind_int64(statement_, index, value), "bind");
     return *this;
 }
 
-SqliteStatement& SqliteStatement::BindNull(int index) {
+StoreStatement& SqliteStatement::BindNull(int index) {
     Check(db_, sqlite3_bind_null(statement_, index), "bind");
     return *this;
 }
@@ -124,7 +124,7 @@ void SqliteConnection::Execute(const char* sql) {
     }
 }
 
-SqliteStatement& SqliteConnection::Prepare(const char* sql) {
+StoreStatement& SqliteConnection::Prepare(const char* sql) {
     auto found = statements_.find(std::string_view(sql));
     if (found != statements_.end()) {
         found->second->Reset();
@@ -141,23 +141,34 @@ int64_t SqliteConnection::Changes() const {
     return sqlite3_changes(db_);
 }
 
-SqliteConnection::Transaction::Transaction(SqliteConnection& connection) : connection_(connection) {
-    connection_.Prepare("BEGIN IMMEDIATE").Run();
+void SqliteConnection::Begin() {
+    Prepare("BEGIN IMMEDIATE").Run();
 }
 
-SqliteConnection::Transaction::~Transaction() {
-    if (!done_) {
-        connection_.RewindAll();
-        // A failed statement may already have ended the transaction; a second rollback is harmless.
-        sqlite3_exec(connection_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+void SqliteConnection::RollbackTransaction() noexcept {
+    // A failed statement may already have ended the transaction; a second rollback is harmless.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteConnection::CommitTransaction() {
+    Prepare("COMMIT").Run();
+}
+
+int SqliteConnection::SchemaVersion() {
+    auto& query = Prepare("PRAGMA user_version");
+    const int version = query.Step() ? static_cast<int>(query.Int(0)) : 0;
+    query.Rewind();
+    return version;
+}
+
+void SqliteConnection::Migrate(const std::vector<std::string>& steps) {
+    for (int version = SchemaVersion(); version < static_cast<int>(steps.size()); ++version) {
+        Transaction transaction(*this);
+        Execute(steps[static_cast<std::size_t>(version)].c_str());
+        // A pragma takes no bound value; the number is ours.
+        Execute(("PRAGMA user_version = " + std::to_string(version + 1)).c_str());
+        transaction.Commit();
     }
-}
-
-void SqliteConnection::Transaction::Commit() {
-    // A row read but not stepped to the end must not outlive the transaction it was read in.
-    connection_.RewindAll();
-    connection_.Prepare("COMMIT").Run();
-    done_ = true;
 }
 
 }  // namespace Platform::Sdk::Backend

@@ -8,49 +8,40 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdk/backend/backend_store.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A small SQLite layer for the backend emulator: one connection, statements prepared once and
+// The backend emulator's embedded store: one SQLite connection, statements prepared once and
 // reused, values bound by position (never spliced into SQL text), transactions as RAII scopes.
 namespace Platform::Sdk::Backend {
 
-class SqliteStatement {
+class SqliteStatement final : public StoreStatement {
 public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
 
-    SqliteStatement& Bind(int index, std::string_view text);
-    SqliteStatement& Bind(int index, int64_t value);
-    SqliteStatement& BindNull(int index);
-    template <typename T>
-    SqliteStatement& Bind(int index, const std::optional<T>& value) {
-        return value ? Bind(index, *value) : BindNull(index);
-    }
-    SqliteStatement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
-    SqliteStatement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
-    SqliteStatement& Bind(int index, int value) { return Bind(index, static_cast<int64_t>(value)); }
-    SqliteStatement& Bind(int index, uint32_t value) { return Bind(index, static_cast<int64_t>(value)); }
+    using StoreStatement::Bind;
+    StoreStatement& Bind(int index, std::string_view text) override;
+    StoreStatement& Bind(int index, int64_t value) override;
+    StoreStatement& BindNull(int index) override;
 
-    // The next row; false when done. Throws on an error.
-    bool Step();
-    // Runs to the end, ignoring rows.
-    void Run();
+    bool Step() override;
+    void Run() override;
 
-    std::string Text(int column) const;
-    int64_t Int(int column) const;
-    bool IsNull(int column) const;
+    std::string Text(int column) const override;
+    int64_t Int(int column) const override;
+    bool IsNull(int column) const override;
 
-    // Clears bindings and rewinds, ready for the next use.
-    void Reset();
-    // Rewinds only, ending any read the statement holds open.
-    void Rewind();
+    void Reset() override;
+    void Rewind() override;
 
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_;
 };
 
-class SqliteConnection {
+class SqliteConnection final : public BackendStore {
 public:
     // Opens (creating) the file; ":memory:" for a private in-memory database.
     explicit SqliteConnection(const std::filesystem::path& file);
@@ -58,28 +49,22 @@ public:
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-    void Execute(const char* sql);
-    // The prepared statement for this SQL, reset and unbound.
-    SqliteStatement& Prepare(const char* sql);
-    int64_t Changes() const;
-    // Ends every statement's pending read.
-    void RewindAll();
+    StoreKind Kind() const override { return StoreKind::Sqlite; }
+    void Execute(const char* sql) override;
+    StoreStatement& Prepare(const char* sql) override;
+    int64_t Changes() const override;
+    void RewindAll() override;
+    // The version is the database's user_version.
+    void Migrate(const std::vector<std::string>& steps) override;
+    int SchemaVersion() override;
     // Folds the write-ahead log into the database and empties it; the frames that were in it.
     int64_t Checkpoint();
 
-    // BEGIN IMMEDIATE on construction; rolled back on destruction unless committed.
-    class Transaction {
-    public:
-        explicit Transaction(SqliteConnection& connection);
-        ~Transaction();
-        Transaction(const Transaction&) = delete;
-        Transaction& operator=(const Transaction&) = delete;
-        void Commit();
-
-    private:
-        SqliteConnection& connection_;
-        bool done_ = false;
-    };
+protected:
+    // BEGIN IMMEDIATE: the one writer takes the file's write lock at once.
+    void Begin() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() noexcept override;
 
 private:
     sqlite3* db_ = nullptr;

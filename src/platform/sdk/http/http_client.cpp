@@ -178,6 +178,7 @@ struct HttpClient::Pool {
         HttpAddress Target;
         std::string Content;
         std::string MediaType;
+        HttpClient::Headers Headers;
         std::size_t MaxBodyBytes = 0;
         std::shared_ptr<RequestControl> Control;
         FrameScheduler::Poster Poster;
@@ -268,6 +269,9 @@ struct HttpClient::Pool {
                 request.method = "POST";
                 request.path = job.Target.PathAndQuery;
                 request.set_header("Content-Type", job.MediaType);
+                for (const auto& [name, value] : job.Headers) {
+                    request.set_header(name, value);
+                }
                 request.body = std::move(job.Content);
                 std::string body;
                 const std::size_t limit = job.MaxBodyBytes;
@@ -387,6 +391,12 @@ Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string conten
 
 Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string content, std::string mediaType,
                                          TimeSpan timeout, CancellationToken ct) {
+    return PostAsync(std::move(address), std::move(content), std::move(mediaType), Headers{}, timeout,
+                     std::move(ct));
+}
+
+Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string content, std::string mediaType,
+                                         Headers headers, TimeSpan timeout, CancellationToken ct) {
     TaskCompletionSource<HttpResponse> source;
     if (ct.IsCancellationRequested()) {
         source.TrySetCanceled();
@@ -422,8 +432,8 @@ Task<HttpResponse> HttpClient::PostAsync(std::string address, std::string conten
     });
 
     Pool::Job job{
-        id,     std::move(target), std::move(content), std::move(mediaType), options_.MaxBodyBytes, control,
-        poster, pending_};
+        id,      std::move(target), std::move(content), std::move(mediaType), std::move(headers),
+        options_.MaxBodyBytes, control, poster, pending_};
     bool startWorker = false;
     bool startWatch = false;
     {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -64,6 +66,10 @@ public:
                                  CancellationToken ct);
     // With its own deadline in place of the client's.
     Task<HttpResponse> PostAsync(std::string address, std::string content, std::string mediaType,
+                                 TimeSpan timeout, CancellationToken ct);
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    // With header fields of its own (a credential, say), sent after the content type.
+    Task<HttpResponse> PostAsync(std::string address, std::string content, std::string mediaType, Headers headers,
                                  TimeSpan timeout, CancellationToken ct);
 
     const HttpClientOptions& Options() const { return options_; }

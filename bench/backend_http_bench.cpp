@@ -1,0 +1,271 @@
+// The backend served over HTTP: requests per second and latency (p50, p99) of user-data writes and
+// cloud-function calls (the game's "Inventory" function reading the caller's data through the
+// server interface) from 16 concurrent clients spread over 1, 2 and 4 host programs on one
+// PostgreSQL database, beside the same user-data write made through libpqxx directly by 16
+// connections. The server is a private cluster made for the run, durable (fsync on).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <pqxx/pqxx>
+
+#include "brief.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+constexpr int Clients = 16;
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        output += buffer;
+    }
+    pclose(pipe);
+    return output;
+}
+
+// The database server for the whole run.
+class Server {
+public:
+    Server() {
+        state_ = "/tmp/korvel-bench-postgres-" + std::to_string(getpid()) + ".url";
+        Shell(std::string("'") + KORVEL_SOURCE_DIR + "/scripts/local-postgres.sh' start '" + state_ + "'");
+        std::ifstream in(state_);
+        std::getline(in, url_);
+    }
+    ~Server() { Shell(std::string("'") + KORVEL_SOURCE_DIR + "/scripts/local-postgres.sh' stop '" + state_ + "'"); }
+    // A fresh schema for one benchmark.
+    std::string NewDatabase() {
+        const std::string schema = "bench_" + std::to_string(next_++);
+        pqxx::connection connection(url_);
+        pqxx::nontransaction session(connection);
+        session.exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE; CREATE SCHEMA " + schema);
+        return url_ + "&options=-csearch_path%3D" + schema;
+    }
+
+private:
+    std::string state_;
+    std::string url_;
+    int next_ = 0;
+};
+
+Server& TheServer() {
+    static Server server;
+    return server;
+}
+
+class Host {
+public:
+    explicit Host(const std::string& database) {
+        int output[2];
+        if (pipe(output) != 0) {
+            return;
+        }
+        std::vector<std::string> arguments = {QUELLMARK_BACKEND_PROGRAM, "--database", database, "--listen",
+                                              "127.0.0.1:0", "--seed", std::string(KORVEL_SOURCE_DIR) + "/assets/backend"};
+        std::vector<char*> argv;
+        for (auto& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn(&pid_, QUELLMARK_BACKEND_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(output[1]);
+        std::string line;
+        char c = 0;
+        while (read(output[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        close(output[0]);
+        port_ = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+    }
+    ~Host() {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    int Port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+struct Figures {
+    std::vector<double> latencies;
+    double seconds = 0;
+};
+
+void Report(benchmark::State& state, Figures figures) {
+    std::sort(figures.latencies.begin(), figures.latencies.end());
+    const auto at = [&](double q) {
+        return figures.latencies.empty()
+                   ? 0.0
+                   : figures.latencies[std::min(figures.latencies.size() - 1,
+                                                static_cast<std::size_t>(q * static_cast<double>(figures.latencies.size())))];
+    };
+    state.counters["rps"] = static_cast<double>(figures.latencies.size()) / figures.seconds;
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["requests"] = static_cast<double>(figures.latencies.size());
+}
+
+// Runs `work(client index)` from every client for the run's length; each call one request.
+template <typename Work>
+Figures Load(Work work) {
+    const auto length = BriefBenchRun() ? std::chrono::milliseconds(200) : std::chrono::milliseconds(3000);
+    std::vector<std::vector<double>> latencies(Clients);
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    const auto end = start + length;
+    for (int c = 0; c < Clients; ++c) {
+        threads.emplace_back([&, c] {
+            while (Clock::now() < end) {
+                const auto before = Clock::now();
+                if (!work(c)) {
+                    continue;
+                }
+                latencies[static_cast<std::size_t>(c)].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    Figures figures;
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& each : latencies) {
+        figures.latencies.insert(figures.latencies.end(), each.begin(), each.end());
+    }
+    return figures;
+}
+
+enum class Call { Write, Function };
+
+void BM_Hosts(benchmark::State& state, Call call) {
+    const int hostCount = static_cast<int>(state.range(0));
+    const std::string database = TheServer().NewDatabase();
+    std::vector<std::unique_ptr<Host>> hosts;
+    for (int h = 0; h < hostCount; ++h) {
+        hosts.push_back(std::make_unique<Host>(database));
+    }
+    // One player per client, each on one connection kept open to its host.
+    std::vector<std::unique_ptr<httplib::Client>> connections;
+    std::vector<std::string> tickets;
+    for (int c = 0; c < Clients; ++c) {
+        connections.push_back(std::make_unique<httplib::Client>("127.0.0.1", hosts[static_cast<std::size_t>(c % hostCount)]->Port()));
+        connections.back()->set_keep_alive(true);
+        const Json login = {{"TitleId", "Quellmark"}, {"CustomId", "bench-" + std::to_string(c)}, {"CreateAccount", true}};
+        auto answer = connections.back()->Post("/Client/LoginWithCustomID", login.dump(), "application/json");
+        tickets.push_back(answer ? Json::parse(answer->body)["payload"]["SessionTicket"].get<std::string>() : "");
+    }
+    const Json function = {{"FunctionName", "Inventory"},
+                           {"FunctionParameter",
+                            {{"MethodName", "GetTestValue_V3"}, {"Headers", {{"X-Game-Version", "0.3.0"}}}, {"Parameters", Json::array()}}}};
+    std::vector<int> counters(Clients, 0);
+    std::atomic<int> failures{0};
+    for (auto _ : state) {
+        Figures figures = Load([&](int c) {
+            auto& connection = *connections[static_cast<std::size_t>(c)];
+            const httplib::Headers headers = {{"X-Authorization", tickets[static_cast<std::size_t>(c)]}};
+            const Json write = {{"Data", {{"Slot" + std::to_string(counters[static_cast<std::size_t>(c)]++ % 8), "value"}}}};
+            auto answer = call == Call::Write
+                              ? connection.Post("/Client/UpdateUserData", headers, write.dump(), "application/json")
+                              : connection.Post("/CloudScript/ExecuteFunction", headers, function.dump(), "application/json");
+            const bool ok = answer && answer->status == 200 && answer->body.find("\"error\"") == std::string::npos;
+            if (!ok) {
+                ++failures;
+            }
+            return ok;
+        });
+        Report(state, std::move(figures));
+    }
+    state.counters["failed"] = failures.load();
+}
+
+void BM_UserDataWriteOverHttp(benchmark::State& state) {
+    BM_Hosts(state, Call::Write);
+}
+void BM_CloudFunctionOverHttp(benchmark::State& state) {
+    BM_Hosts(state, Call::Function);
+}
+
+// The write a host makes for UpdateUserData, through libpqxx with no host between: one serialisable
+// transaction per write on one connection per client.
+void BM_UserDataWriteThroughLibpqxx(benchmark::State& state) {
+    const std::string database = TheServer().NewDatabase();
+    { Host schema(database); }
+    std::vector<std::unique_ptr<pqxx::connection>> connections;
+    for (int c = 0; c < Clients; ++c) {
+        connections.push_back(std::make_unique<pqxx::connection>(database));
+        pqxx::nontransaction session(*connections.back());
+        session.exec("INSERT INTO players(id, custom_id, entity_id, created, origination) VALUES('P" + std::to_string(c) +
+                     "', 'direct-" + std::to_string(c) + "', 'E', 0, 'CustomId')");
+        connections.back()->prepare("exists", "SELECT 1 FROM players WHERE id = $1");
+        connections.back()->prepare(
+            "upsert",
+            "INSERT INTO user_data(player, store, key, value, permission, updated) VALUES($1, 0, $2, $3, 0, $4) "
+            "ON CONFLICT(player, store, key) DO UPDATE SET value = excluded.value, updated = excluded.updated");
+        connections.back()->prepare("bump",
+                                    "INSERT INTO data_versions(player, store, version) VALUES($1, 0, 1) ON CONFLICT(player, store) "
+                                    "DO UPDATE SET version = data_versions.version + 1");
+        connections.back()->prepare("version", "SELECT version FROM data_versions WHERE player = $1 AND store = 0");
+    }
+    std::vector<int> counters(Clients, 0);
+    for (auto _ : state) {
+        Figures figures = Load([&](int c) {
+            const std::string player = "P" + std::to_string(c);
+            try {
+                pqxx::transaction<pqxx::serializable> transaction(*connections[static_cast<std::size_t>(c)]);
+                transaction.exec_prepared("exists", player);
+                transaction.exec_prepared("upsert", player,
+                                          "Slot" + std::to_string(counters[static_cast<std::size_t>(c)]++ % 8),
+                                          "\"value\"", static_cast<long long>(c));
+                transaction.exec_prepared("bump", player);
+                transaction.exec_prepared("version", player);
+                transaction.commit();
+                return true;
+            } catch (const pqxx::transaction_rollback&) {
+                // Counted as not done, as a host would run it again.
+                return false;
+            }
+        });
+        Report(state, std::move(figures));
+    }
+}
+
+BENCHMARK(BM_UserDataWriteOverHttp)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudFunctionOverHttp)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDataWriteThroughLibpqxx)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/time_span.h"
+#include "platform/sdk/backend/backend_emulator.h"
+
+namespace httplib {
+class Server;
+}
+
+// The backend served over HTTP: the client interface, cloud functions and server interface of one
+// emulator, whose store many hosts may share. The host keeps nothing between requests but its
+// database connection: sessions live in the database, so any host answers any request. Every
+// client call carries its session ticket in a header and is checked by the emulator; server calls
+// need the host credential in theirs. Requests arrive on worker threads and run one after another
+// on the thread that called Run, which owns the emulator.
+namespace Platform::Sdk::Backend {
+
+struct BackendHostOptions {
+    std::string Host = "127.0.0.1";
+    // 0 takes a free port.
+    int Port = 8470;
+    // A request body above this is refused with HTTP 413.
+    std::size_t MaxRequestBytes = std::size_t{1} * 1024 * 1024;
+    // A call not answered by then answers ConnectionError with HTTP 503; so does one arriving
+    // while the host stops.
+    TimeSpan RequestTimeout = TimeSpan::FromSeconds(10);
+    std::size_t WorkerThreads = 16;
+};
+
+class BackendHttpHost {
+public:
+    BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, BackendHostOptions options);
+    ~BackendHttpHost();
+    BackendHttpHost(const BackendHttpHost&) = delete;
+    BackendHttpHost& operator=(const BackendHttpHost&) = delete;
+
+    // Binds the listener; the port it took. InvalidOperationException when it cannot.
+    int Bind();
+    // Serves until Stop (or `stopRequested` turns true), running the calls on this thread.
+    void Run(const std::atomic<bool>* stopRequested = nullptr);
+    // Safe from any thread.
+    void Stop();
+
+    struct Reply;
+    struct Mailbox;
+
+private:
+    void Route();
+    // Runs `start` on the emulator's thread and waits for the answer it delivers, within the deadline.
+    std::pair<int, std::string> Dispatch(std::function<void(std::shared_ptr<Reply>)> start);
+
+    std::shared_ptr<BackendEmulator> emulator_;
+    BackendHostOptions options_;
+    std::unique_ptr<httplib::Server> server_;
+    std::shared_ptr<Mailbox> mailbox_;
+    int port_ = 0;
+};
+
+}  // namespace Platform::Sdk::Backend

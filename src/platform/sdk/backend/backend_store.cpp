@@ -1,0 +1,28 @@
+#include "platform/sdk/backend/backend_store.h"
+
+namespace Platform::Sdk::Backend {
+
+BackendStore::Transaction::Transaction(BackendStore& store) : store_(store) {
+    store_.Begin();
+}
+
+BackendStore::Transaction::~Transaction() {
+    if (!done_) {
+        store_.RewindAll();
+        store_.RollbackTransaction();
+    }
+}
+
+void BackendStore::Transaction::Commit() {
+    // A row read but not stepped to the end must not outlive the transaction it was read in.
+    store_.RewindAll();
+    store_.CommitTransaction();
+    done_ = true;
+}
+
+bool IsPostgresLocation(const std::string& location) {
+    return location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0 ||
+           location.find("dbname=") != std::string::npos || location.find("host=") != std::string::npos;
+}
+
+}  // namespace Platform::Sdk::Backend

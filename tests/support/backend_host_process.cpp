@@ -1,0 +1,132 @@
+#include "support/backend_host_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace Testing {
+
+namespace {
+
+// The host's first line: "quellmark-backend listening on http://127.0.0.1:PORT".
+std::string ReadLine(int descriptor, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return {};
+        }
+        pollfd wanted{descriptor, POLLIN, 0};
+        if (poll(&wanted, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        char c = 0;
+        const ssize_t got = read(descriptor, &c, 1);
+        if (got <= 0) {
+            return {};
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+}
+
+}  // namespace
+
+BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<std::string> extraArguments) {
+    static int counter = 0;
+    errorFile_ = "/tmp/korvel-host-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".err";
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe for the host's output";
+        return;
+    }
+    std::vector<std::string> arguments = {QUELLMARK_BACKEND_PROGRAM, "--database", database, "--listen", "127.0.0.1:0",
+                                          "--seed", std::string(KORVEL_TEST_ASSETS_DIR) + "/backend"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        environment.emplace_back(*entry);
+    }
+    environment.push_back(std::string("KORVEL_BACKEND_DEVELOPER_SECRET_KEY=") + Credential);
+    // The host is not under test for leaks at its kill; its own tests are the suite's.
+    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int spawned = posix_spawn(&pid_, QUELLMARK_BACKEND_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
+        pid_ = -1;
+        ADD_FAILURE() << "the backend host did not start";
+        return;
+    }
+    const std::string line = ReadLine(output[0], std::chrono::milliseconds(20000));
+    close(output[0]);
+    const auto at = line.rfind(':');
+    if (line.find("listening on http://") == std::string::npos || at == std::string::npos) {
+        ADD_FAILURE() << "the backend host did not listen: " << ErrorOutput();
+        Signal(SIGKILL);
+        return;
+    }
+    port_ = std::stoi(line.substr(at + 1));
+    address_ = "http://127.0.0.1:" + std::to_string(port_);
+}
+
+BackendHostProcess::~BackendHostProcess() {
+    if (pid_ > 0) {
+        Signal(SIGTERM);
+    }
+    std::remove(errorFile_.c_str());
+}
+
+int BackendHostProcess::Signal(int signal, std::chrono::milliseconds limit) {
+    if (pid_ <= 0) {
+        return -1;
+    }
+    kill(pid_, signal);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit);
+    if (!ended) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+    return status;
+}
+
+std::string BackendHostProcess::ErrorOutput() const {
+    std::ifstream in(errorFile_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace Testing
