@@ -597,6 +597,10 @@ def icon_check():
 
 def atlases(font):
     """(atlas id, [(sprite name, drawing, purpose)])"""
+    # The first-time tutorial's pictures live beside its templates.
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import ftue_sprites
+
     return [
         (
             "UiSpriteAtlas",
@@ -627,6 +631,7 @@ def atlases(font):
                 ("QmEnergy", icon_energy, "energy: a yellow lightning bolt"),
             ],
         ),
+        (ftue_sprites.ATLAS, ftue_sprites.atlas()),
     ]
 
 

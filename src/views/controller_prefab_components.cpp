@@ -5,6 +5,7 @@
 #include "views/system_popups.h"
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
+#include "meta/ftue_prefab_components.h"
 #include "views/view_prefab_components.h"
 
 namespace Korvel::Views::Engine {
@@ -81,6 +82,7 @@ void RegisterControllerPrefabComponents() {
     registered = true;
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
+    RegisterFtuePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
