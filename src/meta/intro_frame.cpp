@@ -123,7 +123,8 @@ Platform::Task<bool> QmIntroFrame::ShowIntro(Platform::CancellationToken ct,
     Report(FtueStepValue::IntroShown);
     AllowInteraction = true;
     (void)WithCancel(TapToContinueAnimation->Animate(ct), ct, Platform::String("ShowIntro"));
-    co_return co_await completion;
+    // The token ends the wait too: a cancelled stage never completes the source.
+    co_return co_await WithCancel(completion, ct, Platform::String("ShowIntro"));
 }
 
 Platform::Task<bool> QmIntroFrame::OnContinueTapped(Platform::String, Platform::CancellationToken ct) {

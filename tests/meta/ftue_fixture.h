@@ -131,6 +131,8 @@ protected:
     InputDriver driver{input, [this] { RunFrames(1); }};
     Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
     ScopedLoggerInstance keepLoggerInstance;
+    // What views log through their own loggers.
+    CapturingEngineLog engineLog;
 
     std::shared_ptr<CapturingLogger> logger = std::make_shared<CapturingLogger>();
     std::shared_ptr<TemplateAssetService> assets = std::make_shared<TemplateAssetService>();
