@@ -178,6 +178,8 @@ def input_blocker_frame(root=""):
         gp.stretch("Characters", children=[character_frame(characters, step, line) for step, line in STEP_LINES]),
         # The pivot is the fingertip, at the picture's right edge.
         gp.node("Pointer", (0, 0), (200, 160), pivot=(1, 0.5), components=[
+            # Above the lifted objects, which take the orders just below the top.
+            gp.comp("Canvas", SortingOrder=32767, **TOP_LAYER),
             gp.comp("CanvasGroup", Alpha=0, BlocksRaycasts=False, Interactable=False),
             gp.comp("Image", Color=gp.WHITE, RaycastTarget=False, Sprite=ATLAS + "PointerHand"),
             gp.fade(pointer, 0.2),
