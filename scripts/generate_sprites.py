@@ -597,9 +597,11 @@ def icon_check():
 
 def atlases(font):
     """(atlas id, [(sprite name, drawing, purpose)])"""
-    # The first-time tutorial's pictures live beside its templates.
+    # The merge items' pictures follow the board content, and the first-time tutorial's pictures
+    # live beside its templates.
     sys.path.insert(0, str(Path(__file__).resolve().parent))
     import ftue_sprites
+    import merge_item_sprites
 
     return [
         (
@@ -631,6 +633,8 @@ def atlases(font):
                 ("QmEnergy", icon_energy, "energy: a yellow lightning bolt"),
             ],
         ),
+        ("MergeBoardSpriteAtlas", merge_item_sprites.board_atlas()),
+        (merge_item_sprites.ATLAS, merge_item_sprites.atlas(font)),
         (ftue_sprites.ATLAS, ftue_sprites.atlas()),
     ]
 
