@@ -395,8 +395,16 @@ def loading_popup():
     ])
 
 
+def ftue_prefabs():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import ftue_prefabs as module
+
+    return module
+
+
 def templates():
     return {
+        **ftue_prefabs().templates(),
         "ILoadingPopup": loading_popup(),
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),

@@ -597,8 +597,10 @@ def icon_check():
 
 def atlases(font):
     """(atlas id, [(sprite name, drawing, purpose)])"""
-    # The merge items' pictures follow the board content, so they live beside it.
+    # The merge items' pictures follow the board content, and the first-time tutorial's pictures
+    # live beside its templates.
     sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import ftue_sprites
     import merge_item_sprites
 
     return [
@@ -633,6 +635,7 @@ def atlases(font):
         ),
         ("MergeBoardSpriteAtlas", merge_item_sprites.board_atlas()),
         (merge_item_sprites.ATLAS, merge_item_sprites.atlas(font)),
+        (ftue_sprites.ATLAS, ftue_sprites.atlas()),
     ]
 
 

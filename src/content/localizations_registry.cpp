@@ -7,6 +7,22 @@ namespace Korvel::Services::LocalizationCatalogueDetail {
 const std::vector<Registration>& Registrations() {
     namespace L = Korvel::Services::Localizations;
     static const std::vector<Registration> registrations{
+        {"Ftue.Intro.Speech1", "Korvel.Services.Localizations+Ftue+Intro+Speech1", {}, &Create<L::Ftue::Intro::Speech1, 0>},
+        {"Ftue.Intro.Speech2", "Korvel.Services.Localizations+Ftue+Intro+Speech2", {}, &Create<L::Ftue::Intro::Speech2, 0>},
+        {"Ftue.Intro.Speech3", "Korvel.Services.Localizations+Ftue+Intro+Speech3", {}, &Create<L::Ftue::Intro::Speech3, 0>},
+        {"Ftue.Intro.TapToContinue", "Korvel.Services.Localizations+Ftue+Intro+TapToContinue", {}, &Create<L::Ftue::Intro::TapToContinue, 0>},
+        {"Ftue.Steps.GuidedHolderCollection1", "Korvel.Services.Localizations+Ftue+Steps+GuidedHolderCollection1", {}, &Create<L::Ftue::Steps::GuidedHolderCollection1, 0>},
+        {"Ftue.Steps.GuidedHolderSpawn1", "Korvel.Services.Localizations+Ftue+Steps+GuidedHolderSpawn1", {}, &Create<L::Ftue::Steps::GuidedHolderSpawn1, 0>},
+        {"Ftue.Steps.GuidedItemCollection1", "Korvel.Services.Localizations+Ftue+Steps+GuidedItemCollection1", {}, &Create<L::Ftue::Steps::GuidedItemCollection1, 0>},
+        {"Ftue.Steps.GuidedLevelUpPopupClose1", "Korvel.Services.Localizations+Ftue+Steps+GuidedLevelUpPopupClose1", {}, &Create<L::Ftue::Steps::GuidedLevelUpPopupClose1, 0>},
+        {"Ftue.Steps.GuidedMerge1", "Korvel.Services.Localizations+Ftue+Steps+GuidedMerge1", {}, &Create<L::Ftue::Steps::GuidedMerge1, 0>},
+        {"Ftue.Steps.GuidedMerge2", "Korvel.Services.Localizations+Ftue+Steps+GuidedMerge2", {}, &Create<L::Ftue::Steps::GuidedMerge2, 0>},
+        {"Ftue.Steps.GuidedMerge3", "Korvel.Services.Localizations+Ftue+Steps+GuidedMerge3", {}, &Create<L::Ftue::Steps::GuidedMerge3, 0>},
+        {"Ftue.Steps.GuidedNavigationGarage1", "Korvel.Services.Localizations+Ftue+Steps+GuidedNavigationGarage1", {}, &Create<L::Ftue::Steps::GuidedNavigationGarage1, 0>},
+        {"Ftue.Steps.GuidedNavigationMerge1", "Korvel.Services.Localizations+Ftue+Steps+GuidedNavigationMerge1", {}, &Create<L::Ftue::Steps::GuidedNavigationMerge1, 0>},
+        {"Ftue.Steps.GuidedQuestItemConstruction1", "Korvel.Services.Localizations+Ftue+Steps+GuidedQuestItemConstruction1", {}, &Create<L::Ftue::Steps::GuidedQuestItemConstruction1, 0>},
+        {"Ftue.Steps.GuidedQuestPopupClose1", "Korvel.Services.Localizations+Ftue+Steps+GuidedQuestPopupClose1", {}, &Create<L::Ftue::Steps::GuidedQuestPopupClose1, 0>},
+        {"Ftue.Steps.GuidedQuestPopupOpen1", "Korvel.Services.Localizations+Ftue+Steps+GuidedQuestPopupOpen1", {}, &Create<L::Ftue::Steps::GuidedQuestPopupOpen1, 0>},
         {"Generic.Buttons.Accept", "Korvel.Services.Localizations+Generic+Buttons+Accept", {}, &Create<L::Generic::Buttons::Accept, 0>},
         {"Generic.Buttons.Back", "Korvel.Services.Localizations+Generic+Buttons+Back", {}, &Create<L::Generic::Buttons::Back, 0>},
         {"Generic.Buttons.Confirm", "Korvel.Services.Localizations+Generic+Buttons+Confirm", {}, &Create<L::Generic::Buttons::Confirm, 0>},

@@ -6,6 +6,7 @@
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
 #include "merge/merge_board_controller.h"
+#include "meta/ftue_prefab_components.h"
 #include "views/view_prefab_components.h"
 
 namespace Korvel::Views::Engine {
@@ -83,6 +84,7 @@ void RegisterControllerPrefabComponents() {
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
     RegisterMergePrefabComponents();
+    RegisterFtuePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
