@@ -16,6 +16,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/audio_output.h"
+#include "platform/presenter/presenter_scene.h"
 #include "platform/presenter/text_renderer.h"
 #include "platform/runtime/exception.h"
 #include "platform/ui/canvas.h"
@@ -541,6 +542,8 @@ bool Presenter::CoversScreen(const std::vector<Command>& commands) const {
 }
 
 bool Presenter::Draw(const Scene& scene) {
+    drawing_ = &scene;
+    sceneTriangles_ = 0;
     // Graphics in hierarchy order, each with its canvas's sorting and the scroll views' clip.
     std::vector<DrawItem> items;
     std::set<const SceneObject*> viewports;
@@ -850,6 +853,36 @@ void Presenter::SetClip(const Rect* clip) {
     clip_ = std::array<int, 4>{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
 }
 
+void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) {
+    if (drawing_ == nullptr || image.EffectiveAlpha() <= 0) {
+        return;
+    }
+    const Rect screen = image.ScreenRect();
+    const Rect inside = item.clip ? Intersect(*item.clip, screen).value_or(Rect(0, 0, 0, 0)) : screen;
+    if (inside.width <= 0 || inside.height <= 0) {
+        return;
+    }
+    CommandList& list = *recording_;
+    Command command;
+    command.kind = Command::Kind::Geometry;
+    command.firstVertex = static_cast<int>(list.vertices.size());
+    command.firstIndex = static_cast<int>(list.indices.size());
+    const int triangles = CameraViewOf(*drawing_, image, settings_.Height, list.vertices);
+    if (triangles == 0) {
+        return;
+    }
+    SetClip(&inside);
+    command.clipped = true;
+    std::copy(clip_->begin(), clip_->end(), command.clip);
+    command.vertexCount = triangles * 3;
+    for (int i = 0; i < command.vertexCount; ++i) {
+        list.indices.push_back(i);
+    }
+    command.indexCount = command.vertexCount;
+    list.commands.push_back(command);
+    sceneTriangles_ += triangles;
+}
+
 void Presenter::DrawItemAt(const DrawItem& item) {
     if (item.clip) {
         if (item.clip->width <= 0 || item.clip->height <= 0) {
@@ -863,6 +896,9 @@ void Presenter::DrawItemAt(const DrawItem& item) {
         DrawText(item);
     } else {
         DrawImage(item);
+        if (const auto* raw = dynamic_cast<const Ui::RawImage*>(item.graphic)) {
+            DrawCameraView(*raw, item);
+        }
     }
 }
 
