@@ -6,6 +6,7 @@
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
 #include "views/view_prefab_components.h"
+#include "windows/garage_prefab_components.h"
 
 namespace Korvel::Views::Engine {
 
@@ -81,6 +82,7 @@ void RegisterControllerPrefabComponents() {
     registered = true;
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
+    RegisterGaragePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);

@@ -32,7 +32,7 @@ public:
     static std::shared_ptr<const Mesh> Load(const std::string& name);
 };
 
-// Draws its object's mesh in one flat colour, lit by the scene's one light.
+// Draws its object's mesh in one flat colour, lit by the one light that travels with the camera.
 class MeshRenderer : public ComponentOf<MeshRenderer> {
 public:
     std::shared_ptr<const Mesh> SharedMesh;

@@ -22,12 +22,13 @@ namespace Platform::Presentation {
 
 namespace {
 
-// The one light: from above, a little from the left and the front.
-const Vector3 TowardLight = [] {
-    const Vector3 v(-0.35f, 1.0f, -0.55f);
+// The one light travels with the camera, above it and a little to its left: every side the player
+// turns to is lit, its faces told apart by their slant.
+const Vector3 TowardLightFromCamera = [] {
+    const Vector3 v(-0.35f, 0.9f, -0.7f);
     return v / v.Magnitude();
 }();
-constexpr float Ambient = 0.38f;
+constexpr float Ambient = 0.35f;
 
 Uint8 Byte(float value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -79,6 +80,7 @@ public:
     Projection(const Camera& camera, const Rect& screen, int screenHeight)
         : position_(camera.GetTransform().Position()),
           toView_(Quaternion::Inverse(camera.GetTransform().Rotation())),
+          towardLight_(camera.GetTransform().Rotation() * TowardLightFromCamera),
           near_(std::max(camera.NearClipPlane, 1e-3f)),
           far_(camera.FarClipPlane),
           screen_(screen),
@@ -89,6 +91,7 @@ public:
     }
 
     Vector3 CameraPosition() const { return position_; }
+    Vector3 TowardLight() const { return towardLight_; }
     Vector3 ToView(Vector3 world) const { return toView_ * (world - position_); }
     bool Visible(Vector3 view) const { return view.z >= near_ && view.z <= far_; }
     // SDL rows (y down) of a view-space point in front of the camera.
@@ -104,6 +107,7 @@ public:
 private:
     Vector3 position_;
     Quaternion toView_;
+    Vector3 towardLight_;
     float near_, far_, focal_, aspect_ = 1;
     Rect screen_;
     float screenHeight_;
@@ -136,7 +140,7 @@ void AddMesh(const MeshRenderer& renderer, const Projection& projection, std::ve
         if (!projection.Visible(va) || !projection.Visible(vb) || !projection.Visible(vc)) {
             continue;
         }
-        const float light = Ambient + (1 - Ambient) * std::max(0.0f, Vector3::Dot(normal, TowardLight));
+        const float light = Ambient + (1 - Ambient) * std::max(0.0f, Vector3::Dot(normal, projection.TowardLight()));
         out.push_back({{projection.ToScreen(va), projection.ToScreen(vb), projection.ToScreen(vc)},
                        {Byte(base.r * light), Byte(base.g * light), Byte(base.b * light), Byte(base.a)},
                        (va.z + vb.z + vc.z) / 3});
