@@ -505,7 +505,7 @@ def info_popup():
                     CheckmarkImage=gp.ref(item + "/Check", "Image")),
         ], children=[
             gp.node("Item", size=(170, 170), components=[gp.image(PreserveAspect=True)]),
-            gp.node("Check", pos=(70, -70), size=(72, 72), components=[
+            gp.node("Check", pos=(70, 70), size=(72, 72), components=[
                 gp.image(color=[0.25, 0.72, 0.30, 1], sprite="IconCheck")]),
         ]),
         gp.node("QuestRewardTemplate", size=(200, 200), active=False, components=[
@@ -513,9 +513,9 @@ def info_popup():
             gp.comp("QuestRewardFrame", ItemImageField=gp.ref(reward + "/Item", "Image"),
                     AmountTextField=gp.ref(reward + "/Amount", "RichTextElement")),
         ], children=[
-            gp.node("Item", size=(140, 140), pos=(0, 10), components=[gp.image(sprite="IconExperience",
+            gp.node("Item", size=(120, 120), pos=(0, 22), components=[gp.image(sprite="IconExperience",
                                                                                PreserveAspect=True)]),
-            label("Amount", reward + "/Amount", None, (0, -70), (190, 60), 44, placement="Header"),
+            label("Amount", reward + "/Amount", None, (0, -68), (190, 56), 42, placement="Header"),
         ]),
         gp.button("CompleteButton", panel + "/CompleteButton", "Garage.QuestPopup.Complete", (0, -420), (520, 150)),
         gp.node("CloseButton", pos=(400, 500), size=(110, 110), components=[

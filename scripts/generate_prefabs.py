@@ -380,6 +380,13 @@ def menu(name, kind, title_key, button_field, button_key, color, sprite):
     ])
 
 
+def merge_board_prefabs():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import merge_board_prefabs as module
+
+    return module
+
+
 # The loading popup a result popup carries: a card with the loading title over a turning spinner.
 def loading_popup():
     return popup_shell("LoadingPopup", "", "LoadingPopup", {}, (700, 520), [
@@ -394,8 +401,9 @@ def templates():
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),
         "IConfirmationPopup": message_popup("ConfirmationPopup", True),
-        "IMetaGameMenu": menu("MetaGameMenu", "MetaGameMenu", None, "PlayButton", "Static.MetaGame.Play",
-                              [0.16, 0.12, 0.34, 1], "ButtonGreen"),
+        "IMetaGameMenu": merge_board_prefabs().with_board(
+            menu("MetaGameMenu", "MetaGameMenu", None, "PlayButton", "Static.MetaGame.Play", [0.16, 0.12, 0.34, 1],
+                 "ButtonGreen")),
         "ICoreGameMenu": menu("CoreGameMenu", "CoreGameMenu", "Static.CoreGame.Title", "BackToMenuButton",
                               "Generic.Buttons.Back", [0.10, 0.20, 0.30, 1], "ButtonBlue"),
     }
@@ -414,6 +422,21 @@ def main():
             if not path.exists() or path.read_text(encoding="utf-8") != text:
                 stale.append(path)
         else:
+            path.write_text(text, encoding="utf-8")
+    # The board's templates follow the board content; their catalogue entries come with them.
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import merge_board_prefabs
+
+    board_files = merge_board_prefabs.files()
+    catalog = ROOT / "assets/catalog.json"
+    board_files["catalog.json"] = merge_board_prefabs.catalog_text(catalog.read_text(encoding="utf-8"))
+    for name, text in board_files.items():
+        path = ROOT / "assets" / name
+        if args.check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(path)
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text, encoding="utf-8")
     if stale:
         print("out of date: " + ", ".join(str(p.relative_to(ROOT)) for p in stale), file=sys.stderr)

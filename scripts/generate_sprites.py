@@ -597,6 +597,10 @@ def icon_check():
 
 def atlases(font):
     """(atlas id, [(sprite name, drawing, purpose)])"""
+    # The merge items' pictures follow the board content, so they live beside it.
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import merge_item_sprites
+
     return [
         (
             "UiSpriteAtlas",
@@ -627,6 +631,8 @@ def atlases(font):
                 ("QmEnergy", icon_energy, "energy: a yellow lightning bolt"),
             ],
         ),
+        ("MergeBoardSpriteAtlas", merge_item_sprites.board_atlas()),
+        (merge_item_sprites.ATLAS, merge_item_sprites.atlas(font)),
     ]
 
 

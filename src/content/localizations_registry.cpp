@@ -7,6 +7,12 @@ namespace Korvel::Services::LocalizationCatalogueDetail {
 const std::vector<Registration>& Registrations() {
     namespace L = Korvel::Services::Localizations;
     static const std::vector<Registration> registrations{
+        {"Garage.CarRestored.Confirm", "Korvel.Services.Localizations+Garage+CarRestored+Confirm", {}, &Create<L::Garage::CarRestored::Confirm, 0>},
+        {"Garage.CarRestored.Header", "Korvel.Services.Localizations+Garage+CarRestored+Header", {}, &Create<L::Garage::CarRestored::Header, 0>},
+        {"Garage.Progress.CurrentQuest", "Korvel.Services.Localizations+Garage+Progress+CurrentQuest", {}, &Create<L::Garage::Progress::CurrentQuest, 0>},
+        {"Garage.QuestPopup.Complete", "Korvel.Services.Localizations+Garage+QuestPopup+Complete", {}, &Create<L::Garage::QuestPopup::Complete, 0>},
+        {"Garage.QuestPopup.Needed", "Korvel.Services.Localizations+Garage+QuestPopup+Needed", {}, &Create<L::Garage::QuestPopup::Needed, 0>},
+        {"Garage.QuestPopup.Rewards", "Korvel.Services.Localizations+Garage+QuestPopup+Rewards", {}, &Create<L::Garage::QuestPopup::Rewards, 0>},
         {"Generic.Buttons.Accept", "Korvel.Services.Localizations+Generic+Buttons+Accept", {}, &Create<L::Generic::Buttons::Accept, 0>},
         {"Generic.Buttons.Back", "Korvel.Services.Localizations+Generic+Buttons+Back", {}, &Create<L::Generic::Buttons::Back, 0>},
         {"Generic.Buttons.Confirm", "Korvel.Services.Localizations+Generic+Buttons+Confirm", {}, &Create<L::Generic::Buttons::Confirm, 0>},

@@ -5,6 +5,7 @@
 #include "views/system_popups.h"
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
+#include "merge/merge_board_controller.h"
 #include "views/view_prefab_components.h"
 #include "windows/garage_prefab_components.h"
 
@@ -82,6 +83,7 @@ void RegisterControllerPrefabComponents() {
     registered = true;
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
+    RegisterMergePrefabComponents();
     RegisterGaragePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
@@ -169,6 +171,8 @@ void RegisterControllerPrefabComponents() {
                                                   [](MetaGameMenu& c, const Json& f, PrefabReadContext& ctx) {
                                                       ReadView(c, f);
                                                       Reference(f, "PlayButton", c.PlayButtonField, ctx);
+                                                      Reference(f, "WindowParent", c.WindowParentField, ctx);
+                                                      Reference(f, "BoardButton", c.BoardButtonField, ctx);
                                                   });
 }
 

@@ -33,16 +33,28 @@ public:
 class IMetaGameMenu : public virtual IMenu {
 public:
     virtual ViewRef<IButtonElement> PlayButton() = 0;
+    // The side-by-side meta windows and the button that slides to the merge board; a menu without
+    // them has no windows.
+    virtual Platform::Ref<Platform::RectTransform> WindowParent() { return {}; }
+    virtual ViewRef<IButtonElement> BoardButton() { return {}; }
 };
 
 class MetaGameMenu final : public Platform::ComponentOf<MetaGameMenu, Menu<MetaGameMenu>>,
                            public virtual IMetaGameMenu {
 public:
     ViewRef<IButtonElement> PlayButton() override { return ViewRef<IButtonElement>(PlayButtonField); }
+    Platform::Ref<Platform::RectTransform> WindowParent() override { return WindowParentField; }
+    ViewRef<IButtonElement> BoardButton() override { return ViewRef<IButtonElement>(BoardButtonField); }
 
     Platform::Ref<ButtonElement> PlayButtonField;
+    Platform::Ref<Platform::RectTransform> WindowParentField;
+    Platform::Ref<ButtonElement> BoardButtonField;
 
-    void VisitReferences(Platform::ReferenceVisitor& visitor) override { visitor.Visit(PlayButtonField); }
+    void VisitReferences(Platform::ReferenceVisitor& visitor) override {
+        visitor.Visit(PlayButtonField);
+        visitor.Visit(WindowParentField);
+        visitor.Visit(BoardButtonField);
+    }
 };
 
 class CoreGameMenuController : public MenuController<ICoreGameMenu> {
@@ -65,8 +77,12 @@ public:
 
 protected:
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+    // The merge window, one window width to the right, when the menu has a window parent.
+    ViewControllerList CreateSubViewControllers() override;
     // The play button: asks for the core game menu.
     Platform::Task<bool> LoadCoreGame(Platform::String id, Platform::CancellationToken ct);
+    // The board button: slides the windows so that the merge window is on screen.
+    Platform::Task<bool> ShowBoard(Platform::String id, Platform::CancellationToken ct);
 };
 
 class CoreGameMenuFactory final : public MenuControllerFactory<CoreGameMenuController> {

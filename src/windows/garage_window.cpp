@@ -5,6 +5,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
 #include "foundation/task_extension_joins.h"
+#include "merge/merge_board_frames.h"
 #include "views/i_korvel_input_module.h"
 #include "views/view_extensions.h"
 
@@ -15,8 +16,30 @@ using Services::KorvelLoggerExtensions::LogWarning;
 using Shared::TaskExtension::WithCancel;
 
 namespace {
+
 constexpr const char* GarageRenderTextureName = "GarageCameraRenderTexture";
+
+// The board's item templates as pictures by type id.
+class FactoryItemPictures final : public IMergeItemPictures {
+public:
+    explicit FactoryItemPictures(std::shared_ptr<MergeItemViewAssetFactory> factory) : factory_(std::move(factory)) {}
+    bool GetSpriteOfItem(const Platform::String& id, Platform::Ref<Platform::Sprite>& sprite) const override {
+        return factory_->GetSpriteOfItem(id, sprite);
+    }
+
+private:
+    std::shared_ptr<MergeItemViewAssetFactory> factory_;
+};
+
+Platform::Task<std::shared_ptr<IMergeItemPictures>> LoadFactoryPictures(
+    std::shared_ptr<Services::Engine::IAssetService> assets, Platform::CancellationToken ct) {
+    std::shared_ptr<MergeItemViewAssetFactory> factory = co_await WithCancel(
+        assets->LoadAsset<MergeItemViewAssetFactory>(Platform::String("MergeItemViewAssetFactory"), ct, true), ct,
+        Platform::String("LoadConfigurations"));
+    co_return factory ? std::make_shared<FactoryItemPictures>(std::move(factory)) : nullptr;
 }
+
+}  // namespace
 
 std::shared_ptr<Services::Engine::ITransform> GarageWindow::QuestButtonParent() {
     return GetOrCreateWrapper<std::shared_ptr<Services::Engine::ITransform>>(
@@ -55,6 +78,11 @@ GarageWindowController::GarageWindowController(std::shared_ptr<ViewControllerDep
       game_(std::move(game)) {
     if (!game_ || !game_->MergeQuestService) {
         throw Platform::ArgumentNullException("game");
+    }
+    if (!game_->LoadItemPictures) {
+        game_->LoadItemPictures = [assets = Dependencies->AssetService](Platform::CancellationToken ct) {
+            return LoadFactoryPictures(assets, ct);
+        };
     }
 }
 

@@ -45,7 +45,8 @@ struct GarageGameServices {
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService;
     std::shared_ptr<Services::ICarCollectionService> CarCollectionService;
     std::shared_ptr<IParticleService> ParticleService;
-    // The pictures of merge item types ("MergeItemViewAssetFactory"); null when they cannot be had.
+    // The pictures of merge item types; null when they cannot be had. Without one the window reads
+    // the content's "MergeItemViewAssetFactory".
     std::function<Platform::Task<std::shared_ptr<IMergeItemPictures>>(Platform::CancellationToken)> LoadItemPictures;
 };
 

@@ -132,6 +132,10 @@ Platform::Task<bool> MergeQuestInfoPopupController::PopulateContent(MergeQuestIn
     ViewRef<IButtonElement> complete = View->CompleteButton();
     complete->AddListener(ElementListener::Bind(this, &MergeQuestInfoPopupController::OnCompleteButtonClick));
     complete->SetInteractable(all);
+    // Buttons draw no state of their own: a button that takes no press looks greyed.
+    if (auto image = complete->Image()) {
+        image->SetColor(all ? Platform::Color::White() : Platform::Color(0.55f, 0.55f, 0.55f, 1));
+    }
     co_return true;
 }
 

@@ -133,6 +133,17 @@ protected:
         player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database,
                                                                   std::make_shared<FakeAdService>());
         Await(player->SynchronizeWithServers(lifetime.Token()));
+        if (allQuestsCompleted) {
+            Platform::List<Platform::String> done = Platform::List<Platform::String>::Empty();
+            const auto shipped = Await(assets->LoadAsset<Korvel::Models::Engine::MergeQuestConfigurations>(
+                "MergeQuestConfigurations", {}, true));
+            for (const auto& quest : shipped->AllMergeQuests) {
+                done.push_back(quest.Id);
+            }
+            Await(saving->SaveData(Korvel::Models::MergeQuestProgressModel(
+                                       Platform::List<Korvel::Models::MergeQuestModel>::Empty(), done),
+                                   {}, false));
+        }
         quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database,
                                                                        merge, player);
         ASSERT_TRUE(Await(quests->SynchronizeWithServers(lifetime.Token())));
@@ -166,9 +177,11 @@ protected:
         game->MergeQuestService = quests;
         game->CarCollectionService = cars;
         game->ParticleService = particles;
-        game->LoadItemPictures = [this](Platform::CancellationToken) {
-            return Platform::FromResult(std::shared_ptr<Korvel::Views::Engine::IMergeItemPictures>(pictures));
-        };
+        if (atlasPictures) {
+            game->LoadItemPictures = [this](Platform::CancellationToken) {
+                return Platform::FromResult(std::shared_ptr<Korvel::Views::Engine::IMergeItemPictures>(pictures));
+            };
+        }
         window = std::make_shared<Garage>(dependencies, game, uiRoot->ScreenParent(), 0.0f);
         window->SetMetaHeaderController(header);
         window->SetMetaFooterController(footer);
@@ -292,6 +305,10 @@ protected:
     std::unique_ptr<BoardStandIn> board;
     Korvel::Models::MergeBoardConfigurationModel boardConfiguration;
     std::map<std::string, Korvel::Models::MergeItemConfigurationModel> types;
+    // The pictures come from the board's item templates unless a test asks for the stand-in's.
+    bool atlasPictures = false;
+    // A player who has completed every quest.
+    bool allQuestsCompleted = false;
     std::shared_ptr<AtlasItemPictures> pictures;
     std::shared_ptr<RecordingGarageHeader> header = std::make_shared<RecordingGarageHeader>();
     std::shared_ptr<RecordingGarageFooter> footer = std::make_shared<RecordingGarageFooter>();

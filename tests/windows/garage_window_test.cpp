@@ -76,6 +76,17 @@ TEST_F(GarageWindowTest, OpensWithOneButtonPerActiveQuestAndTheActiveCarShown) {
 }
 
 
+TEST_F(GarageWindowTest, WithoutActiveQuestsThereIsNoButtonNorCarAndTheBarsButtonAnswersFalse) {
+    allQuestsCompleted = true;
+    Start();
+    EXPECT_TRUE(ButtonIds().empty());
+    for (const auto& frame : World()->CarModelFramesField) {
+        EXPECT_FALSE(frame->GetSceneObject().ActiveSelf()) << frame->QuestIdField;
+    }
+    EXPECT_FALSE(Await(window->OnCurrentQuestButtonPressed("CurrentQuestButton", {})));
+    EXPECT_FALSE(Popup());
+}
+
 TEST_F(GarageWindowTest, BadgeFollowsTheQuestStatus) {
     Start();
     EXPECT_FALSE(Badge(FirstQuest)) << "not completable on an empty board";
@@ -159,6 +170,7 @@ TEST_F(GarageWindowTest, QuestInfoPopupChecksEachRequiredItemOnTheBoard) {
 }
 
 TEST_F(GarageWindowTest, QuestInfoPopupShowsTheRewardsAndLeavesOutItemsWithoutAPicture) {
+    atlasPictures = true;
     Start();
     logger->SilenceContaining("sprite, quest id");
     pictures->Missing = {"BoltsMergeChain+BoltsMergeItem2"};
@@ -193,6 +205,33 @@ TEST_F(GarageWindowTest, QuestInfoPopupShowsTheRewardsAndLeavesOutItemsWithoutAP
         Await(popup->Hide({}));
         RunFrames(5);
     }
+}
+
+TEST_F(GarageWindowTest, ItemsAnotherQuestConsumedCountForNoQuestUntilTheBoardLetsThemGo) {
+    Start();
+    PutBoard({Tool4});
+    const auto onBoard =
+        database->GetOrDefault<Korvel::Models::MergeBoardModel>(Platform::String("MetaMergeBoard"), "Test").MergeItems;
+    ASSERT_EQ(onBoard.size(), 1u);
+    // A completion took the item; the board has not saved its removal yet.
+    MergeQuestCompleteData data = Completed(Quest("Other", false, 0, "", {Tool4}));
+    data.RemovedItems = Platform::List<Korvel::Models::MergeItemModel>{onBoard[0]};
+    Platform::Task<bool> sequence = window->OnMergeQuestCompleted(data, {});
+    RunFrames(2);
+    auto popup = window->GetMergeQuestInfoPopupController();
+    Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(Quest("Q", false, 1, "", {Tool4})), {}));
+    RunFrames(20);
+    EXPECT_FALSE(popup->GetView()->CompleteButton()->Interactable());
+    Await(popup->Hide({}));
+    RunFor(Platform::TimeSpan::FromMilliseconds(3000));
+    // Once the board no longer holds it, a new item of that type counts again.
+    PutBoard({"BoltsMergeChain+BoltsMergeItem2", Tool4});
+    Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(Quest("Q", false, 1, "", {Tool4})), {}));
+    RunFrames(20);
+    EXPECT_TRUE(popup->GetView()->CompleteButton()->Interactable());
+    Await(popup->Hide({}));
+    RunFrames(5);
+    (void)sequence;
 }
 
 TEST_F(GarageWindowTest, PlayerCompletesTheFirstQuestAndWatchesTheRepair) {

@@ -1,0 +1,181 @@
+// One frame of the merge board on screen with 63 items, beside the baselines of the same run:
+//   logic: a scene update, a ray-cast at a cell and the resync of a board where one item moved,
+//          against a loop of 63 rect tests;
+//   drawing: one offscreen frame of the board, against as many SDL_RenderCopy calls as it draws.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/component_wrappers.h"
+#include "data/in_memory_database.h"
+#include "foundation/korvel_logger.h"
+#include "merge/merge_board_controller.h"
+#include "platform/engine/addressables.h"
+#include "platform/engine/built_in_resources.h"
+#include "platform/engine/preference_store.h"
+#include "platform/engine/scene.h"
+#include "platform/presenter/presenter.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic_raycaster.h"
+#include "platform/ui/pointer_event_data.h"
+#include "progression/player_configuration.h"
+#include "views/ui_root.h"
+#include "views/view_controller_dependencies.h"
+
+namespace {
+
+namespace Ui = Platform::Ui;
+namespace Presentation = Platform::Presentation;
+using Korvel::Models::MergeBoardModel;
+using Korvel::Models::MergeItemConfigurationModel;
+using Korvel::Views::Engine::MergeBoardController;
+using Korvel::Views::Engine::MergeBoardFrame;
+
+constexpr int Width = 1080;
+constexpr int Height = 1920;
+
+template <typename T>
+std::shared_ptr<T> Load(Platform::Addressables& content, Platform::FrameScheduler& scheduler, const std::string& key) {
+    Platform::AsyncOperationHandle handle = content.LoadAssetAsync<T>(key);
+    while (!handle.IsDone()) {
+        scheduler.RunFrame();
+    }
+    return std::dynamic_pointer_cast<T>(handle.Result());
+}
+
+// The merge window's board with a full new board laid out, the way the controller lays it out.
+struct Board {
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler{clock};
+    Platform::FrameScheduler::Scope schedulerScope{scheduler};
+    Platform::Scene scene{scheduler};
+    Platform::Scene::Scope sceneScope{scene};
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "merge_board_view_bench";
+    Platform::PreferenceStore preferences{(std::filesystem::create_directories(folder), folder)};
+    Platform::PreferenceStore::Scope preferencesScope{preferences};
+    Platform::Addressables content{scheduler};
+    std::shared_ptr<Korvel::Shared::IKorvelLogger> logger = Korvel::Services::Engine::KorvelLogger::Create();
+    std::shared_ptr<Korvel::Services::InMemoryDatabase> database =
+        std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
+    Platform::Ref<Platform::SceneObject> canvas;
+    std::shared_ptr<MergeBoardController> controller;
+    MergeBoardModel board;
+    MergeBoardModel moved;
+
+    Board() {
+        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        const auto configuration = Load<Korvel::Models::Engine::PlayerConfiguration>(content, scheduler, "PlayerConfiguration");
+        std::vector<MergeItemConfigurationModel> types;
+        for (const auto& chain : configuration->MergeChainConfigurations) {
+            for (const auto& item : chain.MergeChain) {
+                types.push_back(item);
+            }
+        }
+        board = MergeBoardModel("MetaMergeBoard", configuration->MergeBoardConfiguration, 7, types);
+        const auto window = Load<Platform::SceneObject>(content, scheduler, "IMetaMergeWindow");
+        canvas = Platform::SceneObject::CreateWithRect("Canvas");
+        canvas->AddComponent<Ui::Canvas>()->FitToScreen(Width, Height);
+        canvas->AddComponent<Ui::GraphicRaycaster>();
+        canvas->AddComponent<Ui::EventSystem>();
+        Platform::Ref<Platform::SceneObject> copy = Platform::SceneObject::Instantiate(*window, canvas->TransformRef());
+        Platform::Ref<MergeBoardFrame> frame = copy->GetComponentInChildren<MergeBoardFrame>(true);
+        frame->MergeItemFactoryField =
+            Load<Korvel::Views::Engine::MergeItemViewAssetFactory>(content, scheduler, "MergeItemViewAssetFactory");
+        frame->MergeTileFactoryField =
+            Load<Korvel::Views::Engine::MergeTileViewAssetFactory>(content, scheduler, "MergeTileViewAssetFactory");
+        auto dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
+            nullptr, database, logger, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        controller = std::make_shared<MergeBoardController>(dependencies, Platform::String("MetaMergeBoard"),
+                                                            Korvel::Views::ViewRef<Korvel::Views::Engine::IMergeBoardFrame>(frame));
+        controller->CurrentMergeBoard = board;
+        controller->BoardViewData = controller->CreateMergeBoardTiles(board.Configuration);
+        controller->InitializeBoard(board, {});
+        // One item moved to a free cell: the change a resync handles after a move elsewhere.
+        moved = board;
+        moved.RemoveMergeItem(moved.MergeItems[0].ID);
+        scheduler.RunFrame();
+    }
+};
+
+void BM_BoardFrameLogic(benchmark::State& state) {
+    Board b;
+    Ui::EventSystem& events = *b.canvas->GetComponent<Ui::EventSystem>();
+    Ui::PointerEventData pointer;
+    pointer.Position = Platform::Vector2(540, 900);
+    std::vector<Ui::RaycastResult> hits;
+    bool flip = false;
+    for (auto _ : state) {
+        b.scheduler.RunFrame();
+        hits.clear();
+        events.RaycastAll(pointer, hits);
+        b.controller->ResyncMergeItems(flip ? b.board : b.moved, {});
+        flip = !flip;
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+BENCHMARK(BM_BoardFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_BaselineRectTests(benchmark::State& state) {
+    std::vector<Platform::Rect> rects;
+    for (int i = 0; i < 63; ++i) {
+        rects.emplace_back(15.0f + 150.0f * (i % 7), 285.0f + 150.0f * (i / 7), 150.0f, 150.0f);
+    }
+    const Platform::Vector2 point(540, 900);
+    for (auto _ : state) {
+        int inside = 0;
+        for (const Platform::Rect& rect : rects) {
+            inside += rect.Contains(point) ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(inside);
+    }
+}
+BENCHMARK(BM_BaselineRectTests)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardDrawnFrame(benchmark::State& state) {
+    Board b;
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
+    presenter.Draw(b.scene);
+    for (auto _ : state) {
+        presenter.Draw(b.scene);
+        SDL_RenderFlush(presenter.Renderer());
+    }
+}
+BENCHMARK(BM_BoardDrawnFrame)->Unit(benchmark::kMillisecond);
+
+// What the board draws: a backdrop, the plate, 63 tiles, 63 pictures, the holder and the info box.
+void BM_BaselineRenderCopies(benchmark::State& state) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "MergeItemSpriteAtlas.png").string();
+    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    const SDL_Rect source{4, 4, 128, 128};
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (int i = 0; i < 2 * 63 + 6; ++i) {
+            const SDL_FRect cell{15.0f + 150.0f * (i % 7), 285.0f + 150.0f * (i / 7 % 9), 150.0f, 150.0f};
+            SDL_RenderCopyF(renderer, texture, &source, &cell);
+        }
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(BM_BaselineRenderCopies)->Unit(benchmark::kMillisecond);
+
+}  // namespace

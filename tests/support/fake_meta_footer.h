@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "merge/merge_board_controller.h"
+
+namespace Testing {
+
+// The game's footer as the board sees it, until the meta shell brings the real one: which window
+// is on screen (the merge window unless a test says otherwise) and the buttons the board pressed.
+class RecordingMetaFooter final : public Korvel::Views::Engine::IQmMetaFooterController {
+public:
+    std::string ActiveWindow = "IQmMetaMergeWindow";
+    std::vector<std::string> Pressed;
+
+    std::string ActiveWindowViewTypeName() const override { return ActiveWindow; }
+    Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken) override {
+        Pressed.push_back(windowId.Value());
+        return Platform::FromResult(true);
+    }
+};
+
+}  // namespace Testing
