@@ -4,6 +4,7 @@
 // The catalogue of localisation keys: one class per key under Korvel::Services::Localizations.
 
 #include "content/localizations_ftue.h"
+#include "content/localizations_garage.h"
 #include "content/localizations_generic.h"
 #include "content/localizations_merge_items.h"
 #include "content/localizations_products.h"

@@ -8,6 +8,7 @@
 #include "merge/merge_board_controller.h"
 #include "meta/ftue_prefab_components.h"
 #include "views/view_prefab_components.h"
+#include "windows/garage_prefab_components.h"
 
 namespace Korvel::Views::Engine {
 
@@ -85,6 +86,7 @@ void RegisterControllerPrefabComponents() {
     RegisterAnimationPrefabComponents();
     RegisterMergePrefabComponents();
     RegisterFtuePrefabComponents();
+    RegisterGaragePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);

@@ -6,6 +6,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log_console.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/particle_system.h"
 #include "platform/engine/ui_particle_image.h"
 #include "platform/runtime/json_reader.h"
@@ -36,6 +37,16 @@ void RegisterBuiltIns(std::map<std::string, ComponentType>& types) {
         ReadField(f, "Depth", c.Depth);
         ReadField(f, "Orthographic", c.Orthographic);
         ReadField(f, "TargetTexture", c.TargetTexture);
+        ReadField(f, "FieldOfView", c.FieldOfView);
+        ReadField(f, "NearClipPlane", c.NearClipPlane);
+        ReadField(f, "FarClipPlane", c.FarClipPlane);
+    });
+    add.operator()<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const Json& f, PrefabReadContext&) {
+        // A mesh is named by its file under assets/Meshes, without the extension.
+        if (const auto mesh = f.find("Mesh"); mesh != f.end() && mesh->is_string()) {
+            c.SharedMesh = Mesh::Load(mesh->get<std::string>());
+        }
+        ReadField(f, "Color", c.Color);
     });
     add.operator()<LogConsole>("LogConsole", [](LogConsole&, const Json&, PrefabReadContext&) {});
     add.operator()<ParticleSystem>("ParticleSystem",

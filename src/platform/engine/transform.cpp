@@ -42,6 +42,14 @@ void Transform::SetRotation(Quaternion rotation) {
     SceneChangeStamp::Bump();
 }
 
+void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {
+    const Vector3 direction = worldPosition - Position();
+    if (direction.Magnitude() < 1e-6f) {
+        return;
+    }
+    SetRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
 Vector3 Transform::LossyScale() const {
     const Transform* parent = ParentOf(*this);
     return parent != nullptr ? Vector3::Scale(parent->LossyScale(), localScale_) : localScale_;

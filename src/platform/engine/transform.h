@@ -40,6 +40,13 @@ public:
     void SetRotation(Quaternion rotation);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    // The object's axes in world space: +z, +x and +y turned by its world rotation.
+    Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
+    Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
+    Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
+    // Turns the object so its forward axis points at the world point, its up axis toward
+    // `worldUp`; nothing turns when the point is where the object stands.
+    void LookAt(Vector3 worldPosition, Vector3 worldUp = {0, 1, 0});
     // Product of the scales up the hierarchy (exact without rotated, non-uniform parents).
     Vector3 LossyScale() const;
 

@@ -16,6 +16,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/audio_output.h"
+#include "platform/presenter/presenter_scene.h"
 #include "platform/presenter/text_renderer.h"
 #include "platform/runtime/exception.h"
 #include "platform/ui/canvas.h"
@@ -581,6 +582,8 @@ bool Presenter::CoversScreen(const std::vector<Command>& commands) const {
 }
 
 bool Presenter::Draw(const Scene& scene) {
+    drawing_ = &scene;
+    sceneTriangles_ = 0;
     // Every graphic asks for its rectangle, which asks its parent's: drawing changes nothing, so each
     // is worked out once.
     const RectTransform::CacheScope cachedRects;
@@ -893,6 +896,36 @@ void Presenter::SetClip(const Rect* clip) {
     clip_ = std::array<int, 4>{x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
 }
 
+void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) {
+    if (drawing_ == nullptr || image.EffectiveAlpha() <= 0) {
+        return;
+    }
+    const Rect screen = image.ScreenRect();
+    const Rect inside = item.clip ? Intersect(*item.clip, screen).value_or(Rect(0, 0, 0, 0)) : screen;
+    if (inside.width <= 0 || inside.height <= 0) {
+        return;
+    }
+    CommandList& list = *recording_;
+    Command command;
+    command.kind = Command::Kind::Geometry;
+    command.firstVertex = static_cast<int>(list.vertices.size());
+    command.firstIndex = static_cast<int>(list.indices.size());
+    const int triangles = CameraViewOf(*drawing_, image, settings_.Height, list.vertices);
+    if (triangles == 0) {
+        return;
+    }
+    SetClip(&inside);
+    command.clipped = true;
+    std::copy(clip_->begin(), clip_->end(), command.clip);
+    command.vertexCount = triangles * 3;
+    for (int i = 0; i < command.vertexCount; ++i) {
+        list.indices.push_back(i);
+    }
+    command.indexCount = command.vertexCount;
+    list.commands.push_back(command);
+    sceneTriangles_ += triangles;
+}
+
 void Presenter::DrawItemAt(const DrawItem& item) {
     if (item.clip) {
         if (item.clip->width <= 0 || item.clip->height <= 0) {
@@ -908,6 +941,9 @@ void Presenter::DrawItemAt(const DrawItem& item) {
         DrawImageInBands(item);
     } else {
         DrawImage(item);
+        if (const auto* raw = dynamic_cast<const Ui::RawImage*>(item.graphic)) {
+            DrawCameraView(*raw, item);
+        }
     }
 }
 

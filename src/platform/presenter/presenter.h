@@ -31,6 +31,7 @@ class Scene;
 
 namespace Platform::Ui {
 class RichText;
+class RawImage;
 }
 
 namespace Platform::Presentation {
@@ -115,6 +116,8 @@ public:
     int CachedImageCount() const { return static_cast<int>(baked_.size()); }
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Triangles of camera views (meshes and particles) the last Draw drew.
+    int DrawnSceneTriangleCount() const { return sceneTriangles_; }
 
 private:
     struct CachedTexture {
@@ -186,6 +189,8 @@ private:
     void DrawImageInBands(const DrawItem& item);
     void DrawSprite(const Sprite* sprite, Rect screen, Platform::Color color);
     void DrawText(const DrawItem& item);
+    // Draws the view of the camera rendering into the raw image's texture over it, inside it.
+    void DrawCameraView(const Ui::RawImage& image, const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
     void SetClip(const Rect* clip);
     void Fill(const SDL_FRect& target, Platform::Color color);
@@ -211,6 +216,9 @@ private:
     std::vector<Ref<SpriteAtlas>> inlineAtlases_;
     std::function<void(std::vector<SpriteQuad>&)> particleSource_;
     bool closed_ = false;
+    // The scene of the Draw under way, for the cameras its raw images show.
+    const Scene* drawing_ = nullptr;
+    int sceneTriangles_ = 0;
     // Window pixels per screen pixel, chosen so the screen fits the desktop when the window opens.
     float windowScale_ = 1;
     int targetFrameRate_ = -1;

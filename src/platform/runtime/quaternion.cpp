@@ -75,6 +75,44 @@ Vector3 Quaternion::operator*(Vector3 v) const {
     return v + t * w + Vector3::Cross(u, t);
 }
 
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
+    const float length = forward.Magnitude();
+    if (length < 1e-6f) {
+        return Identity();
+    }
+    const Vector3 f = forward / length;
+    Vector3 r = Vector3::Cross(up, f);
+    if (r.Magnitude() < 1e-6f) {
+        // Looking straight along `up`: any right axis will do, take the one nearest world x.
+        r = Vector3::Cross(std::fabs(f.y) < 0.99f ? Vector3(0, 1, 0) : Vector3(0, 0, -f.y), f);
+        if (r.Magnitude() < 1e-6f) {
+            r = {1, 0, 0};
+        }
+    }
+    r = r / r.Magnitude();
+    const Vector3 u = Vector3::Cross(f, r);
+    // The matrix with columns right, up, forward, as a quaternion.
+    const float m00 = r.x, m01 = u.x, m02 = f.x;
+    const float m10 = r.y, m11 = u.y, m12 = f.y;
+    const float m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
+    Quaternion q;
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1.0f) * 2;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
+        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
+        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+    }
+    return q.Normalized();
+}
+
 Vector3 Quaternion::EulerAngles() const {
     const Quaternion q = Normalized();
     // Rotation matrix entries of R = Ry * Rx * Rz, the composition Euler builds.

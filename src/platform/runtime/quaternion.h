@@ -21,6 +21,10 @@ struct Quaternion {
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     static Quaternion Inverse(Quaternion q);
     static float Angle(Quaternion a, Quaternion b);
+    // The rotation whose forward (+z) axis points along `forward` and whose up axis lies in the
+    // plane of `forward` and `up`; identity for a zero forward, and a turn about x or z when `up`
+    // is parallel to it.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = {0, 1, 0});
 
     // The Euler angles of this rotation, each in [0, 360).
     Vector3 EulerAngles() const;

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "animation/engine_animator.h"
+#include "animation/particle_effects.h"
+#include "content/engine_transform_wrappers.h"
+#include "meta/meta_window_controller.h"
+#include "platform/ui/graphic.h"
+#include "progression/i_car_collection_service.h"
+#include "progression/i_merge_quest_service.h"
+#include "views/dynamic_view_container.h"
+#include "windows/garage_frames.h"
+#include "windows/garage_world_controller.h"
+#include "windows/merge_quest_info_popup.h"
+
+namespace Korvel::Views::Engine {
+
+// The meta screen's header as the garage uses it: slid out of the way during a repair or a restored
+// car, and the profile's experience bar as the target of flying experience.
+class IGarageMetaHeader {
+public:
+    virtual ~IGarageMetaHeader() = default;
+    virtual Platform::Task<bool> HideHeader(Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<bool> ShowHeader(Platform::CancellationToken ct) = 0;
+    virtual std::shared_ptr<Services::Engine::IRectTransform> XPBar() = 0;
+};
+
+// The meta screen's footer as the garage uses it.
+class IGarageMetaFooter {
+public:
+    virtual ~IGarageMetaFooter() = default;
+    virtual Platform::Task<bool> HideFooter(Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) = 0;
+    // The rectangle of the navigation button of the window with that view id; null when none.
+    virtual std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) = 0;
+    // Presses that navigation button as the player would; false when there is none.
+    virtual Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken ct) = 0;
+};
+
+// The game's services the garage needs beyond the view bundle.
+struct GarageGameServices {
+    std::shared_ptr<Services::IMergeQuestService> MergeQuestService;
+    std::shared_ptr<Services::ICarCollectionService> CarCollectionService;
+    std::shared_ptr<IParticleService> ParticleService;
+    // The pictures of merge item types; null when they cannot be had. Without one the window reads
+    // the content's "MergeItemViewAssetFactory".
+    std::function<Platform::Task<std::shared_ptr<IMergeItemPictures>>(Platform::CancellationToken)> LoadItemPictures;
+};
+
+class IGarageWindow : public virtual IWindow {
+public:
+    virtual std::shared_ptr<Services::Engine::ITransform> QuestButtonParent() = 0;
+    virtual ViewRef<IGarageMergeQuestButtonFrame> QuestButtonTemplate() = 0;
+    virtual std::shared_ptr<IViewContainer<IGarageMergeQuestButtonFrame>> GarageMergeQuestButtonFrames() = 0;
+    virtual Platform::Ref<Platform::RectTransform> GarageCameraRectMask() = 0;
+    virtual Platform::Ref<Platform::Ui::RawImage> GarageCameraRenderTexture() = 0;
+    virtual ViewRef<ICarCompletedOverlayFrame> CarRestoredOverlay() = 0;
+    virtual ViewRef<IEngineAnimator> HideQuestListAnimation() = 0;
+    virtual ViewRef<IEngineAnimator> ScreenFlashAnimation() = 0;
+    virtual ViewRef<ICarProgressBarFrame> CarProgressBarFrame() = 0;
+};
+
+class GarageWindow final : public Platform::ComponentOf<GarageWindow, Window<GarageWindow>>, public virtual IGarageWindow {
+public:
+    Platform::Ref<Platform::RectTransform> QuestButtonParentField;
+    Platform::Ref<GarageMergeQuestButtonFrame> QuestButtonTemplateField;
+    std::vector<Platform::Ref<GarageMergeQuestButtonFrame>> GarageMergeQuestButtonFramesField;
+    Platform::Ref<Platform::RectTransform> GarageCameraRectMaskField;
+    Platform::Ref<Platform::Ui::RawImage> GarageCameraRenderTextureField;
+    Platform::Ref<CarCompletedOverlayFrame> CarRestoredOverlayField;
+    Platform::Ref<RectTransformAnimator> HideQuestListAnimationField;
+    Platform::Ref<AnimationSequence> ScreenFlashAnimationField;
+    Platform::Ref<Korvel::Views::Engine::CarProgressBarFrame> CarProgressBarFrameField;
+
+    std::shared_ptr<Services::Engine::ITransform> QuestButtonParent() override;
+    ViewRef<IGarageMergeQuestButtonFrame> QuestButtonTemplate() override {
+        return ViewRef<IGarageMergeQuestButtonFrame>(QuestButtonTemplateField);
+    }
+    std::shared_ptr<IViewContainer<IGarageMergeQuestButtonFrame>> GarageMergeQuestButtonFrames() override;
+    Platform::Ref<Platform::RectTransform> GarageCameraRectMask() override { return GarageCameraRectMaskField; }
+    Platform::Ref<Platform::Ui::RawImage> GarageCameraRenderTexture() override { return GarageCameraRenderTextureField; }
+    ViewRef<ICarCompletedOverlayFrame> CarRestoredOverlay() override {
+        return ViewRef<ICarCompletedOverlayFrame>(CarRestoredOverlayField);
+    }
+    ViewRef<IEngineAnimator> HideQuestListAnimation() override {
+        return ViewRef<IEngineAnimator>(HideQuestListAnimationField);
+    }
+    ViewRef<IEngineAnimator> ScreenFlashAnimation() override { return ViewRef<IEngineAnimator>(ScreenFlashAnimationField); }
+    ViewRef<ICarProgressBarFrame> CarProgressBarFrame() override {
+        return ViewRef<ICarProgressBarFrame>(CarProgressBarFrameField);
+    }
+
+    void VisitReferences(Platform::ReferenceVisitor& visitor) override;
+};
+
+// The garage window, one window-parent width right of the merge window: the 3D garage with its
+// car, the car's progress bar and one button per active quest.
+class GarageWindowController : public MetaWindowController<IGarageWindow> {
+public:
+    static constexpr const char* ViewId = "IGarageWindow";
+    static constexpr const char* ReviewQuestId = "MergeQuest12";
+
+    GarageWindowController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                           std::shared_ptr<GarageGameServices> game,
+                           std::shared_ptr<Services::Engine::ITransform> viewParent, float positionOffset);
+
+    void SetMetaHeaderController(std::shared_ptr<IGarageMetaHeader> header) { header_ = std::move(header); }
+    void SetMetaFooterController(std::shared_ptr<IGarageMetaFooter> footer) { footer_ = std::move(footer); }
+
+    std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
+    // Throws before the window is loaded.
+    std::shared_ptr<MergeQuestInfoPopupController> GetMergeQuestInfoPopupController() const;
+    // Null until the garage scene was made, and again once it is gone.
+    Platform::Ref<GarageWorldController> GetGarageWorldController() const { return garageWorld_; }
+    const std::vector<ViewRef<IGarageMergeQuestButtonFrame>>& QuestButtonFrames() const { return questButtonFrames_; }
+
+    // Listeners.
+    Platform::Task<bool> OnMergeQuestCompleted(Models::MergeQuestCompleteData data, Platform::CancellationToken ct);
+    Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);
+    Platform::Task<bool> OnQuestButtonPressed(Platform::String questId, Platform::CancellationToken ct);
+    Platform::Task<bool> OnCurrentQuestButtonPressed(Platform::String id, Platform::CancellationToken ct);
+    Platform::Task<bool> OnCompleteRestoreButtonClicked(Platform::String id, Platform::CancellationToken ct);
+    Platform::Task<bool> OnCameraOrbitDrag(Models::Engine::DragData drag, Platform::CancellationToken ct);
+
+    // Tutorial getters.
+    Platform::Ref<Platform::SceneObject> GetQuestPopupButton(const Platform::String& questId) const;
+    Platform::Ref<Platform::SceneObject> GetQuestConfirmButton() const;
+    Platform::Ref<Platform::SceneObject> GetQuestPopupFrame() const;
+    Platform::Ref<Platform::SceneObject> GetViewSceneObject() const;
+
+    Platform::Task<Shared::Option<Models::MergeQuestModel>> GetActiveQuest(Platform::CancellationToken ct);
+    Platform::Task<bool> InstantiateQuestFrames(Platform::CancellationToken ct);
+    Platform::Task<bool> UpdateCarProgressBar(Platform::CancellationToken ct);
+    Platform::Task<bool> HideUI(Platform::CancellationToken ct, Platform::Task<bool> additional);
+    Platform::Task<bool> ShowUI(Platform::CancellationToken ct, Platform::Task<bool> additional);
+
+protected:
+    ViewControllerList CreateSubViewControllers() override;
+    Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
+    Platform::Task<bool> OnHide(Platform::CancellationToken ct) override;
+    Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+    void OnUnload() override;
+
+private:
+    Platform::Task<bool> InstantiateGarage(Platform::CancellationToken ct);
+    void SetupQuestFrame(ViewRef<IGarageMergeQuestButtonFrame> frame, const Models::MergeQuestModel& quest,
+                         bool isCompletable, Platform::CancellationToken ct);
+    Platform::Task<bool> RunQuestCompleted(Models::MergeQuestCompleteData data, Platform::CancellationToken ct);
+    Platform::Task<bool> PlayParticles(ParticleType type, int amount,
+                                       std::shared_ptr<Services::Engine::IRectTransform> target,
+                                       Platform::Ref<Platform::Sprite> sprite, Platform::Vector2 offset,
+                                       Platform::CancellationToken ct);
+
+    std::shared_ptr<GarageGameServices> game_;
+    std::shared_ptr<IGarageMetaHeader> header_;
+    std::shared_ptr<IGarageMetaFooter> footer_;
+    std::vector<ViewRef<IGarageMergeQuestButtonFrame>> questButtonFrames_;
+    std::shared_ptr<Shared::ISubscription> cameraOrbitSubscription_;
+    Platform::Ref<GarageWorldController> garageWorld_;
+    std::vector<std::shared_ptr<Shared::ISubscription>> questSubscriptions_;
+    // Completions whose sequence has run, so that a repeated event never repairs twice.
+    std::vector<std::string> handledCompletions_;
+};
+
+}  // namespace Korvel::Views::Engine
