@@ -5,6 +5,7 @@
 #include "app/bootstrap.h"
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
+#include "meta/meta_frames.h"
 #include "monetization/monetization_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
@@ -46,6 +47,7 @@ void RegisterPrefabComponents() {
         // The scene's content is the game's: its views, controllers and animations.
         Views::Engine::RegisterControllerPrefabComponents();
         Engine::RegisterMonetizationPrefabComponents();
+        Views::Engine::RegisterMetaPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");
