@@ -147,7 +147,7 @@ def merge_window():
     info = board + "/InfoBox"
     holder = board + "/Holder"
     marker = board + "/Items/SelectionMarker"
-    info_box = node("InfoBox", (100, -640), (820, 200), components=[
+    info_box = node("InfoBox", (100, -740), (820, 200), components=[
         gp.image([1, 1, 1, 0.96], sprite="Panel", sliced=True),
         comp("QmMetaMergeInfoBoxFrame", ItemNameText=ref(info + "/Name", "RichTextElement"),
              ItemLevelText=ref(info + "/Level", "RichTextElement"),
@@ -165,7 +165,7 @@ def merge_window():
     label = skip["Children"][0]["Components"][1]["Fields"]
     label.pop("LocalizationKey", None)
     label["DisableStaticLocalization"] = True
-    holder_frame = node("Holder", (-410, -640), (200, 200), components=[
+    holder_frame = node("Holder", (-410, -740), (200, 200), components=[
         sprite_image("MergeBoardSpriteAtlas+HolderSlot"),
         comp("MergeHolderFrame", HolderParent=ref(holder + "/Slot", "RectTransform")),
     ], children=[node("Slot", size=(TILE, TILE))])
@@ -175,6 +175,7 @@ def merge_window():
         node("Show", components=[scale(marker, 0.0, 1.0, 0.15)]),
         node("Hide", components=[scale(marker, 1.0, 0.0, 0.12)]),
     ])
+    # The board sits low enough that the window's close button in the corner stays clear of it.
     board_node = stretch("Board", components=[
         comp("MergeBoardFrame", MergeItemParent=ref(board + "/Items", "RectTransform"),
              MergeBoardParent=ref(board + "/Tiles", "RectTransform"),
@@ -184,10 +185,10 @@ def merge_window():
              SelectionIndicatorShowAnimation=ref(marker + "/Show", "TransformAnimator"),
              SelectionIndicatorHideAnimation=ref(marker + "/Hide", "TransformAnimator")),
     ], children=[
-        node("Plate", (0, 180), (BOARD_W + 30, BOARD_H + 30), components=[
+        node("Plate", (0, 80), (BOARD_W + 30, BOARD_H + 30), components=[
             gp.image([0.55, 0.43, 0.33, 1], sprite="Panel", sliced=True)]),
-        node("Tiles", (0, 180), (BOARD_W, BOARD_H)),
-        node("Items", (0, 180), (BOARD_W, BOARD_H), children=[marker_node]),
+        node("Tiles", (0, 80), (BOARD_W, BOARD_H)),
+        node("Items", (0, 80), (BOARD_W, BOARD_H), children=[marker_node]),
         holder_frame,
         info_box,
     ])

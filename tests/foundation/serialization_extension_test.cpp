@@ -295,7 +295,6 @@ TEST_F(SerializationExtensionTest, EveryRegisteredTypeReadsBackToTheSameText) {
     // Records whose default value does not come back from its own text.
     const std::set<std::string> normalisedWhenRead = {
         "Korvel.Models.GlobalAnimationData, Korvel.Models",     // a zero speed reads as 1
-        "Korvel.Models.DataSynchronizationDTO, Korvel.Models",  // its default text fails to read (NullReferenceException)
         "Korvel.Shared.MigratedModel, Korvel.Shared",           // its default wraps no record to write
     };
     for (const Platform::TypeInfo* type : Platform::TypeRegistry::Instance().Types()) {
