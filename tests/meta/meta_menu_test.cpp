@@ -101,6 +101,9 @@ TEST_F(MetaMenuTest, EveryFooterButtonSlidesToItsWindowAndBack) {
         EXPECT_EQ(RowX(), menu->WindowController(Platform::String(id))->WindowsParentTargetX()) << id;
         EXPECT_TRUE(menu->WindowController(Platform::String(id))->IsShown()) << id;
         EXPECT_FALSE(menu->QmMetaMergeWindowController()->IsShown()) << id;
+        if (std::string(id) == Garage) {
+            Shoot("meta_menu_garage_placeholder");
+        }
         TapFooter(QmMetaMerge);
         RunFrames(60);
         EXPECT_EQ(Active(), QmMetaMerge);
