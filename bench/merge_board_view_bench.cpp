@@ -1,5 +1,5 @@
 // One frame of the merge board on screen with 63 items, beside the baselines of the same run:
-//   logic: a scene update, a ray-cast at a cell and the resync of a board where one item moved,
+//   logic: a scene update, a ray-cast at a cell and the resync of a board where one item changed,
 //          against a loop of 63 rect tests;
 //   drawing: one offscreen frame of the board, against as many SDL_RenderCopy calls as it draws.
 #include <SDL.h>
@@ -51,7 +51,7 @@ std::shared_ptr<T> Load(Platform::Addressables& content, Platform::FrameSchedule
     return std::dynamic_pointer_cast<T>(handle.Result());
 }
 
-// The merge window's board with a full new board laid out, the way the controller lays it out.
+// The merge window's board with 63 items laid out, the way the controller lays it out.
 struct Board {
     Platform::ManualClock clock;
     Platform::FrameScheduler scheduler{clock};
@@ -80,6 +80,13 @@ struct Board {
             }
         }
         board = MergeBoardModel("MetaMergeBoard", configuration->MergeBoardConfiguration, 7, types);
+        // A new board leaves rows free; a board in play fills them: 63 items, one per cell.
+        const MergeItemConfigurationModel filler = types.front();
+        std::vector<Korvel::Models::MergeItemModel> items = board.MergeItems.Vector();
+        for (const Korvel::Services::BoardPosition& cell : board.GetAllEmptyPositions()) {
+            items.push_back(board.CreateMergeItem(filler, false, 0, Platform::String(""), cell));
+        }
+        board.MergeItems = Platform::Array<Korvel::Models::MergeItemModel>(items);
         const auto window = Load<Platform::SceneObject>(content, scheduler, "IMetaMergeWindow");
         canvas = Platform::SceneObject::CreateWithRect("Canvas");
         canvas->AddComponent<Ui::Canvas>()->FitToScreen(Width, Height);
@@ -98,9 +105,11 @@ struct Board {
         controller->CurrentMergeBoard = board;
         controller->BoardViewData = controller->CreateMergeBoardTiles(board.Configuration);
         controller->InitializeBoard(board, {});
-        // One item moved to a free cell: the change a resync handles after a move elsewhere.
+        // One item changed (its cob web gone), as a save after an action elsewhere brings it.
         moved = board;
-        moved.RemoveMergeItem(moved.MergeItems[0].ID);
+        std::vector<Korvel::Models::MergeItemModel> changed = moved.MergeItems.Vector();
+        changed.front().IsCobWebbed = !changed.front().IsCobWebbed;
+        moved.MergeItems = Platform::Array<Korvel::Models::MergeItemModel>(changed);
         scheduler.RunFrame();
     }
 };

@@ -25,9 +25,14 @@ function(korvel_add_test_folder folder label)
   endif()
   # Tests run from the build folder: a compiler cache may hand the compiler source paths relative
   # to it, and __FILE__ then is too.
+  # A folder may set its own limit (KORVEL_TEST_TIMEOUT_<label>) where its tests start whole programs.
+  set(_timeout 60)
+  if(DEFINED KORVEL_TEST_TIMEOUT_${label})
+    set(_timeout ${KORVEL_TEST_TIMEOUT_${label}})
+  endif()
   gtest_discover_tests(${_exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT 60
+    PROPERTIES LABELS ${label} TIMEOUT ${_timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -169,6 +169,9 @@ Platform::Task<bool> MergeBoardController::MergeItems(ViewRef<IMergeItemFrame> m
                         ct, caller);
     RemoveMergeItem(merged);
     RemoveMergeItem(mergeTarget);
+    // The dragged frame's token ends with the frame: the merge is already on the board and must be
+    // saved and shown whatever becomes of it.
+    ct = lifetimeToken_;
     const MergeBoardAction action = MergeBoardAction::Create(
         Platform::String(MergeBoardAction::MergeItems),
         {Platform::ObjectValue(CurrentMergeBoard.ID), Platform::ObjectValue(mergedModel.ID),
@@ -402,6 +405,8 @@ Platform::Task<bool> MergeBoardController::SpawnFromCreatorItem(ViewRef<IMergeIt
     if (spawn.ShouldDispose) {
         co_await PlaySound(Services::SoundType::CreatorDestroyed, ct);
         RemoveMergeItem(creator);
+        // The spent creator's frame is gone; the spawn it paid for still has to be saved and shown.
+        ct = lifetimeToken_;
         ClearInfoBox(ct);
     } else if (spawn.Emptied) {
         UpdateReloadVisualToFrame(creator, ct);
@@ -500,6 +505,8 @@ Platform::Task<bool> MergeBoardController::CollectResourceItem(ViewRef<IMergeIte
     }
     co_await frame->AnimateScaleIn(ct);
     RemoveMergeItem(frame);
+    // The claimed item is gone from the board: its frame's token must not stop the save or the payout.
+    ct = lifetimeToken_;
     co_await WithCancel(SaveCurrentMergeBoard(ct), ct, caller);
     if ((energy || cash || gems) && pays) {
         co_await WithCancel(game_->PlayerService->GiveTakeResource(reward, amount, ct, false), ct, caller);

@@ -248,6 +248,10 @@ protected:
     void Shoot(const std::string& name) {
         RunFrames(30);
         Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, Width, Height}};
+        // Prices show their resource's icon, as the game's presenter draws them.
+        Platform::AsyncOperationHandle icons = content.LoadAssetAsync<Platform::SpriteAtlas>("ResourceSpriteAtlas");
+        RunUntilComplete(icons.Completion());
+        presenter.AddInlineSpriteAtlas(Platform::RefCast<Platform::SpriteAtlas>(Platform::Ref<Platform::Object>(icons.Result())));
         presenter.Draw(scene);
         const std::filesystem::path outputFolder = KORVEL_TEST_OUTPUT_DIR;
         std::filesystem::create_directories(outputFolder);

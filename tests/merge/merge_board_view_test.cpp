@@ -85,32 +85,59 @@ TEST_F(MergeBoardScreenTest, NewPlayerBoardIsLaidOutWithAFramePerItem) {
     Shoot("board_new_player");
 }
 
-// The new board is full: the first free cell comes from merging the free tool at (3,5) onto its
-// cob-webbed twin at (2,5), as a new player does first.
-// The sessions below drive the drawn board with drags; they are switched off until each has been
-// run green (the drop table's refused target was a twin of the dragged tool box, which merged).
+// A new player's board has three free items in its fifth row: two first-tier tool boxes at (3,5)
+// and (4,5) and a second-tier one at (5,5), beside a cob-webbed third-tier box (a creator) at
+// (6,5). Rows 7 to 9 are empty. The sessions below play it through the drawn board.
+constexpr const char* ToolBox2 = "ToolBoxMergeChain+ToolBoxMergeItem2";
+constexpr const char* ToolBox3 = "ToolBoxMergeChain+ToolBoxMergeItem3";
+constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
+
 class MergeBoardSessionTest : public Testing::MergeBoardScreen {
 protected:
+    // The first tool box onto its twin: the second-tier box takes (4,5) and (3,5) is free.
     void MergeTools() {
-        driver.Drag(CellPoint(3, 5), CellPoint(2, 5), 8);
+        driver.Drag(CellPoint(3, 5), CellPoint(4, 5), 8);
         RunFrames(60);
         ASSERT_TRUE(Board()->CurrentMergeBoard.IsPositionFree(BoardPosition(3, 5)));
+        ASSERT_EQ(TypeAt(4, 5), ToolBox2);
+    }
+    // Then the two second-tier boxes: a creator of tier 3 at (5,5), selected.
+    void MakeCreator() {
+        MergeTools();
+        driver.Drag(CellPoint(4, 5), CellPoint(5, 5), 8);
+        RunFrames(60);
+        ASSERT_EQ(TypeAt(5, 5), ToolBox3);
+        ASSERT_TRUE(ItemAt(5, 5)->Model().IsCreator);
+        ASSERT_FALSE(ItemAt(5, 5)->Model().IsCobWebbed);
     }
     std::string TypeAt(int x, int y) const {
         const auto frame = ItemAt(x, y);
         return frame ? frame->Model().Configuration.TYPEID.Value() : std::string();
     }
+    // The second tap waits until the first one's selection has played out: a button takes no new
+    // tap while its last one is still running.
     void TapTwice(Platform::Vector2 at) {
         driver.Tap(at);
-        RunFrames(10);
+        RunFrames(30);
         driver.Tap(at);
         RunFrames(60);
     }
+    // A tap that acts on the item: the first tap on an unselected item only selects it.
+    void TapToUse(int x, int y) {
+        if (!(Board()->SelectedItem == ItemAt(x, y))) {
+            driver.Tap(CellPoint(x, y));
+            RunFrames(30);
+        }
+        driver.Tap(CellPoint(x, y));
+        RunFrames(60);
+    }
+    std::size_t BoardItems() const { return Board()->CurrentMergeBoard.MergeItems.size(); }
+    bool Played(SoundType sound) const { return std::find(sounds.begin(), sounds.end(), sound) != sounds.end(); }
 };
 
 // The load table: the saved board is used only once the first-time tutorial is done; a saved
 // action queue's after-board builds the frames and the queue is deleted from the device.
-TEST_F(MergeBoardSessionTest, DISABLED_LoadUsesTheSavedBoardOnlyAfterTheTutorial) {
+TEST_F(MergeBoardSessionTest, LoadUsesTheSavedBoardOnlyAfterTheTutorial) {
     struct Case {
         int ftue;
         bool saved;
@@ -124,7 +151,7 @@ TEST_F(MergeBoardSessionTest, DISABLED_LoadUsesTheSavedBoardOnlyAfterTheTutorial
         Start(1);
         MergeTools();
         const MergeBoardModel written = SavedBoard();
-        ASSERT_EQ(written.GetCurrentMergeItemCount(), 62);
+        ASSERT_EQ(written.GetCurrentMergeItemCount(), 41);
         if (!c.saved) {
             Await(saving->DeleteSavedData("MetaMergeBoard", {}, true));
         }
@@ -142,11 +169,12 @@ TEST_F(MergeBoardSessionTest, DISABLED_LoadUsesTheSavedBoardOnlyAfterTheTutorial
         }
         Restart(c.ftue);
         const auto board = Board();
-        EXPECT_EQ(board->ValidatedMergeBoard.RandomSeed == written.RandomSeed &&
-                      board->ValidatedMergeBoard.GetCurrentMergeItemCount() == 62,
-                  c.expectSaved);
+        const bool usedSaved =
+            board->ValidatedMergeBoard.RandomSeed == written.RandomSeed && board->ValidatedMergeBoard.GetCurrentMergeItemCount() == 41;
+        EXPECT_EQ(usedSaved, c.expectSaved);
+        // Whatever was loaded, the frames show the board the show took from the database.
+        EXPECT_EQ(board->GetAllMergeItems().size(), board->CurrentMergeBoard.MergeItems.size());
         if (c.queue) {
-            // The frames were built from the after-board; the show then took the database's board.
             EXPECT_FALSE(Await(saving->GetSavedData<Korvel::Services::MergeActionQueueModel>(queueKey, {})).HasValue());
         }
         Stop();
@@ -157,8 +185,8 @@ TEST_F(MergeBoardSessionTest, DISABLED_LoadUsesTheSavedBoardOnlyAfterTheTutorial
 }
 
 // Dropping decides by what is under the finger: an item beats a tile; the own cell, outside the
-// board and the holder all bring the item back to its place, and nothing is lost.
-TEST_F(MergeBoardSessionTest, DISABLED_DropsBringTheItemBackUnlessAMoveOrMergeIsAccepted) {
+// board, the holder and an item of another type all bring the item back, and nothing is lost.
+TEST_F(MergeBoardSessionTest, DropsBringTheItemBackUnlessAMoveOrMergeIsAccepted) {
     Start(1);
     MergeTools();
     sounds.clear();
@@ -169,6 +197,7 @@ TEST_F(MergeBoardSessionTest, DISABLED_DropsBringTheItemBackUnlessAMoveOrMergeIs
     const Platform::Vector2 holder = Testing::InputDriver::CenterOf(*Board()->GetMergeItemHolder()->RealSceneObject());
     for (const Platform::Vector2 drop : {CellPoint(5, 5) + Platform::Vector2(30, 30), Platform::Vector2(540, 1880), holder,
                                          CellPoint(6, 6)}) {
+        SCOPED_TRACE(testing::Message() << "drop at " << drop.x << "," << drop.y);
         driver.Drag(CellPoint(5, 5), drop, 8);
         RunFrames(40);
         ViewRef<IMergeItemFrame> frame;
@@ -176,7 +205,9 @@ TEST_F(MergeBoardSessionTest, DISABLED_DropsBringTheItemBackUnlessAMoveOrMergeIs
         EXPECT_EQ(frame->Model().BoardPosition, home);
         EXPECT_EQ(frame->RectTransform()->AnchoredPosition(), Board()->BoardViewData.CalculateMergeItemPosition(home));
         EXPECT_EQ(Board()->CurrentMergeBoard.GetMergeItemOrDefault(Platform::String(id)).Value().BoardPosition, home);
+        EXPECT_EQ(BoardItems(), 41u);
     }
+    // A drag that ends on a free cell moves the item there and saves it.
     driver.Drag(CellPoint(5, 5), CellPoint(3, 5), 8);
     RunFrames(40);
     EXPECT_EQ(Board()->CurrentMergeBoard.GetMergeItemOrDefault(Platform::String(id)).Value().BoardPosition, BoardPosition(3, 5));
@@ -186,97 +217,97 @@ TEST_F(MergeBoardSessionTest, DISABLED_DropsBringTheItemBackUnlessAMoveOrMergeIs
     EXPECT_TRUE(sounds.empty()) << "a move plays nothing";
 }
 
-// The scripted session through the drawn board: merge, move, drop back, spawn, claim; then a
-// restart on the same folder shows the same items on the same cells, and a creator on cooldown is
-// skipped with gems.
-TEST_F(MergeBoardSessionTest, DISABLED_ScriptedSessionSurvivesARestart) {
+// The scripted session through the drawn board: two merges, a move, a drop back, a spawn, an item
+// from the holder claimed, a creator emptied onto its cooldown and skipped with gems; then a
+// restart on the same folder shows the same items on the same cells.
+TEST_F(MergeBoardSessionTest, ScriptedSessionSurvivesARestart) {
     Start(1);
-    // Merge: the free tool onto its cob-webbed twin; the result is selected, with the first tone.
+    // Merge: the result is selected, with the tone of its tier.
     MergeTools();
-    EXPECT_EQ(TypeAt(2, 5), "MechanicsToolMergeChain+MechanicsToolMergeItem2");
-    EXPECT_TRUE(Board()->SelectedItem == ItemAt(2, 5));
-    EXPECT_FALSE(ItemAt(2, 5)->Model().IsCobWebbed);
+    EXPECT_TRUE(Board()->SelectedItem == ItemAt(4, 5));
     EXPECT_EQ(sounds.back(), SoundType::RisingTone1);
     EXPECT_EQ(Board()->GetBoardFrame()->MergeInfoBoxFrame()->ItemLevelText()->Text(), "Level 2");
-    // Move the tool box to the free cell, then drop it back on its own cell.
-    driver.Drag(CellPoint(5, 5), CellPoint(3, 5), 8);
+    driver.Drag(CellPoint(4, 5), CellPoint(5, 5), 8);
+    RunFrames(60);
+    EXPECT_EQ(TypeAt(5, 5), ToolBox3);
+    EXPECT_EQ(sounds.back(), SoundType::RisingTone2);
+    // Move the new creator to a free cell, then drop it back on its own cell.
+    driver.Drag(CellPoint(5, 5), CellPoint(4, 7), 8);
     RunFrames(40);
-    EXPECT_EQ(TypeAt(3, 5), "ToolBoxMergeChain+ToolBoxMergeItem3");
-    driver.Drag(CellPoint(3, 5), CellPoint(3, 5) + Platform::Vector2(25, -25), 8);
+    EXPECT_EQ(TypeAt(4, 7), ToolBox3);
+    EXPECT_TRUE(Board()->CurrentMergeBoard.IsPositionFree(BoardPosition(5, 5)));
+    driver.Drag(CellPoint(4, 7), CellPoint(4, 7) + Platform::Vector2(25, -25), 8);
     RunFrames(40);
-    EXPECT_EQ(TypeAt(3, 5), "ToolBoxMergeChain+ToolBoxMergeItem3");
-    // Spawn: the crate's first item lands on the free cell for one energy.
+    EXPECT_EQ(TypeAt(4, 7), ToolBox3);
+    // Spawn: one item for one energy.
     const int32_t energy = Resource("QmEnergy");
-    TapTwice(CellPoint(4, 5));
-    EXPECT_EQ(TypeAt(5, 5), "MechanicsToolMergeChain+MechanicsToolMergeItem1");
+    std::size_t items = BoardItems();
+    TapToUse(4, 7);
+    EXPECT_EQ(BoardItems(), items + 1);
     EXPECT_EQ(Resource("QmEnergy"), energy - 1);
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), SoundType::CreatorSpawn), sounds.end());
-    // Two more merges make room for the crate's experience item.
-    driver.Drag(CellPoint(5, 5), CellPoint(3, 4), 8);
+    EXPECT_TRUE(Played(SoundType::CreatorSpawn));
+    // A level-up puts an experience stack in the holder; a tap brings it onto the board.
+    ASSERT_TRUE(Await(Board()->AddMergeItemsToHolder({Platform::String(Experience1)}, lifetime.Token())));
+    RunFrames(5);
+    const ViewRef<IMergeItemFrame> queued = Board()->GetMergeItemHolder()->MergeItem();
+    ASSERT_TRUE(queued);
+    driver.Tap(PointOf(queued));
     RunFrames(60);
-    driver.Drag(CellPoint(2, 5), CellPoint(3, 4), 8);
-    RunFrames(60);
-    EXPECT_EQ(TypeAt(3, 4), "MechanicsToolMergeChain+MechanicsToolMergeItem3");
-    TapTwice(CellPoint(4, 5));
-    driver.Tap(CellPoint(4, 5));
-    RunFrames(60);
-    ViewRef<IMergeItemFrame> experience = ItemOfType("ExperienceStackMergeChain+ExperienceStackMergeItem1");
+    EXPECT_TRUE(Played(SoundType::HolderItemSpawn));
+    const ViewRef<IMergeItemFrame> experience = ItemOfType(Experience1);
     ASSERT_TRUE(experience);
-    // Claim: the experience item pays and leaves the board.
+    EXPECT_FALSE(Board()->GetMergeItemHolder()->MergeItem());
+    // Claim: the experience stack pays and leaves the board.
     const std::string experienceId = experience->Model().ID.Value();
     const int32_t xpBefore = database->GetSingletonOrDefault<Korvel::Models::PlayerModel>("Test").Experience;
     TapTwice(PointOf(experience));
     EXPECT_FALSE(Board()->CurrentMergeBoard.GetMergeItemOrDefault(Platform::String(experienceId)).HasValue());
+    EXPECT_FALSE(SavedBoard().GetMergeItemOrDefault(Platform::String(experienceId)).HasValue());
     EXPECT_EQ(database->GetSingletonOrDefault<Korvel::Models::PlayerModel>("Test").Experience, xpBefore + 2);
-    EXPECT_NE(std::find(sounds.begin(), sounds.end(), SoundType::ExperienceGain), sounds.end());
-
-    const MergeBoardModel before = Board()->CurrentMergeBoard;
-    EXPECT_EQ(SavedBoard().MergeItems.Vector(), before.MergeItems.Vector());
-    Restart(1);
-    ASSERT_EQ(Board()->CurrentMergeBoard.MergeItems.size(), before.MergeItems.size());
-    for (const MergeItemModel& item : before.MergeItems) {
-        const ViewRef<IMergeItemFrame> frame = ItemAt(item.BoardPosition.X, item.BoardPosition.Y);
-        ASSERT_TRUE(frame) << item.ID;
-        EXPECT_EQ(frame->Model().ID, item.ID);
-        EXPECT_EQ(frame->Model().Configuration.TYPEID, item.Configuration.TYPEID);
+    EXPECT_TRUE(Played(SoundType::ExperienceGain));
+    // Empty the creator: it stays, on its cooldown, with the clock and the skip button.
+    for (int taps = 0; taps < 12 && !ItemAt(4, 7)->Model().IsReloading(); ++taps) {
+        TapToUse(4, 7);
     }
-
-    // A creator on cooldown: the tool box, emptied two minutes ago as the saved board says.
-    MergeBoardModel saved = SavedBoard();
-    std::vector<MergeItemModel> items = saved.MergeItems.Vector();
-    for (MergeItemModel& item : items) {
-        if (item.BoardPosition == BoardPosition(3, 5)) {
-            item.ContainsItemIds = {};
-            item.ReloadedDateTimeString =
-                MergeItemModel::FormatReloadedDateTime(Platform::DateTime::UtcNow() + Platform::TimeSpan::FromSeconds(90));
-        }
-    }
-    saved.MergeItems = Platform::Array<MergeItemModel>(items);
-    Await(saving->SaveData(saved, {}, true));
-    Restart(1);
-    ViewRef<IMergeItemFrame> creator = ItemAt(3, 5);
-    ASSERT_TRUE(creator);
+    const ViewRef<IMergeItemFrame> creator = ItemAt(4, 7);
     ASSERT_TRUE(creator->Model().IsReloading());
     EXPECT_TRUE(creator->ClockObject()->ActiveSelf());
-    driver.Tap(CellPoint(3, 5));
-    RunFrames(10);
+    EXPECT_TRUE(Board()->SelectedItem == creator);
     const auto skip = Board()->GetBoardFrame()->MergeInfoBoxFrame()->ItemCooldownSkipButton();
     ASSERT_TRUE(skip->SceneObject()->IsActive());
     EXPECT_EQ(Board()->GetBoardFrame()->MergeInfoBoxFrame()->ItemCooldownSkipButtonText()->Text(),
               "5 <sprite name=\"QmGems\">");
+    items = BoardItems();
+    driver.Tap(CellPoint(4, 7));
+    RunFrames(60);
+    EXPECT_EQ(BoardItems(), items) << "a creator on its cooldown spawns nothing";
     Shoot("board_mid_game");
     const int32_t gems = Resource("QmGems");
     driver.Tap(Testing::InputDriver::CenterOf(*skip->RealSceneObject()));
     RunFrames(30);
     EXPECT_EQ(Resource("QmGems"), gems - 5);
-    EXPECT_FALSE(ItemAt(3, 5)->Model().IsReloading());
-    EXPECT_FALSE(ItemAt(3, 5)->ClockObject()->ActiveSelf());
+    EXPECT_FALSE(ItemAt(4, 7)->Model().IsReloading());
+    EXPECT_FALSE(ItemAt(4, 7)->ClockObject()->ActiveSelf());
     EXPECT_FALSE(SavedBoard().GetMergeItemOrDefault(creator->Model().ID).Value().IsReloading());
+    EXPECT_TRUE(Played(SoundType::CreatorRefilled));
+
+    const MergeBoardModel before = Board()->CurrentMergeBoard;
+    EXPECT_EQ(SavedBoard().MergeItems.Vector(), before.MergeItems.Vector());
+    Restart(1);
+    ASSERT_EQ(BoardItems(), before.MergeItems.size());
+    for (const MergeItemModel& item : before.MergeItems) {
+        const ViewRef<IMergeItemFrame> frame = ItemAt(item.BoardPosition.X, item.BoardPosition.Y);
+        ASSERT_TRUE(frame) << item.ID;
+        EXPECT_EQ(frame->Model().ID, item.ID);
+        EXPECT_EQ(frame->Model().Configuration.TYPEID, item.Configuration.TYPEID);
+        EXPECT_EQ(frame->RectTransform()->AnchoredPosition(),
+                  Board()->BoardViewData.CalculateMergeItemPosition(item.BoardPosition));
+    }
 }
 
 // Without energy the creator offers a refill: confirming pays gems for a full bar and spawns
 // nothing; without enough gems the store is opened instead; declining does nothing.
-TEST_F(MergeBoardSessionTest, DISABLED_CreatorWithoutEnergyOffersARefill) {
+TEST_F(MergeBoardSessionTest, CreatorWithoutEnergyOffersARefill) {
     struct Case {
         int gems;
         bool confirm;
@@ -286,15 +317,15 @@ TEST_F(MergeBoardSessionTest, DISABLED_CreatorWithoutEnergyOffersARefill) {
     };
     const Case cases[] = {{25, true, 15, 100, false}, {9, true, 9, 0, true}, {25, false, 25, 0, false}};
     Start(1);
-    MergeTools();
+    MakeCreator();
     bool shot = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "gems " << c.gems << " confirm " << c.confirm);
         SetResource("QmEnergy", 0);
         SetResource("QmGems", c.gems);
         footer->Pressed.clear();
-        const std::size_t items = Board()->CurrentMergeBoard.MergeItems.size();
-        TapTwice(CellPoint(4, 5));
+        const std::size_t items = BoardItems();
+        TapToUse(5, 5);
         const auto popup = Board()->OutOfEnergyConfirmationPopupController();
         ASSERT_TRUE(popup->IsShown());
         EXPECT_EQ(popup->LastContent, Korvel::Views::Engine::RefillEnergyContent(10, 100));
@@ -310,31 +341,65 @@ TEST_F(MergeBoardSessionTest, DISABLED_CreatorWithoutEnergyOffersARefill) {
         EXPECT_FALSE(popup->IsShown());
         EXPECT_EQ(Resource("QmGems"), c.gemsAfter);
         EXPECT_EQ(Resource("QmEnergy"), c.energyAfter);
-        EXPECT_EQ(Board()->CurrentMergeBoard.MergeItems.size(), items);
+        EXPECT_EQ(BoardItems(), items);
         EXPECT_EQ(footer->Pressed, c.store ? std::vector<std::string>{"IQmStoreWindow"} : std::vector<std::string>{});
     }
 }
 
-// The guide bounces a pair after four idle seconds on the merge window, not before.
-TEST_F(MergeBoardSessionTest, DISABLED_GuideShowsOnceFourIdleSecondsHavePassed) {
+// The guide bounces a pair once the board has been idle for four seconds on the merge window: a
+// pass that reads 3.95 s leaves it off, one that reads 4.0 s switches it on. Before the
+// first-time tutorial is done, or with another window on screen, it stays off.
+TEST_F(MergeBoardSessionTest, GuideShowsOnceFourIdleSecondsHavePassed) {
+    frameTime = Platform::TimeSpan::FromMilliseconds(50);
     Start(1);
     MergeTools();
     ASSERT_NE(Board()->Guide, nullptr);
-    Board()->LastActionTime = Platform::DateTime::UtcNow();
-    RunFor(Platform::TimeSpan::FromSeconds(3.85));
-    EXPECT_FALSE(Board()->Guide->IsEffectOn());
-    RunFor(Platform::TimeSpan::FromSeconds(0.3));
-    EXPECT_TRUE(Board()->Guide->IsEffectOn());
+    // Runs frames up to and including the next pass of the guide; answers how many it took.
+    const auto nextPass = [this] {
+        const int reads = footer->Reads;
+        int frames = 0;
+        while (footer->Reads == reads && frames < 100) {
+            RunFrames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    const auto act = [this] {
+        Board()->LastActionTime = Platform::DateTime::UtcNow();
+        RunFor(Platform::TimeSpan::FromSeconds(0.3));
+        ASSERT_FALSE(Board()->Guide->IsEffectOn());
+    };
+    nextPass();
+    const int64_t period = nextPass() * 50;
+    for (const auto& [idleMs, on] : {std::pair<int64_t, bool>{3950, false}, {4000, true}}) {
+        SCOPED_TRACE(idleMs);
+        act();
+        nextPass();
+        Board()->LastActionTime = Platform::DateTime::UtcNow() - Platform::TimeSpan::FromMilliseconds(idleMs - period);
+        nextPass();
+        EXPECT_EQ(Board()->Guide->IsEffectOn(), on);
+    }
     EXPECT_TRUE(Board()->GuidedMergeItemFrame1);
-    // Another window on screen takes it away at the next pass.
+    EXPECT_TRUE(Board()->GuidedMergeItemFrame2);
+    // Another window on screen takes it away at the next pass; back on the board it shows again,
+    // since the idle time kept growing.
     footer->ActiveWindow = "IQmStoreWindow";
     RunFor(Platform::TimeSpan::FromSeconds(0.2));
+    EXPECT_FALSE(Board()->Guide->IsEffectOn());
+    footer->ActiveWindow = "IQmMetaMergeWindow";
+    RunFor(Platform::TimeSpan::FromSeconds(0.2));
+    EXPECT_TRUE(Board()->Guide->IsEffectOn());
+    // An unfinished first-time tutorial keeps it off however long the board is idle.
+    preferences->SetInt("ftuecompleted", 0);
+    RunFor(Platform::TimeSpan::FromSeconds(0.2));
+    EXPECT_FALSE(Board()->Guide->IsEffectOn());
+    RunFor(Platform::TimeSpan::FromSeconds(10));
     EXPECT_FALSE(Board()->Guide->IsEffectOn());
 }
 
 // Claims with content that names no whole amount are refused with the item's id in the log; the
 // item stays on the board and nothing is paid.
-TEST_F(MergeBoardSessionTest, DISABLED_ClaimWithABadAmountIsLoggedAndKeepsTheItem) {
+TEST_F(MergeBoardSessionTest, ClaimWithABadAmountIsLoggedAndKeepsTheItem) {
     Start(1);
     MergeTools();
     MergeBoardModel saved = SavedBoard();
@@ -349,10 +414,12 @@ TEST_F(MergeBoardSessionTest, DISABLED_ClaimWithABadAmountIsLoggedAndKeepsTheIte
     }());
     Await(saving->SaveData(saved, {}, true));
     Restart(1);
+    ASSERT_TRUE(ItemAt(3, 5));
     const int32_t cash = Resource("QmCash");
     logger->Clear();
     TapTwice(CellPoint(3, 5));
     EXPECT_TRUE(Board()->CurrentMergeBoard.GetMergeItemOrDefault(broken.ID).HasValue());
+    EXPECT_TRUE(SavedBoard().GetMergeItemOrDefault(broken.ID).HasValue());
     EXPECT_TRUE(ItemAt(3, 5));
     EXPECT_EQ(Resource("QmCash"), cash);
     bool named = false;
@@ -362,24 +429,27 @@ TEST_F(MergeBoardSessionTest, DISABLED_ClaimWithABadAmountIsLoggedAndKeepsTheIte
     EXPECT_TRUE(named) << "the error names the item";
 }
 
-// Two taps on one creator in one frame with energy for one spawn only spawn once.
-TEST_F(MergeBoardSessionTest, DISABLED_TwoTapsInOneFrameSpawnOnlyWhatTheEnergyPays) {
+// Two taps on one creator in one frame with energy for one spawn spawn once; the second finds the
+// energy spent and offers the refill.
+TEST_F(MergeBoardSessionTest, TwoTapsInOneFrameSpawnOnlyWhatTheEnergyPays) {
     Start(1);
-    MergeTools();
-    driver.Drag(CellPoint(5, 5), CellPoint(3, 5), 8);
-    RunFrames(40);
-    ASSERT_TRUE(Board()->CurrentMergeBoard.IsPositionFree(BoardPosition(5, 5)));
+    MakeCreator();
     SetResource("QmEnergy", 1);
-    const auto crate = ItemAt(4, 5);
-    const std::size_t items = Board()->CurrentMergeBoard.MergeItems.size();
-    auto first = crate->TrySpawnItem(crate, {});
-    auto second = crate->TrySpawnItem(crate, {});
+    const auto creator = ItemAt(5, 5);
+    const std::size_t items = BoardItems();
+    auto first = creator->TrySpawnItem(creator, {});
+    auto second = creator->TrySpawnItem(creator, {});
     RunFrames(60);
     ASSERT_TRUE(first.IsCompleted());
+    EXPECT_TRUE(first.Result());
+    ASSERT_TRUE(Board()->OutOfEnergyConfirmationPopupController()->IsShown());
+    driver.TapOn("DeclineButton");
+    RunFrames(60);
     ASSERT_TRUE(second.IsCompleted());
-    EXPECT_NE(first.Result(), second.Result());
-    EXPECT_EQ(Board()->CurrentMergeBoard.MergeItems.size(), items + 1);
+    EXPECT_FALSE(second.Result());
+    EXPECT_EQ(BoardItems(), items + 1);
     EXPECT_EQ(Resource("QmEnergy"), 0);
+    EXPECT_EQ(SavedBoard().MergeItems.size(), items + 1);
 }
 
 // A merge onto an item that left the board in the same frame (a quest took it) is refused and the
@@ -387,13 +457,15 @@ TEST_F(MergeBoardSessionTest, DISABLED_TwoTapsInOneFrameSpawnOnlyWhatTheEnergyPa
 TEST_F(MergeBoardSessionTest, MergeOntoAnItemTakenInTheSameFrameIsRefused) {
     Start(1);
     const auto tool = ItemAt(3, 5);
-    const auto twin = ItemAt(2, 5);
+    const auto twin = ItemAt(4, 5);
+    ASSERT_EQ(tool->Model().Configuration.TYPEID, twin->Model().Configuration.TYPEID);
     Board()->CurrentMergeBoard.RemoveMergeItem(twin->Model().ID);
     auto merge = tool->TryMerge(tool, twin, {});
     RunFrames(40);
     ASSERT_TRUE(merge.IsCompleted());
     EXPECT_FALSE(merge.Result());
     EXPECT_TRUE(Board()->CurrentMergeBoard.GetMergeItemOrDefault(tool->Model().ID).HasValue());
+    EXPECT_EQ(TypeAt(3, 5), tool->Model().Configuration.TYPEID.Value());
     EXPECT_EQ(tool->RectTransform()->AnchoredPosition(), Board()->BoardViewData.CalculateMergeItemPosition(BoardPosition(3, 5)));
 }
 

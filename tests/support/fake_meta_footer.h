@@ -13,8 +13,13 @@ class RecordingMetaFooter final : public Korvel::Views::Engine::IQmMetaFooterCon
 public:
     std::string ActiveWindow = "IQmMetaMergeWindow";
     std::vector<std::string> Pressed;
+    // How often the active window was asked for: the merge guide asks once a pass.
+    mutable int Reads = 0;
 
-    std::string ActiveWindowViewTypeName() const override { return ActiveWindow; }
+    std::string ActiveWindowViewTypeName() const override {
+        ++Reads;
+        return ActiveWindow;
+    }
     Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken) override {
         Pressed.push_back(windowId.Value());
         return Platform::FromResult(true);

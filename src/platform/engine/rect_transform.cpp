@@ -8,9 +8,9 @@ void RectTransform::Changed(Vector2& field, Vector2 value) {
     if (field == value) {
         return;
     }
-    SceneChangeStamp::Bump();
     const Rect before = GetRect();
     field = value;
+    SceneChangeStamp::Bump();
     NotifyDimensionsChanged(before);
 }
 
@@ -50,7 +50,15 @@ Vector2 RectTransform::AnchorReference(const Rect& parentRect) const {
 }
 
 Rect RectTransform::GetRect() const {
-    return GetRectIn(ParentRect());
+    if (!CacheScope::Active()) {
+        return GetRectIn(ParentRect());
+    }
+    const std::uint64_t now = SceneChangeStamp::Current();
+    if (cachedRect_.stamp != now) {
+        cachedRect_.rect = GetRectIn(ParentRect());
+        cachedRect_.stamp = now;
+    }
+    return cachedRect_.rect;
 }
 
 Vector3 RectTransform::LocalPositionIn(const Rect& parentRect) const {
@@ -74,20 +82,20 @@ void RectTransform::SetLocalPosition(Vector3 position) {
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
-    SceneChangeStamp::Bump();
     const Rect before = GetRect();
     const Vector2 delta = value - OffsetMin();
     sizeDelta_ -= delta;
     anchoredPosition_ += Vector2::Scale(delta, Vector2::One() - pivot_);
+    SceneChangeStamp::Bump();
     NotifyDimensionsChanged(before);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
-    SceneChangeStamp::Bump();
     const Rect before = GetRect();
     const Vector2 delta = value - OffsetMax();
     sizeDelta_ += delta;
     anchoredPosition_ += Vector2::Scale(delta, pivot_);
+    SceneChangeStamp::Bump();
     NotifyDimensionsChanged(before);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/engine/transform.h"
 #include "platform/runtime/rect.h"
 
@@ -12,6 +14,23 @@ class SceneObject;
 // (a root canvas) counts as a zero rectangle at its origin.
 class RectTransform final : public Transform {
 public:
+    // While one lives, each object's rectangle is computed once, not once per descendant that asks:
+    // for passes that change nothing (drawing, ray-casting). A change in the scene still shows.
+    class CacheScope {
+    public:
+        CacheScope() { ++Depth(); }
+        ~CacheScope() { --Depth(); }
+        CacheScope(const CacheScope&) = delete;
+        CacheScope& operator=(const CacheScope&) = delete;
+        static bool Active() { return Depth() > 0; }
+
+    private:
+        static int& Depth() {
+            static int depth = 0;
+            return depth;
+        }
+    };
+
     RectTransform() = default;
     RectTransform(const RectTransform&) = default;
 
@@ -67,6 +86,19 @@ private:
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_{};
     float localZ_ = 0;
+
+    // A copy starts without the cached rectangle: it may end up under another parent.
+    struct CachedRect {
+        CachedRect() = default;
+        CachedRect(const CachedRect&) {}
+        CachedRect& operator=(const CachedRect&) {
+            stamp = 0;
+            return *this;
+        }
+        std::uint64_t stamp = 0;
+        Rect rect;
+    };
+    mutable CachedRect cachedRect_;
 };
 
 }  // namespace Platform

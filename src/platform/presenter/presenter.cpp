@@ -541,6 +541,9 @@ bool Presenter::CoversScreen(const std::vector<Command>& commands) const {
 }
 
 bool Presenter::Draw(const Scene& scene) {
+    // Every graphic asks for its rectangle, which asks its parent's: drawing changes nothing, so each
+    // is worked out once.
+    const RectTransform::CacheScope cachedRects;
     // Graphics in hierarchy order, each with its canvas's sorting and the scroll views' clip.
     std::vector<DrawItem> items;
     std::set<const SceneObject*> viewports;
@@ -943,6 +946,12 @@ void Presenter::DrawImage(const DrawItem& item) {
     Platform::Color color = graphic.Color;
     color.a = alpha;
     Rect screen = graphic.ScreenRect();
+    // The windows of a meta menu's row lie off screen beside the shown one; skipping them keeps a
+    // frame's cost to what is seen.
+    if (screen.x >= static_cast<float>(settings_.Width) || screen.y >= static_cast<float>(settings_.Height) ||
+        screen.x + screen.width <= 0 || screen.y + screen.height <= 0) {
+        return;
+    }
     const auto* image = dynamic_cast<const Ui::Image*>(&graphic);
     if (image == nullptr) {
         DrawSprite(nullptr, screen, color);

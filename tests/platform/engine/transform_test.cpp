@@ -197,3 +197,28 @@ TEST_F(RectTransformCase, OffsetsMoveEdgesAndFollowParentResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing keeps each rectangle for the pass; a change made while the pass lives must still show.
+TEST_F(Transform, CachedRectanglesFollowAChangeOfAParent) {
+    Ref<SceneObject> parent = SceneObject::CreateWithRect("P");
+    auto& parentRect = static_cast<RectTransform&>(parent->GetTransform());
+    parentRect.SetSizeDelta({200, 100});
+    Ref<SceneObject> child = SceneObject::CreateWithRect("C", parent->TransformRef());
+    auto& childRect = static_cast<RectTransform&>(child->GetTransform());
+    childRect.SetAnchorMin({0, 0});
+    childRect.SetAnchorMax({1, 1});
+    childRect.SetSizeDelta({0, 0});
+
+    const RectTransform::CacheScope cached;
+    EXPECT_FLOAT_EQ(childRect.GetRect().width, 200);
+    parentRect.SetSizeDelta({300, 100});
+    EXPECT_FLOAT_EQ(childRect.GetRect().width, 300);
+    parentRect.SetOffsetMax(parentRect.OffsetMax() + Vector2{50, 0});
+    EXPECT_FLOAT_EQ(childRect.GetRect().width, 350);
+    Ref<SceneObject> copy = SceneObject::Instantiate(*child, parent->TransformRef(), false);
+    EXPECT_FLOAT_EQ(static_cast<RectTransform&>(copy->GetTransform()).GetRect().width, 350);
+}
+
+}  // namespace
