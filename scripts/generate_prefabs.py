@@ -355,6 +355,8 @@ def ui_root():
     })
     return node("UIRoot", size=(1080, 1920), anchor=(0, 0), pivot=(0, 0), components=[
         comp("Canvas", SortingOrder=0),
+        # Any screen shows the whole 1080 x 1920 layout.
+        comp("CanvasScaler", ReferenceResolution=[1080, 1920], ScreenMatchMode="Expand"),
         comp("GraphicRaycaster"),
         comp("EventSystem"),
         comp("KorvelInputModule"),
@@ -402,9 +404,17 @@ def ftue_prefabs():
     return module
 
 
+def meta_prefabs():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import meta_prefabs as module
+
+    return module
+
+
 def templates():
     return {
         **ftue_prefabs().templates(),
+        **meta_prefabs().templates(),
         "ILoadingPopup": loading_popup(),
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),

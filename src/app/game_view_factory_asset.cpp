@@ -19,12 +19,16 @@ Platform::Task<std::shared_ptr<IGameInstanceView>> EngineGameViewFactoryAsset::C
 
 std::shared_ptr<Views::Engine::EngineGameViewFactory> EngineGameViewFactoryAsset::ViewFactory() {
     if (!viewFactory_) {
-        viewFactory_ = std::make_shared<Views::Engine::EngineGameViewFactory>();
+        viewFactory_ = MakeViewFactory();
         viewFactory_->Name = Platform::String(TypeName());
         viewFactory_->InitialMenu = InitialMenu;
         viewFactory_->SetAnimationSpeed(1);
     }
     return viewFactory_;
+}
+
+std::shared_ptr<Views::Engine::EngineGameViewFactory> EngineGameViewFactoryAsset::MakeViewFactory() const {
+    return std::make_shared<Views::Engine::EngineGameViewFactory>();
 }
 
 Platform::Task<std::shared_ptr<IGameInstanceView>> EngineGameViewFactoryAsset::CreateRun(

@@ -15,7 +15,7 @@ namespace Korvel::Services {
 
 // The view factory asset the start scene names: the asset service of each game instance and the
 // game view with its initial menu.
-class EngineGameViewFactoryAsset final : public Platform::ScriptableObject, public IGameInstanceViewFactory {
+class EngineGameViewFactoryAsset : public Platform::ScriptableObject, public IGameInstanceViewFactory {
 public:
     // The menu controller the menu loop starts with.
     Platform::String InitialMenu = "MetaGameMenuController";
@@ -28,6 +28,10 @@ public:
     // The framework's engine view factory builds the UI root and the game view with the default menus.
     Platform::Task<std::shared_ptr<IGameInstanceView>> CreateGameView(
         std::shared_ptr<KorvelGameEnvironment> environment, Platform::CancellationToken ct) override;
+
+protected:
+    // The view factory the asset configures; a game's asset makes its own kind.
+    virtual std::shared_ptr<Views::Engine::EngineGameViewFactory> MakeViewFactory() const;
 
 private:
     std::shared_ptr<Views::Engine::EngineGameViewFactory> ViewFactory();

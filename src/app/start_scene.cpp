@@ -5,6 +5,7 @@
 #include "app/bootstrap.h"
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
+#include "meta/meta_frames.h"
 #include "monetization/monetization_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
@@ -48,6 +49,7 @@ void RegisterPrefabComponents() {
         Views::Engine::RegisterControllerPrefabComponents();
         Engine::RegisterMonetizationPrefabComponents();
         Views::Engine::RegisterStoreWindowPrefabComponents();
+        Views::Engine::RegisterMetaPrefabComponents();
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");

@@ -7,6 +7,7 @@
 #include "content/localizations_garage.h"
 #include "content/localizations_generic.h"
 #include "content/localizations_merge_items.h"
+#include "content/localizations_meta.h"
 #include "content/localizations_products.h"
 #include "content/localizations_progression.h"
 #include "content/localizations_settings.h"

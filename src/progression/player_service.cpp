@@ -461,7 +461,18 @@ Platform::Task<bool> PlayerService::GetLevelUpPopupBlocker(Platform::Cancellatio
         co_return true;
     }
     const std::vector<Platform::Task<bool>> awaited = LevelUpPopupBlockers;
-    co_await Shared::TaskExtension::WhenAll(ct, awaited);
+    // Every blocker is waited for to its end: one that fails or is cancelled must neither hold
+    // the popup back for ever nor let it show while the others still run.
+    for (const Platform::Task<bool>& blocker : awaited) {
+        try {
+            co_await Shared::TaskExtension::WithCancel(blocker, ct, Platform::String("GetLevelUpPopupBlocker"));
+        } catch (const Platform::OperationCanceledException&) {
+            if (ct.IsCancellationRequested()) {
+                throw;
+            }
+        } catch (const std::exception&) {
+        }
+    }
     // Only the blockers waited for are forgotten; one registered meanwhile waits for the next call.
     for (const Platform::Task<bool>& blocker : awaited) {
         auto found = std::find(LevelUpPopupBlockers.begin(), LevelUpPopupBlockers.end(), blocker);

@@ -65,9 +65,9 @@ Platform::Task<std::shared_ptr<GameView>> EngineGameViewFactory::CreateRun(
         menus = self->CreateDefaultMenuControllerFactories();
         initialMenu = self->GetInitialMenu();
     } else if (!self->Menus || self->Menus->empty()) {
-        LogError(Logger(),
-                 "Menu list is null or empty while UseDefaultMenus is off. Creating default menu list.",
-                 "CreateGameView");
+        if (const std::string message = self->EmptyMenuListMessage(); !message.empty()) {
+            LogError(Logger(), message, "CreateGameView");
+        }
         menus = self->CreateDefaultMenuControllerFactories();
         initialMenu = self->GetInitialMenu();
     } else {
@@ -76,11 +76,7 @@ Platform::Task<std::shared_ptr<GameView>> EngineGameViewFactory::CreateRun(
             hasNull = hasNull || !menu;
         }
         if (hasNull) {
-            LogError(
-                Logger(),
-                "Menu list contains null elements while UseDefaultMenus is off. Please remove them. Creating "
-                "default menu list",
-                "CreateGameView");
+            LogError(Logger(), self->NullMenuEntryMessage(), "CreateGameView");
             menus = self->CreateDefaultMenuControllerFactories();
             initialMenu = self->GetInitialMenu();
         } else {

@@ -61,6 +61,15 @@ public:
 protected:
     virtual GameView::MenuFactories CreateDefaultMenuControllerFactories();
     virtual Platform::String GetInitialMenu();
+    // The error line of a missing or empty menu list; a game that treats that list as "use the
+    // defaults" logs nothing (empty).
+    virtual std::string EmptyMenuListMessage() const {
+        return "Menu list is null or empty while UseDefaultMenus is off. Creating default menu list.";
+    }
+    virtual std::string NullMenuEntryMessage() const {
+        return "Menu list contains null elements while UseDefaultMenus is off. Please remove them. Creating "
+               "default menu list";
+    }
     // The game view itself; a game's factory builds its own kind here.
     virtual std::shared_ptr<GameView> ConstructGameView(
         std::shared_ptr<Services::GameEnvironment> environment, GameView::MenuFactories menus,

@@ -91,7 +91,7 @@ public:
         if (isStatic_) {
             return true;
         }
-        return AssetService()->Unload(IdField);
+        return AssetService()->Unload(TemplateKey());
     }
 
     // Destroys the view's object (View itself is left to the caller); false without a view.
@@ -140,6 +140,8 @@ protected:
     }
 
     virtual void SetIsShown(bool isShown) { isShown_ = isShown; }
+    // The content key of the view's template; a stand-in view may serve several ids.
+    virtual Platform::String TemplateKey() const { return IdField; }
     virtual ViewControllerList CreateSubViewControllers() { return {}; }
     virtual Platform::Task<bool> OnLoad(Platform::CancellationToken) { return Platform::FromResult(true); }
     virtual Platform::Task<bool> OnShow(Platform::CancellationToken) { return Platform::FromResult(true); }
@@ -240,7 +242,7 @@ private:
             co_return false;
         }
         if (!self->isStatic_) {
-            co_await WithCancel(self->AssetService()->LoadSceneObject(self->IdField, ct), ct,
+            co_await WithCancel(self->AssetService()->LoadSceneObject(self->TemplateKey(), ct), ct,
                                 Platform::String("Load"));
         }
         co_await WithCancel(self->OnLoad(ct), ct, Platform::String("Load"));
@@ -283,7 +285,7 @@ private:
                 co_return true;
             }
             Platform::Ref<Platform::SceneObject> instance = co_await Shared::TaskExtension::WithCancel(
-                self->AssetService()->InstantiateTemplate(self->IdField, ct, self->ViewParent), ct,
+                self->AssetService()->InstantiateTemplate(self->TemplateKey(), ct, self->ViewParent), ct,
                 Platform::String("Instantiate"));
             if (instance) {
                 self->View = GetComponentAs<TView>(*instance);

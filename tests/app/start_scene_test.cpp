@@ -4,6 +4,7 @@
 #include "app/game_environments.h"
 #include "app/game_view_factory_asset.h"
 #include "app/start_scene.h"
+#include "meta/qm_game_view.h"
 #include "platform/engine/scene.h"
 #include "platform/runtime/exception.h"
 #include "support/frame_fixture.h"
@@ -33,7 +34,9 @@ TEST_F(StartSceneTest, TheSceneNamesTheGameEnvironmentAndTheEngineView) {
     const StartScene::LoadedScene loaded = Loaded();
     EXPECT_NE(std::dynamic_pointer_cast<QmDevelopmentGameEnvironmentFactory>(loaded.EnvironmentFactory), nullptr);
     ASSERT_NE(loaded.ViewFactory, nullptr);
-    EXPECT_EQ(loaded.ViewFactory->InitialMenu, Platform::String("MetaGameMenuController"));
+    EXPECT_NE(std::dynamic_pointer_cast<QmEngineGameViewFactoryAsset>(loaded.ViewFactory), nullptr)
+        << "the game's own screens";
+    EXPECT_EQ(loaded.ViewFactory->InitialMenu, Platform::String("QmMetaGameMenuController"));
     EXPECT_FALSE(loaded.RunHeadlessly);
 
     // The configuration's own references are loaded with it; no secret is in the client's.

@@ -85,7 +85,7 @@ TEST_F(ProgramBoot, HeadlessStartLogsInAndTheNextStartFindsTheSameAccount) {
     EXPECT_TRUE(first.Has("Initialization successful!")) << first.output;
     EXPECT_TRUE(first.Has("Sending networked request to CreateNewPlayerData")) << "a fresh device makes its player on the backend";
     // A headless instance builds no view; its initial menu is checked in the content instead.
-    EXPECT_TRUE(first.Has("Initial menu MetaGameMenuController is ready")) << first.output;
+    EXPECT_TRUE(first.Has("Initial menu QmMetaGameMenuController is ready")) << first.output;
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_EQ(first.UnexpectedErrorLines(), std::vector<std::string>{}) << first.output;
     EXPECT_EQ(first.MissingServiceWarnings(), std::vector<std::string>{}) << first.output;
@@ -130,7 +130,9 @@ TEST_F(ProgramBoot, WithAViewALaterStartReachesTheInitialMenu) {
     const Run drawn = Start("--frames 900 --size 270x480 --screenshot '" + shot.string() + "'");
     EXPECT_TRUE(drawn.Has("Run Headlessly: False")) << drawn.output;
     EXPECT_TRUE(drawn.Has("Initialization successful!")) << drawn.output;
-    EXPECT_TRUE(drawn.Has("Show IMetaGameMenu")) << drawn.output;
+    EXPECT_TRUE(drawn.Has("Show IQmMetaGameMenu")) << drawn.output;
+    EXPECT_TRUE(drawn.Has("Show IQmMetaMergeWindow")) << "the board is the window on screen";
+    EXPECT_EQ(drawn.UnexpectedErrorLines(), std::vector<std::string>{}) << drawn.output;
     EXPECT_EQ(drawn.exitCode, 0);
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
@@ -140,6 +142,10 @@ TEST_F(ProgramBoot, CommandLineChoosesTheFactories) {
     EXPECT_TRUE(production.Has("Current game environment factory: ProductionGameEnvironmentFactory"))
         << production.output;
     EXPECT_TRUE(production.Has("Initialization successful!")) << production.output;
+
+    // The framework's own screens stay one argument away.
+    const Run framework = Start("--headless --frames 600 -GameViewFactoryName EngineGameViewFactory");
+    EXPECT_TRUE(framework.Has("Initial menu MetaGameMenuController is ready")) << framework.output;
 
     const Run unknown = Start("--headless --frames 600 -GameViewFactoryName NoSuchViewFactory");
     EXPECT_EQ(unknown.exitCode, 1);

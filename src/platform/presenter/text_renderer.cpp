@@ -253,7 +253,10 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
         text.Font && text.Font->IsFontFileReadable() ? text.Font->FontFilePath() : DefaultFontFile;
     Style base;
     base.color = {ToByte(text.Color.r), ToByte(text.Color.g), ToByte(text.Color.b), 255};
-    base.size = std::max(1, static_cast<int>(std::lround(text.FontSize)));
+    // A scaled canvas scales its texts with their boxes.
+    const float localWidth = text.GetRectTransform().GetRect().width;
+    const float scale = localWidth > 0 && width > 0 ? static_cast<float>(width) / localWidth : 1.0f;
+    base.size = std::max(1, static_cast<int>(std::lround(text.FontSize * scale)));
 
     // Rich text into atoms, the tags' styles on a stack each.
     std::vector<Atom> atoms;

@@ -1,4 +1,5 @@
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,12 +123,32 @@ void Canvas::FitToScreen(int width, int height) {
         return;
     }
     const Vector2 size(static_cast<float>(width), static_cast<float>(height));
-    rect->SetLocalScale(Vector3::One());
+    const Ref<CanvasScaler> scaler = GetSceneObject().GetComponent<CanvasScaler>();
+    const float scale = scaler && scaler->Enabled() ? scaler->ScaleFactor(width, height) : 1.0f;
+    rect->SetLocalScale(Vector3(scale, scale, 1));
     rect->SetAnchorMin({0.5f, 0.5f});
     rect->SetAnchorMax({0.5f, 0.5f});
     rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
+    rect->SetSizeDelta(size * (1.0f / scale));
     rect->SetPosition(Vector3(size * 0.5f));
+}
+
+float CanvasScaler::ScaleFactor(int width, int height) const {
+    if (width <= 0 || height <= 0 || ReferenceResolution.x <= 0 || ReferenceResolution.y <= 0) {
+        return 1.0f;
+    }
+    const float byWidth = static_cast<float>(width) / ReferenceResolution.x;
+    const float byHeight = static_cast<float>(height) / ReferenceResolution.y;
+    if (MatchMode == ScreenMatchMode::Expand) {
+        return std::min(byWidth, byHeight);
+    }
+    if (MatchMode == ScreenMatchMode::Shrink) {
+        return std::max(byWidth, byHeight);
+    }
+    const float logWidth = std::log2(byWidth);
+    const float logHeight = std::log2(byHeight);
+    const float match = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 void Canvas::Awake() {

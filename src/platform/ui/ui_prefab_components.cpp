@@ -4,6 +4,7 @@
 
 #include "platform/engine/prefab_reader.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/graphic_raycaster.h"
@@ -97,6 +98,11 @@ void RegisterPrefabComponents() {
         c.SetSortingLayerName(layer);
         c.SetOverrideSorting(overrideSorting);
         ReadReference(f, "WorldCamera", c.WorldCamera, ctx);
+    });
+    Add<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const Json& f, PrefabReadContext&) {
+        c.ReferenceResolution = ReadVector(f, "ReferenceResolution", c.ReferenceResolution);
+        ReadField(f, "MatchWidthOrHeight", c.MatchWidthOrHeight);
+        ReadEnum(f, "ScreenMatchMode", c.MatchMode, {"MatchWidthOrHeight", "Expand", "Shrink"});
     });
     Add<CanvasGroup>("CanvasGroup", [](CanvasGroup& c, const Json& f, PrefabReadContext&) {
         float alpha = c.Alpha();

@@ -1,0 +1,233 @@
+// Frames of the game's meta menu on the merge window with the game's real services, headless
+// (logic only: scene update, tasks, animations; nothing drawn):
+//   idle: the menu resting on the board;
+//   slide: frames of footer slides between the board and the garage, one press every 24 frames;
+// each with the UI root's event system routing the pointer (arg 1) and without it (arg 0), which
+// shows the menu's own share of a frame.
+// The board-only frame is merge_board_view_bench's BM_BoardFrameLogic.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "animation/particle_effects.h"
+#include "animation/sound_service.h"
+#include "backend/i_inventory_service.h"
+#include "content/engine_addressable_asset_service.h"
+#include "content/localization_language_data.h"
+#include "content/localization_parser.h"
+#include "content/localization_service.h"
+#include "content/saving_service.h"
+#include "data/in_memory_database.h"
+#include "data/store_models.h"
+#include "foundation/korvel_logger.h"
+#include "merge/merge_service.h"
+#include "meta/qm_meta_game_menu_controller.h"
+#include "monetization/i_analytics_aggregation_service.h"
+#include "platform/engine/addressables.h"
+#include "platform/engine/application.h"
+#include "platform/engine/preference_store.h"
+#include "platform/engine/scene.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
+#include "progression/ad_streak_service.h"
+#include "progression/car_collection_service.h"
+#include "progression/merge_quest_service.h"
+#include "progression/player_configuration.h"
+#include "progression/player_service.h"
+#include "services/i_backend_database.h"
+#include "services/service_dependencies.h"
+#include "platform/ui/event_system.h"
+#include "views/ui_root.h"
+
+namespace {
+
+using Korvel::Views::Engine::QmMetaGameMenuController;
+
+// The store and inventory are not on this screen.
+class NoInventory final : public Korvel::Services::IInventoryService {
+public:
+    bool FeatureFlag() const override { return false; }
+    Korvel::Models::StoreModel GetStore() const override { return {}; }
+    Korvel::Models::ProductModel GetProduct(Platform::String) const override { return {}; }
+    template <typename T>
+    using R = Platform::Task<Korvel::Services::Result<T>>;
+    R<Korvel::Models::RewardDTO> ClaimReward(Platform::String, Platform::CancellationToken) override { return None<Korvel::Models::RewardDTO>(); }
+    R<Korvel::Models::PurchaseRewardDTO> PurchaseProductWithInGameResource(Platform::String, Platform::CancellationToken) override {
+        return None<Korvel::Models::PurchaseRewardDTO>();
+    }
+    R<Korvel::Models::InventoryItemModel> ConsumeItem(Korvel::Models::InventoryItemModel, Platform::CancellationToken) override {
+        return None<Korvel::Models::InventoryItemModel>();
+    }
+    R<Korvel::Models::RewardDTO> AddResources(Korvel::Models::ResourceModel, Platform::CancellationToken) override {
+        return None<Korvel::Models::RewardDTO>();
+    }
+    R<Korvel::Models::DeletedModelsDTO> DeleteItems(Platform::Array<Platform::String>, Platform::CancellationToken) override {
+        return None<Korvel::Models::DeletedModelsDTO>();
+    }
+    R<Korvel::Models::InventoryDTO> GetInventory(Platform::CancellationToken) override { return None<Korvel::Models::InventoryDTO>(); }
+    R<Korvel::Models::CatalogDTO> GetCatalog(Platform::CancellationToken) override { return None<Korvel::Models::CatalogDTO>(); }
+
+private:
+    template <typename T>
+    static R<T> None() {
+        return Platform::FromResult(Korvel::Services::Result<T>());
+    }
+};
+
+// The board's writes stay on the device.
+class LocalOnlyBackendDatabase final : public Korvel::Services::IBackendDatabase {
+public:
+    explicit LocalOnlyBackendDatabase(std::shared_ptr<Korvel::Shared::IAsynchronousDatabase> database)
+        : database_(std::move(database)) {}
+    Platform::Task<> Upsert(const Korvel::Shared::IModel& model, Platform::CancellationToken ct, Platform::String caller) override {
+        return database_->UpsertUnsafe(model, std::move(ct), caller);
+    }
+    Platform::Task<> UpsertDTO(const Korvel::Shared::IDataTransferObject& dto, Platform::CancellationToken ct,
+                               Platform::String caller) override {
+        return database_->UpsertDTO(dto, std::move(ct), std::move(caller));
+    }
+
+private:
+    std::shared_ptr<Korvel::Shared::IAsynchronousDatabase> database_;
+};
+
+class NoAnalytics final : public Korvel::Services::IAnalyticsAggregationService {
+public:
+    Platform::Task<bool> SynchronizeWithServers(Korvel::Models::AnalyticsModel, Platform::String, bool, bool,
+                                                Platform::CancellationToken) override {
+        return Platform::FromResult(true);
+    }
+    bool SendEvent(const Platform::String&, const Korvel::Services::AnalyticsParameters&) override { return true; }
+    using IAnalyticsAggregationService::SendEvent;
+    const std::deque<Korvel::Services::AnalyticsEventEntry>& GetRecentlySentEvents() const override { return events_; }
+    Platform::Task<Korvel::Models::AnalyticsModel> CreateAnalyticsModel(Korvel::Models::AcquisitionSourceModel) override {
+        return Platform::FromResult(Korvel::Models::AnalyticsModel());
+    }
+    bool SetPlayerProperty(const std::string&, const Korvel::Services::AnalyticsValue&) override { return true; }
+
+private:
+    std::deque<Korvel::Services::AnalyticsEventEntry> events_;
+};
+
+template <typename T>
+T Run(Platform::FrameScheduler& scheduler, Platform::Task<T> task) {
+    while (!task.IsCompleted()) {
+        scheduler.RunFrame();
+    }
+    return task.Result();
+}
+
+struct MetaMenu {
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler{clock};
+    Platform::FrameScheduler::Scope schedulerScope{scheduler};
+    Platform::Scene scene{scheduler};
+    Platform::Scene::Scope sceneScope{scene};
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "meta_menu_bench";
+    Platform::PreferenceStore preferences{(std::filesystem::remove_all(folder), std::filesystem::create_directories(folder), folder)};
+    Platform::PreferenceStore::Scope preferencesScope{preferences};
+    Platform::Application application{Platform::ApplicationSettings{}, preferences, scheduler};
+    Platform::Application::Scope applicationScope{application};
+    Platform::Addressables content{scheduler};
+    std::shared_ptr<Korvel::Shared::IKorvelLogger> logger = Korvel::Services::Engine::KorvelLogger::Create();
+    std::shared_ptr<QmMetaGameMenuController> menu;
+    Platform::CancellationTokenSource lifetime;
+
+    explicit MetaMenu(bool events) {
+        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMetaPrefabComponents();
+        preferences.SetInt("ftuecompleted", 1);
+        auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
+        auto assets = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
+        auto saving = std::make_shared<Korvel::Services::Engine::SavingService>(database, logger, "Quellmark", preferences);
+        auto analytics = std::make_shared<NoAnalytics>();
+        const auto configuration =
+            Run(scheduler, assets->LoadAsset<Korvel::Models::Engine::PlayerConfiguration>("PlayerConfiguration", {}, true));
+        Run(scheduler, database->Upsert(configuration->MergeBoardConfiguration, {}, "Bench"));
+        for (const auto& chain : configuration->MergeChainConfigurations) {
+            for (const auto& record : chain.Flatten()) {
+                Run(scheduler, database->UpsertUnsafe(*record, {}, "Bench"));
+            }
+        }
+        Run(scheduler, database->Upsert(Korvel::Models::TimeModel(Platform::DateTime::UtcNow(), Platform::DateTime::UtcNow()), {}, "Bench"));
+        Korvel::Models::StoreModel store;
+        store.featureFlag = true;
+        Run(scheduler, database->Upsert(store, {}, "Bench"));
+        auto merge = std::make_shared<Korvel::Services::MergeService>(
+            std::make_shared<Korvel::Services::ServiceDependencies>(
+                "1.0.0", database, std::make_shared<Korvel::Services::InMemoryCache>(logger), logger, analytics),
+            Korvel::Services::NetworkConfig::CreateDefaultWithHost("", "", nullptr),
+            std::make_shared<LocalOnlyBackendDatabase>(database));
+        auto player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database, nullptr);
+        Run(scheduler, player->SynchronizeWithServers(lifetime.Token()));
+        auto quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database, merge, player);
+        Run(scheduler, quests->SynchronizeWithServers(lifetime.Token()));
+        auto cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
+        auto streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, nullptr, player);
+        auto localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger);
+        auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
+        localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
+            english.NativeName, english.NativeName, "en-US", Korvel::Models::LanguageDirection::LTR,
+            Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, english.Localizations));
+        localization->ChangeLanguage("en-US");
+        const auto rootTemplate = Run(scheduler, assets->LoadViewAsset<Platform::SceneObject>("UIRoot", {}));
+        Platform::Ref<Platform::SceneObject> root = Platform::SceneObject::Instantiate(*rootTemplate);
+        auto uiRoot = Korvel::Views::GetComponentAs<Korvel::Views::Engine::IUIRoot>(*root);
+        root->GetComponent<Platform::Ui::EventSystem>()->SetEnabled(events);
+        // After start-up only the screens and popups are up.
+        for (const char* screen : {"LoadingScreen", "SplashScreen", "LoadingSpinner", "PrivacyPolicyPopup", "ReviewPopup",
+                                   "UpdateRequiredPopup", "DialogPopup"}) {
+            if (Platform::Ref<Platform::Transform> child = root->GetTransform().Find(screen)) {
+                child->GetSceneObject().SetActive(false);
+            }
+        }
+        auto bundle = std::make_shared<Korvel::Views::QmViewControllerDependencies>(
+            assets, database, logger, analytics, uiRoot, std::make_shared<NoInventory>(), localization, merge, saving,
+            nullptr, std::make_shared<Korvel::Services::SoundService>(logger), nullptr, quests, player, cars, streaks,
+            std::make_shared<Korvel::Views::Engine::ParticleService>(logger, assets));
+        menu = std::make_shared<QmMetaGameMenuController>(bundle, uiRoot->ScreenParent());
+        Run(scheduler, menu->Load(lifetime.Token()));
+        Run(scheduler, menu->Show(lifetime.Token()));
+        Frames(60);
+    }
+    ~MetaMenu() {
+        lifetime.Cancel();
+        menu->Unload();
+        Frames(2);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(Platform::TimeSpan::FromMilliseconds(1000.0 / 60));
+            scheduler.RunFrame();
+        }
+    }
+};
+
+void BM_MetaMenuIdleFrame(benchmark::State& state) {
+    MetaMenu m(state.range(0) != 0);
+    for (auto _ : state) {
+        m.Frames(1);
+    }
+}
+BENCHMARK(BM_MetaMenuIdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_MetaMenuSlideFrame(benchmark::State& state) {
+    MetaMenu m(state.range(0) != 0);
+    const auto footer = m.menu->FooterController();
+    int frame = 0;
+    bool toGarage = true;
+    for (auto _ : state) {
+        if (frame++ % 24 == 0) {
+            Platform::Task<bool> press = footer->PressFooterButton(
+                toGarage ? "IGarageWindow" : "IQmMetaMergeWindow", m.lifetime.Token());
+            benchmark::DoNotOptimize(press);
+            toGarage = !toGarage;
+        }
+        m.Frames(1);
+    }
+}
+BENCHMARK(BM_MetaMenuSlideFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include "meta/qm_meta_footer_controller.h"
+
+#include "data/store_models.h"
+#include "foundation/korvel_logger_extensions.h"
+#include "monetization/analytics_event.h"
+#include "monetization/i_analytics_aggregation_service.h"
+#include "progression/i_merge_quest_service.h"
+
+namespace Korvel::Views::Engine {
+
+namespace {
+namespace Log = Services::KorvelLoggerExtensions;
+using Shared::TaskExtension::WithCancel;
+
+const Platform::String Caller("TransitionToWindow");
+}  // namespace
+
+QmMetaFooterController::QmMetaFooterController(std::shared_ptr<QmViewControllerDependencies> dependencies,
+                                               ViewRef<IQmFooterFrame> staticView,
+                                               std::shared_ptr<Services::Engine::IRectTransform> windowsParent,
+                                               std::vector<std::shared_ptr<IMetaWindowController>> metaWindows)
+    : ViewController(dependencies, "IQmFooterFrame", std::move(staticView)),
+      game_(std::move(dependencies)),
+      windowsParent_(std::move(windowsParent)) {
+    for (auto& window : metaWindows) {
+        const std::string id = window->Id().Value();
+        if (!metaWindows_.try_emplace(id, window).second) {
+            throw Platform::ArgumentException("An item with the same key has already been added. Key: " + id);
+        }
+    }
+    if (auto merge = metaWindows_.find(MetaWindowIds::QmMetaMerge); merge != metaWindows_.end()) {
+        activeWindow_ = merge->second;
+    }
+}
+
+QmMetaFooterController::~QmMetaFooterController() {
+    if (statusSubscription_) {
+        statusSubscription_->Dispose();
+    }
+    if (FeatureFlagSubscription) {
+        FeatureFlagSubscription->Dispose();
+    }
+}
+
+float QmMetaFooterController::NavigationDuration() const {
+    return View->MoveAnimation()->ScaledDuration();
+}
+
+ViewRef<IQmFooterNavigationButtonFrame> QmMetaFooterController::GetFooterButton(const Platform::String& id) const {
+    for (const auto& button : View->FooterButtons()) {
+        if (button->Id() == id) {
+            return button;
+        }
+    }
+    return {};
+}
+
+bool QmMetaFooterController::IsVisible() const {
+    if (!View->IsActive()) {
+        return false;
+    }
+    for (const auto& button : View->FooterButtons()) {
+        if (!button->IsActive()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string QmMetaFooterController::ActiveWindowViewTypeName() const {
+    return activeWindow_ ? activeWindow_->Id().Value() : std::string();
+}
+
+Platform::Task<bool> QmMetaFooterController::PressFooterButton(Platform::String windowId, Platform::CancellationToken) {
+    ViewRef<IQmFooterNavigationButtonFrame> button = GetFooterButton(windowId);
+    if (!button) {
+        return Platform::FromResult(false);
+    }
+    return button->NavigateButton()->Press();
+}
+
+void QmMetaFooterController::SetUpFooterButtons() {
+    for (const auto& button : View->FooterButtons()) {
+        const auto window = metaWindows_.find(button->Id().Value());
+        if (window == metaWindows_.end()) {
+            Log::LogError(Logger(),
+                          "MetaWindow with Id matching navigationButton Id: " + button->Id().Value() + " not found.",
+                          "SetUpFooterButtons");
+            continue;
+        }
+        ViewRef<IButtonElement> navigate = button->NavigateButton();
+        if (window->second->GetFeatureFlag()) {
+            navigate->SetInteractable(true);
+            navigate->SetId(button->Id());
+            navigate->AddListener(ElementListener::Bind(this, &QmMetaFooterController::OnNavigateButtonPressed));
+        } else {
+            navigate->SetInteractable(false);
+        }
+        if (ViewRef<INotifierFrame> badge = button->NotificationImage()) {
+            badge->Hide();
+        }
+    }
+    if (activeWindow_) {
+        if (ViewRef<IQmFooterNavigationButtonFrame> active = GetFooterButton(activeWindow_->Id())) {
+            active->SelectedAnimationSequence()->SetToEndValue();
+        }
+    }
+}
+
+void QmMetaFooterController::SetWindowsParentX(float x) {
+    const Platform::Vector3 position = windowsParent_->LocalPosition();
+    windowsParent_->SetLocalPosition(Platform::Vector3(x, position.y, position.z));
+}
+
+Platform::Task<bool> QmMetaFooterController::OnInstantiate(Platform::CancellationToken ct) {
+    SetUpFooterButtons();
+    if (activeWindow_) {
+        SetWindowsParentX(activeWindow_->WindowsParentTargetX());
+    }
+    statusSubscription_ = game_->MergeQuestService->SubscribeToMergeQuestStatusEvent(
+        Listener<Models::MergeQuestStatusData>::Bind(this, &QmMetaFooterController::OnMergeQuestStatusEvent));
+    FeatureFlagSubscription = Database()->Subscribe<Models::StoreModel>(
+        Platform::String("StoreModel"),
+        [this](const Models::StoreModel&, Platform::CancellationToken) { SetUpFooterButtons(); }, ct);
+    Platform::Task<> badge = WithCancel(UpdateNotifierStatus(ct), ct);
+    (void)badge;
+    return Platform::FromResult(true);
+}
+
+void QmMetaFooterController::OnUnload() {
+    if (FeatureFlagSubscription) {
+        FeatureFlagSubscription->Dispose();
+        FeatureFlagSubscription = nullptr;
+    }
+}
+
+Platform::Task<bool> QmMetaFooterController::OnShow(Platform::CancellationToken ct) {
+    if (!activeWindow_) {
+        return Platform::FromResult(true);
+    }
+    return activeWindow_->Show(ct);
+}
+
+void QmMetaFooterController::SetGarageBadge(bool show, Platform::CancellationToken ct) {
+    ViewRef<IQmFooterNavigationButtonFrame> garage = GetFooterButton(GarageBadgeButtonId);
+    if (!garage) {
+        throw Platform::NullReferenceException("The footer has no button " + std::string(GarageBadgeButtonId));
+    }
+    if (show) {
+        garage->NotificationImage()->ShowAndAnimate(ct);
+    } else {
+        garage->NotificationImage()->Hide();
+    }
+}
+
+Platform::Task<> QmMetaFooterController::UpdateNotifierStatus(Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    try {
+        const Platform::List<Platform::String> completable = co_await WithCancel(
+            game_->MergeQuestService->GetCompletableActiveQuests(ct), ct, Platform::String("UpdateNotifierStatus"));
+        SetGarageBadge(!completable.IsNull() && completable.size() > 0, ct);
+    } catch (const Platform::Exception& error) {
+        Log::LogException(Logger(), error, "UpdateNotifierStatus");
+    }
+}
+
+Platform::Task<bool> QmMetaFooterController::OnMergeQuestStatusEvent(Models::MergeQuestStatusData status,
+                                                                     Platform::CancellationToken ct) {
+    SetGarageBadge(status.AnyCompletable, ct);
+    return Platform::FromResult(true);
+}
+
+Platform::Task<bool> QmMetaFooterController::OnNavigateButtonPressed(Platform::String windowId,
+                                                                     Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    if (windowId.IsNullOrEmpty()) {
+        co_return false;
+    }
+    co_await game_->SoundService->PlaySound(Services::SoundType::ButtonClick, 1.0f, ct);
+    for (const auto& button : View->FooterButtons()) {
+        if (button->Id() != windowId) {
+            button->NavigateButton()->CancelOnGoingTasks();
+        }
+    }
+    if (activeWindow_ && activeWindow_->Id() == windowId) {
+        co_return true;
+    }
+    const auto target = metaWindows_.find(windowId.Value());
+    if (target == metaWindows_.end()) {
+        co_return false;
+    }
+    // One clock for both ends: the show time is the trusted clock's, so the close time is too.
+    Analytics()->SendEvent(Services::AnalyticsEvent::ViewChanged(Platform::String(Detail::ShortName(activeWindow_->ViewType())),
+                                               Platform::String(Detail::ShortName(target->second->ViewType())),
+                                               activeWindow_->ShowTime(), TimeModel().CurrentTrueTime()));
+    co_return co_await TransitionToWindow(target->second, ct);
+}
+
+Platform::Task<bool> QmMetaFooterController::TransitionToWindow(std::shared_ptr<IMetaWindowController> navigationTarget,
+                                                                Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    const std::shared_ptr<IMetaWindowController> previous = activeWindow_;
+    ViewRef<IQmFooterNavigationButtonFrame> previousButton = GetFooterButton(previous->Id());
+    ViewRef<IQmFooterNavigationButtonFrame> targetButton = GetFooterButton(navigationTarget->Id());
+    if (!previousButton || !targetButton) {
+        throw Platform::InvalidOperationException("Sequence contains no matching element");
+    }
+    activeWindow_ = navigationTarget;
+    // A slide still running is cut short here: its move stops where it is and this one takes over.
+    if (slide_) {
+        slide_->Cancel();
+    }
+    ViewRef<TransformAnimator> move = View->MoveAnimation();
+    Platform::Task<bool> stopped = move->CancelAnimation();
+    (void)stopped;
+    slide_.emplace(Platform::CancellationTokenSource::CreateLinkedTokenSource({ct}));
+    const Platform::CancellationToken slideToken = slide_->Token();
+    const Platform::Vector3 current = windowsParent_->LocalPosition();
+    const float targetX = navigationTarget->WindowsParentTargetX();
+    std::vector<Platform::Task<bool>> animations;
+    animations.push_back(WithCancel(targetButton->SelectedAnimationSequence()->Animate(ct), ct, Caller));
+    animations.push_back(WithCancel(previousButton->DeselectedAnimationSequence()->Animate(ct), ct, Caller));
+    animations.push_back(WithCancel(
+        move->WithParameters()->SetTargetValue(Platform::Vector3(targetX, current.y, current.z)).Animate(slideToken),
+        slideToken, Caller));
+    co_await WithCancel(previous->Hide(ct), ct, Caller);
+    co_await WithCancel(navigationTarget->Show(ct), ct, Caller);
+    co_await WithCancel(Shared::TaskExtension::WhenAll(ct, std::move(animations)), ct, Caller);
+    // The curve may stop a hair short; the row rests exactly on the window.
+    SetWindowsParentX(targetX);
+    co_return true;
+}
+
+Platform::Task<bool> QmMetaFooterController::Reset(Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    const std::shared_ptr<IMetaWindowController> previous = activeWindow_;
+    activeWindow_ = metaWindows_.at(MetaWindowIds::QmMetaMerge);
+    co_await WithCancel(activeWindow_->Show(ct), ct, Platform::String("Reset"));
+    if (previous) {
+        co_await WithCancel(previous->Hide(ct), ct, Platform::String("Reset"));
+    }
+    SetUpFooterButtons();
+    windowsParent_->SetAnchoredPosition(Platform::Vector2(0, windowsParent_->AnchoredPosition().y));
+    co_return true;
+}
+
+Platform::Task<bool> QmMetaFooterController::HideFooter(Platform::CancellationToken ct) {
+    return WithCancel(View->HideAnimation()->Animate(ct), ct, Platform::String("HideFooter"));
+}
+
+Platform::Task<bool> QmMetaFooterController::ShowFooter(Platform::CancellationToken ct) {
+    return WithCancel(View->HideAnimation()->AnimateInverse(ct), ct, Platform::String("ShowFooter"));
+}
+
+}  // namespace Korvel::Views::Engine
