@@ -11,11 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "animation/sound_service.h"
+#include "bench_services.h"
 #include "content/component_wrappers.h"
+#include "content/engine_addressable_asset_service.h"
+#include "content/localization_service.h"
+#include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
 #include "foundation/korvel_logger.h"
 #include "merge/merge_board_controller.h"
+#include "merge/merge_service.h"
 #include "platform/engine/addressables.h"
+#include "platform/engine/application.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/scene.h"
@@ -27,6 +34,8 @@
 #include "platform/ui/graphic_raycaster.h"
 #include "platform/ui/pointer_event_data.h"
 #include "progression/player_configuration.h"
+#include "services/network_config.h"
+#include "services/service_dependencies.h"
 #include "views/ui_root.h"
 #include "views/view_controller_dependencies.h"
 
@@ -61,11 +70,14 @@ struct Board {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "merge_board_view_bench";
     Platform::PreferenceStore preferences{(std::filesystem::create_directories(folder), folder)};
     Platform::PreferenceStore::Scope preferencesScope{preferences};
+    Platform::Application application{Platform::ApplicationSettings{}, preferences, scheduler};
+    Platform::Application::Scope applicationScope{application};
     Platform::Addressables content{scheduler};
     std::shared_ptr<Korvel::Shared::IKorvelLogger> logger = Korvel::Services::Engine::KorvelLogger::Create();
     std::shared_ptr<Korvel::Services::InMemoryDatabase> database =
         std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
     Platform::Ref<Platform::SceneObject> canvas;
+    Platform::Ref<Platform::SceneObject> uiRoot;
     std::shared_ptr<MergeBoardController> controller;
     MergeBoardModel board;
     MergeBoardModel moved;
@@ -98,8 +110,21 @@ struct Board {
             Load<Korvel::Views::Engine::MergeItemViewAssetFactory>(content, scheduler, "MergeItemViewAssetFactory");
         frame->MergeTileFactoryField =
             Load<Korvel::Views::Engine::MergeTileViewAssetFactory>(content, scheduler, "MergeTileViewAssetFactory");
+        // The bundle the board's controller is built with; the UI root stays off so that only the board draws.
+        auto assets = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
+        auto analytics = std::make_shared<BenchServices::NoAnalytics>();
+        auto merge = std::make_shared<Korvel::Services::MergeService>(
+            std::make_shared<Korvel::Services::ServiceDependencies>(
+                "1.0.0", database, std::make_shared<Korvel::Services::InMemoryCache>(logger), logger, analytics),
+            Korvel::Services::NetworkConfig::CreateDefaultWithHost("", "", nullptr),
+            std::make_shared<BenchServices::LocalOnlyBackendDatabase>(database));
+        uiRoot = Platform::SceneObject::Instantiate(*Load<Platform::SceneObject>(content, scheduler, "UIRoot"));
+        uiRoot->SetActive(false);
         auto dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
-            nullptr, database, logger, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            assets, database, logger, analytics, Korvel::Views::GetComponentAs<Korvel::Views::Engine::IUIRoot>(*uiRoot),
+            std::make_shared<BenchServices::NoInventory>(),
+            Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger), merge, nullptr,
+            nullptr, std::make_shared<Korvel::Services::SoundService>(logger), nullptr);
         controller = std::make_shared<MergeBoardController>(dependencies, Platform::String("MetaMergeBoard"),
                                                             Korvel::Views::ViewRef<Korvel::Views::Engine::IMergeBoardFrame>(frame));
         controller->CurrentMergeBoard = board;
