@@ -111,6 +111,14 @@ public:
     }
     ~Host() {
         kill(pid_, SIGTERM);
+        // A host told to stop just after it started can miss the request; it must not hold the run.
+        for (int i = 0; i < 300; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                return;
+            }
+            usleep(10000);
+        }
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     int Port() const { return port_; }
