@@ -10,6 +10,7 @@
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/format.h"
 #include "views/layout_helpers.h"
+#include "views/prefab_read_helpers.h"
 
 namespace Korvel::Views::Engine {
 
@@ -490,35 +491,13 @@ Platform::Task<bool> RefillEnergyPopupController::PopulateContent(RefillEnergyCo
 
 namespace {
 
+using PrefabRead::Reference;
+using PrefabRead::References;
+using PrefabRead::ReadView;
+
 using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
-
-template <typename T>
-void Reference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void References(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields, PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end() || !found->is_array()) {
-        return;
-    }
-    fields.assign(found->size(), {});
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
-
-void ReadView(View<>& view, const Json& f) {
-    Platform::ReadField(f, "OverrideId", view.OverrideId);
-    if (const auto found = f.find("Id"); found != f.end() && found->is_string()) {
-        view.IdField = found->get<std::string>();
-    }
-}
 
 void ReadText(const Json& f, const char* name, Platform::String& target) {
     if (const auto found = f.find(name); found != f.end() && found->is_string()) {

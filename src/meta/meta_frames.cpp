@@ -3,10 +3,15 @@
 #include "foundation/task_extension.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/ui/selectable.h"
+#include "views/prefab_read_helpers.h"
 
 namespace Korvel::Views::Engine {
 
 namespace {
+
+using PrefabRead::Reference;
+using PrefabRead::References;
+using PrefabRead::ReadView;
 
 using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
@@ -25,33 +30,6 @@ std::vector<ViewRef<TInterface>> Live(const std::vector<Platform::Ref<T>>& field
         }
     }
     return views;
-}
-
-template <typename T>
-void Reference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void References(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields, PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end() || !found->is_array()) {
-        return;
-    }
-    // Sized once: the pending references point into the list.
-    fields.assign(found->size(), {});
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
-
-void ReadView(View<>& view, const Json& f) {
-    Platform::ReadField(f, "OverrideId", view.OverrideId);
-    if (const auto found = f.find("Id"); found != f.end() && found->is_string()) {
-        view.IdField = found->get<std::string>();
-    }
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include "platform/engine/prefab_reader.h"
 #include "views/default_menus.h"
+#include "views/prefab_read_helpers.h"
 #include "views/system_popups.h"
 #include "views/ui_root.h"
 #include "animation/animation_prefab_components.h"
@@ -14,39 +15,13 @@ namespace Korvel::Views::Engine {
 
 namespace {
 
+using PrefabRead::Reference;
+using PrefabRead::References;
+using PrefabRead::ReadView;
+
 using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
-
-template <typename T>
-void Reference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void References(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields, PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end()) {
-        return;
-    }
-    if (!found->is_array()) {
-        throw Platform::FormatException(std::string("Prefab field \"") + name + "\" must be a list of references.");
-    }
-    // Sized once: the pending references point into the list.
-    fields.assign(found->size(), {});
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
-
-void ReadView(View<>& view, const Json& f) {
-    Platform::ReadField(f, "OverrideId", view.OverrideId);
-    if (const auto found = f.find("Id"); found != f.end() && found->is_string()) {
-        view.IdField = found->get<std::string>();
-    }
-}
 
 template <typename T>
 void ReadPopup(T& popup, const Json& f, PrefabReadContext& ctx) {

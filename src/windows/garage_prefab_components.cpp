@@ -1,39 +1,20 @@
 #include "windows/garage_prefab_components.h"
 
 #include "platform/engine/prefab_reader.h"
+#include "views/prefab_read_helpers.h"
 #include "windows/garage_window.h"
 
 namespace Korvel::Views::Engine {
 
 namespace {
 
+using PrefabRead::Reference;
+using PrefabRead::References;
+
 using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
 using Platform::ReadField;
-
-template <typename T>
-void Reference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void References(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields, PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end()) {
-        return;
-    }
-    if (!found->is_array()) {
-        throw Platform::FormatException(std::string("Prefab field \"") + name + "\" must be a list of references.");
-    }
-    // Sized once: the pending references point into the list.
-    fields.assign(found->size(), {});
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
 
 void ReadId(View<>& view, const Json& f) {
     ReadField(f, "OverrideId", view.OverrideId);

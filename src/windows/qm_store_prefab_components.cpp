@@ -1,6 +1,7 @@
 #include "windows/qm_store_prefab_components.h"
 
 #include "platform/engine/prefab_reader.h"
+#include "views/prefab_read_helpers.h"
 #include "windows/car_collection_window.h"
 #include "windows/default_store_window.h"
 #include "windows/mission_window.h"
@@ -12,35 +13,13 @@ namespace Korvel::Views::Engine {
 
 namespace {
 
+using PrefabRead::Reference;
+using PrefabRead::References;
+using PrefabRead::ReadView;
+
 using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
-
-template <typename T>
-void Reference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void References(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields, PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end() || !found->is_array()) {
-        return;
-    }
-    fields.assign(found->size(), {});
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
-
-void ReadView(View<>& view, const Json& f) {
-    Platform::ReadField(f, "OverrideId", view.OverrideId);
-    if (const auto found = f.find("Id"); found != f.end() && found->is_string()) {
-        view.IdField = found->get<std::string>();
-    }
-}
 
 // Keys as [time, r, g, b, a].
 Platform::Ui::ColorGradient ReadGradient(const Json& f, const char* name) {
