@@ -393,7 +393,8 @@ def merge_board_prefabs():
 def loading_popup():
     return popup_shell("LoadingPopup", "", "LoadingPopup", {}, (700, 520), [
         text_node("Title", "Panel/Title", "Static.Loading.Title", (0, 150), (620, 100), 60, placement="Header"),
-        node("Spinner", (0, -60), (180, 180), components=[image(sprite="Spinner"), spin("Panel/Spinner", 1.0)]),
+        # Tinted: the white spinner would vanish on the light card.
+        node("Spinner", (0, -60), (180, 180), components=[image(SOFT_INK, sprite="Spinner"), spin("Panel/Spinner", 1.0)]),
     ])
 
 
@@ -411,17 +412,22 @@ def meta_prefabs():
     return module
 
 
+def default_meta_menu_prefabs():
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import default_meta_menu_prefabs as module
+
+    return module
+
+
 def templates():
     return {
         **ftue_prefabs().templates(),
         **meta_prefabs().templates(),
+        **default_meta_menu_prefabs().templates(),
         "ILoadingPopup": loading_popup(),
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),
         "IConfirmationPopup": message_popup("ConfirmationPopup", True),
-        "IMetaGameMenu": merge_board_prefabs().with_board(
-            menu("MetaGameMenu", "MetaGameMenu", None, "PlayButton", "Static.MetaGame.Play", [0.16, 0.12, 0.34, 1],
-                 "ButtonGreen")),
         "ICoreGameMenu": menu("CoreGameMenu", "CoreGameMenu", "Static.CoreGame.Title", "BackToMenuButton",
                               "Generic.Buttons.Back", [0.10, 0.20, 0.30, 1], "ButtonBlue"),
     }

@@ -45,6 +45,40 @@ public:
 
 }  // namespace LevelUp
 
+namespace MissionInfo {
+inline constexpr const char* Key = "Meta.MissionInfo";
+
+class Body final : public LocalizationCatalogueDetail::PlainLocalization<Body> {
+public:
+    static constexpr const char* Key = "Meta.MissionInfo.Body";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Meta.MissionInfo.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace MissionInfo
+
+namespace Quests {
+inline constexpr const char* Key = "Meta.Quests";
+
+class Complete final : public LocalizationCatalogueDetail::PlainLocalization<Complete> {
+public:
+    static constexpr const char* Key = "Meta.Quests.Complete";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "Meta.Quests.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace Quests
+
 namespace Settings {
 inline constexpr const char* Key = "Meta.Settings";
 
@@ -77,6 +111,12 @@ public:
     using PlainLocalization::PlainLocalization;
 };
 
+class DeckBuilder final : public LocalizationCatalogueDetail::PlainLocalization<DeckBuilder> {
+public:
+    static constexpr const char* Key = "Meta.Windows.DeckBuilder";
+    using PlainLocalization::PlainLocalization;
+};
+
 class Garage final : public LocalizationCatalogueDetail::PlainLocalization<Garage> {
 public:
     static constexpr const char* Key = "Meta.Windows.Garage";
@@ -92,6 +132,12 @@ public:
 class Store final : public LocalizationCatalogueDetail::PlainLocalization<Store> {
 public:
     static constexpr const char* Key = "Meta.Windows.Store";
+    using PlainLocalization::PlainLocalization;
+};
+
+class TrophyRoad final : public LocalizationCatalogueDetail::PlainLocalization<TrophyRoad> {
+public:
+    static constexpr const char* Key = "Meta.Windows.TrophyRoad";
     using PlainLocalization::PlainLocalization;
 };
 

@@ -7,6 +7,8 @@ namespace Korvel::Services::LocalizationCatalogueDetail {
 const std::vector<Registration>& Registrations() {
     namespace L = Korvel::Services::Localizations;
     static const std::vector<Registration> registrations{
+        {"DeckBuilder.Empty", "Korvel.Services.Localizations+DeckBuilder+Empty", {}, &Create<L::DeckBuilder::Empty, 0>},
+        {"DeckBuilder.Title", "Korvel.Services.Localizations+DeckBuilder+Title", {}, &Create<L::DeckBuilder::Title, 0>},
         {"Ftue.Intro.Speech1", "Korvel.Services.Localizations+Ftue+Intro+Speech1", {}, &Create<L::Ftue::Intro::Speech1, 0>},
         {"Ftue.Intro.Speech2", "Korvel.Services.Localizations+Ftue+Intro+Speech2", {}, &Create<L::Ftue::Intro::Speech2, 0>},
         {"Ftue.Intro.Speech3", "Korvel.Services.Localizations+Ftue+Intro+Speech3", {}, &Create<L::Ftue::Intro::Speech3, 0>},
@@ -145,13 +147,19 @@ const std::vector<Registration>& Registrations() {
         {"Meta.LevelUp.Continue", "Korvel.Services.Localizations+Meta+LevelUp+Continue", {}, &Create<L::Meta::LevelUp::Continue, 0>},
         {"Meta.LevelUp.Rewards", "Korvel.Services.Localizations+Meta+LevelUp+Rewards", {}, &Create<L::Meta::LevelUp::Rewards, 0>},
         {"Meta.LevelUp.Title", "Korvel.Services.Localizations+Meta+LevelUp+Title", {}, &Create<L::Meta::LevelUp::Title, 0>},
+        {"Meta.MissionInfo.Body", "Korvel.Services.Localizations+Meta+MissionInfo+Body", {}, &Create<L::Meta::MissionInfo::Body, 0>},
+        {"Meta.MissionInfo.Title", "Korvel.Services.Localizations+Meta+MissionInfo+Title", {}, &Create<L::Meta::MissionInfo::Title, 0>},
+        {"Meta.Quests.Complete", "Korvel.Services.Localizations+Meta+Quests+Complete", {}, &Create<L::Meta::Quests::Complete, 0>},
+        {"Meta.Quests.Title", "Korvel.Services.Localizations+Meta+Quests+Title", {}, &Create<L::Meta::Quests::Title, 0>},
         {"Meta.Settings.Language", "Korvel.Services.Localizations+Meta+Settings+Language", {}, &Create<L::Meta::Settings::Language, 0>},
         {"Meta.Windows.Board", "Korvel.Services.Localizations+Meta+Windows+Board", {}, &Create<L::Meta::Windows::Board, 0>},
         {"Meta.Windows.CarCollection", "Korvel.Services.Localizations+Meta+Windows+CarCollection", {}, &Create<L::Meta::Windows::CarCollection, 0>},
         {"Meta.Windows.ComingSoon", "Korvel.Services.Localizations+Meta+Windows+ComingSoon", {}, &Create<L::Meta::Windows::ComingSoon, 0>},
+        {"Meta.Windows.DeckBuilder", "Korvel.Services.Localizations+Meta+Windows+DeckBuilder", {}, &Create<L::Meta::Windows::DeckBuilder, 0>},
         {"Meta.Windows.Garage", "Korvel.Services.Localizations+Meta+Windows+Garage", {}, &Create<L::Meta::Windows::Garage, 0>},
         {"Meta.Windows.Missions", "Korvel.Services.Localizations+Meta+Windows+Missions", {}, &Create<L::Meta::Windows::Missions, 0>},
         {"Meta.Windows.Store", "Korvel.Services.Localizations+Meta+Windows+Store", {}, &Create<L::Meta::Windows::Store, 0>},
+        {"Meta.Windows.TrophyRoad", "Korvel.Services.Localizations+Meta+Windows+TrophyRoad", {}, &Create<L::Meta::Windows::TrophyRoad, 0>},
         {"Products.CoinProduct1.Name", "Korvel.Services.Localizations+Products+CoinProduct1+Name", {}, &Create<L::Products::CoinProduct1::Name, 0>},
         {"Products.CoinProduct2.Name", "Korvel.Services.Localizations+Products+CoinProduct2+Name", {}, &Create<L::Products::CoinProduct2::Name, 0>},
         {"Products.CoinProduct3.Name", "Korvel.Services.Localizations+Products+CoinProduct3+Name", {}, &Create<L::Products::CoinProduct3::Name, 0>},
@@ -262,6 +270,8 @@ const std::vector<Registration>& Registrations() {
         {"Store.Sections.FreeRewards", "Korvel.Services.Localizations+Store+Sections+FreeRewards", {}, &Create<L::Store::Sections::FreeRewards, 0>},
         {"Store.Sections.Gems", "Korvel.Services.Localizations+Store+Sections+Gems", {}, &Create<L::Store::Sections::Gems, 0>},
         {"TrophyRoad.Buttons.Ranked", "Korvel.Services.Localizations+TrophyRoad+Buttons+Ranked", {}, &Create<L::TrophyRoad::Buttons::Ranked, 0>},
+        {"TrophyRoad.Subtitle", "Korvel.Services.Localizations+TrophyRoad+Subtitle", {}, &Create<L::TrophyRoad::Subtitle, 0>},
+        {"TrophyRoad.Title", "Korvel.Services.Localizations+TrophyRoad+Title", {}, &Create<L::TrophyRoad::Title, 0>},
     };
     return registrations;
 }

@@ -11,6 +11,18 @@ namespace Korvel::Services::Localizations::TrophyRoad {
 
 inline constexpr const char* Key = "TrophyRoad";
 
+class Subtitle final : public LocalizationCatalogueDetail::PlainLocalization<Subtitle> {
+public:
+    static constexpr const char* Key = "TrophyRoad.Subtitle";
+    using PlainLocalization::PlainLocalization;
+};
+
+class Title final : public LocalizationCatalogueDetail::PlainLocalization<Title> {
+public:
+    static constexpr const char* Key = "TrophyRoad.Title";
+    using PlainLocalization::PlainLocalization;
+};
+
 namespace Buttons {
 inline constexpr const char* Key = "TrophyRoad.Buttons";
 

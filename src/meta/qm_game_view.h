@@ -23,7 +23,7 @@ protected:
 };
 
 // The game's view factory: its one menu is the meta menu.
-class QmEngineGameViewFactory final : public EngineGameViewFactory {
+class QmEngineGameViewFactory : public EngineGameViewFactory {
 public:
     static constexpr const char* InitialMenuName = "QmMetaGameMenuController";
 

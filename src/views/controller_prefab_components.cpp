@@ -8,6 +8,7 @@
 #include "animation/animation_prefab_components.h"
 #include "merge/merge_board_controller.h"
 #include "meta/ftue_prefab_components.h"
+#include "meta/quest_list_popups.h"
 #include "views/view_prefab_components.h"
 #include "windows/garage_prefab_components.h"
 
@@ -144,13 +145,8 @@ void RegisterControllerPrefabComponents() {
                                                       ReadView(c, f);
                                                       Reference(f, "BackToMenuButton", c.BackToMenuButtonField, ctx);
                                                   });
-    PrefabReader::RegisterComponent<MetaGameMenu>("MetaGameMenu",
-                                                  [](MetaGameMenu& c, const Json& f, PrefabReadContext& ctx) {
-                                                      ReadView(c, f);
-                                                      Reference(f, "PlayButton", c.PlayButtonField, ctx);
-                                                      Reference(f, "WindowParent", c.WindowParentField, ctx);
-                                                      Reference(f, "BoardButton", c.BoardButtonField, ctx);
-                                                  });
+    RegisterDefaultMetaMenuPrefabComponents();
+    RegisterQuestListPopupPrefabComponents();
 }
 
 }  // namespace Korvel::Views::Engine

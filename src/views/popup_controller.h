@@ -288,6 +288,10 @@ public:
     }
 
     const Services::Result<TResult> UserCancelledResult = Services::Result<TResult>::UserCancelled("UserCancelled");
+    // The loading popup loaded with this one.
+    std::shared_ptr<LoadingPopupController> LoadingPopup() const {
+        return this->template GetLoadedViewController<LoadingPopupController>(Platform::String("ILoadingPopup"));
+    }
 
 protected:
     ResultPopupController(std::shared_ptr<ViewControllerDependencies> dependencies, Platform::String id)

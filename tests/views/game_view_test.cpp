@@ -31,6 +31,19 @@ std::shared_ptr<Platform::SceneObject> MenuTemplate(const std::string& id, Field
     return root;
 }
 
+// A menu template with nothing but the menu view.
+template <typename TMenu>
+std::shared_ptr<Platform::SceneObject> BareMenuTemplate(const std::string& id) {
+    auto root = Platform::SceneObject::CreateTemplate(id, true);
+    root->AddComponent<TMenu>();
+    return root;
+}
+
+// The meta menu's play action, as the trophy road's button runs it.
+Task<bool> PressPlay(const std::shared_ptr<MetaGameMenuController>& meta) {
+    return meta->LoadCoreGameMenu(Platform::String(), {});
+}
+
 // A menu whose Load answers false, for the fallback of a failed transition.
 class BrokenMenuController final : public MenuController<ICoreGameMenu> {
 public:
@@ -80,7 +93,8 @@ private:
 class GameViewTest : public Testing::ControllerFixture {
 protected:
     GameViewTest() {
-        assets->Add(MenuTemplate<MetaGameMenu>("IMetaGameMenu", &MetaGameMenu::PlayButtonField));
+        // The meta menu without its window row: the trophy road's play action stands for its button.
+        assets->Add(BareMenuTemplate<MetaGameMenu>("IMetaGameMenu"));
         assets->Add(MenuTemplate<CoreGameMenu>("ICoreGameMenu", &CoreGameMenu::BackToMenuButtonField));
         environment->Add<Korvel::Shared::ISynchronousDatabase>(database);
         environment->Add<Korvel::Shared::IKorvelLogger>(logger);
@@ -158,7 +172,7 @@ TEST_F(GameViewTest, PlayerGoesToTheCoreMenuAndBackThroughTheLoadingScreen) {
     assets->Calls.clear();
 
     auto meta = view->GetMenuController<MetaGameMenuController>();
-    Task<bool> press = meta->GetView()->PlayButton()->Press();
+    Task<bool> press = PressPlay(meta);
     RunFrames(10);
     auto core = view->GetMenuController<CoreGameMenuController>();
     EXPECT_EQ(view->ActiveMenu, core);
@@ -191,14 +205,14 @@ TEST_F(GameViewTest, AnUnknownOrActiveMenuRequestKeepsTheLoopOnTheCurrentMenu) {
     auto meta = view->GetMenuController<MetaGameMenuController>();
 
     // The core game menu is not among this view's menus.
-    meta->GetView()->PlayButton()->Press();
+    PressPlay(meta);
     RunFrames(3);
     EXPECT_FALSE(run.IsCompleted());
     EXPECT_EQ(view->ActiveMenu, meta);
     EXPECT_TRUE(Contains(EngineErrors(), "CoreGameMenuController not found in AllMenus"));
 
     // The loop waits again rather than spinning on the completed request.
-    meta->GetView()->PlayButton()->Press();
+    PressPlay(meta);
     RunFrames(3);
     EXPECT_FALSE(run.IsCompleted());
     source.Cancel();
@@ -246,7 +260,7 @@ TEST_F(GameViewTest, TheLoopFollowsAMenuChangedFromOutside) {
         auto meta = view->GetMenuController<MetaGameMenuController>();
         auto core = view->GetMenuController<CoreGameMenuController>();
         if (c.startOnCore) {
-            meta->GetView()->PlayButton()->Press();
+            PressPlay(meta);
             RunFrames(10);
             ASSERT_EQ(view->ActiveMenu, core);
         }
@@ -258,7 +272,7 @@ TEST_F(GameViewTest, TheLoopFollowsAMenuChangedFromOutside) {
             EXPECT_EQ(view->ActiveMenu, meta) << "the core menu's back button answers";
         } else {
             ASSERT_EQ(view->ActiveMenu, meta);
-            meta->GetView()->PlayButton()->Press();
+            PressPlay(meta);
             RunFrames(10);
             EXPECT_EQ(view->ActiveMenu, core) << "the meta menu's Play answers";
         }
@@ -281,7 +295,7 @@ TEST_F(GameViewTest, AMenuWhoseLoadFaultsActsAsAFailedLoad) {
     auto meta = view->GetMenuController<MetaGameMenuController>();
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        meta->GetView()->PlayButton()->Press();
+        PressPlay(meta);
         RunFrames(15);
         EXPECT_FALSE(run.IsCompleted()) << "the loop goes on";
         EXPECT_EQ(view->ActiveMenu, meta);
