@@ -163,7 +163,7 @@ TEST(LocalizationCatalogue, MatchesTheEnglishLanguageFile) {
         EXPECT_EQ(registered[i].Key, leaves[i].Key) << "run scripts/generate_localizations.py";
         EXPECT_EQ(registered[i].ParameterNames, leaves[i].ParameterNames) << leaves[i].Key;
     }
-    EXPECT_EQ(registered.size(), 255u);
+    EXPECT_EQ(registered.size(), 265u);
     EXPECT_EQ(std::count_if(registered.begin(), registered.end(), [](const auto& k) { return !k.ParameterNames.empty(); }),
               7);
 
