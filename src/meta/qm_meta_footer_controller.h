@@ -11,6 +11,7 @@
 #include "progression/merge_quest_models.h"
 #include "views/listener_collection.h"
 #include "windows/garage_window.h"
+#include "windows/qm_window_services.h"
 
 namespace Korvel::Views::Engine {
 
@@ -19,7 +20,8 @@ namespace Korvel::Views::Engine {
 // completed and slides itself away on request.
 class QmMetaFooterController final : public ViewController<IQmFooterFrame>,
                                      public IQmMetaFooterController,
-                                     public IGarageMetaFooter {
+                                     public IGarageMetaFooter,
+                                     public IQmFooterRewardTargets {
 public:
     static constexpr const char* GarageBadgeButtonId = "IGarageWindow";
 
@@ -49,6 +51,9 @@ public:
     Platform::Task<bool> HideFooter(Platform::CancellationToken ct) override;
     Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) override;
     std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override;
+    std::shared_ptr<Services::Engine::IRectTransform> GetFooterButtonTransform(const Platform::String& windowId) override {
+        return FooterButtonRect(windowId);
+    }
     bool IsVisible() const override;
     void SetUpFooterButtons();
     Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);

@@ -9,6 +9,7 @@
 #include "progression/progression_events.h"
 #include "views/listener_collection.h"
 #include "windows/garage_window.h"
+#include "windows/qm_window_services.h"
 
 namespace Korvel::Views::Engine {
 
@@ -21,7 +22,9 @@ using NavigateToWindowFunction =
 // The bar across the top of the meta screen: the player's resources, name, level and experience,
 // the settings and chat-invite buttons. The board, the garage and the store aim flying rewards at
 // its bars and slide it away around full-screen sequences.
-class QmMetaHeaderController final : public ViewController<IQmHeaderFrame>, public IGarageMetaHeader {
+class QmMetaHeaderController final : public ViewController<IQmHeaderFrame>,
+                                     public IGarageMetaHeader,
+                                     public IQmHeaderRewardTargets {
 public:
     static constexpr const char* SettingsPopupId = "ISettingsPopup";
     // The outside chat service's invite address.
@@ -40,6 +43,7 @@ public:
     Platform::Task<bool> HideHeader(Platform::CancellationToken ct) override;
     Platform::Task<bool> ShowHeader(Platform::CancellationToken ct) override;
     std::shared_ptr<Services::Engine::IRectTransform> XPBar() override { return View->ProfileBarFrame()->XPBar(); }
+    std::shared_ptr<Services::Engine::IRectTransform> GetResourceBarIcon(const Platform::String& resourceId) override;
     // The header and every resource bar are active.
     bool IsVisible() const override;
 

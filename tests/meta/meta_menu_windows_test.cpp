@@ -3,7 +3,9 @@
 
 namespace {
 
+using Korvel::Views::MetaWindowIds::CarCollection;
 using Korvel::Views::MetaWindowIds::Garage;
+using Korvel::Views::MetaWindowIds::QmStore;
 using Korvel::Views::MetaWindowIds::QmMetaMerge;
 using Korvel::Views::Engine::ParticleType;
 
@@ -92,6 +94,32 @@ TEST_F(MetaMenuWindowsTest, TheGarageOpensFromTheFooterAndItsRepairUsesTheMenusH
     EXPECT_FALSE(garage->GetGarageWorldController()->GarageCamera->Enabled());
     EXPECT_FALSE(menu->QmMetaMergeWindowController()->HasMergeItemFrameFromConfigurationId(Platform::String(Tool4)))
         << "the quest took the item off the board";
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});
+}
+
+TEST_F(MetaMenuWindowsTest, TheStoreAndTheAlbumOpenFromTheFooter) {
+    Start();
+    struct Case {
+        const char* id;
+        const char* screenshot;
+    };
+    for (const Case c : {Case{QmStore, "meta_menu_store"}, Case{CarCollection, "meta_menu_car_collection"}}) {
+        TapFooter(c.id);
+        RunFrames(60);
+        ASSERT_EQ(Active(), c.id);
+        const auto window = menu->WindowController(Platform::String(c.id));
+        EXPECT_TRUE(window->IsShown()) << c.id;
+        EXPECT_EQ(WindowRect(c.id)->OffsetMin().x, -window->WindowsParentTargetX()) << c.id;
+        Shoot(c.screenshot);
+        TapFooter(QmMetaMerge);
+        RunFrames(60);
+        EXPECT_FALSE(window->IsShown()) << c.id;
+    }
+    // The store redraws once a second only while it is shown.
+    const auto store = std::dynamic_pointer_cast<Korvel::Views::Engine::QmStoreWindowController>(
+        menu->WindowController(Platform::String(QmStore)));
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->RunningTimerLoops(), 0);
     EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});
 }
 

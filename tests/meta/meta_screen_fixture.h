@@ -53,7 +53,11 @@
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/ui_root.h"
+#include "support/store_window_doubles.h"
+#include "windows/car_collection_window.h"
 #include "windows/garage_window.h"
+#include "windows/qm_store_prefab_components.h"
+#include "windows/qm_store_window.h"
 
 namespace Testing {
 
@@ -77,6 +81,7 @@ protected:
     MetaScreen() {
         Korvel::Views::Engine::RegisterControllerPrefabComponents();
         Korvel::Views::Engine::RegisterMetaPrefabComponents();
+        Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }
     ~MetaScreen() override { Stop(); }
 
@@ -131,7 +136,7 @@ protected:
         Korvel::Models::StoreModel store;
         store.featureFlag = true;
         Await(database->Upsert(store, {}, "Test"));
-        auto ads = std::make_shared<FakeAdService>();
+        ads = std::make_shared<FakeAdService>();
         player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database, ads);
         Await(player->SynchronizeWithServers(lifetime.Token()));
         quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database, merge,
@@ -140,7 +145,10 @@ protected:
         cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
         ASSERT_TRUE(Await(cars->SynchronizeWithServers(lifetime.Token())));
         streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, ads, player);
+        ASSERT_TRUE(Await(streaks->SynchronizeWithServers(lifetime.Token())));
 
+        inventory = std::make_shared<StoreInventory>(database);
+        inventory->ReadsStoreRecord = true;
         uiRoot = FakeUIRoot::Create();
         Platform::SceneObject& rootObject = uiRoot->GetSceneObject();
         // As the program's UI root: the 1080 x 1920 layout scaled onto the screen.
@@ -159,7 +167,7 @@ protected:
         }
         bundle = std::make_shared<Korvel::Views::QmViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
-            std::make_shared<UnusedInventoryService>(), localization, merge, saving, nullptr, sound, nullptr, quests,
+            inventory, localization, merge, saving, ads, sound, nullptr, quests,
             player, cars, streaks, particles);
         tutorial = std::make_shared<RecordingMenuTutorial>();
         menu = std::make_shared<Menu>(bundle, uiRoot->ScreenParent(), tutorial);
@@ -251,7 +259,8 @@ protected:
     std::shared_ptr<Korvel::Services::Engine::IRectTransform> WindowRect(const std::string& windowId) const {
         return WindowRectOf<Korvel::Views::Engine::MetaPlaceholderWindowController,
                             Korvel::Views::Engine::QmMetaMergeWindowController,
-                            Korvel::Views::Engine::GarageWindowController>(
+                            Korvel::Views::Engine::GarageWindowController, Korvel::Views::Engine::QmStoreWindowController,
+                            Korvel::Views::Engine::CarCollectionController>(
             menu->WindowController(Platform::String(windowId)));
     }
     template <typename First, typename... Rest>
@@ -298,6 +307,13 @@ protected:
     void Shoot(const std::string& name) {
         RunFrames(30);
         Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, Width, Height}};
+        // Texts with a price or a reward show their resource's picture, as the program draws them.
+        for (const char* atlas : {"ResourceSpriteAtlas", "StoreSpriteAtlas"}) {
+            Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>(atlas);
+            RunUntilComplete(handle.Completion());
+            presenter.AddInlineSpriteAtlas(
+                Platform::RefCast<Platform::SpriteAtlas>(Platform::Ref<Platform::Object>(handle.Result())));
+        }
         presenter.Draw(scene);
         const std::filesystem::path outputFolder = KORVEL_TEST_OUTPUT_DIR;
         std::filesystem::create_directories(outputFolder);
@@ -351,6 +367,8 @@ protected:
     std::shared_ptr<Korvel::Services::MergeQuestService> quests;
     std::shared_ptr<Korvel::Services::CarCollectionService> cars;
     std::shared_ptr<Korvel::Services::AdStreakService> streaks;
+    std::shared_ptr<FakeAdService> ads;
+    std::shared_ptr<StoreInventory> inventory;
     Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::QmViewControllerDependencies> bundle;
     std::shared_ptr<RecordingMenuTutorial> tutorial;
