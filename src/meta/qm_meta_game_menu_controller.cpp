@@ -5,6 +5,10 @@
 #include "platform/engine/preference_store.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "progression/i_player_service.h"
+#include "windows/car_collection_window.h"
+#include "windows/garage_window.h"
+#include "windows/mission_window.h"
+#include "windows/qm_store_window.h"
 
 namespace Korvel::Views::Engine {
 
@@ -12,23 +16,28 @@ namespace {
 namespace Log = Services::KorvelLoggerExtensions;
 using Shared::TaskExtension::WithCancel;
 
-QmMetaWindowSlot Placeholder(const char* id, int offset, const char* titleKey,
-                             std::function<bool(const QmViewControllerDependencies&)> flag = nullptr) {
+// The game's services a store, album or mission window reaches; the header and footer join once
+// the menu has made them.
+std::shared_ptr<QmWindowServices> WindowServices(const QmViewControllerDependencies& bundle) {
+    auto services = std::make_shared<QmWindowServices>();
+    services->PlayerService = bundle.PlayerService;
+    services->AdStreakService = bundle.AdStreakService;
+    services->MergeQuestService = bundle.MergeQuestService;
+    services->CarCollectionService = bundle.CarCollectionService;
+    services->MissionService = bundle.MissionService;
+    services->ParticleService = bundle.ParticleService;
+    return services;
+}
+
+template <typename TWindow>
+QmMetaWindowSlot ServicedWindow(const char* id, int offset) {
     return {id, offset,
-            [id, titleKey, flag](std::shared_ptr<QmViewControllerDependencies> dependencies,
-                                 std::shared_ptr<Services::Engine::ITransform> parent,
-                                 float positionOffset) -> std::shared_ptr<IMetaWindowController> {
-                std::function<bool()> featureFlag;
-                if (flag) {
-                    std::weak_ptr<QmViewControllerDependencies> weak = dependencies;
-                    featureFlag = [weak, flag] {
-                        const auto bundle = weak.lock();
-                        return bundle && flag(*bundle);
-                    };
-                }
-                return std::make_shared<MetaPlaceholderWindowController>(dependencies, Platform::String(id), parent,
-                                                                         positionOffset, Platform::String(titleKey),
-                                                                         featureFlag);
+            [](std::shared_ptr<QmViewControllerDependencies> dependencies,
+               std::shared_ptr<Services::Engine::ITransform> parent,
+               float positionOffset) -> std::shared_ptr<IMetaWindowController> {
+                auto services = WindowServices(*dependencies);
+                return std::make_shared<TWindow>(std::move(dependencies), std::move(parent), positionOffset,
+                                                 std::move(services));
             }};
 }
 
@@ -36,21 +45,26 @@ QmMetaWindowSlot Placeholder(const char* id, int offset, const char* titleKey,
 
 std::vector<QmMetaWindowSlot> QmMetaWindowRow() {
     return {
-        Placeholder(MetaWindowIds::QmStore, -2, "Meta.Windows.Store",
-                    [](const QmViewControllerDependencies& bundle) {
-                        return bundle.Database->GetSingletonOrDefault<Models::StoreModel>("GetFeatureFlag").FeatureFlag();
-                    }),
-        Placeholder(MetaWindowIds::CarCollection, -1, "Meta.Windows.CarCollection"),
+        ServicedWindow<QmStoreWindowController>(MetaWindowIds::QmStore, -2),
+        ServicedWindow<CarCollectionController>(MetaWindowIds::CarCollection, -1),
         {MetaWindowIds::QmMetaMerge, 0,
          [](std::shared_ptr<QmViewControllerDependencies> dependencies, std::shared_ptr<Services::Engine::ITransform> parent,
             float positionOffset) -> std::shared_ptr<IMetaWindowController> {
              return std::make_shared<Engine::QmMetaMergeWindowController>(std::move(dependencies), std::move(parent),
                                                                           positionOffset);
          }},
-        Placeholder(MetaWindowIds::Garage, 1, "Meta.Windows.Garage"),
-        // The mission window is switched off for good.
-        Placeholder(MetaWindowIds::Mission, 2, "Meta.Windows.Missions",
-                    [](const QmViewControllerDependencies&) { return false; }),
+        {MetaWindowIds::Garage, 1,
+         [](std::shared_ptr<QmViewControllerDependencies> dependencies, std::shared_ptr<Services::Engine::ITransform> parent,
+            float positionOffset) -> std::shared_ptr<IMetaWindowController> {
+             auto game = std::make_shared<GarageGameServices>();
+             game->MergeQuestService = dependencies->MergeQuestService;
+             game->CarCollectionService = dependencies->CarCollectionService;
+             game->ParticleService = dependencies->ParticleService;
+             return std::make_shared<Engine::GarageWindowController>(std::move(dependencies), std::move(game),
+                                                                     std::move(parent), positionOffset);
+         }},
+        // Its flag is always off: the footer keeps its button switched off and the window never loads.
+        ServicedWindow<MissionWindowController>(MetaWindowIds::Mission, 2),
     };
 }
 
@@ -137,6 +151,12 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
         if (window == merge) {
             merge->SetMetaHeaderController(header);
             merge->SetMetaFooterController(footer);
+        } else if (auto garage = std::dynamic_pointer_cast<Engine::GarageWindowController>(window)) {
+            garage->SetMetaHeaderController(header);
+            garage->SetMetaFooterController(footer);
+        } else if (auto store = std::dynamic_pointer_cast<QmStoreWindowController>(window)) {
+            store->SetMetaHeaderController(header);
+            store->SetMetaFooterController(footer);
         } else if (auto neighbour = std::dynamic_pointer_cast<IQmMetaWindowNeighbours>(window)) {
             neighbour->SetMetaNeighbours(header, footer, merge);
         }

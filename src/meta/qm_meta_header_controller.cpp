@@ -122,6 +122,12 @@ void QmMetaHeaderController::UpdateProfileBar(const Models::PlayerModel& playerM
     }
 }
 
+std::shared_ptr<Services::Engine::IRectTransform> QmMetaHeaderController::GetResourceBarIcon(
+    const Platform::String& resourceId) {
+    const Shared::Option<ViewRef<IResourceBar>> bar = GetResourceBar(resourceId);
+    return bar.HasValue() && bar.Value()->Icon() ? bar.Value()->Icon()->RectTransform() : nullptr;
+}
+
 Platform::Task<bool> QmMetaHeaderController::HideHeader(Platform::CancellationToken ct) {
     return View->HideHeaderAnimation()->Animate(ct);
 }

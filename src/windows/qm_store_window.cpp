@@ -234,7 +234,8 @@ Platform::Task<bool> QmStoreWindowController::OnDailyRewardButtonClicked(Platfor
 Platform::Task<bool> QmStoreWindowController::OnAdStreakStepCompleted(Models::AdStreakEventData data,
                                                                      Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
-    auto target = services_->Header ? services_->Header->GetResourceBarIcon(data.ResourceId) : nullptr;
+    const auto header = services_->Header.lock();
+    auto target = header ? header->GetResourceBarIcon(data.ResourceId) : nullptr;
     if (!target || !View) {
         co_return false;
     }
@@ -251,7 +252,8 @@ Platform::Task<bool> QmStoreWindowController::OnDailyRewardGained(Models::DailyR
     if (!View) {
         co_return false;
     }
-    auto target = services_->Footer ? services_->Footer->GetFooterButtonTransform(MetaWindowIds::QmMetaMerge) : nullptr;
+    const auto footer = services_->Footer.lock();
+    auto target = footer ? footer->GetFooterButtonTransform(MetaWindowIds::QmMetaMerge) : nullptr;
     for (const auto& itemId : data.RewardMergeItemIds) {
         Platform::Ref<Platform::Sprite> sprite;
         if (!mergeItemViewAssetFactory_ || !mergeItemViewAssetFactory_->GetSpriteOfItem(itemId, sprite)) {

@@ -44,8 +44,9 @@ struct QmWindowServices {
     std::shared_ptr<Services::ICarCollectionService> CarCollectionService;
     std::shared_ptr<Services::IMissionService> MissionService;
     std::shared_ptr<IParticleService> ParticleService;
-    std::shared_ptr<IQmHeaderRewardTargets> Header;
-    std::shared_ptr<IQmFooterRewardTargets> Footer;
+    // The menu owns the header and footer and, through the footer, the windows: held weakly.
+    std::weak_ptr<IQmHeaderRewardTargets> Header;
+    std::weak_ptr<IQmFooterRewardTargets> Footer;
 };
 
 }  // namespace Korvel::Views::Engine

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -52,6 +53,11 @@
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/ui_root.h"
+#include "support/store_window_doubles.h"
+#include "windows/car_collection_window.h"
+#include "windows/garage_window.h"
+#include "windows/qm_store_prefab_components.h"
+#include "windows/qm_store_window.h"
 
 namespace Testing {
 
@@ -75,6 +81,7 @@ protected:
     MetaScreen() {
         Korvel::Views::Engine::RegisterControllerPrefabComponents();
         Korvel::Views::Engine::RegisterMetaPrefabComponents();
+        Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }
     ~MetaScreen() override { Stop(); }
 
@@ -121,20 +128,27 @@ protected:
         localization->ChangeLanguage("en-US");
         Await(saving->ForceReadDataFromDisk({}));
         WriteConfigurations();
+        if (boardItems) {
+            PutBoard(*boardItems);
+        }
         Await(database->Upsert(Korvel::Models::TimeModel(Platform::DateTime::UtcNow(), Platform::DateTime::UtcNow()),
                                {}, "Test"));
         Korvel::Models::StoreModel store;
         store.featureFlag = true;
         Await(database->Upsert(store, {}, "Test"));
-        auto ads = std::make_shared<FakeAdService>();
+        ads = std::make_shared<FakeAdService>();
         player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database, ads);
         Await(player->SynchronizeWithServers(lifetime.Token()));
         quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database, merge,
                                                                         player);
         Await(quests->SynchronizeWithServers(lifetime.Token()));
         cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
+        ASSERT_TRUE(Await(cars->SynchronizeWithServers(lifetime.Token())));
         streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, ads, player);
+        ASSERT_TRUE(Await(streaks->SynchronizeWithServers(lifetime.Token())));
 
+        inventory = std::make_shared<StoreInventory>(database);
+        inventory->ReadsStoreRecord = true;
         uiRoot = FakeUIRoot::Create();
         Platform::SceneObject& rootObject = uiRoot->GetSceneObject();
         // As the program's UI root: the 1080 x 1920 layout scaled onto the screen.
@@ -153,7 +167,7 @@ protected:
         }
         bundle = std::make_shared<Korvel::Views::QmViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
-            std::make_shared<UnusedInventoryService>(), localization, merge, saving, nullptr, sound, nullptr, quests,
+            inventory, localization, merge, saving, ads, sound, nullptr, quests,
             player, cars, streaks, particles);
         tutorial = std::make_shared<RecordingMenuTutorial>();
         menu = std::make_shared<Menu>(bundle, uiRoot->ScreenParent(), tutorial);
@@ -204,6 +218,30 @@ protected:
         }
     }
 
+    // The board saved on the device holds these item types row by row, in place of a new player's.
+    void PutBoard(const std::vector<std::string>& items) {
+        const auto configuration =
+            Await(assets->LoadAsset<Korvel::Models::Engine::PlayerConfiguration>("PlayerConfiguration", {}, true));
+        std::map<std::string, Korvel::Models::MergeItemConfigurationModel> types;
+        for (const auto& chain : configuration->MergeChainConfigurations) {
+            for (const auto& type : chain.MergeChain) {
+                types.emplace(type.TYPEID.Value(), type);
+            }
+        }
+        Korvel::Models::MergeBoardConfigurationModel empty = configuration->MergeBoardConfiguration.Clone();
+        empty.InitialBoardItems.clear();
+        Korvel::Models::MergeBoardModel model(Platform::String("MetaMergeBoard"), empty, 7, {});
+        int index = 0;
+        for (const std::string& id : items) {
+            // Cells count from 1.
+            const Korvel::Services::BoardPosition position(index % 7 + 1, index / 7 + 1);
+            model.AddMergeItem(model.CreateMergeItem(types.at(id), false, 0, "", position), false);
+            ++index;
+        }
+        Await(database->Upsert(model, {}, "Test"));
+        Await(saving->SaveData(model, {}, false));
+    }
+
     template <typename T>
     T Await(Platform::Task<T> task) {
         EXPECT_TRUE(RunUntilComplete(task, 3000));
@@ -217,6 +255,26 @@ protected:
     std::shared_ptr<Korvel::Views::Engine::QmMetaFooterController> Footer() const { return menu->FooterController(); }
     std::shared_ptr<Korvel::Views::Engine::QmMetaHeaderController> Header() const { return menu->HeaderController(); }
     std::string Active() const { return Footer()->ActiveWindowViewTypeName(); }
+    // The rectangle of a window's view in the row.
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> WindowRect(const std::string& windowId) const {
+        return WindowRectOf<Korvel::Views::Engine::MetaPlaceholderWindowController,
+                            Korvel::Views::Engine::QmMetaMergeWindowController,
+                            Korvel::Views::Engine::GarageWindowController, Korvel::Views::Engine::QmStoreWindowController,
+                            Korvel::Views::Engine::CarCollectionController>(
+            menu->WindowController(Platform::String(windowId)));
+    }
+    template <typename First, typename... Rest>
+    static std::shared_ptr<Korvel::Services::Engine::IRectTransform> WindowRectOf(
+        const std::shared_ptr<Korvel::Views::IMetaWindowController>& window) {
+        if (const auto typed = std::dynamic_pointer_cast<First>(window)) {
+            return typed->GetView()->RectTransform();
+        }
+        if constexpr (sizeof...(Rest) > 0) {
+            return WindowRectOf<Rest...>(window);
+        } else {
+            return nullptr;
+        }
+    }
     float RowX() const { return menu->GetMenuView()->WindowParent()->LocalPosition().x; }
     Platform::Vector2 ButtonPoint(const std::string& windowId) const {
         return InputDriver::CenterOf(*Footer()->GetFooterButton(Platform::String(windowId))->RealSceneObject());
@@ -249,6 +307,13 @@ protected:
     void Shoot(const std::string& name) {
         RunFrames(30);
         Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, Width, Height}};
+        // Texts with a price or a reward show their resource's picture, as the program draws them.
+        for (const char* atlas : {"ResourceSpriteAtlas", "StoreSpriteAtlas"}) {
+            Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>(atlas);
+            RunUntilComplete(handle.Completion());
+            presenter.AddInlineSpriteAtlas(
+                Platform::RefCast<Platform::SpriteAtlas>(Platform::Ref<Platform::Object>(handle.Result())));
+        }
         presenter.Draw(scene);
         const std::filesystem::path outputFolder = KORVEL_TEST_OUTPUT_DIR;
         std::filesystem::create_directories(outputFolder);
@@ -271,6 +336,8 @@ protected:
 
     int Width = 1080;
     int Height = 1920;
+    // Set before Start: the board the player left, in place of a new player's.
+    std::optional<std::vector<std::string>> boardItems;
     TempFolder folder;
     std::optional<Platform::PreferenceStore> preferences;
     std::optional<Platform::PreferenceStore::Scope> preferencesScope;
@@ -300,6 +367,8 @@ protected:
     std::shared_ptr<Korvel::Services::MergeQuestService> quests;
     std::shared_ptr<Korvel::Services::CarCollectionService> cars;
     std::shared_ptr<Korvel::Services::AdStreakService> streaks;
+    std::shared_ptr<FakeAdService> ads;
+    std::shared_ptr<StoreInventory> inventory;
     Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::QmViewControllerDependencies> bundle;
     std::shared_ptr<RecordingMenuTutorial> tutorial;

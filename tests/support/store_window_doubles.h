@@ -35,13 +35,18 @@ public:
 
     std::shared_ptr<Korvel::Shared::ISynchronousDatabase> Database;
     bool Flag = true;
+    // The flag of the database's store record, as the game's inventory has it, in place of Flag.
+    bool ReadsStoreRecord = false;
     // When set, the next purchase fails with this player key.
     std::optional<std::string> FailNextPurchaseWith;
     std::vector<std::string> Purchases;
     std::vector<std::string> Claims;
 
-    bool FeatureFlag() const override { return Flag; }
+    bool FeatureFlag() const override { return GetStore().FeatureFlag(); }
     Korvel::Models::StoreModel GetStore() const override {
+        if (ReadsStoreRecord) {
+            return Database->GetSingletonOrDefault<Korvel::Models::StoreModel>("StoreInventory");
+        }
         Korvel::Models::StoreModel store;
         store.featureFlag = Flag;
         return store;
