@@ -109,6 +109,21 @@ void EventSystemFrameWhileTheBoardChanges(benchmark::State& state) {
 }
 BENCHMARK(EventSystemFrameWhileTheBoardChanges);
 
+// The same, when an item changes cells every frame: a change of the hierarchy, after which the
+// ray-caster walks the whole canvas again.
+void EventSystemFrameWhileTheBoardIsRebuilt(benchmark::State& state) {
+    Board board;
+    Ref<SceneObject> item = board.scene.Find("Item");
+    Ref<Platform::Transform> cells[2] = {item->GetTransform().Parent(),
+                                         item->GetTransform().Parent()->Parent()->GetChild(1)};
+    int64_t frame = 1;
+    for (auto _ : state) {
+        item->GetTransform().SetParent(cells[frame % 2], false);
+        board.Frame(frame++);
+    }
+}
+BENCHMARK(EventSystemFrameWhileTheBoardIsRebuilt);
+
 void BaselinePointInRects(benchmark::State& state) {
     Board board;
     int64_t frame = 1;

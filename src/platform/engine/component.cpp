@@ -30,6 +30,14 @@ bool Component::IsActiveAndEnabled() const {
     return Enabled() && owner_ != nullptr && owner_->ActiveInHierarchy();
 }
 
+void Component::MarkObjectChanged() const {
+    if (owner_ != nullptr) {
+        owner_->MarkChanged();
+    } else {
+        SceneChangeStamp::Bump();
+    }
+}
+
 void Component::EnabledChanged() {
     if (owner_ == nullptr || owner_->GetScene() == nullptr || destroyDelivered_) {
         return;
@@ -50,7 +58,7 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
     EnabledChanged();
 }
 

@@ -55,6 +55,8 @@ protected:
     // The rect transform's size changed (own or an ancestor's); only for objects in a scene.
     virtual void OnRectTransformDimensionsChange() {}
 
+    // A change of this component's own state that caches over its object's subtree must see.
+    void MarkObjectChanged() const;
     // For Behaviour: delivers OnEnable/OnDisable after the flag changed.
     void EnabledChanged();
 

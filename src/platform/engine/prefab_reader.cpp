@@ -118,7 +118,7 @@ std::map<std::string, ComponentType>& Types() {
 
 void ReadTransform(SceneObject& object, const Json& node) {
     if (const auto rect = node.find("RectTransform"); rect != node.end()) {
-        auto* transform = dynamic_cast<RectTransform*>(&object.GetTransform());
+        auto* transform = object.GetTransform().AsRect();
         if (rect->contains("AnchorMin"))
             transform->SetAnchorMin(PrefabReadContext::ReadVector2((*rect)["AnchorMin"]));
         if (rect->contains("AnchorMax"))

@@ -10,7 +10,7 @@ void RectTransform::Changed(Vector2& field, Vector2 value) {
     }
     const Rect before = GetRect();
     field = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
     NotifyDimensionsChanged(before);
 }
 
@@ -22,7 +22,7 @@ void RectTransform::DeliverDimensionsChanged(SceneObject& object) {
         component->RectTransformDimensionsChanged();
     }
     for (const auto& child : std::vector(object.Children())) {
-        if (dynamic_cast<const RectTransform*>(&child->GetTransform()) != nullptr) {
+        if (child->GetTransform().AsRect() != nullptr) {
             DeliverDimensionsChanged(*child);
         }
     }
@@ -40,7 +40,7 @@ Rect RectTransform::ParentRect() const {
     if (parent == nullptr) {
         return {};
     }
-    const auto* rectParent = dynamic_cast<const RectTransform*>(&parent->GetTransform());
+    const RectTransform* rectParent = parent->GetTransform().AsRect();
     return rectParent != nullptr ? rectParent->GetRect() : Rect();
 }
 
@@ -78,7 +78,7 @@ Vector3 RectTransform::LocalPosition() const {
 void RectTransform::SetLocalPosition(Vector3 position) {
     anchoredPosition_ = position.XY() - AnchorReference(ParentRect());
     localZ_ = position.z;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
@@ -86,7 +86,7 @@ void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 delta = value - OffsetMin();
     sizeDelta_ -= delta;
     anchoredPosition_ += Vector2::Scale(delta, Vector2::One() - pivot_);
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
     NotifyDimensionsChanged(before);
 }
 
@@ -95,7 +95,7 @@ void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 delta = value - OffsetMax();
     sizeDelta_ += delta;
     anchoredPosition_ += Vector2::Scale(delta, pivot_);
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
     NotifyDimensionsChanged(before);
 }
 

@@ -36,6 +36,8 @@ public:
 
     std::shared_ptr<Component> Clone() const override { return std::make_shared<RectTransform>(*this); }
     std::string TypeName() const override { return "RectTransform"; }
+    const RectTransform* AsRect() const override { return this; }
+    RectTransform* AsRect() override { return this; }
 
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 value) { Changed(anchorMin_, value); }
@@ -49,7 +51,7 @@ public:
     void SetAnchoredPosition(Vector2 value) {
         if (anchoredPosition_ != value) {
             anchoredPosition_ = value;
-            SceneChangeStamp::Bump();
+            MarkObjectChanged();
         }
     }
     // Lower-left and upper-right corners relative to the anchors.

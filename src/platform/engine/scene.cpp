@@ -90,16 +90,31 @@ Ref<SceneObject> Scene::Find(const std::string& name) const {
 
 template <typename F>
 void Scene::ForEachLive(F&& action) {
-    std::erase_if(live_, [](const std::weak_ptr<Component>& c) {
-        const auto locked = c.lock();
-        return !locked || locked->IsFreed();
-    });
-    const std::vector<std::weak_ptr<Component>> snapshot = live_;
-    for (const auto& weak : snapshot) {
-        const std::shared_ptr<Component> component = weak.lock();
-        if (component && !component->IsFreed() && !component->destroyRequested_) {
-            action(*component);
+    // The list only grows while a pass runs, so the components it held at the start are exactly
+    // those visited: one made meanwhile waits for the next pass. No copy, and one lock per visit.
+    const size_t count = live_.size();
+    bool dead = false;
+    // Passes running (of any scene); entries are dropped only when none is.
+    static int passDepth_ = 0;
+    ++passDepth_;
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            const std::shared_ptr<Component> component = live_[i].lock();
+            if (!component || component->IsFreed()) {
+                dead = true;
+            } else if (!component->destroyRequested_) {
+                action(*component);
+            }
         }
+    } catch (...) {
+        --passDepth_;
+        throw;
+    }
+    if (--passDepth_ == 0 && dead) {
+        std::erase_if(live_, [](const std::weak_ptr<Component>& c) {
+            const auto locked = c.lock();
+            return !locked || locked->IsFreed();
+        });
     }
 }
 

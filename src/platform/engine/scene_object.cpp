@@ -102,7 +102,7 @@ void SceneObject::SetActive(bool active) {
     }
     const bool was = ActiveInHierarchy();
     active_ = active;
-    SceneChangeStamp::Bump();
+    MarkChanged();
     const bool now = ActiveInHierarchy();
     if (scene_ != nullptr && was != now) {
         if (now) {
@@ -110,6 +110,13 @@ void SceneObject::SetActive(bool active) {
         } else {
             scene_->Deactivate(*this);
         }
+    }
+}
+
+void SceneObject::MarkChanged() {
+    const std::uint64_t now = SceneChangeStamp::BumpPlaced();
+    for (SceneObject* object = this; object != nullptr; object = object->parent_) {
+        object->subtreeChangedAt_ = now;
     }
 }
 

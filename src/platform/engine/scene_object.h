@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     // Activation wakes and enables the components of the subtree that becomes active; deactivation
     // disables them. Nothing happens when the flag does not change.
     void SetActive(bool active);
+
+    // Bumps the scene change stamp and records it on this object and its ancestors, so caches
+    // over a subtree see that something in it changed (see SceneChangeStamp).
+    void MarkChanged();
+    // The stamp of the last marked change in this object's subtree.
+    std::uint64_t SubtreeChangedAt() const { return subtreeChangedAt_; }
 
     Transform& GetTransform() const;
     Ref<Transform> TransformRef() const;
@@ -149,6 +156,7 @@ private:
     bool destroyRequested_ = false;
     Scene* scene_ = nullptr;
     SceneObject* parent_ = nullptr;
+    std::uint64_t subtreeChangedAt_ = 0;
     std::vector<std::shared_ptr<SceneObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };

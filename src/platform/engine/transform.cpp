@@ -39,7 +39,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion rotation) {
     const Transform* parent = ParentOf(*this);
     localRotation_ = parent != nullptr ? Quaternion::Inverse(parent->Rotation()) * rotation : rotation;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp) {

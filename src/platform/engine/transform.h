@@ -9,6 +9,8 @@
 
 namespace Platform {
 
+class RectTransform;
+
 // Placement of a scene object relative to its parent, and the object's place in the hierarchy.
 class Transform : public ComponentOf<Transform, Component> {
 public:
@@ -18,18 +20,21 @@ public:
     virtual Vector3 LocalPosition() const { return localPosition_; }
     virtual void SetLocalPosition(Vector3 position) {
         localPosition_ = position;
-        SceneChangeStamp::Bump();
+        MarkObjectChanged();
     }
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion rotation) {
         localRotation_ = rotation;
-        SceneChangeStamp::Bump();
+        MarkObjectChanged();
     }
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vector3 scale) {
         localScale_ = scale;
-        SceneChangeStamp::Bump();
+        MarkObjectChanged();
     }
+    // This transform as a rect transform; null for a plain one. Cheaper than a cast on hot paths.
+    virtual const RectTransform* AsRect() const { return nullptr; }
+    virtual RectTransform* AsRect() { return nullptr; }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 

@@ -597,7 +597,7 @@ bool Presenter::Draw(const Scene& scene) {
             }
         }
         if (viewports.contains(&object)) {
-            if (const auto* rect = dynamic_cast<const RectTransform*>(&object.GetTransform())) {
+            if (const auto* rect = object.GetTransform().AsRect()) {
                 const Rect view = ScreenRectOf(*rect);
                 clip = clip ? Intersect(*clip, view).value_or(Rect(0, 0, 0, 0)) : view;
             }

@@ -118,7 +118,7 @@ const Canvas& Canvas::SortingCanvas() const {
 }
 
 void Canvas::FitToScreen(int width, int height) {
-    auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rect = GetTransform().AsRect();
     if (rect == nullptr) {
         return;
     }

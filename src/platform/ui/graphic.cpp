@@ -11,11 +11,11 @@ namespace Platform::Ui {
 
 void Graphic::SetRaycastTarget(bool value) {
     raycastTarget_ = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 RectTransform& Graphic::GetRectTransform() const {
-    auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
+    RectTransform* rect = GetTransform().AsRect();
     if (rect == nullptr) {
         throw InvalidCastException("The graphic " + TypeName() + " on " + GetName() +
                                    " has no rect transform.");

@@ -1,6 +1,8 @@
 #include "platform/ui/graphic_raycaster.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/engine/scene_change_stamp.h"
 #include "platform/engine/scene_object.h"
@@ -60,6 +62,33 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 bool Inside(Vector2 point, const Rect& r) {
     return point.x >= r.x && point.y >= r.y && point.x <= r.x + r.width && point.y <= r.y + r.height;
+}
+
+// What the walk needs to know of a component's type, worked out once per type: casts across the
+// shared libraries cost more than the rest of the walk, and most components are none of these.
+enum Role : std::uint8_t {
+    NoRole = 0,
+    GroupRole = 1,
+    CanvasRole = 2,
+    RaycasterRole = 4,
+    ScrollRole = 8,
+    GraphicRole = 16,
+};
+
+std::uint8_t RoleOf(const Component& component) {
+    static std::unordered_map<const std::type_info*, std::uint8_t> roles;
+    const std::type_info* type = &typeid(component);
+    auto found = roles.find(type);
+    if (found == roles.end()) {
+        std::uint8_t role = NoRole;
+        role |= dynamic_cast<const CanvasGroup*>(&component) != nullptr ? GroupRole : NoRole;
+        role |= dynamic_cast<const Canvas*>(&component) != nullptr ? CanvasRole : NoRole;
+        role |= dynamic_cast<const GraphicRaycaster*>(&component) != nullptr ? RaycasterRole : NoRole;
+        role |= dynamic_cast<const ScrollRect*>(&component) != nullptr ? ScrollRole : NoRole;
+        role |= dynamic_cast<const Graphic*>(&component) != nullptr ? GraphicRole : NoRole;
+        found = roles.emplace(type, role).first;
+    }
+    return found->second;
 }
 
 Rect Bounds(const Vector3 corners[4]) {
@@ -126,100 +155,179 @@ GraphicRaycaster::Placement GraphicRaycaster::Placement::Of(const Transform& tra
     return result;
 }
 
-void GraphicRaycaster::Collect(const SceneObject& object, bool blocksRaycasts, Rect clip,
-                               const Placement& parentPlacement, const Rect& parentRect, Walk& walk) const {
+GraphicRaycaster::Visit GraphicRaycaster::VisitObject(const SceneObject& object, const Entry& in, int depth,
+                                                      std::vector<Candidate>& candidates) const {
+    Visit visit;
     if (!object.ActiveSelf()) {
-        return;
+        return visit;
     }
     const Transform& transform = object.GetTransform();
-    const auto* rectTransform = dynamic_cast<const RectTransform*>(&transform);
+    const RectTransform* rectTransform = transform.AsRect();
     const Vector3 localPosition =
-        rectTransform != nullptr ? rectTransform->LocalPositionIn(parentRect) : transform.LocalPosition();
-    const Rect ownRect = rectTransform != nullptr ? rectTransform->GetRectIn(parentRect) : Rect();
+        rectTransform != nullptr ? rectTransform->LocalPositionIn(in.ParentRect) : transform.LocalPosition();
+    const Rect ownRect = rectTransform != nullptr ? rectTransform->GetRectIn(in.ParentRect) : Rect();
     const Placement placement =
-        parentPlacement.Then(localPosition, transform.LocalRotation(), transform.LocalScale());
+        in.ParentPlacement.Then(localPosition, transform.LocalRotation(), transform.LocalScale());
     const Vector3 corners[4] = {placement.Apply({ownRect.XMin(), ownRect.YMin(), 0}),
                                 placement.Apply({ownRect.XMin(), ownRect.YMax(), 0}),
                                 placement.Apply({ownRect.XMax(), ownRect.YMax(), 0}),
                                 placement.Apply({ownRect.XMax(), ownRect.YMin(), 0})};
-    const Rect screenRect = Bounds(corners);
+    visit.ScreenRect = Bounds(corners);
+    bool blocksRaycasts = in.BlocksRaycasts;
+    const Canvas* sorting = in.Sorting;
     // One pass over the components finds what the walk needs of them.
-    const ScrollRect* scroll = nullptr;
+    bool graphics = false;
     for (const auto& component : object.Components()) {
         Component* raw = component.get();
-        if (!raw->Enabled() || raw->IsDestroyRequested()) {
+        const std::uint8_t role = RoleOf(*raw);
+        if (role == NoRole || !raw->Enabled() || raw->IsDestroyRequested()) {
             continue;
         }
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(raw)) {
+        graphics = graphics || (role & GraphicRole) != 0;
+        if ((role & GroupRole) != 0) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(raw);
             blocksRaycasts = (blocksRaycasts || group->IgnoreParentGroups()) && group->BlocksRaycasts();
-        } else if (const auto* canvas = dynamic_cast<const Canvas*>(raw)) {
-            if (walk.Sorting == nullptr || canvas->OverrideSorting()) {
-                walk.Sorting = canvas;
+        } else if ((role & CanvasRole) != 0) {
+            const auto* canvas = dynamic_cast<const Canvas*>(raw);
+            if (sorting == nullptr || canvas->OverrideSorting()) {
+                sorting = canvas;
             }
-        } else if (dynamic_cast<const GraphicRaycaster*>(raw) != nullptr && raw != this) {
-            return;
-        } else if (const auto* found = dynamic_cast<const ScrollRect*>(raw)) {
-            scroll = found;
+        } else if ((role & RaycasterRole) != 0) {
+            if (raw != this) {
+                return visit;
+            }
+        } else if ((role & ScrollRole) != 0) {
+            visit.Scroll = dynamic_cast<const ScrollRect*>(raw);
         }
     }
+    const int sortingLayer = sorting != nullptr ? sorting->SortingLayerID() : 0;
+    const int sortingOrder = sorting != nullptr ? sorting->SortingOrder() : 0;
     for (const auto& component : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic == nullptr || !graphic->Enabled() || graphic->IsDestroyRequested()) {
+        if (!graphics || (RoleOf(*component) & GraphicRole) == 0) {
             continue;
         }
-        const int drawn = walk.Depth++;
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (!graphic->Enabled() || graphic->IsDestroyRequested()) {
+            continue;
+        }
+        const int drawn = depth + visit.Drawn++;
         if (!blocksRaycasts || !graphic->RaycastTarget() || rectTransform == nullptr) {
             continue;
         }
-        candidates_.push_back({screenRect, clip, std::static_pointer_cast<Graphic>(component), drawn,
-                               walk.Sorting != nullptr ? walk.Sorting->SortingLayerID() : 0,
-                               walk.Sorting != nullptr ? walk.Sorting->SortingOrder() : 0});
+        candidates.push_back({visit.ScreenRect, in.Clip, std::static_pointer_cast<Graphic>(component), drawn,
+                              sortingLayer, sortingOrder});
     }
-    Rect childClip = clip;
-    if (const auto reached = std::find(walk.Viewports.begin(), walk.Viewports.end(), &object);
-        reached != walk.Viewports.end()) {
-        walk.Viewports.erase(reached);
-        childClip = Intersect(childClip, screenRect);
-    }
-    if (scroll != nullptr) {
-        if (const RectTransform* viewport = scroll->Viewport.Get();
-            viewport != nullptr && viewport != &object.GetTransform()) {
-            walk.Viewports.push_back(&viewport->GetSceneObject());
-        } else if (rectTransform != nullptr) {
-            childClip = Intersect(childClip, screenRect);
+    visit.Children = {placement, ownRect, in.Clip, blocksRaycasts, sorting, sortingLayer, sortingOrder};
+    if (visit.Scroll != nullptr) {
+        const RectTransform* viewport = visit.Scroll->Viewport.Get();
+        if ((viewport == nullptr || viewport == &transform) && rectTransform != nullptr) {
+            visit.Children.Clip = Intersect(visit.Children.Clip, visit.ScreenRect);
         }
     }
-    const Canvas* sorting = walk.Sorting;
-    for (const auto& child : object.Children()) {
-        Collect(*child, blocksRaycasts, childClip, placement, ownRect, walk);
-        walk.Sorting = sorting;
+    visit.Descend = true;
+    return visit;
+}
+
+namespace {
+
+// A scroll rect whose viewport is another object clips from that object down.
+const SceneObject* SeparateViewport(const ScrollRect* scroll, const SceneObject& object) {
+    if (scroll == nullptr) {
+        return nullptr;
     }
+    const RectTransform* viewport = scroll->Viewport.Get();
+    return viewport != nullptr && viewport != &object.GetTransform() ? &viewport->GetSceneObject() : nullptr;
+}
+
+}  // namespace
+
+void GraphicRaycaster::Collect(const SceneObject& object, const Entry& in, Walk& walk) const {
+    const auto index = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({&object, in, 0, static_cast<std::uint32_t>(candidates_.size()), 0, walk.Depth, 0,
+                      !walk.Viewports.empty()});
+    Visit visit = VisitObject(object, in, walk.Depth, candidates_);
+    walk.Depth += visit.Drawn;
+    nodes_[index].Drawn = visit.Drawn;
+    nodes_[index].CandidateCount = static_cast<std::uint32_t>(candidates_.size()) - nodes_[index].FirstCandidate;
+    if (visit.Descend) {
+        if (const auto reached = std::find(walk.Viewports.begin(), walk.Viewports.end(), &object);
+            reached != walk.Viewports.end()) {
+            walk.Viewports.erase(reached);
+            visit.Children.Clip = Intersect(visit.Children.Clip, visit.ScreenRect);
+        }
+        if (const SceneObject* viewport = SeparateViewport(visit.Scroll, object)) {
+            walk.Viewports.push_back(viewport);
+            nodes_[index].Viewports = true;
+        }
+        for (const auto& child : object.Children()) {
+            Collect(*child, visit.Children, walk);
+        }
+    }
+    nodes_[index].End = static_cast<std::uint32_t>(nodes_.size());
+    nodes_[index].Viewports = nodes_[index].Viewports || !walk.Viewports.empty();
+}
+
+bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, const Entry& in) const {
+    if (index >= nodes_.size() || nodes_[index].Object != &object) {
+        return false;
+    }
+    if (object.SubtreeChangedAt() <= builtAt_ && nodes_[index].In == in) {
+        return true;
+    }
+    if (nodes_[index].Viewports) {
+        return false;
+    }
+    scratch_.clear();
+    const Visit visit = VisitObject(object, in, nodes_[index].FirstDepth, scratch_);
+    Node& node = nodes_[index];
+    if (visit.Drawn != node.Drawn || scratch_.size() != node.CandidateCount ||
+        SeparateViewport(visit.Scroll, object) != nullptr) {
+        return false;
+    }
+    node.In = in;
+    std::move(scratch_.begin(), scratch_.end(), candidates_.begin() + node.FirstCandidate);
+    const std::uint32_t end = node.End;
+    std::uint32_t next = index + 1;
+    if (visit.Descend) {
+        for (const auto& child : object.Children()) {
+            if (next >= end || !Update(next, *child, visit.Children)) {
+                return false;
+            }
+            next = nodes_[next].End;
+        }
+    }
+    return next == end;
 }
 
 void GraphicRaycaster::Rebuild() const {
-    candidates_.clear();
     const SceneObject& root = GetSceneObject();
-    if (root.ActiveInHierarchy()) {
+    if (!root.ActiveInHierarchy()) {
+        candidates_.clear();
+        nodes_.clear();
+        builtAt_ = SceneChangeStamp::Current();
+        return;
+    }
+    Entry in;
+    in.Clip = NoClip;
+    if (const SceneObject* parent = root.Parent()) {
         // Groups above the canvas count as well.
-        bool blocks = true;
-        if (const SceneObject* parent = root.Parent()) {
-            blocks = CanvasGroup::AllowsRaycasts(*parent);
+        in.BlocksRaycasts = CanvasGroup::AllowsRaycasts(*parent);
+        in.ParentPlacement = Placement::Of(parent->GetTransform());
+        if (const RectTransform* rect = parent->GetTransform().AsRect()) {
+            in.ParentRect = rect->GetRect();
         }
-        Placement parentPlacement;
-        Rect parentRect;
-        if (const SceneObject* parent = root.Parent()) {
-            parentPlacement = Placement::Of(parent->GetTransform());
-            if (const auto* rect = dynamic_cast<const RectTransform*>(&parent->GetTransform())) {
-                parentRect = rect->GetRect();
-            }
+        if (const Canvas* above = Canvas::FindCanvas(*parent)) {
+            in.Sorting = &above->SortingCanvas();
+            in.SortingLayer = in.Sorting->SortingLayerID();
+            in.SortingOrder = in.Sorting->SortingOrder();
         }
+    }
+    const bool placed = builtAt_ != 0 && SceneChangeStamp::LastUnplacedChange() <= builtAt_;
+    if (!placed || !Update(0, root, in)) {
+        candidates_.clear();
+        nodes_.clear();
         Walk walk;
-        if (root.Parent() != nullptr) {
-            if (const Canvas* above = Canvas::FindCanvas(*root.Parent())) {
-                walk.Sorting = &above->SortingCanvas();
-            }
-        }
-        Collect(root, blocks, NoClip, parentPlacement, parentRect, walk);
+        Collect(root, in, walk);
     }
     builtAt_ = SceneChangeStamp::Current();
 }

@@ -17,15 +17,17 @@ namespace Platform::Ui {
 
 class Canvas;
 class Graphic;
+class ScrollRect;
 
 // Finds the graphics of its canvas under a screen point. Only raycast targets count that are
 // enabled, active in the hierarchy and under no canvas group that stops blocking ray-casts. A
 // nested canvas with a ray-caster of its own is left to that one. What a scroll rect shows through
 // its viewport (its own rect without one) is hit only inside it, as it is drawn clipped.
 //
-// The candidates (their screen rectangles, sorting and draw order) are cached and rebuilt only
-// when the scene change stamp moved, so a frame in which nothing moved costs one pass over
-// rectangles.
+// The candidates (their screen rectangles, sorting and draw order) are cached. When the scene
+// changed, only the subtrees whose objects were marked changed, or whose parent now places them
+// differently, are worked out again, in place; a change that marks no object, or one that adds,
+// removes or reorders what the walk meets, rebuilds them all.
 class GraphicRaycaster : public ComponentOf<GraphicRaycaster> {
 public:
     GraphicRaycaster() = default;
@@ -54,7 +56,6 @@ private:
         int SortingLayer;
         int SortingOrder;
     };
-    void Rebuild() const;
     // A world placement as a 3 x 4 matrix, so that the walk down the hierarchy places each
     // object from its parent's instead of walking up again for every corner.
     struct Placement {
@@ -62,20 +63,63 @@ private:
         Vector3 Apply(Vector3 p) const;
         Placement Then(Vector3 position, const Quaternion& rotation, Vector3 scale) const;
         static Placement Of(const Transform& transform);
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
+    // What an object's part of the walk follows from besides the object itself.
+    struct Entry {
+        Placement ParentPlacement;
+        Rect ParentRect;
+        Rect Clip;
+        bool BlocksRaycasts = true;
+        // The canvas whose layer and order the object draws with, and those two as they were.
+        const Canvas* Sorting = nullptr;
+        int SortingLayer = 0;
+        int SortingOrder = 0;
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+    // One object met by the last walk, in walk order.
+    struct Node {
+        // Compared only, never followed: it may be gone.
+        const SceneObject* Object;
+        Entry In;
+        // One past the last node of its subtree.
+        std::uint32_t End;
+        std::uint32_t FirstCandidate;
+        std::uint32_t CandidateCount;
+        int FirstDepth;
+        int Drawn;
+        // A scroll rect's viewport was pending on the way in or out: only a whole walk tracks it.
+        bool Viewports;
+    };
+    // The object's own share of the walk.
+    struct Visit {
+        Rect ScreenRect;
+        Entry Children;
+        const ScrollRect* Scroll = nullptr;
+        int Drawn = 0;
+        // False when the walk goes no further down (inactive, or another ray-caster's).
+        bool Descend = false;
     };
     struct Walk {
         int Depth = 0;
-        // The canvas whose layer and order the objects being walked draw with.
-        const Canvas* Sorting = nullptr;
         // Viewports of the scroll rects met on the way down, not yet reached.
         std::vector<const SceneObject*> Viewports;
     };
-    void Collect(const SceneObject& object, bool blocksRaycasts, Rect clip, const Placement& parentPlacement,
-                 const Rect& parentRect, Walk& walk) const;
+    void Rebuild() const;
+    // Works out the object's rectangle and appends its candidates (draw order from `depth`).
+    Visit VisitObject(const SceneObject& object, const Entry& in, int depth,
+                      std::vector<Candidate>& candidates) const;
+    // The whole walk below `object`, appending nodes and candidates.
+    void Collect(const SceneObject& object, const Entry& in, Walk& walk) const;
+    // Redoes, in place, what changed below the node; false when the walk would meet other objects
+    // or other candidates than last time.
+    bool Update(std::uint32_t index, const SceneObject& object, const Entry& in) const;
 
     std::uint64_t sequence_ = 0;
     mutable std::uint64_t builtAt_ = 0;
     mutable std::vector<Candidate> candidates_;
+    mutable std::vector<Node> nodes_;
+    mutable std::vector<Candidate> scratch_;
 };
 
 }  // namespace Platform::Ui

@@ -42,13 +42,13 @@ void GridLayoutGroup::SetConstraintCount(int count) {
 }
 
 void GridLayoutGroup::ApplyLayout() {
-    auto* self = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* self = GetTransform().AsRect();
     if (self == nullptr) {
         return;
     }
     std::vector<RectTransform*> children;
     for (const auto& child : GetSceneObject().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(&child->GetTransform());
+        auto* rect = child->GetTransform().AsRect();
         if (rect == nullptr || !child->ActiveSelf() || child->IsDestroyRequested()) {
             continue;
         }

@@ -26,7 +26,7 @@ Vector2 PreferredSize(const SceneObject& child, const RectTransform& rect) {
 }  // namespace
 
 void LinearLayoutGroup::ApplyLayout() {
-    auto* self = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* self = GetTransform().AsRect();
     if (self == nullptr || applying_) {
         return;
     }
@@ -35,7 +35,7 @@ void LinearLayoutGroup::ApplyLayout() {
     const bool vertical = LayoutAxis == Axis::Vertical;
     std::vector<std::pair<RectTransform*, Vector2>> children;
     for (const auto& child : GetSceneObject().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(&child->GetTransform());
+        auto* rect = child->GetTransform().AsRect();
         if (rect == nullptr || !child->ActiveSelf() || child->IsDestroyRequested()) {
             continue;
         }

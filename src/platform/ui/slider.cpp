@@ -65,7 +65,7 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::UpdateDrag(const PointerEventData& eventData) {
-    const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rect = GetTransform().AsRect();
     if (rect == nullptr) {
         return;
     }

@@ -71,6 +71,67 @@ TEST_F(Scene, StartRunsForEveryNewComponentBeforeAnyUpdate) {
     EXPECT_EQ(Take(), (Lines{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
+// Makes a recorded object from one of its callbacks, once.
+class Spawner : public Platform::ComponentOf<Spawner> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string during;
+
+protected:
+    void Start() override { SpawnIf("Start"); }
+    void Update() override { SpawnIf("Update"); }
+    void LateUpdate() override { SpawnIf("LateUpdate"); }
+
+private:
+    void SpawnIf(const std::string& callback) {
+        if (callback == during) {
+            during.clear();
+            SceneObject::Create("New")->AddComponent<Recorder>(journal);
+        }
+    }
+};
+
+TEST_F(Scene, AComponentMadeDuringAPassStartsOnTheNextFrame) {
+    for (const char* during : {"Start", "Update", "LateUpdate"}) {
+        SCOPED_TRACE(during);
+        Ref<SceneObject> maker = SceneObject::Create("Maker");
+        Ref<Spawner> spawner = maker->AddComponent<Spawner>();
+        spawner->journal = &journal;
+        spawner->during = during;
+        RunFrames(1);
+        EXPECT_EQ(Take(), (Lines{"New.Awake", "New.OnEnable"}));
+        RunFrames(1);
+        EXPECT_EQ(Take(), (Lines{"New.Start", "New.Update", "New.LateUpdate"}));
+        Platform::DestroyImmediate(maker);
+        Platform::DestroyImmediate(scene.Find("New"));
+        Take();
+    }
+}
+
+// Frees its victim at once from its update.
+class Freer : public Platform::ComponentOf<Freer> {
+public:
+    Ref<SceneObject> victim;
+
+protected:
+    void Update() override { Platform::DestroyImmediate(victim); }
+};
+
+TEST_F(Scene, AComponentFreedMidPassGetsNoFurtherCallbacks) {
+    Ref<Freer> freer = SceneObject::Create("K")->AddComponent<Freer>();
+    SceneObject::Create("A")->AddComponent<Recorder>(&journal);
+    Ref<SceneObject> b = SceneObject::Create("B");
+    b->AddComponent<Recorder>(&journal);
+    RunFrames(1);
+    Take();
+    freer->victim = b;
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Lines{"B.OnDisable", "B.OnDestroy", "A.Update", "A.LateUpdate"}))
+        << "freed before its turn, B misses the rest of the frame";
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Lines{"A.Update", "A.LateUpdate"}));
+}
+
 TEST_F(Scene, InactiveObjectWakesAtFirstActivationOnly) {
     Ref<SceneObject> parent = SceneObject::Create("P");
     parent->SetActive(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ private:
 };
 
 class EventSystemTest : public Testing::UiFixture {
-protected:
+public:
     std::vector<std::string> journal;
 
     Ref<Recorder> RecorderOn(const Ref<SceneObject>& object) {
@@ -542,6 +543,149 @@ TEST_F(EventSystemTest, ArrowKeysMoveTheSelectedObject) {
     driver.KeyUp(Platform::KeyCode::UpArrow);
     driver.KeyDown(Platform::KeyCode::UpArrow);
     EXPECT_EQ(navigable->moves.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A small board, 3 x 3 cells with an item on each (the last one hidden), and a marker elsewhere on
+// the canvas that moves every frame, as an idle animation does: the ray-caster keeps its
+// rectangles and redoes only what changed. One change after that, then a tap.
+class StaleHitTest : public EventSystemTest {
+public:
+    Ref<Ui::Canvas> canvas;
+    Ref<SceneObject> board;
+    Ref<SceneObject> marker;
+    std::vector<Ref<SceneObject>> cells;
+    std::vector<Ref<SceneObject>> items;
+
+    void Build() {
+        if (canvas) {
+            Platform::DestroyImmediate(canvas->SceneObjectRef());
+        }
+        cells.clear();
+        items.clear();
+        canvas = MakeCanvas("Canvas");
+        board = MakeRect("Board", canvas->SceneObjectRef(), {540, 960}, {600, 600});
+        board->AddComponent<Ui::Image>();
+        RecorderOn(board);
+        marker = MakeRect("Marker", canvas->SceneObjectRef(), {100, 100}, {10, 10});
+        marker->AddComponent<Ui::Image>();
+        for (int i = 0; i < 9; ++i) {
+            const Vector2 center = CellCenter(i);
+            Ref<SceneObject> cell = MakeRect("Cell" + std::to_string(i), board, center, {180, 180});
+            cell->AddComponent<Ui::Image>();
+            RecorderOn(cell);
+            Ref<SceneObject> item = MakeRect("Item" + std::to_string(i), cell, center, {140, 140});
+            item->AddComponent<Ui::Image>();
+            RecorderOn(item);
+            cells.push_back(cell);
+            items.push_back(item);
+        }
+        items[8]->SetActive(false);
+        // The first item keeps a 20 pixel margin inside its cell, whatever the cell's size.
+        RectOf(items[0]).SetAnchorMin({0, 0});
+        RectOf(items[0]).SetAnchorMax({1, 1});
+        RectOf(items[0]).SetSizeDelta({-40, -40});
+        RectOf(items[0]).SetAnchoredPosition({0, 0});
+        for (int frame = 0; frame < 3; ++frame) {
+            RectOf(marker).SetAnchoredPosition(RectOf(marker).AnchoredPosition() + Vector2(1, 0));
+            RunFrames(1);
+        }
+    }
+
+    static Vector2 CellCenter(int i) { return {340.0f + 200.0f * (i % 3), 760.0f + 200.0f * (i / 3)}; }
+
+    static Platform::RectTransform& RectOf(const Ref<SceneObject>& object) {
+        return static_cast<Platform::RectTransform&>(object->GetTransform());
+    }
+    static void Shift(const Ref<SceneObject>& object, Vector2 by) {
+        RectOf(object).SetAnchoredPosition(RectOf(object).AnchoredPosition() + by);
+    }
+
+    // Who got the click of a tap at the point.
+    std::string TappedAt(Vector2 point) {
+        journal.clear();
+        driver.Tap(point);
+        std::string clicked;
+        for (const std::string& entry : journal) {
+            if (entry.ends_with(":click1")) {
+                clicked += (clicked.empty() ? "" : ",") + entry.substr(0, entry.find(':'));
+            }
+        }
+        return clicked;
+    }
+};
+
+TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuilt) {
+    struct Case {
+        const char* name;
+        std::function<void(StaleHitTest&)> change;
+        Vector2 tap;
+        const char* clicked;
+    };
+    const Vector2 middle = CellCenter(4);
+    const std::vector<Case> cases = {
+        {"nothing changed", [](StaleHitTest&) {}, middle, "Item4"},
+        {"a cell moved away: its old place", [](StaleHitTest& t) { Shift(t.cells[4], {0, 500}); }, middle, "Board"},
+        {"a cell moved away: its new place, item and all", [](StaleHitTest& t) { Shift(t.cells[4], {0, 500}); },
+         middle + Vector2(0, 500), "Item4"},
+        {"the board moved, carrying every cell", [](StaleHitTest& t) { Shift(t.board, {1000, 0}); }, middle, ""},
+        {"a cell shrunk by its scale: where its item was",
+         [](StaleHitTest& t) { t.cells[4]->GetTransform().SetLocalScale({0.1f, 0.1f, 1}); }, middle + Vector2(60, 0),
+         "Board"},
+        {"an item grew past its cell", [](StaleHitTest& t) { RectOf(t.items[4]).SetSizeDelta({300, 140}); },
+         middle + Vector2(100, 0), "Item4"},
+        {"a cell grew, its stretched item with it",
+         [](StaleHitTest& t) { RectOf(t.cells[0]).SetSizeDelta({380, 180}); }, CellCenter(0) - Vector2(140, 0),
+         "Item0"},
+        {"an item's image disabled", [](StaleHitTest& t) { t.items[4]->GetComponent<Ui::Image>()->SetEnabled(false); },
+         middle, "Cell4"},
+        {"an item no longer a ray-cast target",
+         [](StaleHitTest& t) { t.items[4]->GetComponent<Ui::Image>()->SetRaycastTarget(false); }, middle, "Cell4"},
+        {"an item hidden", [](StaleHitTest& t) { t.items[4]->SetActive(false); }, middle, "Cell4"},
+        {"a hidden item shown", [](StaleHitTest& t) { t.items[8]->SetActive(true); }, CellCenter(8), "Item8"},
+        {"a cell's group stops blocking ray-casts",
+         [](StaleHitTest& t) { t.cells[4]->AddComponent<Ui::CanvasGroup>()->SetBlocksRaycasts(false); }, middle,
+         "Board"},
+        {"an item moved to another cell",
+         [](StaleHitTest& t) { t.items[4]->GetTransform().SetParent(t.cells[0]->TransformRef(), false); },
+         CellCenter(0), "Item4"},
+        {"an item moved to another cell: the cell it left",
+         [](StaleHitTest& t) { t.items[4]->GetTransform().SetParent(t.cells[0]->TransformRef(), false); }, middle,
+         "Cell4"},
+        {"an item drawn under its cell's neighbour now",
+         [](StaleHitTest& t) {
+             Shift(t.cells[4], {200, 0});
+             t.cells[4]->GetTransform().SetAsLastSibling();
+         },
+         CellCenter(5), "Item4"},
+        {"an item destroyed", [](StaleHitTest& t) { Platform::Destroy(t.items[4]); }, middle, "Cell4"},
+        {"an item destroyed at once", [](StaleHitTest& t) { Platform::DestroyImmediate(t.items[4]); }, middle,
+         "Cell4"},
+        {"an item added on an empty cell",
+         [](StaleHitTest& t) {
+             t.RecorderOn(MakeGraphic("New", t.cells[8], CellCenter(8), {50, 50})->SceneObjectRef());
+         },
+         CellCenter(8), "New"},
+        {"a cell lowered on a canvas of its own",
+         [](StaleHitTest& t) {
+             Shift(t.cells[4], {200, 0});
+             Ref<Ui::Canvas> lowered = t.cells[5]->AddComponent<Ui::Canvas>();
+             lowered->SetOverrideSorting(true);
+             lowered->SetSortingOrder(-1);
+         },
+         CellCenter(5), "Item4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        c.change(*this);
+        EXPECT_EQ(TappedAt(c.tap), c.clicked);
+        Shift(marker, {1, 0});
+        EXPECT_EQ(TappedAt(c.tap), c.clicked) << "and once more, after the next frame's hit test";
+    }
 }
 
 }  // namespace
