@@ -111,7 +111,7 @@ public:
     }
     ~Host() {
         kill(pid_, SIGTERM);
-        // A host told to stop just after it started can miss the request; it must not hold the run.
+        // A host that does not stop must not hold the run.
         for (int i = 0; i < 300; ++i) {
             if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
                 return;
@@ -193,6 +193,8 @@ void BM_Hosts(benchmark::State& state, Call call) {
     for (int c = 0; c < Clients; ++c) {
         connections.push_back(std::make_unique<httplib::Client>("127.0.0.1", hosts[static_cast<std::size_t>(c % hostCount)]->Port()));
         connections.back()->set_keep_alive(true);
+        // As the game's transport: a request's head and body go out apart, and must not wait on Nagle.
+        connections.back()->set_tcp_nodelay(true);
         const Json login = {{"TitleId", "Quellmark"}, {"CustomId", "bench-" + std::to_string(c)}, {"CreateAccount", true}};
         auto answer = connections.back()->Post("/Client/LoginWithCustomID", login.dump(), "application/json");
         tickets.push_back(answer ? Json::parse(answer->body)["payload"]["SessionTicket"].get<std::string>() : "");

@@ -1,9 +1,12 @@
-#include <atomic>
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "backend/game_cloud_functions.h"
 #include "foundation/korvel_logger.h"
@@ -19,11 +22,73 @@ namespace {
 
 namespace Backend = Platform::Sdk::Backend;
 
-std::atomic<bool> stopRequested{false};
+// SIGTERM and SIGINT, blocked in every thread and taken by one thread of their own that stops the
+// host: a stop asked for at any moment of the start, before the host even exists, is kept until
+// there is a host to stop, and wakes its serving loop at once.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGTERM);
+        sigaddset(&signals_, SIGINT);
+        // Before any other thread starts, so that all of them inherit the mask.
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        waiter_ = std::thread([this] {
+            while (true) {
+                int taken = 0;
+                sigwait(&signals_, &taken);
+                std::lock_guard lock(mutex_);
+                if (closing_) {
+                    return;
+                }
+                requested_ = true;
+                if (host_ != nullptr) {
+                    host_->Stop();
+                }
+            }
+        });
+    }
+    ~StopSignals() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        pthread_kill(waiter_.native_handle(), SIGTERM);
+        waiter_.join();
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
 
-void RequestStop(int) {
-    stopRequested = true;
-}
+    // While it lives, a stop request stops the host; at once when one came before it.
+    class Attachment {
+    public:
+        Attachment(StopSignals& signals, Backend::BackendHttpHost& host) : signals_(signals) {
+            signals_.Attach(&host);
+        }
+        ~Attachment() { signals_.Attach(nullptr); }
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+
+    private:
+        StopSignals& signals_;
+    };
+
+private:
+    void Attach(Backend::BackendHttpHost* host) {
+        std::lock_guard lock(mutex_);
+        host_ = host;
+        if (host_ != nullptr && requested_) {
+            host_->Stop();
+        }
+    }
+
+    sigset_t signals_{};
+    std::thread waiter_;
+    std::mutex mutex_;
+    bool requested_ = false;
+    bool closing_ = false;
+    Backend::BackendHttpHost* host_ = nullptr;
+};
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -103,14 +168,13 @@ bool Parse(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    StopSignals stopSignals;
     Platform::CommandLine::Set(argc, argv);
     Options options;
     if (!Parse(argc, argv, options)) {
         return 2;
     }
-    std::signal(SIGTERM, RequestStop);
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGPIPE, SIG_IGN);
     auto logger = Korvel::Services::Engine::KorvelLogger::Create();
     try {
         Backend::EmulatorSettings settings;
@@ -139,7 +203,8 @@ int main(int argc, char** argv) {
         const int port = host.Bind();
         // The one line a starter waits for, naming the address a game connects to.
         std::cout << "quellmark-backend listening on http://" << options.host << ":" << port << std::endl;
-        host.Run(&stopRequested);
+        StopSignals::Attachment stopping(stopSignals, host);
+        host.Run();
     } catch (const std::exception& error) {
         std::cerr << "quellmark-backend: " << error.what() << "\n";
         return 1;

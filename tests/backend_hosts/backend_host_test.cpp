@@ -1,5 +1,6 @@
 #include <httplib.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "backend_hosts/host_fixture.h"
 #include "platform/sdk/backend/backend_wire.h"
@@ -176,6 +177,20 @@ TEST(BackendHostOverSqlite, AHostOnOneFileKeepsWhatItWasToldAcrossARestart) {
     auto read = await(client->GetUserData({}, {}));
     ASSERT_TRUE(read.IsSuccess()) << "the session lives in the file too";
     EXPECT_EQ(read.Payload.Data.at("Progress").Value, "kept");
+}
+
+// A deployment may stop a host the moment it is up: the stop must neither be lost nor hang it.
+TEST(BackendHostStop, AHostStoppedAsSoonAsItListensEndsCleanlyEveryTime) {
+    Testing::TempFolder folder;
+    const std::string file = (folder.Path() / "backend.sqlite").string();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Testing::BackendHostProcess host(file);
+        ASSERT_TRUE(host.IsRunning());
+        const int status = host.Signal(SIGTERM, std::chrono::milliseconds(20000));
+        EXPECT_TRUE(WIFEXITED(status)) << "not ended by the stop itself, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << host.ErrorOutput();
+    }
 }
 
 }  // namespace

@@ -32,11 +32,16 @@ class GameBench : public FrameFixture {
 protected:
     GameBench() { settings.PersistentDataPath = folder.Path(); }
 
-    ~GameBench() override {
+    ~GameBench() override { Shutdown(); }
+
+    // Ends the game as quitting does; the data folder and the preferences stay for a later Boot.
+    void Shutdown() {
         if (sceneObject) {
             Platform::Destroy(sceneObject);
+            sceneObject = {};
             RunFrames(2);
         }
+        bootstrap = nullptr;
         Korvel::Services::Bootstrap::ResetInstance();
         Korvel::Views::Engine::GameView::ResetViewState();
         Platform::Sdk::Backend::BackendSdk::InstallProcessWide(Platform::Sdk::Backend::BackendSdk{});
@@ -44,8 +49,19 @@ protected:
         Platform::Sdk::Backend::StaticPlayer() = Platform::Sdk::Backend::AuthenticationContext{};
     }
 
+    // The backend the game boots against: by default the embedded one over the data folder.
+    virtual void StartBackend() {
+        backend = Platform::Sdk::Backend::StartEmbeddedBackend(
+            {.DataFolder = folder.Path(), .SeedFolder = std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend",
+             .FrameClock = &clock});
+        Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+    }
+    // Before every frame; a bench whose game waits on something outside the process waits here.
+    virtual void BeforeFrame() {}
+
     // One frame as the program runs it.
     void Frame() {
+        BeforeFrame();
         RunFrames(1);
         host.Update();
         input.EndFrame();
@@ -59,10 +75,7 @@ protected:
     // Starts the start scene with the environment factory named (the scene's own when empty) and
     // runs until start-up has ended, accepting the privacy policy as a player would.
     bool Boot(const std::string& environmentFactory = "") {
-        backend = Platform::Sdk::Backend::StartEmbeddedBackend(
-            {.DataFolder = folder.Path(), .SeedFolder = std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend",
-             .FrameClock = &clock});
-        Korvel::Services::GameCloudFunctions::Serve(*backend, logger);
+        StartBackend();
         Korvel::Services::StartScene::Options options;
         if (!environmentFactory.empty()) {
             options.EnvironmentFactoryName = Platform::String(environmentFactory);
@@ -135,6 +148,7 @@ protected:
     std::shared_ptr<Platform::Sdk::Backend::BackendEmulator> backend;
     Korvel::Views::Engine::DebugWindowHost host;
     Testing::InputDriver driver{input, [this] {
+                                    BeforeFrame();
                                     RunFrames(1);
                                     host.Update();
                                 }};

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,18 @@ BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<
     }
     argv.push_back(nullptr);
     std::vector<std::string> environment;
+    std::string leakOptions = std::string("LSAN_OPTIONS=suppressions=") + KORVEL_HOST_LEAK_SUPPRESSIONS;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
+        const std::string_view variable(*entry);
+        if (variable.starts_with("LSAN_OPTIONS=")) {
+            leakOptions += ":" + std::string(variable.substr(13));
+        } else {
+            environment.emplace_back(variable);
+        }
     }
+    // The host's leak check, less what its database library is known to lose.
+    environment.push_back(leakOptions);
     environment.push_back(std::string("KORVEL_BACKEND_DEVELOPER_SECRET_KEY=") + Credential);
-    // The host is not under test for leaks at its kill; its own tests are the suite's.
-    environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<char*> envp;
     for (auto& entry : environment) {
         envp.push_back(entry.data());
@@ -102,7 +109,9 @@ BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<
 
 BackendHostProcess::~BackendHostProcess() {
     if (pid_ > 0) {
-        Signal(SIGTERM);
+        // A stopped host ends with 0; a sanitised one only when its leak check found nothing.
+        const int status = Signal(SIGTERM);
+        EXPECT_EQ(status, 0) << "the backend host did not end cleanly: " << ErrorOutput();
     }
     std::remove(errorFile_.c_str());
 }

@@ -9,7 +9,8 @@
 
 // A backend host (programs/quellmark-backend) run as a child process, as a deployment runs it:
 // started on a free loopback port, its address read from the line it prints once listening, and
-// ended with SIGTERM (or killed at once) when the object goes.
+// ended with SIGTERM (or killed at once) when the object goes, which must end it cleanly: with a
+// sanitised build, its leak check is in that exit status.
 namespace Testing {
 
 class BackendHostProcess {

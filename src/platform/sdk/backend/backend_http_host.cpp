@@ -90,6 +90,9 @@ BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, Back
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(options_.MaxRequestBytes);
     server_->set_keep_alive_max_count(1000);
+    // The library writes an answer's head and body apart: under Nagle's rule the body waits for
+    // the client's delayed acknowledgement of the head, some 40 ms on every answer.
+    server_->set_tcp_nodelay(true);
     const auto socketLimit = std::chrono::milliseconds(options_.RequestTimeout.Ticks / TimeSpan::TicksPerMillisecond);
     server_->set_read_timeout(socketLimit);
     server_->set_write_timeout(socketLimit);
@@ -149,7 +152,16 @@ std::pair<int, std::string> BackendHttpHost::Dispatch(std::function<void(std::sh
 void BackendHttpHost::Run(const std::atomic<bool>* stopRequested) {
     FrameScheduler scheduler(Clock::Current());
     FrameScheduler::Scope scope(scheduler);
-    std::thread listener([this] { server_->listen_after_bind(); });
+    std::atomic<bool> listenerEnded{false};
+    std::thread listener([this, &listenerEnded] {
+        server_->listen_after_bind();
+        listenerEnded = true;
+    });
+    // The library's stop is lost when it comes before its accept loop runs, and the loop then never
+    // ends: a stop asked for at once waits for the loop, which starts within microseconds.
+    while (!server_->is_running() && !listenerEnded) {
+        std::this_thread::yield();
+    }
     auto stopAsked = [&] { return stopRequested != nullptr && stopRequested->load(); };
     while (true) {
         std::deque<std::function<void()>> jobs;

@@ -280,8 +280,9 @@ int PostgresStore::SchemaVersion() {
 void PostgresStore::Migrate(const std::vector<std::string>& steps) {
     Execute("BEGIN");
     try {
-        // Any number of hosts may start at once; the lock's number is the schema's own.
-        Execute("SELECT pg_advisory_xact_lock(7311203)");
+        // Any number of hosts may start at once; the lock is the schema's own, so that hosts of
+        // other schemas on the server do not wait for each other.
+        Execute("SELECT pg_advisory_xact_lock(7311203, hashtext(current_schema()))");
         Execute("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
         int version = SchemaVersion();
         if (version == 0) {

@@ -253,6 +253,9 @@ struct HttpClient::Pool {
             connection.set_connection_timeout(left);
             connection.set_read_timeout(left);
             connection.set_write_timeout(left);
+            // The library writes a request's head and body apart: under Nagle's rule the body waits
+            // for the server's delayed acknowledgement of the head, some 40 ms on every request.
+            connection.set_tcp_nodelay(true);
             bool started = false;
             {
                 std::lock_guard lock(control.mutex);
