@@ -66,6 +66,7 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAdService",
         "ISoundService",
         "INotificationService",
+        "IIAPService",
         "IMissionService",
         "IPlayerService",
         "IMergeQuestService",
