@@ -10,6 +10,10 @@
 #include "views/view_controller.h"
 #include "views/view_kinds.h"
 
+namespace Korvel::Views {
+class QmViewControllerDependencies;
+}
+
 namespace Korvel::Views::Engine {
 
 // The one-shot flying effects; the numbers are stored in scene content.
@@ -146,7 +150,11 @@ class ParticleController final : public ViewController<IParticleParentFrame> {
 public:
     static constexpr int MaxCopiesPerType = 10;
 
-    // The particle service comes on its own until the game's bundle carries it.
+    // The game's meta screen: the particle service is the game bundle's.
+    static std::shared_ptr<ParticleController> Create(std::shared_ptr<QmViewControllerDependencies> dependencies,
+                                                      ViewRef<IParticleParentFrame> view,
+                                                      std::shared_ptr<Services::Engine::ITransform> viewParent);
+    // Any bundle with a particle service of its own, for screens the game's bundle does not reach.
     static std::shared_ptr<ParticleController> Create(
         std::shared_ptr<ViewControllerDependencies> dependencies,
         std::shared_ptr<IParticleService> particleService, ViewRef<IParticleParentFrame> view,
@@ -158,6 +166,8 @@ public:
     Platform::Task<> DeleteObjectAfterParticleIsFinished(ViewRef<IParticleFrame> particleFrame);
     void Dispose();
 
+    // Set only when the controller was built with the game's bundle.
+    std::shared_ptr<QmViewControllerDependencies> QmDependencies;
     std::vector<ViewRef<IParticleFrame>> InstantiatedParticleSources;
 
 protected:

@@ -8,6 +8,10 @@
 #include "views/view_controller.h"
 #include "views/view_kinds.h"
 
+namespace Korvel::Views {
+class QmViewControllerDependencies;
+}
+
 namespace Korvel::Views::Engine {
 
 // One template sound of a screen.
@@ -73,6 +77,10 @@ public:
     static std::shared_ptr<SoundController> Create(std::shared_ptr<ViewControllerDependencies> dependencies,
                                                    ViewRef<ISoundParentFrame> view,
                                                    std::shared_ptr<Services::Engine::ITransform> viewParent);
+    // The same for the game's meta screen, keeping the game's bundle.
+    static std::shared_ptr<SoundController> Create(std::shared_ptr<QmViewControllerDependencies> dependencies,
+                                                   ViewRef<ISoundParentFrame> view,
+                                                   std::shared_ptr<Services::Engine::ITransform> viewParent);
     ~SoundController() override;
 
     // The request listener: false when the request is refused.
@@ -83,6 +91,8 @@ public:
     // Stops listening and the clean-ups; the copies go with the screen.
     void Dispose();
 
+    // Set only when the controller was built with the game's bundle.
+    std::shared_ptr<QmViewControllerDependencies> QmDependencies;
     std::vector<ViewRef<ISoundFrame>> InstantiatedSoundSources;
 
 protected:

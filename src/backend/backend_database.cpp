@@ -405,6 +405,17 @@ Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& re
                         std::move(ct), caller);
 }
 
+Platform::Task<bool> BackendDatabase::DeleteTypedBatch(ModelType type, std::vector<Shared::DeletedModel> references,
+                                                       Platform::CancellationToken ct,
+                                                       const Platform::String& caller) {
+    const Kind kind = KindOf(type);
+    if (kind != Kind::ReadOnlyData && kind != Kind::PlayerData) {
+        return Platform::FromResult(false);
+    }
+    return DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)), std::move(ct),
+                        caller);
+}
+
 Platform::Task<bool> BackendDatabase::DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel> deletedModels,
                                                    Platform::CancellationToken ct, Platform::String caller) {
     auto self = shared_from_this();

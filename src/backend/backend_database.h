@@ -72,10 +72,7 @@ public:
     using IAsynchronousDatabase::UpsertUnsafe;
     // A typed batch decided once by its declared type: one awaited request for a backend kind.
     Platform::Task<> UpsertTypedBatch(Shared::ModelType type, std::vector<Shared::ModelBox> models,
-                                      Platform::CancellationToken ct, const Platform::String& caller);
-    template <Shared::Detail::Record T>
-    Platform::Task<> UpsertAll(std::vector<T> models, Platform::CancellationToken ct,
-                               Platform::String caller);
+                                      Platform::CancellationToken ct, const Platform::String& caller) override;
     // A read-only envelope (the synchronisation) is applied locally only. The player data of a full
     // read goes back to the backend only where it was migrated. Every other envelope goes through
     // a transaction of this database.
@@ -97,10 +94,10 @@ public:
 
     // Local only: the backend is never emptied.
     Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) override;
-    // Typed deletion of ids: only player data and read-only data; false for any other kind.
-    template <Shared::Detail::Record T>
-    Platform::Task<bool> DeleteById(Platform::String id, Platform::CancellationToken ct,
-                                    Platform::String caller);
+    // Typed deletion of ids or records: only player data and read-only data; any other declared kind
+    // deletes nothing, not even locally, and answers false.
+    Platform::Task<bool> DeleteTypedBatch(Shared::ModelType type, std::vector<Shared::DeletedModel> references,
+                                          Platform::CancellationToken ct, const Platform::String& caller) override;
 
     // Reads of the backend kinds ask the backend and mirror what they find locally.
     Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllUnsafe(Shared::ModelType type,
@@ -109,14 +106,16 @@ public:
     Platform::Task<Shared::ModelBox> GetUnsafeOrDefault(Shared::ModelType type, Platform::String id,
                                                         Platform::CancellationToken ct,
                                                         Platform::String caller) override;
-    template <Shared::Detail::Record T>
-    Platform::Task<T> GetOrDefaultAsync(Platform::String id, Platform::CancellationToken ct,
-                                        Platform::String caller) {
-        Shared::ModelBox found = co_await GetUnsafeOrDefault(Shared::ModelTypeOf<T>(), id, ct, caller);
-        if (found.IsNull() || found.Model().GetModelType() != Shared::ModelTypeOf<T>()) {
-            co_return T{};
-        }
-        co_return Shared::RecordAs<T>(found.Model());
+    // The typed reads route as the untyped ones do.
+    Platform::Task<Shared::ModelBox> GetTypedOrDefault(Shared::ModelType type, const Platform::String& id,
+                                                       Platform::CancellationToken ct,
+                                                       const Platform::String& caller) override {
+        return GetUnsafeOrDefault(type, id, std::move(ct), caller);
+    }
+    Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllTyped(Shared::ModelType type,
+                                                                       Platform::CancellationToken ct,
+                                                                       const Platform::String& caller) override {
+        return GetAllUnsafe(type, std::move(ct), caller);
     }
 
     // The storage operations, each for its own kind whatever the type says.
@@ -276,29 +275,5 @@ private:
     Platform::Task<Platform::Enumerable<Shared::ModelBox>> GetAllPlayerStoreRecords(
         Kind kind, Shared::ModelType type, Platform::CancellationToken ct);
 };
-
-template <Shared::Detail::Record T>
-Platform::Task<> BackendDatabase::UpsertAll(std::vector<T> models, Platform::CancellationToken ct,
-                                            Platform::String caller) {
-    std::vector<Shared::ModelBox> boxed(models.begin(), models.end());
-    return UpsertTypedBatch(Shared::ModelTypeOf<T>(), std::move(boxed), std::move(ct), caller);
-}
-
-template <Shared::Detail::Record T>
-Platform::Task<bool> BackendDatabase::DeleteById(Platform::String id, Platform::CancellationToken ct,
-                                                 Platform::String caller) {
-    const Kind kind = KindOf(Shared::ModelTypeOf<T>());
-    if (kind != Kind::ReadOnlyData && kind != Kind::PlayerData) {
-        KorvelLoggerExtensions::LogWarning(
-            Logger,
-            "Unable to delete model of type " + Shared::ModelTypeOf<T>()->Name() + " with id " + id +
-                " because it is not player data or player data read only model",
-            "Delete");
-        co_return false;
-    }
-    std::vector<Shared::DeletedModel> references{Shared::DeletedModel(Shared::ModelTypeOf<T>(), id)};
-    co_return co_await DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)),
-                                    ct, caller);
-}
 
 }  // namespace Korvel::Services

@@ -26,6 +26,30 @@ std::shared_ptr<IEventWrapper> MakeWrapper(std::shared_ptr<IKorvelLogger> logger
 
 template <typename T>
 concept Record = std::is_base_of_v<IModel, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>;
+
+// A record of exactly T, else T's default.
+template <typename T>
+Platform::Task<T> RecordOrDefault(Platform::Task<ModelBox> found) {
+    const ModelBox record = co_await found;
+    if (record.IsNull() || record.Model().GetModelType() != ModelTypeOf<T>()) {
+        co_return T{};
+    }
+    co_return RecordAs<T>(record.Model());
+}
+
+// The records of exactly T, lazily and in order.
+template <typename T>
+Platform::Task<Platform::Enumerable<T>> RecordsOf(Platform::Task<Platform::Enumerable<ModelBox>> found) {
+    Platform::Enumerable<ModelBox> records = co_await found;
+    static constexpr auto walk = [](Platform::Enumerable<ModelBox> all) -> Platform::Generator<T> {
+        for (ModelBox& model : all) {
+            if (model.Model().GetModelType() == ModelTypeOf<T>()) {
+                co_yield RecordAs<T>(model.Model());
+            }
+        }
+    };
+    co_return Platform::Enumerable<T>([records] { return walk(records); });
+}
 }  // namespace Detail
 
 // The model database as tasks: writes, deletions and task-returning reads. Every task returned by
@@ -79,32 +103,45 @@ public:
     // Removes every table at once; no events; subscriptions stay.
     virtual Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) = 0;
 
+    // The typed forms below go through these, so that a database that routes records by kind (the
+    // backend database) decides by the declared type T, as its callers expect. The local database
+    // answers from its own tables: a record of T's table or null; T's table, live; each record
+    // written in order, a cancelled token ending the task after the record it stopped at; the
+    // references deleted in order.
+    virtual Platform::Task<ModelBox> GetTypedOrDefault(ModelType type, const Platform::String& id,
+                                                       Platform::CancellationToken ct,
+                                                       const Platform::String& caller);
+    virtual Platform::Task<Platform::Enumerable<ModelBox>> GetAllTyped(ModelType type, Platform::CancellationToken ct,
+                                                                       const Platform::String& caller);
+    virtual Platform::Task<> UpsertTypedBatch(ModelType type, std::vector<ModelBox> models,
+                                              Platform::CancellationToken ct, const Platform::String& caller);
+    virtual Platform::Task<bool> DeleteTypedBatch(ModelType type, std::vector<DeletedModel> references,
+                                                  Platform::CancellationToken ct, const Platform::String& caller);
+
     // Typed forms (T a record type).
     template <Detail::Record T>
     Platform::Task<T> GetOrDefault(const Platform::String& id, Platform::CancellationToken ct,
-                                   const Platform::String& caller);
+                                   const Platform::String& caller) {
+        return Detail::RecordOrDefault<T>(GetTypedOrDefault(ModelTypeOf<T>(), id, std::move(ct), caller));
+    }
     template <Detail::Record T>
-    Platform::Task<Platform::Enumerable<T>> GetAll(Platform::CancellationToken ct, const Platform::String& caller);
+    Platform::Task<Platform::Enumerable<T>> GetAll(Platform::CancellationToken ct, const Platform::String& caller) {
+        return Detail::RecordsOf<T>(GetAllTyped(ModelTypeOf<T>(), std::move(ct), caller));
+    }
 
     template <Detail::Record T>
     Platform::Task<> Upsert(const T& model, Platform::CancellationToken ct, const Platform::String& caller) {
         return UpsertModel(model, "Upsert", std::move(ct), caller);
     }
-    // Each record in order; after each one a cancelled token ends the task as cancelled.
     template <std::ranges::input_range R>
         requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
     Platform::Task<> Upsert(const R& models, Platform::CancellationToken ct, const Platform::String& caller) {
+        using T = std::remove_cvref_t<std::ranges::range_value_t<R>>;
+        std::vector<ModelBox> boxed;
         for (const auto& model : models) {
-            try {
-                UpsertModel(model, "Upsert", ct, caller);
-            } catch (...) {
-                return Platform::Task<>::FromException(Platform::CaptureCurrentException());
-            }
-            if (ct.IsCancellationRequested()) {
-                return Platform::Task<>::FromCanceled();
-            }
+            boxed.emplace_back(model);
         }
-        return Detail::Done();
+        return UpsertTypedBatch(ModelTypeOf<T>(), std::move(boxed), std::move(ct), caller);
     }
 
     template <Detail::Record T>
@@ -122,11 +159,12 @@ public:
     template <std::ranges::input_range R>
         requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
     Platform::Task<bool> Delete(const R& models, Platform::CancellationToken ct, const Platform::String& caller) {
+        using T = std::remove_cvref_t<std::ranges::range_value_t<R>>;
         std::vector<DeletedModel> references;
         for (const auto& model : models) {
             references.emplace_back(model.GetModelType(), model.Id());
         }
-        return DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(std::move(references)), std::move(ct), caller);
+        return DeleteTypedBatch(ModelTypeOf<T>(), std::move(references), std::move(ct), caller);
     }
     template <Detail::Record T>
     Platform::Task<bool> DeleteIds(const Platform::List<Platform::String>& modelIds, Platform::CancellationToken ct,
@@ -143,7 +181,7 @@ public:
         for (const auto& id : modelIds) {
             references.emplace_back(ModelTypeOf<T>(), id);
         }
-        return DeleteUnsafe(Platform::Enumerable<DeletedModel>::From(std::move(references)), std::move(ct), caller);
+        return DeleteTypedBatch(ModelTypeOf<T>(), std::move(references), std::move(ct), caller);
     }
 
 protected:
@@ -285,20 +323,6 @@ public:
         return static_cast<Services::EventWrapper<T>&>(*GetEventWrapper(ModelTypeOf<T>(), &Detail::MakeWrapper<T>));
     }
 };
-
-template <Detail::Record T>
-Platform::Task<T> IAsynchronousDatabase::GetOrDefault(const Platform::String& id, Platform::CancellationToken ct,
-                                                      const Platform::String& caller) {
-    (void)ct;
-    return Platform::FromResult(dynamic_cast<ISynchronousDatabase&>(*this).GetOrDefault<T>(id, caller));
-}
-
-template <Detail::Record T>
-Platform::Task<Platform::Enumerable<T>> IAsynchronousDatabase::GetAll(Platform::CancellationToken ct,
-                                                                     const Platform::String& caller) {
-    (void)ct;
-    return Platform::FromResult(dynamic_cast<ISynchronousDatabase&>(*this).GetAll<T>(caller));
-}
 
 template <typename TInterface>
 Boxed<TInterface> ISynchronousDatabase::GetInterfaceInstanceUnsafe(const Platform::String& id,

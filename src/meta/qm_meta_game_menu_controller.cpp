@@ -135,9 +135,9 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
     auto footer = std::make_shared<QmMetaFooterController>(game_, View->QmFooterFrame(), windowParent, windows);
     ViewControllerList controllers{header, footer};
     // The tutorial's input blocker joins here when the tutorial brings it.
-    controllers.push_back(SoundController::Create(Dependencies, View->SoundParentFrame(),
+    controllers.push_back(SoundController::Create(game_, View->SoundParentFrame(),
                                                   View->SoundParentFrame()->SoundParent()));
-    controllers.push_back(ParticleController::Create(Dependencies, game_->ParticleService, View->ParticleParentFrame(),
+    controllers.push_back(ParticleController::Create(game_, View->ParticleParentFrame(),
                                                      View->ParticleParentFrame()->ParticleParent()));
     controllers.push_back(std::make_shared<Engine::LevelUpPopupController>(game_, Platform::String(LevelUpPopupId)));
     std::shared_ptr<Engine::QmMetaMergeWindowController> merge;

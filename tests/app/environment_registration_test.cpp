@@ -66,6 +66,7 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAdService",
         "ISoundService",
         "INotificationService",
+        "IIAPService",
         "IMissionService",
         "IPlayerService",
         "IMergeQuestService",
@@ -148,7 +149,8 @@ TEST_F(EnvironmentRegistration, ProductionHoldsNoServerInterface) {
         EXPECT_EQ(name.find("Server"), std::string::npos) << name;
     }
     // Its backend database has no way to the server interface: reading title data is refused.
-    auto read = environment.Resolve<BackendDatabase>()->GetOrDefaultAsync<Korvel::Models::ProductModel>(
+    const auto backend = environment.Resolve<BackendDatabase>();
+    auto read = static_cast<IAsynchronousDatabase&>(*backend).GetOrDefault<Korvel::Models::ProductModel>(
         "SC100", Platform::CancellationToken(), "test");
     RunUntilComplete(read);
     ASSERT_TRUE(read.IsFaulted());

@@ -66,6 +66,9 @@ protected:
     std::shared_ptr<Korvel::Shared::ICache> cache = std::make_shared<Korvel::Services::InMemoryCache>(logger);
     std::shared_ptr<BackendDatabase> database = std::make_shared<BackendDatabase>(logger, local, cache);
     std::vector<std::shared_ptr<Korvel::Shared::ISubscription>> subscriptions;
+
+    // The database as every service holds it.
+    Korvel::Shared::IAsynchronousDatabase& Interface() { return *database; }
 };
 
 TEST_F(BackendDatabaseTest, MixedBatchSendsOneRequestPerStoreBothInFlightBeforeEitherAnswers) {
@@ -171,7 +174,7 @@ TEST_F(BackendDatabaseTest, RefusedBackendWriteStillWritesLocallyAndSaysSo) {
 
 TEST_F(BackendDatabaseTest, TypedBatchOfTitleDataLogsOnceAndWritesEachOnce) {
     auto productEvents = CountEvents<ProductModel>();
-    Completed(database->UpsertAll(std::vector<ProductModel>{Product("A"), Product("B")}, ct, "test"));
+    Completed(Interface().Upsert(std::vector<ProductModel>{Product("A"), Product("B")}, ct, "test"));
     EXPECT_EQ(*productEvents, 2);
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_NE(
@@ -183,7 +186,7 @@ TEST_F(BackendDatabaseTest, DeletionsByKind) {
     Completed(local->UpsertUnsafe(Product("SC100"), ct, "test"));
     emulator->ClearCallLog();
 
-    EXPECT_FALSE(Completed(database->DeleteById<ProductModel>("SC100", ct, "test")));
+    EXPECT_FALSE(Completed(Interface().Delete<ProductModel>("SC100", ct, "test")));
     EXPECT_TRUE(local->Contains<ProductModel>("SC100")) << "a typed delete of title data deletes nothing";
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_NE(
@@ -274,12 +277,12 @@ TEST_F(BackendDatabaseTest, EnvelopeStacksOntoTheStoredCount) {
 TEST_F(BackendDatabaseTest, ReadsOfBackendKindsAskTheBackendAndMirrorLocally) {
     WriteEntry(BackendEmulator::ReadOnlyDataStore, "AccountModel",
                SerializationExtension::ToJsonWithType(Account("remote")));
-    auto account = Completed(database->GetOrDefaultAsync<AccountModel>("AccountModel", ct, "test"));
+    auto account = Completed(Interface().GetOrDefault<AccountModel>("AccountModel", ct, "test"));
     EXPECT_EQ(account.PlayerId.Value(), "remote");
     EXPECT_EQ(local->Get<AccountModel>("AccountModel", "test").PlayerId.Value(), "remote");
 
     auto missing =
-        Completed(database->GetOrDefaultAsync<AcquisitionSourceModel>("AcquisitionSourceModel", ct, "test"));
+        Completed(Interface().GetOrDefault<AcquisitionSourceModel>("AcquisitionSourceModel", ct, "test"));
     EXPECT_EQ(missing, AcquisitionSourceModel{});
 
     // Reads answer from the local database, dumps and clones too.
@@ -290,16 +293,13 @@ TEST_F(BackendDatabaseTest, ReadsOfBackendKindsAskTheBackendAndMirrorLocally) {
 }  // namespace
 
 // The typed operations of the database interface, as any service calls them.
-class BackendDatabaseTypedTest : public BackendDatabaseTest {
-protected:
-    Korvel::Shared::IAsynchronousDatabase& Interface() { return *database; }
-};
+class BackendDatabaseTypedTest : public BackendDatabaseTest {};
 
 TEST_F(BackendDatabaseTypedTest, ATypedBatchIsOneAwaitedRequestPerStore) {
     emulator->DelayNext("Server.UpdateUserReadOnlyData", Platform::TimeSpan::FromMilliseconds(100));
     std::vector<Korvel::Models::AnalyticsModel> analytics(1);
     analytics[0].PlayerAnalyticsId = "a-1";
-    auto written = database->UpsertAll(analytics, ct, "test");
+    auto written = Interface().Upsert(analytics, ct, "test");
     EXPECT_FALSE(written.IsCompleted()) << "the task waits for the backend's answer";
     EXPECT_TRUE(RunUntilComplete(written));
     EXPECT_EQ(emulator->CallCount("Server.UpdateUserReadOnlyData"), 1);
@@ -318,13 +318,48 @@ TEST_F(BackendDatabaseTypedTest, ATypedDeleteOfTitleDataDeletesNothing) {
 TEST_F(BackendDatabaseTypedTest, TheSeededCrewAndPlayerConfigurationsReadByTheirIdsAndAreCachedUnderThem) {
     SeedData seed = ReadSeedData(std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend");
     emulator->Seed(seed);
-    auto crew = Completed(database->GetOrDefaultAsync<Korvel::Models::PCrewConfiguration>("PCrew", ct, "test"));
+    auto crew = Completed(Interface().GetOrDefault<Korvel::Models::PCrewConfiguration>("PCrew", ct, "test"));
     EXPECT_FALSE(crew.MissionConfigs.IsNull() || crew.MissionConfigs.empty());
-    auto player = Completed(database->GetGameData<Korvel::Models::PPlayerConfiguration>("Player", ct, "test"));
+    auto player = Completed(Interface().GetOrDefault<Korvel::Models::PPlayerConfiguration>("Player", ct, "test"));
     EXPECT_EQ(player.LevelConfig.MaxLevel, 5);
+    EXPECT_EQ(Completed(database->GetGameData<Korvel::Models::PPlayerConfiguration>("Player", ct, "test")), player);
     auto cached = Completed(cache->GetOrDefault<Korvel::Shared::Boxed<Korvel::Shared::IGameDataModel>>("Player", ct));
     ASSERT_FALSE(cached.IsNull());
     EXPECT_EQ(cached->GetModelType(), ModelTypeOf<Korvel::Models::PPlayerConfiguration>());
+}
+
+TEST_F(BackendDatabaseTypedTest, TypedDeletesOfSeveralRecordsFollowTheDeclaredKind) {
+    ASSERT_TRUE(RunUntilComplete(local->Upsert(Product("SC100"), ct, "test")));
+    ASSERT_TRUE(RunUntilComplete(database->Upsert(Source("c-1"), ct, "test")));
+    emulator->ClearCallLog();
+    logger->Clear();
+
+    const Platform::List<Platform::String> productIds(std::vector<Platform::String>{"SC100"});
+    EXPECT_FALSE(Completed(Interface().DeleteIds<ProductModel>(productIds, ct, "test")));
+    EXPECT_FALSE(Completed(Interface().Delete(std::vector<ProductModel>{Product("SC100")}, ct, "test")));
+    EXPECT_TRUE(local->Contains<ProductModel>("SC100")) << "title data stays on the device";
+    EXPECT_TRUE(logger->Entries().empty());
+    EXPECT_TRUE(emulator->CallLog().empty());
+
+    const Platform::List<Platform::String> sourceIds(std::vector<Platform::String>{"AcquisitionSourceModel"});
+    EXPECT_TRUE(Completed(Interface().DeleteIds<AcquisitionSourceModel>(sourceIds, ct, "test")));
+    EXPECT_EQ(Store(BackendEmulator::UserDataStore).count("AcquisitionSourceModel"), 0u);
+    EXPECT_FALSE(local->ContainsSingleton<AcquisitionSourceModel>());
+}
+
+TEST_F(BackendDatabaseTypedTest, ATypedReadOfAllRecordsAsksTheBackend) {
+    WriteEntry(BackendEmulator::UserDataStore, "AcquisitionSourceModel",
+               SerializationExtension::ToJsonWithType(Source("remote")));
+    const auto all = Completed(Interface().GetAll<AcquisitionSourceModel>(ct, "test")).ToList();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].CampaignId.Value(), "remote");
+    EXPECT_EQ(local->Get<AcquisitionSourceModel>("AcquisitionSourceModel", "test").CampaignId.Value(), "remote");
+}
+
+TEST_F(BackendDatabaseTypedTest, TheNotUsableErrorNamesBothMethods) {
+    EXPECT_EQ(std::string(BackendDatabase::CreateBackendNotUsableException("GetCrew", "GetGameDataUnsafe").Message()),
+              "Method GetCrew tried to use BackendDatabase from database method GetGameDataUnsafe while it is not "
+              "usable in production builds");
 }
 
 TEST_F(BackendDatabaseTypedTest, TheTypedTwinsReadAndWriteTheirOwnStore) {
@@ -355,7 +390,7 @@ TEST_F(BackendDatabaseTypedTest, WithoutAServerInterfaceOnlyThePlayersOwnDataIsR
     EXPECT_EQ(Store(BackendEmulator::ReadOnlyDataStore).count("AccountModel"), 0u);
     EXPECT_TRUE(local->ContainsSingleton<AccountModel>());
 
-    auto read = database->GetOrDefaultAsync<ProductModel>("SC100", ct, "test");
+    auto read = Interface().GetOrDefault<ProductModel>("SC100", ct, "test");
     RunUntilComplete(read);
     ASSERT_TRUE(read.IsFaulted());
     auto error = read.Exception();

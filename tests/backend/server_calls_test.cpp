@@ -96,6 +96,24 @@ TEST_F(ServerCallsTest, DeletePlayerAnswersAPlainResult) {
     EXPECT_EQ(emulator->CallCount("Server.DeletePlayer"), 3) << "the call itself runs on";
 }
 
+// The raw call answers the SDK's own record; its mapping flattens the configuration (the crew's
+// nested level record comes before it) under the title data's collection id.
+TEST_F(ServerCallsTest, TitleDataReadRawThenMapped) {
+    emulator->Seed(ReadSeedData(std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend"));
+    auto raw = Completed(GameDataServerAPI::GetTitleData({std::vector<std::string>{"Player"}}, ct));
+    ASSERT_FALSE(raw.Error);
+    ASSERT_EQ(raw.Payload.Data.size(), 1U);
+    const auto mapped = GameDataServerAPI::MapTitleDataResultToGameData(raw.Payload, logger);
+    EXPECT_EQ(mapped.Id().Value(), "IGameDataModel");
+    EXPECT_EQ(mapped.DataVersion.DataVersion, 0U);
+    EXPECT_TRUE(mapped.DataVersion.Id().IsNullOrEmpty());
+    std::vector<std::string> ids;
+    for (const auto& record : mapped.Models) {
+        ids.push_back(record->Id().Value());
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"Level", "Player"}));
+}
+
 TEST_F(ServerCallsTest, ServerCallsWithoutTheHostCredentialFail) {
     sdk.Server = emulator->CreateServer("");
     logger->SilenceContaining("WithServerAPI");

@@ -1,5 +1,8 @@
 #include "meta/meta_screen_fixture.h"
 
+#include "animation/particle_effects.h"
+#include "animation/sound_effects.h"
+
 namespace {
 
 using Korvel::Services::SoundType;
@@ -31,6 +34,20 @@ TEST_F(MetaMenuTest, ShowsTheBoardBetweenHeaderAndFooter) {
     EXPECT_EQ(BarText("QmCash"), std::to_string(Resource("QmCash")));
     Shoot("meta_menu_merge_1080x1920");
     EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});
+}
+
+// The game's screen builds its effect controllers from the game's bundle, so they reach its
+// progression services as well as the framework's.
+TEST_F(MetaMenuTest, TheEffectControllersKeepTheGameBundle) {
+    Start();
+    const auto& loaded = menu->GetLoadedViewControllers();
+    const auto sounds = std::dynamic_pointer_cast<Korvel::Views::Engine::SoundController>(loaded.at("SoundController"));
+    const auto particles =
+        std::dynamic_pointer_cast<Korvel::Views::Engine::ParticleController>(loaded.at("ParticleController"));
+    ASSERT_NE(sounds, nullptr);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(sounds->QmDependencies, bundle);
+    EXPECT_EQ(particles->QmDependencies, bundle);
 }
 
 TEST_F(MetaMenuTest, ASmallerScreenShowsTheWholeScaledScreenAndTapsHitWhatIsDrawn) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/date_time_hash.h"
 #include "platform/runtime/json_reader.h"
 #include "platform/runtime/json_writer.h"
 #include "platform/runtime/type_registry.h"
@@ -84,6 +85,23 @@ TEST(Dictionary, MapOperationsKeepTheirMeaning) {
               (Dictionary<std::string, int>{{"b", 2}, {"a", 1}}))
         << "equality ignores order";
     EXPECT_NE((Dictionary<std::string, int>{{"a", 1}}), (Dictionary<std::string, int>{{"a", 2}}));
+}
+
+// A day's records keyed by their time, as a cooldown table keeps them: one instant is one key
+// whatever its kind says.
+TEST(Dictionary, IsKeyedByADateTime) {
+    using Platform::DateTime;
+    using Platform::DateTimeKind;
+    Dictionary<DateTime, int> byTime;
+    const DateTime noon(2026, 1, 1, 12, 0, 0, DateTimeKind::Utc);
+    byTime[noon] = 1;
+    byTime[noon.AddTicks(1)] = 2;
+    byTime[DateTime(noon.Ticks, DateTimeKind::Unspecified)] = 3;
+    ASSERT_EQ(byTime.size(), 2u);
+    EXPECT_EQ(byTime.at(noon), 3);
+    EXPECT_EQ(byTime.begin()->first, noon) << "the first key keeps its place";
+    EXPECT_TRUE(byTime.erase(noon.AddTicks(1)));
+    EXPECT_EQ(byTime.Find(noon.AddTicks(1)), nullptr);
 }
 
 TEST(Dictionary, AnIteratorUsedAfterAnInsertThrowsInsteadOfReadingAMovedPlace) {
