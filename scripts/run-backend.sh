@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8470}
 scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DKORVEL_UNITY_BUILD="${KORVEL_UNITY_BUILD:-ON}" >/dev/null
 cmake --build --preset release -j "$(nproc)" --target quellmark-backend quellmark
 state=build/release/backend-postgres.url
 scripts/local-postgres.sh start "$state"

@@ -14,7 +14,7 @@ for arg in "$@"; do
   fi
 done
 scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DKORVEL_UNITY_BUILD="${KORVEL_UNITY_BUILD:-ON}" >/dev/null
 cmake --build --preset release -j "$(nproc)"
 for b in build/release/bench/*_bench; do
   echo "== $b"

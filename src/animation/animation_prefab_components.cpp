@@ -18,26 +18,8 @@ using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
 using Platform::ReadField;
-
-template <typename T>
-void ReadReference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
-
-template <typename T>
-void ReadReferences(const Json& f, const char* name, std::vector<Platform::Ref<T>>& fields,
-                    PrefabReadContext& ctx) {
-    const auto found = f.find(name);
-    if (found == f.end() || !found->is_array()) {
-        return;
-    }
-    fields.resize(found->size());
-    for (size_t i = 0; i < found->size(); ++i) {
-        ctx.Reference(fields[i], (*found)[i]);
-    }
-}
+using Platform::PrefabRead::Reference;
+using Platform::PrefabRead::References;
 
 void ReadViewFields(View<>& view, const Json& f) {
     ReadField(f, "OverrideId", view.OverrideId);
@@ -107,7 +89,7 @@ void AddComponentAnimator(const std::string& name) {
         if (const auto data = f.find("AnimationData"); data != f.end()) {
             ReadKind(*c.AnimationData, *data);
         }
-        ReadReference(f, "Component", c.Component, ctx);
+        Reference(f, "Component", c.Component, ctx);
     });
 }
 
@@ -142,7 +124,7 @@ void RegisterAnimationPrefabComponents() {
                     ReadField(s, "InvertAnimation", step.InvertAnimation);
                     ReadField(s, "SetToStartValueAtStart", step.SetToStartValueAtStart);
                     ReadField(s, "WaitUntilFinished", step.WaitUntilFinished);
-                    ReadReference(s, "Animation", step.Animation, ctx);
+                    Reference(s, "Animation", step.Animation, ctx);
                 }
             }
         });
@@ -151,12 +133,12 @@ void RegisterAnimationPrefabComponents() {
             ReadViewFields(c, f);
             ReadField(f, "AnimationSpeedField", c.AnimationSpeedField);
             ReadField(f, "StopInsteadOfClearOnCancel", c.StopInsteadOfClearOnCancel);
-            ReadReference(f, "ParticleSystem", c.ParticleSystem, ctx);
+            Reference(f, "ParticleSystem", c.ParticleSystem, ctx);
         });
     PrefabReader::RegisterComponent<StatechartAnimator>(
         "StatechartAnimator", [](StatechartAnimator& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReference(f, "Animator", c.Animator, ctx);
+            Reference(f, "Animator", c.Animator, ctx);
             if (const auto name = f.find("AnimationName"); name != f.end() && name->is_string()) {
                 c.AnimationName = Platform::String(name->get<std::string>());
             }
@@ -164,31 +146,31 @@ void RegisterAnimationPrefabComponents() {
     PrefabReader::RegisterComponent<FadeBackgroundFrame>(
         "FadeBackgroundFrame", [](FadeBackgroundFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReference(f, "FadeAnimationField", c.FadeAnimationField, ctx);
+            Reference(f, "FadeAnimationField", c.FadeAnimationField, ctx);
         });
     PrefabReader::RegisterComponent<SoundFrame>(
         "SoundFrame", [](SoundFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReference(f, "AudioSourceField", c.AudioSourceField, ctx);
+            Reference(f, "AudioSourceField", c.AudioSourceField, ctx);
             ReadEnumNumber(f, "SoundTypeField", c.SoundTypeField);
         });
     PrefabReader::RegisterComponent<SoundParentFrame>(
         "SoundParentFrame", [](SoundParentFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReferences(f, "SoundFramesField", c.SoundFramesField, ctx);
-            ReadReference(f, "SoundParentField", c.SoundParentField, ctx);
+            References(f, "SoundFramesField", c.SoundFramesField, ctx);
+            Reference(f, "SoundParentField", c.SoundParentField, ctx);
         });
     PrefabReader::RegisterComponent<ParticleFrame>(
         "ParticleFrame", [](ParticleFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReference(f, "ParticleEffectField", c.ParticleEffectField, ctx);
+            Reference(f, "ParticleEffectField", c.ParticleEffectField, ctx);
             ReadEnumNumber(f, "ParticleTypeField", c.ParticleTypeField);
         });
     PrefabReader::RegisterComponent<ParticleParentFrame>(
         "ParticleParentFrame", [](ParticleParentFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);
-            ReadReferences(f, "ParticleFramesField", c.ParticleFramesField, ctx);
-            ReadReference(f, "ParticleParentField", c.ParticleParentField, ctx);
+            References(f, "ParticleFramesField", c.ParticleFramesField, ctx);
+            Reference(f, "ParticleParentField", c.ParticleParentField, ctx);
         });
 }
 

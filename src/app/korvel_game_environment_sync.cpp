@@ -22,7 +22,7 @@ int32_t ElapsedMs(Platform::DateTime start) {
 }
 
 // A login id is a credential: only its ends are shown.
-std::string MaskedLoginId(const std::string& id) {
+std::string MaskedCustomId(const std::string& id) {
     if (id.size() <= 4) {
         return std::string(id.size(), '*');
     }
@@ -105,7 +105,7 @@ Platform::Task<Result<Models::AccountModel>> KorvelGameEnvironment::Login(
     Result<Models::AccountModel> result;
     if (!customId.IsNullOrEmpty()) {
         Log::LogMessageYellow(
-            Logger(), "Logging in with custom developer id " + MaskedLoginId(customId.Value()), "Login");
+            Logger(), "Logging in with custom developer id " + MaskedCustomId(customId.Value()), "Login");
         result = co_await accountService->LoginWithCustomId(customId, acquisitionSourceModel, ct);
     } else {
         Log::LogMessage(Logger(), "Logging in normally", "Login");

@@ -14,6 +14,7 @@
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/sdk/backend/backend_sdk.h"
 #include "services/backend_operation.h"
+#include "services/result_task.h"
 #include "services/service_extensions.h"
 
 namespace Korvel::Services {
@@ -23,10 +24,8 @@ namespace {
 namespace Sdk = Platform::Sdk::Backend;
 using Models::AccountModel;
 using Shared::TaskExtension::WithCancel;
-template <typename T>
-using ResultTask = Platform::Task<Result<T>>;
 
-[[maybe_unused]] const bool methodsRegistered = [] {
+[[maybe_unused]] const bool accountMethodsRegistered = [] {
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();
     using Shared::BackendOperation;

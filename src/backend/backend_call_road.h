@@ -52,4 +52,11 @@ auto Run(Platform::String caller, TRequest request, Call call, Platform::Cancell
                                 std::move(mapper), std::move(params)...);
 }
 
+// A direct SDK call that the caller's cancellation ends early.
+template <typename T>
+Platform::Task<Sdk::BackendResult<T>> Awaited(Platform::Task<Sdk::BackendResult<T>> call,
+                                              Platform::CancellationToken ct, const char* caller) {
+    return Shared::TaskExtension::WithCancel(std::move(call), ct, Platform::String(caller));
+}
+
 }  // namespace Korvel::Services::BackendCallRoad

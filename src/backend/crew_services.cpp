@@ -4,6 +4,7 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension_retries.h"
 #include "platform/runtime/format.h"
+#include "services/result_task.h"
 
 namespace Korvel::Services {
 
@@ -11,8 +12,6 @@ namespace {
 
 using Shared::TaskExtension::WithCancel;
 using Shared::TaskExtension::WithExceptionCatching;
-template <typename T>
-using ResultTask = Platform::Task<Result<T>>;
 
 Result<StartMissionDTO> NoAggregate() {
     return Result<StartMissionDTO>::Failure("", "", Shared::ResultType::GenericError);

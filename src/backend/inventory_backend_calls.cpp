@@ -9,14 +9,9 @@ namespace Korvel::Services {
 namespace {
 
 using namespace InventoryCalls;
+using BackendCallRoad::Awaited;
 using BackendCallRoad::Safety;
 using Platform::CancellationToken;
-
-template <typename T>
-Platform::Task<Sdk::BackendResult<T>> Awaited(Platform::Task<Sdk::BackendResult<T>> call,
-                                              CancellationToken ct, const char* caller) {
-    return Shared::TaskExtension::WithCancel(std::move(call), ct, Platform::String(caller));
-}
 
 Models::InventoryItemModel MapConsume(const Sdk::ConsumeItemResult& result,
                                       const Models::InventoryItemModel& item) {

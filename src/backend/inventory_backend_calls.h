@@ -10,6 +10,7 @@
 #include "foundation/i_korvel_logger.h"
 #include "platform/sdk/backend/backend_api.h"
 #include "services/result.h"
+#include "services/result_task.h"
 
 // The inventory operations of the game backend, one wrapper per operation: the call with its
 // retries and error mapping, and the answer as the program's records. The wrappers store nothing.
@@ -20,8 +21,6 @@ namespace Sdk = Platform::Sdk::Backend;
 using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
 // The backend host's server interface; null takes the one installed in the SDK (a developer tool's).
 using ServerPtr = std::shared_ptr<Sdk::IBackendServerApi>;
-template <typename T>
-using ResultTask = Platform::Task<Result<T>>;
 }  // namespace InventoryCalls
 
 namespace ConsumeItemClientAPI {

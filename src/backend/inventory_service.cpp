@@ -6,6 +6,7 @@
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "services/backend_operation.h"
+#include "services/result_task.h"
 #include "services/service_extensions.h"
 
 namespace Korvel::Services {
@@ -15,10 +16,8 @@ namespace {
 namespace Sdk = Platform::Sdk::Backend;
 using Models::ProductModel;
 using Shared::TaskExtension::WithCancel;
-template <typename T>
-using ResultTask = Platform::Task<Result<T>>;
 
-[[maybe_unused]] const bool methodsRegistered = [] {
+[[maybe_unused]] const bool inventoryMethodsRegistered = [] {
     auto serverOnly = std::make_shared<Shared::APITarget::ServerOnly>(Shared::Release::Alpha());
     auto allTargets = std::make_shared<Shared::APITarget::AllTargets>(Shared::Release::Alpha());
     auto clientOnly = std::make_shared<Shared::APITarget::ClientOnly>();

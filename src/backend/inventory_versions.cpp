@@ -12,7 +12,7 @@ namespace Korvel::Services {
 
 namespace {
 
-[[maybe_unused]] const bool methodsRegistered = [] {
+[[maybe_unused]] const bool versionedMethodsRegistered = [] {
     using Shared::BackendOperation;
     using Shared::MinimumGameVersionAttribute;
     Shared::BackendUtility::RegisterMethods<Inventory>({

@@ -10,15 +10,10 @@ namespace Korvel::Services {
 namespace {
 
 using namespace ServerCalls;
+using BackendCallRoad::Awaited;
 using BackendCallRoad::Safety;
 using Platform::CancellationToken;
 using Combined = Sdk::GetPlayerCombinedInfoResult;
-
-template <typename T>
-Platform::Task<Sdk::BackendResult<T>> Awaited(Platform::Task<Sdk::BackendResult<T>> call,
-                                              CancellationToken ct, const char* caller) {
-    return Shared::TaskExtension::WithCancel(std::move(call), ct, Platform::String(caller));
-}
 
 // The registered record type of the kind whose simple name is the key.
 Shared::ModelType ConcreteTypeOf(const std::string& key, Shared::ModelType kind) {

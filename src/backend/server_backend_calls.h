@@ -10,6 +10,7 @@
 #include "platform/sdk/backend/backend_api.h"
 #include "backend/player_record_format.h"
 #include "services/result.h"
+#include "services/result_task.h"
 
 // The server interface's per-player stores, title data, combined information, time and player
 // deletion. The store and title-data wrappers let exceptions reach the caller; the synchronisation
@@ -21,8 +22,6 @@ namespace Sdk = Platform::Sdk::Backend;
 using LoggerPtr = std::shared_ptr<Shared::IKorvelLogger>;
 // The backend host's server interface; null takes the one installed in the SDK (a developer tool's).
 using ServerPtr = std::shared_ptr<Sdk::IBackendServerApi>;
-template <typename T>
-using ResultTask = Platform::Task<Result<T>>;
 }  // namespace ServerCalls
 
 namespace PlayerDataServerAPI {

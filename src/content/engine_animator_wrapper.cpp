@@ -10,11 +10,6 @@ namespace Korvel::Services::Engine {
 
 namespace {
 
-Platform::Task<bool> WaitThenTrue(Platform::TimeSpan wait, Platform::CancellationToken ct) {
-    co_await Platform::Delay(wait, ct);
-    co_return true;
-}
-
 Platform::Task<bool> PlayUnderCancel(Platform::Task<bool> play, Platform::CancellationToken ct) {
     co_return co_await Shared::TaskExtension::WithCancel(play, ct, Platform::String("Play"));
 }

@@ -1,5 +1,7 @@
 #include "content/engine_transform_wrappers.h"
 
+#include "platform/runtime/frame_scheduler.h"
+
 namespace Korvel::Services::Engine {
 
 std::shared_ptr<ITransform> EngineTransformWrapper::CreateCopy() {
@@ -72,6 +74,11 @@ std::shared_ptr<ITransform> EngineRectTransformWrapper::CreateCopy(std::shared_p
 Platform::Vector3 EngineRectTransformWrapper::GetWorldRectCenter() const {
     const Platform::Rect rect = RectTransform->GetRect();
     return RectTransform->TransformPoint({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, 0});
+}
+
+Platform::Task<bool> WaitThenTrue(Platform::TimeSpan wait, Platform::CancellationToken ct) {
+    co_await Platform::Delay(wait, ct);
+    co_return true;
 }
 
 }  // namespace Korvel::Services::Engine

@@ -4,6 +4,9 @@
 
 #include "content/engine_interfaces.h"
 #include "content/engine_scene_object_wrapper.h"
+#include "platform/runtime/cancellation.h"
+#include "platform/runtime/task.h"
+#include "platform/runtime/time_span.h"
 
 namespace Korvel::Services::Engine {
 
@@ -141,5 +144,8 @@ public:
 
     Platform::Ref<Platform::RectTransform> RectTransform;
 };
+
+// A timed element's play: true once its time has passed, unless cancelled first.
+Platform::Task<bool> WaitThenTrue(Platform::TimeSpan wait, Platform::CancellationToken ct);
 
 }  // namespace Korvel::Services::Engine

@@ -24,11 +24,6 @@ float PositiveOrOne(float value, const char* what, bool& warned) {
     return 1.0f;
 }
 
-Platform::Task<bool> WaitThenTrue(Platform::TimeSpan wait, Platform::CancellationToken ct) {
-    co_await Platform::Delay(wait, ct);
-    co_return true;
-}
-
 }  // namespace
 
 ParticleSystemWrapper::ParticleSystemWrapper(Platform::Ref<Platform::ParticleSystem> particleSystem,

@@ -7,7 +7,7 @@ namespace Korvel::Services::Engine {
 
 Platform::Vector2 ScrollRectElement::DragPosition() {
     const Platform::Input& input = Platform::Input::Current();
-    if (Platform::Application::HasCurrent() && Platform::Application::Current().IsEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         return input.MousePosition;
     }
     if (input.TouchCount() >= 2) {

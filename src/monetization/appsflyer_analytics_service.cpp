@@ -13,10 +13,6 @@ using Platform::Sdk::Attribution::AttributionSdk;
 
 namespace {
 
-bool InEditor() {
-    return Platform::Application::HasCurrent() && Platform::Application::Current().IsEditor();
-}
-
 const AnalyticsValue& Required(const AnalyticsParameters& parameters, const std::string& key) {
     const AnalyticsValue* value = parameters.Find(key);
     if (value == nullptr) {
@@ -63,7 +59,7 @@ AppsflyerAnalyticsService::MapAppsFlyerAnalyticsEvents() {
 }
 
 Platform::Task<bool> AppsflyerAnalyticsService::Connect() {
-    if (InEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger, "Trying to connect to AppsFlyer Analytics in Engine editor, skipping",
                               "Connect");
         return Platform::FromResult(false);
@@ -72,7 +68,7 @@ Platform::Task<bool> AppsflyerAnalyticsService::Connect() {
 }
 
 bool AppsflyerAnalyticsService::SendEvent(const std::string& name, const AnalyticsParameters& parameters) {
-    if (InEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger,
                               "Trying to send event " + name + " : " + ParametersJson(parameters) +
                                   " with AppsFlyer Analytics in Engine editor, skipping",

@@ -11,7 +11,7 @@ DisableableAdsService::DisableableAdsService(std::shared_ptr<Shared::IKorvelLogg
 
 Result<VideoAdShowResult> DisableableAdsService::DisabledResult() {
     return Result<VideoAdShowResult>(Shared::ResultType::GenericError, DisabledMessage,
-                                     "Generic.Errors.SomethingWentWrong");
+                                     AdShowFailedMessageKey);
 }
 
 Platform::Task<bool> DisableableAdsService::Initialize(Platform::String analyticsId, Platform::CancellationToken ct) {

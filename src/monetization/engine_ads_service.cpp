@@ -18,10 +18,7 @@ using Shared::TaskExtension::WithCancel;
 
 namespace {
 
-constexpr const char* SomethingWentWrong = "Generic.Errors.SomethingWentWrong";
 constexpr int32_t DefaultKeepAdsLoadedIntervalMs = 60000;
-
-bool InsideEditor() { return Platform::Application::HasCurrent() && Platform::Application::Current().IsEditor(); }
 
 bool InternetReachable() { return Platform::Sdk::Ads::MediationSdk::Current().Settings.InternetReachable; }
 
@@ -48,7 +45,7 @@ EngineAdsService::AdTypeValues EngineAdsService::ValuesOf(bool rewarded) {
 std::shared_ptr<IAdService> EngineAdsService::CreateOrDisabled(
     AdConfiguration adConfiguration, std::shared_ptr<Shared::IKorvelLogger> logger,
     std::shared_ptr<IAnalyticsAggregationService> analyticsService, std::shared_ptr<ISavingService> savingService) {
-    if (!adConfiguration.ENABLED || InsideEditor()) {
+    if (!adConfiguration.ENABLED || Platform::Application::CurrentIsEditor()) {
         return std::make_shared<DisableableAdsService>(std::move(logger));
     }
     return std::make_shared<EngineAdsService>(std::move(logger), std::move(analyticsService), std::move(savingService),
@@ -225,7 +222,7 @@ Platform::Task<EngineAdsService::ShowResult> EngineAdsService::ShowVideoAd(bool 
         // must not take it for a success.
         co_return ShowResult::Failure(
             Platform::String("Show failed with an error - " + CreateAdLoggingInfo(values.type, values.unitId, position)),
-            SomethingWentWrong, Shared::ResultType::GenericError);
+            AdShowFailedMessageKey, Shared::ResultType::GenericError);
     }
     co_return result;
 }
@@ -265,7 +262,7 @@ EngineAdsService::ShowResult EngineAdsService::CreateShowFailResult(const std::s
     } else {
         Log::LogWarning(Logger, fullErrorMessage, "CreateShowFailResult");
     }
-    return ShowResult::Failure(Platform::String(fullErrorMessage), SomethingWentWrong, Shared::ResultType::GenericError);
+    return ShowResult::Failure(Platform::String(fullErrorMessage), AdShowFailedMessageKey, Shared::ResultType::GenericError);
 }
 
 // --- Queries, pause and the keep-loaded poll

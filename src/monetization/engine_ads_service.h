@@ -7,6 +7,7 @@
 #include "foundation/i_korvel_logger.h"
 #include "foundation/option.h"
 #include "monetization/ad_configuration.h"
+#include "monetization/ad_extensions.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/task.h"
@@ -90,25 +91,6 @@ private:
 
     // A show holds the screen from its request until its end, across both types.
     bool showing_ = false;
-};
-
-// Reads a slot: false when it holds no source; true otherwise, with the advert when the source
-// has completed with one.
-struct AdExtensions {
-    template <typename TAd>
-    static bool TryGetSourceResult(
-        const std::optional<Platform::TaskCompletionSource<Shared::Option<TAd>>>& loadingSource,
-        Shared::Option<TAd>& maybeCurrentAd) {
-        maybeCurrentAd = Shared::Option<TAd>::None();
-        if (!loadingSource) {
-            return false;
-        }
-        const auto task = loadingSource->GetTask();
-        if (task.IsCompletedSuccessfully()) {
-            maybeCurrentAd = task.Result();
-        }
-        return true;
-    }
 };
 
 }  // namespace Korvel::Services::Engine

@@ -9,15 +9,7 @@
 namespace Korvel::Services::Engine {
 
 namespace Log = KorvelLoggerExtensions;
-namespace Sdk = Platform::Sdk::Analytics;
-
-namespace {
-
-bool InEditor() {
-    return Platform::Application::HasCurrent() && Platform::Application::Current().IsEditor();
-}
-
-}  // namespace
+namespace FirebaseSdk = Platform::Sdk::Analytics;
 
 FirebaseAnalyticsService::FirebaseAnalyticsService(std::shared_ptr<Shared::IKorvelLogger> logger)
     : Logger(std::move(logger)) {}
@@ -34,23 +26,23 @@ bool FirebaseAnalyticsService::IsEventParameterTruncationErrorIgnored(const std:
 
 Platform::Task<bool> FirebaseAnalyticsService::Connect() {
     Log::LogMessage(Logger, "Connecting to Firebase", "Connect");
-    if (InEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         Log::LogWarning(Logger, "Cannot use firebase analytics in Engine editor, skipping", "Connect");
         co_return true;
     }
-    Sdk::AnalyticsSdk& sdk = Sdk::AnalyticsSdk::Current();
-    const Platform::Task<Sdk::DependencyStatus> check = sdk.CheckAndFixDependenciesAsync();
+    FirebaseSdk::AnalyticsSdk& sdk = FirebaseSdk::AnalyticsSdk::Current();
+    const Platform::Task<FirebaseSdk::DependencyStatus> check = sdk.CheckAndFixDependenciesAsync();
     // The check's outcome is read as a finished task, whatever it ended with.
     try {
         co_await check;
     } catch (...) {
     }
     Log::LogMessage(Logger, "Checking and fixing Firebase dependencies complete", "Connect");
-    Sdk::DependencyStatus status = Sdk::DependencyStatus::UnavailableOther;
+    FirebaseSdk::DependencyStatus status = FirebaseSdk::DependencyStatus::UnavailableOther;
     if (check.IsFaulted()) {
         Log::LogError(Logger,
                       Platform::Format("Could not resolve all Firebase dependencies, returning {0}. Exception: {1}",
-                                       Sdk::ToString(status), check.Exception()->ToString()),
+                                       FirebaseSdk::ToString(status), check.Exception()->ToString()),
                       "Connect");
     } else {
         if (!check.IsCompletedSuccessfully()) {
@@ -60,8 +52,8 @@ Platform::Task<bool> FirebaseAnalyticsService::Connect() {
         status = check.Result();
     }
     Log::LogMessage(Logger, "Done checking and fixing Firebase dependencies", "Connect");
-    if (status != Sdk::DependencyStatus::Available) {
-        Log::LogError(Logger, Platform::Format("Could not resolve all Firebase dependencies: {0}", Sdk::ToString(status)),
+    if (status != FirebaseSdk::DependencyStatus::Available) {
+        Log::LogError(Logger, Platform::Format("Could not resolve all Firebase dependencies: {0}", FirebaseSdk::ToString(status)),
                       "Connect");
         co_return false;
     }
@@ -71,7 +63,7 @@ Platform::Task<bool> FirebaseAnalyticsService::Connect() {
 }
 
 bool FirebaseAnalyticsService::SendEvent(const std::string& name, const AnalyticsParameters& parameters) {
-    if (InEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger,
                               "Trying to send event " + name + " : " + ParametersJson(parameters) +
                                   " with Firebase Analytics in Engine editor, skipping",
@@ -86,7 +78,7 @@ bool FirebaseAnalyticsService::SendEvent(const std::string& name, const Analytic
                       "SendEvent");
         eventName = AnalyticsText::Truncate(eventName, EventNameLimit);
     }
-    std::vector<Sdk::Parameter> converted;
+    std::vector<FirebaseSdk::Parameter> converted;
     bool convertible = true;
     parameters.ForEach([&](const std::string& parameterKey, const AnalyticsValue& value) {
         if (!convertible) {
@@ -138,13 +130,13 @@ bool FirebaseAnalyticsService::SendEvent(const std::string& name, const Analytic
     if (!convertible) {
         return false;
     }
-    Sdk::AnalyticsSdk::Current().LogEvent(eventName, std::move(converted));
+    FirebaseSdk::AnalyticsSdk::Current().LogEvent(eventName, std::move(converted));
     return true;
 }
 
 bool FirebaseAnalyticsService::SetUserProperty(const std::string& key, const AnalyticsValue& value) {
     const std::string valueText = AnalyticsText::ValueText(value);
-    if (InEditor()) {
+    if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger,
                               Platform::Format("Trying to set user property {0} : {1} with Firebase Analytics in "
                                                "Engine editor, skipping",
@@ -181,7 +173,7 @@ bool FirebaseAnalyticsService::SetUserProperty(const std::string& key, const Ana
         }
         text = AnalyticsText::Truncate(text, UserPropertyValueLimit);
     }
-    Sdk::AnalyticsSdk::Current().SetUserProperty(name, text);
+    FirebaseSdk::AnalyticsSdk::Current().SetUserProperty(name, text);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 namespace Korvel::Services::Engine {
 
-namespace Sdk = Platform::Sdk::Notifications;
+namespace NotificationSdk = Platform::Sdk::Notifications;
 
 NotificationService::NotificationService(std::shared_ptr<IAssetService> assetService,
                                          std::shared_ptr<Shared::IKorvelLogger> logger)
@@ -13,12 +13,12 @@ NotificationService::NotificationService(std::shared_ptr<IAssetService> assetSer
 
 Platform::Task<bool> NotificationService::SynchronizeWithServers(Platform::CancellationToken ct) {
     (void)ct;
-    Sdk::NotificationCenter& center = Sdk::NotificationCenter::Current();
+    NotificationSdk::NotificationCenter& center = NotificationSdk::NotificationCenter::Current();
     if (!center.HasUserAuthorizedPermission(NotificationPermission)) {
         center.RequestUserPermission(NotificationPermission);
     }
     center.RegisterNotificationChannel({MainChannelId, MainChannelName,
-                                        static_cast<Sdk::Importance>(MainChannelImportance),
+                                        static_cast<NotificationSdk::Importance>(MainChannelImportance),
                                         MainChannelDescription});
     co_return true;
 }
@@ -26,15 +26,15 @@ Platform::Task<bool> NotificationService::SynchronizeWithServers(Platform::Cance
 void NotificationService::ScheduleNotification(Platform::String title, Platform::String message,
                                                Platform::DateTime fireTimeUtc, int32_t id,
                                                Platform::String smallIcon, Platform::String largeIcon) {
-    Sdk::Notification notification{title.Value(), message.Value(),
+    NotificationSdk::Notification notification{title.Value(), message.Value(),
                                    smallIcon.IsNull() ? DefaultAndroidSmallIcon : smallIcon.Value(), fireTimeUtc,
                                    largeIcon.IsNull() ? DefaultAndroidLargeIcon : largeIcon.Value()};
-    Sdk::NotificationCenter& center = Sdk::NotificationCenter::Current();
+    NotificationSdk::NotificationCenter& center = NotificationSdk::NotificationCenter::Current();
     if (id == 0) {
         center.SendNotification(std::move(notification), MainChannelId);
         return;
     }
-    if (center.CheckScheduledNotificationStatus(id) == Sdk::NotificationStatus::Scheduled) {
+    if (center.CheckScheduledNotificationStatus(id) == NotificationSdk::NotificationStatus::Scheduled) {
         CancelScheduledNotification(id);
     }
     center.SendNotificationWithExplicitID(std::move(notification), MainChannelId, id);
@@ -48,11 +48,11 @@ void NotificationService::ScheduleNotification(Platform::String title, Platform:
 }
 
 void NotificationService::CancelScheduledNotification(int32_t notificationId) {
-    Sdk::NotificationCenter::Current().CancelScheduledNotification(notificationId);
+    NotificationSdk::NotificationCenter::Current().CancelScheduledNotification(notificationId);
 }
 
 void NotificationService::CancelAllScheduledNotifications() {
-    Sdk::NotificationCenter::Current().CancelAllScheduledNotifications();
+    NotificationSdk::NotificationCenter::Current().CancelAllScheduledNotifications();
 }
 
 }  // namespace Korvel::Services::Engine

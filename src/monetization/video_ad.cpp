@@ -15,7 +15,6 @@ using Shared::TaskExtension::WithSoftTimeout;
 
 namespace {
 
-constexpr const char* SomethingWentWrong = "Generic.Errors.SomethingWentWrong";
 
 std::string ErrorCodeReason(int code) { return "ErrorCode: " + std::to_string(code); }
 
@@ -298,7 +297,7 @@ Platform::Task<EngineAdsService::ShowResult> EngineAdsService::VideoAd::Show(Pla
         co_return ShowResult(VideoAdShowResult(adPosition, Platform::String(type), true));
     }
     co_return ShowResult::Failure(Platform::String("Unable to show rewarded ad " + r.FailureReason),
-                                  SomethingWentWrong, Shared::ResultType::GenericError);
+                                  AdShowFailedMessageKey, Shared::ResultType::GenericError);
 }
 
 Platform::Task<Models::AdRevenueModel> EngineAdsService::VideoAd::UpdateAdRevenue(double addedRevenue,

@@ -6,6 +6,9 @@
 
 namespace Korvel::Services {
 
+// The player's text for an advert that could not be shown.
+inline constexpr const char* AdShowFailedMessageKey = "Generic.Errors.SomethingWentWrong";
+
 // What one advert show did; the advert service makes one only for a show watched to its end.
 struct VideoAdShowResult final : Shared::IIdentifiable {
     Platform::String AdPosition;

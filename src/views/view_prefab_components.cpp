@@ -19,13 +19,7 @@ using Json = nlohmann::ordered_json;
 using Platform::PrefabReadContext;
 using Platform::PrefabReader;
 using Platform::ReadField;
-
-template <typename T>
-void ReadReference(const Json& f, const char* name, Platform::Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
-}
+using Platform::PrefabRead::Reference;
 
 void ReadText(const Json& f, const char* name, Platform::String& target) {
     if (const auto found = f.find(name); found != f.end()) {
@@ -75,19 +69,19 @@ void RegisterViewPrefabComponents() {
     AddView<StandaloneFrame>("StandaloneFrame");
     AddInteractable<ButtonElement>("ButtonElement",
                                    [](ButtonElement& c, const Json& f, PrefabReadContext& ctx) {
-                                       ReadReference(f, "Button", c.Button, ctx);
-                                       ReadReference(f, "ButtonImage", c.ButtonImage, ctx);
+                                       Reference(f, "Button", c.Button, ctx);
+                                       Reference(f, "ButtonImage", c.ButtonImage, ctx);
                                    });
     AddInteractable<DropdownElement>("DropdownElement",
                                      [](DropdownElement& c, const Json& f, PrefabReadContext& ctx) {
-                                         ReadReference(f, "Dropdown", c.Dropdown, ctx);
+                                         Reference(f, "Dropdown", c.Dropdown, ctx);
                                      });
     AddInteractable<RefocusListener>("RefocusListener", nullptr);
     AddInteractable<UnfocusListener>("UnfocusListener", nullptr);
     PrefabReader::RegisterComponent<RichTextElement>(
         "RichTextElement", [](RichTextElement& c, const Json& f, PrefabReadContext& ctx) {
             ReadView(c, f);
-            ReadReference(f, "RichText", c.RichText, ctx);
+            Reference(f, "RichText", c.RichText, ctx);
             ReadField(f, "DisableStaticLocalization", c.DisableStaticLocalization);
             ReadField(f, "DisableTextLocalization", c.DisableTextLocalization);
             ReadText(f, "LocalizationKey", c.LocalizationKey);
@@ -99,7 +93,7 @@ void RegisterViewPrefabComponents() {
     PrefabReader::RegisterComponent<RichTextInputElement>(
         "RichTextInputElement", [](RichTextInputElement& c, const Json& f, PrefabReadContext& ctx) {
             ReadView(c, f);
-            ReadReference(f, "RichTextInput", c.RichTextInput, ctx);
+            Reference(f, "RichTextInput", c.RichTextInput, ctx);
             ReadField(f, "MinimumCharacterCount", c.MinimumCharacterCountField);
             ReadField(f, "MaximumCharacterCount", c.MaximumCharacterCountField);
         });
@@ -107,8 +101,8 @@ void RegisterViewPrefabComponents() {
         "ProgressBarElement", [](ProgressBarElement& c, const Json& f, PrefabReadContext& ctx) {
             ReadView(c, f);
             ReadField(f, "Animate", c.Animate);
-            ReadReference(f, "ProgressBar", c.ProgressBarField, ctx);
-            ReadReference(f, "OptionalProgressText", c.OptionalProgressText, ctx);
+            Reference(f, "ProgressBar", c.ProgressBarField, ctx);
+            Reference(f, "OptionalProgressText", c.OptionalProgressText, ctx);
         });
     AddPlain<UpdateListener>("UpdateListener");
     AddPlain<PauseListener>("PauseListener");
@@ -117,8 +111,8 @@ void RegisterViewPrefabComponents() {
     AddPlain<EngineDropdownCanvasOverride>("EngineDropdownCanvasOverride");
     PrefabReader::RegisterComponent<Draggable>(
         "Draggable", [](Draggable& c, const Json& f, PrefabReadContext& ctx) {
-            ReadReference(f, "CanvasGroup", c.CanvasGroup, ctx);
-            ReadReference(f, "DraggedRectTransform", c.DraggedRectTransform, ctx);
+            Reference(f, "CanvasGroup", c.CanvasGroup, ctx);
+            Reference(f, "DraggedRectTransform", c.DraggedRectTransform, ctx);
             ReadField(f, "DraggingDisabled", c.DraggingDisabled);
         });
     PrefabReader::RegisterComponent<SafeAreaSetter>(

@@ -45,7 +45,7 @@ using Korvel::Models::GenerationModel;
 using Korvel::Services::Engine::SavingService;
 using Platform::PreferenceStore;
 
-constexpr const char* Project = "com.korvel.quellmark";
+constexpr const char* KilledProject = "com.korvel.quellmark";
 constexpr int Records = 8;
 constexpr int Kills = 50;
 
@@ -63,7 +63,7 @@ int SavedGeneration(const std::filesystem::path& folder, std::string& problem) {
         problem = engineLog.Lines()[0].Line;
         return -1;
     }
-    SavingService saving(NewDatabase(logger), logger, Project, store);
+    SavingService saving(NewDatabase(logger), logger, KilledProject, store);
     const Platform::Task<std::vector<Korvel::Shared::ModelBox>> read = saving.GetAllData({});
     const std::vector<Korvel::Shared::ModelBox> records = read.Result();
     if (records.empty()) {
@@ -88,7 +88,7 @@ int SavedGeneration(const std::filesystem::path& folder, std::string& problem) {
 [[noreturn]] void SaveForever(const std::filesystem::path& folder, int generation) {
     auto logger = std::make_shared<Testing::CapturingLogger>();
     PreferenceStore store(folder);
-    SavingService saving(NewDatabase(logger), logger, Project, store);
+    SavingService saving(NewDatabase(logger), logger, KilledProject, store);
     for (;;) {
         ++generation;
         for (int i = 0; i < Records; ++i) {

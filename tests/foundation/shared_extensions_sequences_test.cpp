@@ -19,12 +19,12 @@ struct Record {
     bool operator==(const Record&) const = default;
 };
 
-struct IShape {
-    virtual ~IShape() = default;
+struct IFigure {
+    virtual ~IFigure() = default;
     virtual int Corners() const = 0;
 };
 
-struct Square : IShape {
+struct Square : IFigure {
     int Side = 0;
     int Corners() const override { return 4; }
     bool operator==(const Square& other) const { return Side == other.Side; }
@@ -122,7 +122,7 @@ TEST(SharedExtensions, AppendIfNotDefaultAppendsOnlyPresentElements) {
 }
 
 TEST(SharedExtensions, AppendIfNotDefaultTurnsAValueRecordIntoItsInterface) {
-    const std::vector<std::shared_ptr<IShape>> shapes;
+    const std::vector<std::shared_ptr<IFigure>> shapes;
     EXPECT_TRUE(SharedExtensions::AppendIfNotDefault(shapes, Square{}).ToList().empty());
     Square square;
     square.Side = 2;

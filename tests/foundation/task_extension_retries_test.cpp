@@ -30,7 +30,7 @@ protected:
     int attempts = 0;
 };
 
-ExceptionPtr Boom() { return std::make_shared<InvalidOperationException>("boom"); }
+ExceptionPtr Failure() { return std::make_shared<InvalidOperationException>("boom"); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ TEST_F(TaskExtensionRetries, SoftTimeoutWarnsOnceTheDeadlinePassesAndLeavesTheTa
 }
 
 TEST_F(TaskExtensionRetries, SoftTimeoutTreatsAFaultLikeATimeOut) {
-    Task<bool> timed = TE::WithSoftTimeout(Task<bool>::FromException(Boom()), logger, TimeSpan::FromSeconds(2),
+    Task<bool> timed = TE::WithSoftTimeout(Task<bool>::FromException(Failure()), logger, TimeSpan::FromSeconds(2),
                                            CancellationToken::None(), "Initialize");
     EXPECT_FALSE(timed.Result());
     logger->ExpectLines({"[WithSoftTimeout]: Timeout [Initialize] running a task"});
@@ -134,7 +134,7 @@ TEST_F(TaskExtensionRetries, WaitWithRetryStopsAtAnError) {
         nullptr,
         [&calls](CancellationToken) {
             ++calls;
-            return Task<bool>::FromException(Boom());
+            return Task<bool>::FromException(Failure());
         },
         CancellationToken::None(), logger, 2, "x");
     EXPECT_TRUE(retried.IsFaulted());
@@ -186,7 +186,7 @@ TEST_F(TaskExtensionRetries, WaitWithRetryForms3To5) {
 
 TEST_F(TaskExtensionRetries, WithExceptionCatchingTurnsErrorsIntoLines) {
     EXPECT_TRUE(TE::WithExceptionCatching(CompletedTask(), logger, "Sync").Result());
-    EXPECT_FALSE(TE::WithExceptionCatching(Task<>::FromException(Boom()), logger, "Sync").Result());
+    EXPECT_FALSE(TE::WithExceptionCatching(Task<>::FromException(Failure()), logger, "Sync").Result());
     ASSERT_EQ(logger->Entries().size(), 1u);
     EXPECT_EQ(logger->Entries()[0].Caller, "WithExceptionCatching");
     EXPECT_EQ(logger->Entries()[0].Level, LoggingLevel::Error);
@@ -195,13 +195,13 @@ TEST_F(TaskExtensionRetries, WithExceptionCatchingTurnsErrorsIntoLines) {
                                                  0),
               0u);
 
-    EXPECT_FALSE(TE::LogExceptions(Task<>::FromException(Boom()), logger, "Sync").Result());
+    EXPECT_FALSE(TE::LogExceptions(Task<>::FromException(Failure()), logger, "Sync").Result());
     EXPECT_EQ(logger->Entries().back().Caller, "LogExceptions");
 
     std::vector<std::string> stderrLines;
     StandardError::Capture capture([&stderrLines](const std::string& line) { stderrLines.push_back(line); });
-    EXPECT_FALSE(TE::WithExceptionCatching(Task<>::FromException(Boom()), "Boot").Result());
-    EXPECT_EQ(TE::WithExceptionCatching(Task<int>::FromException(Boom()), "Boot").Result(), 0);
+    EXPECT_FALSE(TE::WithExceptionCatching(Task<>::FromException(Failure()), "Boot").Result());
+    EXPECT_EQ(TE::WithExceptionCatching(Task<int>::FromException(Failure()), "Boot").Result(), 0);
     ASSERT_EQ(stderrLines.size(), 2u);
     EXPECT_EQ(stderrLines[0].rfind("Caller: Boot failed a task - Exception: System.InvalidOperationException", 0),
               0u);

@@ -90,7 +90,7 @@ TEST_F(MergeBoardScreenTest, NewPlayerBoardIsLaidOutWithAFramePerItem) {
 // (6,5). Rows 7 to 9 are empty. The sessions below play it through the drawn board.
 constexpr const char* ToolBox2 = "ToolBoxMergeChain+ToolBoxMergeItem2";
 constexpr const char* ToolBox3 = "ToolBoxMergeChain+ToolBoxMergeItem3";
-constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
+constexpr const char* ExperienceStack1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
 
 class MergeBoardSessionTest : public Testing::MergeBoardScreen {
 protected:
@@ -247,14 +247,14 @@ TEST_F(MergeBoardSessionTest, ScriptedSessionSurvivesARestart) {
     EXPECT_EQ(Resource("QmEnergy"), energy - 1);
     EXPECT_TRUE(Played(SoundType::CreatorSpawn));
     // A level-up puts an experience stack in the holder; a tap brings it onto the board.
-    ASSERT_TRUE(Await(Board()->AddMergeItemsToHolder({Platform::String(Experience1)}, lifetime.Token())));
+    ASSERT_TRUE(Await(Board()->AddMergeItemsToHolder({Platform::String(ExperienceStack1)}, lifetime.Token())));
     RunFrames(5);
     const ViewRef<IMergeItemFrame> queued = Board()->GetMergeItemHolder()->MergeItem();
     ASSERT_TRUE(queued);
     driver.Tap(PointOf(queued));
     RunFrames(60);
     EXPECT_TRUE(Played(SoundType::HolderItemSpawn));
-    const ViewRef<IMergeItemFrame> experience = ItemOfType(Experience1);
+    const ViewRef<IMergeItemFrame> experience = ItemOfType(ExperienceStack1);
     ASSERT_TRUE(experience);
     EXPECT_FALSE(Board()->GetMergeItemHolder()->MergeItem());
     // Claim: the experience stack pays and leaves the board.

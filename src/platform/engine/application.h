@@ -84,6 +84,8 @@ public:
 
     static Application& Current();
     static bool HasCurrent();
+    // False without a current application (a plain test).
+    static bool CurrentIsEditor() { return HasCurrent() && Current().IsEditor(); }
     class Scope {
     public:
         explicit Scope(Application& application);

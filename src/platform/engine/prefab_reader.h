@@ -104,4 +104,33 @@ void ReadField(const nlohmann::ordered_json& fields, const char* name, T& target
     }
 }
 
+// The reading steps every template component shares: a reference field, and a list of them.
+namespace PrefabRead {
+
+template <typename T>
+void Reference(const nlohmann::ordered_json& fields, const char* name, Ref<T>& field, PrefabReadContext& ctx) {
+    if (const auto found = fields.find(name); found != fields.end()) {
+        ctx.Reference(field, *found);
+    }
+}
+
+template <typename T>
+void References(const nlohmann::ordered_json& fields, const char* name, std::vector<Ref<T>>& targets,
+                PrefabReadContext& ctx) {
+    const auto found = fields.find(name);
+    if (found == fields.end()) {
+        return;
+    }
+    if (!found->is_array()) {
+        throw FormatException(std::string("Prefab field \"") + name + "\" must be a list of references.");
+    }
+    // Sized once: the pending references point into the list.
+    targets.assign(found->size(), {});
+    for (size_t i = 0; i < found->size(); ++i) {
+        ctx.Reference(targets[i], (*found)[i]);
+    }
+}
+
+}  // namespace PrefabRead
+
 }  // namespace Platform

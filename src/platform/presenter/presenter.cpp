@@ -31,10 +31,6 @@ namespace {
 
 constexpr Uint32 SubSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-Uint8 ToByte(float value) {
-    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.XMin(), b.XMin());
     const float y0 = std::max(a.YMin(), b.YMin());

@@ -43,10 +43,6 @@ struct Line {
     int ascent = 0;
 };
 
-Uint8 ToByte(float value) {
-    return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
 std::optional<SDL_Color> ParseColor(std::string value) {
     std::transform(value.begin(), value.end(), value.begin(),
                    [](unsigned char c) { return std::tolower(c); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -18,6 +20,11 @@ class RichText;
 }
 
 namespace Platform::Presentation {
+
+// A colour channel (0 … 1) as SDL takes it.
+inline std::uint8_t ToByte(float value) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 // Lays out rich texts (colour, bold, italic, size and inline sprite tags; wrapping at the rect's
 // width; alignment; right-to-left and mixed lines in FriBidi's visual order, shaped by SDL2_ttf)

@@ -21,17 +21,11 @@ namespace Platform::Ui {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using PrefabRead::Reference;
 
 template <typename T>
 void Add(const std::string& name, std::function<void(T&, const Json&, PrefabReadContext&)> reader) {
     PrefabReader::RegisterComponent<T>(name, std::move(reader));
-}
-
-template <typename T>
-void ReadReference(const Json& f, const char* name, Ref<T>& field, PrefabReadContext& ctx) {
-    if (const auto found = f.find(name); found != f.end()) {
-        ctx.Reference(field, *found);
-    }
 }
 
 // An enum written by its name ("Sliced") or its number.
@@ -75,7 +69,7 @@ void ReadSelectable(Selectable& c, const Json& f, PrefabReadContext& ctx) {
     bool interactable = c.Interactable();
     ReadField(f, "Interactable", interactable);
     c.SetInteractable(interactable);
-    ReadReference(f, "TargetGraphic", c.TargetGraphic, ctx);
+    Reference(f, "TargetGraphic", c.TargetGraphic, ctx);
 }
 
 Vector2 ReadVector(const Json& f, const char* name, Vector2 fallback) {
@@ -97,7 +91,7 @@ void RegisterPrefabComponents() {
         c.SetSortingOrder(order);
         c.SetSortingLayerName(layer);
         c.SetOverrideSorting(overrideSorting);
-        ReadReference(f, "WorldCamera", c.WorldCamera, ctx);
+        Reference(f, "WorldCamera", c.WorldCamera, ctx);
     });
     Add<CanvasScaler>("CanvasScaler", [](CanvasScaler& c, const Json& f, PrefabReadContext&) {
         c.ReferenceResolution = ReadVector(f, "ReferenceResolution", c.ReferenceResolution);
@@ -160,8 +154,8 @@ void RegisterPrefabComponents() {
                 [](Button& c, const Json& f, PrefabReadContext& ctx) { ReadSelectable(c, f, ctx); });
     Add<Dropdown>("Dropdown", [](Dropdown& c, const Json& f, PrefabReadContext& ctx) {
         ReadSelectable(c, f, ctx);
-        ReadReference(f, "CaptionText", c.CaptionText, ctx);
-        ReadReference(f, "Template", c.Template, ctx);
+        Reference(f, "CaptionText", c.CaptionText, ctx);
+        Reference(f, "Template", c.Template, ctx);
         std::vector<std::string> options;
         ReadField(f, "Options", options);
         c.AddOptions(options);
@@ -171,8 +165,8 @@ void RegisterPrefabComponents() {
     });
     Add<InputField>("InputField", [](InputField& c, const Json& f, PrefabReadContext& ctx) {
         ReadSelectable(c, f, ctx);
-        ReadReference(f, "TextComponent", c.TextComponent, ctx);
-        ReadReference(f, "Placeholder", c.Placeholder, ctx);
+        Reference(f, "TextComponent", c.TextComponent, ctx);
+        Reference(f, "Placeholder", c.Placeholder, ctx);
         ReadField(f, "CharacterLimit", c.CharacterLimit);
         std::string text = c.Text();
         ReadField(f, "Text", text);
@@ -180,8 +174,8 @@ void RegisterPrefabComponents() {
     });
     Add<Slider>("Slider", [](Slider& c, const Json& f, PrefabReadContext& ctx) {
         ReadSelectable(c, f, ctx);
-        ReadReference(f, "FillRect", c.FillRect, ctx);
-        ReadReference(f, "HandleRect", c.HandleRect, ctx);
+        Reference(f, "FillRect", c.FillRect, ctx);
+        Reference(f, "HandleRect", c.HandleRect, ctx);
         ReadEnum(f, "Direction", c.SliderDirection,
                  {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"});
         float minValue = c.MinValue();
@@ -198,8 +192,8 @@ void RegisterPrefabComponents() {
         ReadField(f, "Horizontal", c.Horizontal);
         ReadField(f, "Vertical", c.Vertical);
         ReadField(f, "ScrollSensitivity", c.ScrollSensitivity);
-        ReadReference(f, "Content", c.Content, ctx);
-        ReadReference(f, "Viewport", c.Viewport, ctx);
+        Reference(f, "Content", c.Content, ctx);
+        Reference(f, "Viewport", c.Viewport, ctx);
     });
     Add<LayoutElement>("LayoutElement", [](LayoutElement& c, const Json& f, PrefabReadContext&) {
         ReadField(f, "MinWidth", c.MinWidth);
@@ -267,7 +261,7 @@ void RegisterPrefabComponents() {
     Add<EventSystem>("EventSystem", [](EventSystem& c, const Json& f, PrefabReadContext& ctx) {
         ReadField(f, "PixelDragThreshold", c.PixelDragThreshold);
         ReadField(f, "SendNavigationEvents", c.SendNavigationEvents);
-        ReadReference(f, "FirstSelected", c.FirstSelectedGameObject, ctx);
+        Reference(f, "FirstSelected", c.FirstSelectedGameObject, ctx);
     });
     Add<StandaloneInputModule>("StandaloneInputModule",
                                [](StandaloneInputModule&, const Json&, PrefabReadContext&) {});

@@ -15,7 +15,7 @@ using Platform::SceneObject;
 using Platform::Vector2;
 using Platform::Vector3;
 
-void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what = {}) {
+void ExpectVectorNear(Vector3 actual, Vector3 expected, const std::string& what = {}) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
     EXPECT_NEAR(actual.z, expected.z, 1e-3f) << what;
@@ -31,13 +31,13 @@ TEST_F(Transform, WorldPlacementComposesParentRotationScaleAndPosition) {
     Ref<SceneObject> child = SceneObject::Create("C", parent->TransformRef());
     child->GetTransform().SetLocalPosition({0, 0, 1});
 
-    ExpectNear(child->GetTransform().Position(), {12, 0, 0});
-    ExpectNear(child->GetTransform().EulerAngles(), {0, 90, 0});
-    ExpectNear(parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint({1, 2, 3})),
+    ExpectVectorNear(child->GetTransform().Position(), {12, 0, 0});
+    ExpectVectorNear(child->GetTransform().EulerAngles(), {0, 90, 0});
+    ExpectVectorNear(parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint({1, 2, 3})),
                {1, 2, 3});
 
     child->GetTransform().SetPosition({10, 4, 0});
-    ExpectNear(child->GetTransform().LocalPosition(), {0, 2, 0});
+    ExpectVectorNear(child->GetTransform().LocalPosition(), {0, 2, 0});
 }
 
 TEST_F(Transform, SetParentKeepsWorldOrLocalPlacementAsAsked) {
@@ -49,11 +49,11 @@ TEST_F(Transform, SetParentKeepsWorldOrLocalPlacementAsAsked) {
         child->GetTransform().SetLocalPosition({1, 1, 0});
         child->GetTransform().SetParent(parent->TransformRef(), worldPositionStays);
         if (worldPositionStays) {
-            ExpectNear(child->GetTransform().Position(), {1, 1, 0}, "world kept");
-            ExpectNear(child->GetTransform().LossyScale(), {1, 1, 1}, "world scale kept");
+            ExpectVectorNear(child->GetTransform().Position(), {1, 1, 0}, "world kept");
+            ExpectVectorNear(child->GetTransform().LossyScale(), {1, 1, 1}, "world scale kept");
         } else {
-            ExpectNear(child->GetTransform().LocalPosition(), {1, 1, 0}, "local kept");
-            ExpectNear(child->GetTransform().Position(), {7, 7, 0}, "moved with the parent");
+            ExpectVectorNear(child->GetTransform().LocalPosition(), {1, 1, 0}, "local kept");
+            ExpectVectorNear(child->GetTransform().Position(), {7, 7, 0}, "moved with the parent");
         }
         EXPECT_TRUE(child->GetTransform().Parent() == parent->TransformRef());
         child->GetTransform().SetParent({}, true);
@@ -168,10 +168,10 @@ TEST_F(RectTransformCase, RectFollowsAnchorsPivotSizeDeltaAndAnchoredPosition) {
         rect.SetSizeDelta(c.sizeDelta);
         rect.SetAnchoredPosition(c.anchoredPosition);
         EXPECT_EQ(rect.GetRect(), c.rect) << c.name;
-        ExpectNear(rect.LocalPosition(), Vector3(c.localPosition), c.name);
+        ExpectVectorNear(rect.LocalPosition(), Vector3(c.localPosition), c.name);
         Vector3 corners[4];
         rect.GetWorldCorners(corners);
-        ExpectNear(corners[0], Vector3(c.worldMin), std::string(c.name) + " world corner");
+        ExpectVectorNear(corners[0], Vector3(c.worldMin), std::string(c.name) + " world corner");
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(RectTransformCase, OffsetsMoveEdgesAndFollowParentResize) {
     EXPECT_EQ(rect.OffsetMin(), Vector2(10, 20));
 
     rect.SetPosition({50, 50, 0});
-    ExpectNear(rect.Position(), {50, 50, 0}, "world placement through the anchors");
+    ExpectVectorNear(rect.Position(), {50, 50, 0}, "world placement through the anchors");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using Platform::Vector2;
 namespace Ui = Platform::Ui;
 namespace Presentation = Platform::Presentation;
 
-constexpr int Size = 200;
+constexpr int ScreenSize = 200;
 
 struct Rgb {
     int r, g, b;
@@ -39,12 +39,12 @@ struct Rgb {
 // A 200 x 200 offscreen presenter over a running scene; canvases cover its screen.
 class PresenterTest : public Testing::UiFixture {
 protected:
-    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Size, Size}};
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, ScreenSize, ScreenSize}};
     Testing::TempFolder folder;
 
     static Ref<Ui::Canvas> Canvas(const std::string& name, int order = 0) {
         Ref<Ui::Canvas> canvas = MakeCanvas(name, order);
-        canvas->FitToScreen(Size, Size);
+        canvas->FitToScreen(ScreenSize, ScreenSize);
         return canvas;
     }
 
@@ -341,8 +341,8 @@ TEST_F(PresenterTest, TextIsDrawnInsideItsRectOnly) {
     int inside = 0;
     int red = 0;
     int outside = 0;
-    for (int y = 0; y < Size; ++y) {
-        for (int x = 0; x < Size; ++x) {
+    for (int y = 0; y < ScreenSize; ++y) {
+        for (int x = 0; x < ScreenSize; ++x) {
             const Rgb c = At(x, y);
             if (c == Black) {
                 continue;
@@ -402,13 +402,13 @@ TEST_F(PresenterTest, TextAlignmentPlacesTheLine) {
     text->SetText("ABC");
     text->Alignment = Ui::TextAlignment::BottomRight;
     Draw();
-    std::vector<int> columns = LitColumns(0, 0, Size, 40);
+    std::vector<int> columns = LitColumns(0, 0, ScreenSize, 40);
     ASSERT_FALSE(columns.empty());
     EXPECT_GT(columns.front(), 120);
-    EXPECT_TRUE(LitColumns(0, 60, Size, Size).empty());
+    EXPECT_TRUE(LitColumns(0, 60, ScreenSize, ScreenSize).empty());
     text->Alignment = Ui::TextAlignment::TopLeft;
     Draw();
-    columns = LitColumns(0, 160, Size, Size);
+    columns = LitColumns(0, 160, ScreenSize, ScreenSize);
     ASSERT_FALSE(columns.empty());
     EXPECT_LT(columns.back(), 80);
 }
@@ -421,7 +421,7 @@ TEST_F(PresenterTest, RightToLeftTextStartsAtTheRight) {
     text->IsRightToLeftText = true;
     text->SetText("שלום עולם");
     Draw();
-    const std::vector<int> columns = LitColumns(0, 70, Size, 130);
+    const std::vector<int> columns = LitColumns(0, 70, ScreenSize, 130);
     ASSERT_FALSE(columns.empty());
     EXPECT_GT(columns.front(), 60);
     EXPECT_GE(columns.back(), 190);
@@ -484,8 +484,8 @@ TEST_F(PresenterTest, ScreenshotIsAPngOfTheFrame) {
     ASSERT_TRUE(presenter.SaveScreenshot(file));
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->w, Size);
-    EXPECT_EQ(loaded->h, Size);
+    EXPECT_EQ(loaded->w, ScreenSize);
+    EXPECT_EQ(loaded->h, ScreenSize);
     SDL_FreeSurface(loaded);
     EXPECT_FALSE(presenter.SaveScreenshot(folder.Path() / "missing" / "shot.png"));
 }
@@ -504,7 +504,7 @@ TEST_F(PresenterTest, SpaceAfterAKernedWordKeepsItsWidth) {
     for (const char* word : {"Tell", "Yell", "Well", "Hell"}) {
         text->SetText(std::string(word) + " us");
         Draw();
-        const std::vector<int> columns = LitColumns(0, 80, Size, 120);
+        const std::vector<int> columns = LitColumns(0, 80, ScreenSize, 120);
         for (size_t i = 1; i < columns.size(); ++i) {
             gaps[word] = std::max(gaps[word], columns[i] - columns[i - 1] - 1);
         }

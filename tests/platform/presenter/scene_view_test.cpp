@@ -16,7 +16,7 @@ using Platform::SceneObject;
 using Platform::Vector3;
 namespace Presentation = Platform::Presentation;
 
-constexpr int Size = 200;
+constexpr int ViewSize = 200;
 
 // A unit cube, wound outward as the generator winds its pieces.
 std::shared_ptr<Platform::Mesh> Cube() {
@@ -37,15 +37,15 @@ std::shared_ptr<Platform::Mesh> Cube() {
 // A raw image over the whole 200 x 200 screen showing the camera's texture, a red cube at the origin.
 class SceneViewTest : public Testing::UiFixture {
 public:
-    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Size, Size}};
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, ViewSize, ViewSize}};
     Ref<Platform::Ui::RawImage> view;
     Ref<Platform::Camera> camera;
     Ref<SceneObject> cube;
 
     SceneViewTest() {
         Ref<Platform::Ui::Canvas> canvas = MakeCanvas("Canvas");
-        canvas->FitToScreen(Size, Size);
-        view = MakeGraphic<Platform::Ui::RawImage>("View", canvas->SceneObjectRef(), {100, 100}, {Size, Size});
+        canvas->FitToScreen(ViewSize, ViewSize);
+        view = MakeGraphic<Platform::Ui::RawImage>("View", canvas->SceneObjectRef(), {100, 100}, {ViewSize, ViewSize});
         view->TextureName = "Garage";
         view->Color = {0, 0, 0.5f, 1};
         cube = SceneObject::Create("Cube");
@@ -63,7 +63,7 @@ public:
         camera->GetTransform().SetPosition(position);
         camera->GetTransform().LookAt({0, 0, 0});
     }
-    Color Centre() { return presenter.ReadPixel(Size / 2, Size / 2); }
+    Color Centre() { return presenter.ReadPixel(ViewSize / 2, ViewSize / 2); }
     void Draw() {
         RunFrames(1);
         presenter.Draw(scene);
@@ -84,7 +84,7 @@ TEST_F(SceneViewTest, CameraDrawsTheFacesTowardItLitOverTheRawImage) {
     Place({3, 3, -5});
     Draw();
     EXPECT_EQ(presenter.DrawnSceneTriangleCount(), 6);
-    EXPECT_GT(presenter.ReadPixel(Size / 2, Size / 2 + 20).r, front.r);
+    EXPECT_GT(presenter.ReadPixel(ViewSize / 2, ViewSize / 2 + 20).r, front.r);
 }
 
 TEST_F(SceneViewTest, NothingIsDrawnWithoutAnEnabledCameraOnTheTexture) {
