@@ -55,6 +55,11 @@ ViewRef<IQmFooterNavigationButtonFrame> QmMetaFooterController::GetFooterButton(
     return {};
 }
 
+std::shared_ptr<Services::Engine::IRectTransform> QmMetaFooterController::FooterButtonRect(Platform::String windowId) {
+    ViewRef<IQmFooterNavigationButtonFrame> button = GetFooterButton(windowId);
+    return button ? button->RectTransform() : nullptr;
+}
+
 bool QmMetaFooterController::IsVisible() const {
     if (!View->IsActive()) {
         return false;

@@ -10,13 +10,16 @@
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"
 #include "views/listener_collection.h"
+#include "windows/garage_window.h"
 
 namespace Korvel::Views::Engine {
 
 // The navigation row along the bottom of the meta screen: one button per window; a press slides
 // the window row to that window. It also pulses the garage button's badge while a quest can be
 // completed and slides itself away on request.
-class QmMetaFooterController final : public ViewController<IQmFooterFrame>, public IQmMetaFooterController {
+class QmMetaFooterController final : public ViewController<IQmFooterFrame>,
+                                     public IQmMetaFooterController,
+                                     public IGarageMetaFooter {
 public:
     static constexpr const char* GarageBadgeButtonId = "IGarageWindow";
 
@@ -43,8 +46,9 @@ public:
     Platform::Task<bool> TransitionToWindow(std::shared_ptr<IMetaWindowController> navigationTarget,
                                             Platform::CancellationToken ct);
     Platform::Task<bool> Reset(Platform::CancellationToken ct) override;
-    Platform::Task<bool> HideFooter(Platform::CancellationToken ct);
-    Platform::Task<bool> ShowFooter(Platform::CancellationToken ct);
+    Platform::Task<bool> HideFooter(Platform::CancellationToken ct) override;
+    Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) override;
+    std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override;
     bool IsVisible() const override;
     void SetUpFooterButtons();
     Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);

@@ -6,6 +6,7 @@
 #include "platform/engine/preference_store.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "progression/i_player_service.h"
+#include "windows/garage_window.h"
 
 namespace Korvel::Views::Engine {
 
@@ -48,7 +49,16 @@ std::vector<QmMetaWindowSlot> QmMetaWindowRow() {
              return std::make_shared<Engine::QmMetaMergeWindowController>(std::move(dependencies), std::move(parent),
                                                                           positionOffset);
          }},
-        Placeholder(MetaWindowIds::Garage, 1, "Meta.Windows.Garage"),
+        {MetaWindowIds::Garage, 1,
+         [](std::shared_ptr<QmViewControllerDependencies> dependencies, std::shared_ptr<Services::Engine::ITransform> parent,
+            float positionOffset) -> std::shared_ptr<IMetaWindowController> {
+             auto game = std::make_shared<GarageGameServices>();
+             game->MergeQuestService = dependencies->MergeQuestService;
+             game->CarCollectionService = dependencies->CarCollectionService;
+             game->ParticleService = dependencies->ParticleService;
+             return std::make_shared<GarageWindowController>(std::move(dependencies), std::move(game), std::move(parent),
+                                                             positionOffset);
+         }},
         // The mission window is switched off for good.
         Placeholder(MetaWindowIds::Mission, 2, "Meta.Windows.Missions",
                     [](const QmViewControllerDependencies&) { return false; }),
@@ -151,6 +161,9 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
         if (window == merge) {
             merge->SetMetaHeaderController(header);
             merge->SetMetaFooterController(footer);
+        } else if (auto garage = std::dynamic_pointer_cast<Engine::GarageWindowController>(window)) {
+            garage->SetMetaHeaderController(header);
+            garage->SetMetaFooterController(footer);
         } else if (auto neighbour = std::dynamic_pointer_cast<IQmMetaWindowNeighbours>(window)) {
             neighbour->SetMetaNeighbours(header, footer, merge);
         }

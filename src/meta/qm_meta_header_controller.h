@@ -8,6 +8,7 @@
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/progression_events.h"
 #include "views/listener_collection.h"
+#include "windows/garage_window.h"
 
 namespace Korvel::Views::Engine {
 
@@ -20,7 +21,7 @@ using NavigateToWindowFunction =
 // The bar across the top of the meta screen: the player's resources, name, level and experience,
 // the settings and chat-invite buttons. The board, the garage and the store aim flying rewards at
 // its bars and slide it away around full-screen sequences.
-class QmMetaHeaderController final : public ViewController<IQmHeaderFrame> {
+class QmMetaHeaderController final : public ViewController<IQmHeaderFrame>, public IGarageMetaHeader {
 public:
     static constexpr const char* SettingsPopupId = "ISettingsPopup";
     // The outside chat service's invite address.
@@ -36,8 +37,9 @@ public:
     ViewRef<IButtonElement> DiscordButton() const { return View->DiscordButton(); }
     std::shared_ptr<SettingsPopupController> SettingsPopup() const;
 
-    Platform::Task<bool> HideHeader(Platform::CancellationToken ct);
-    Platform::Task<bool> ShowHeader(Platform::CancellationToken ct);
+    Platform::Task<bool> HideHeader(Platform::CancellationToken ct) override;
+    Platform::Task<bool> ShowHeader(Platform::CancellationToken ct) override;
+    std::shared_ptr<Services::Engine::IRectTransform> XPBar() override { return View->ProfileBarFrame()->XPBar(); }
     // The header and every resource bar are active.
     bool IsVisible() const override;
 

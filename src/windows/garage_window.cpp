@@ -310,8 +310,8 @@ Platform::Task<bool> GarageWindowController::OnCompleteRestoreButtonClicked(Plat
     if (garageWorld_) {
         garageWorld_->CarCompletedCameraFocusActive = false;
     }
-    if (footer_) {
-        co_await footer_->PressFooterButton(Platform::String(MetaWindowIds::CarCollection), ct);
+    if (const auto footer = footer_.lock()) {
+        co_await footer->PressFooterButton(Platform::String(MetaWindowIds::CarCollection), ct);
     }
     const Shared::Option<Models::MergeQuestModel> quest =
         co_await WithCancel(GetActiveQuest(ct), ct, Platform::String("OnCompleteRestoreButtonClicked"));
@@ -345,8 +345,10 @@ Platform::Task<bool> GarageWindowController::HideUI(Platform::CancellationToken 
     auto keep = shared_from_this();
     const Platform::String caller("HideUI");
     std::vector<Platform::Task<bool>> runs;
-    runs.push_back(header_ ? WithCancel(header_->HideHeader(ct), ct, caller) : Platform::FromResult(true));
-    runs.push_back(footer_ ? WithCancel(footer_->HideFooter(ct), ct, caller) : Platform::FromResult(true));
+    const auto header = header_.lock();
+    const auto footer = footer_.lock();
+    runs.push_back(header ? WithCancel(header->HideHeader(ct), ct, caller) : Platform::FromResult(true));
+    runs.push_back(footer ? WithCancel(footer->HideFooter(ct), ct, caller) : Platform::FromResult(true));
     runs.push_back(View->HideQuestListAnimation() ? WithCancel(View->HideQuestListAnimation()->Animate(ct), ct, caller)
                                                   : Platform::FromResult(true));
     runs.push_back(WithCancel(View->CarProgressBarFrame()->FadeOut(ct), ct, caller));
@@ -360,8 +362,10 @@ Platform::Task<bool> GarageWindowController::ShowUI(Platform::CancellationToken 
     auto keep = shared_from_this();
     const Platform::String caller("ShowUI");
     std::vector<Platform::Task<bool>> runs;
-    runs.push_back(header_ ? WithCancel(header_->ShowHeader(ct), ct, caller) : Platform::FromResult(true));
-    runs.push_back(footer_ ? WithCancel(footer_->ShowFooter(ct), ct, caller) : Platform::FromResult(true));
+    const auto header = header_.lock();
+    const auto footer = footer_.lock();
+    runs.push_back(header ? WithCancel(header->ShowHeader(ct), ct, caller) : Platform::FromResult(true));
+    runs.push_back(footer ? WithCancel(footer->ShowFooter(ct), ct, caller) : Platform::FromResult(true));
     runs.push_back(View->HideQuestListAnimation()
                        ? WithCancel(View->HideQuestListAnimation()->AnimateInverse(ct), ct, caller)
                        : Platform::FromResult(true));

@@ -107,8 +107,9 @@ public:
                            std::shared_ptr<GarageGameServices> game,
                            std::shared_ptr<Services::Engine::ITransform> viewParent, float positionOffset);
 
-    void SetMetaHeaderController(std::shared_ptr<IGarageMetaHeader> header) { header_ = std::move(header); }
-    void SetMetaFooterController(std::shared_ptr<IGarageMetaFooter> footer) { footer_ = std::move(footer); }
+    // Held weakly: the caller keeps them alive.
+    void SetMetaHeaderController(const std::shared_ptr<IGarageMetaHeader>& header) { header_ = header; }
+    void SetMetaFooterController(const std::shared_ptr<IGarageMetaFooter>& footer) { footer_ = footer; }
 
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
     // Throws before the window is loaded.
@@ -155,8 +156,9 @@ private:
                                        Platform::CancellationToken ct);
 
     std::shared_ptr<GarageGameServices> game_;
-    std::shared_ptr<IGarageMetaHeader> header_;
-    std::shared_ptr<IGarageMetaFooter> footer_;
+    // The menu that owns the header and footer also owns this window: held weakly, so no cycle.
+    std::weak_ptr<IGarageMetaHeader> header_;
+    std::weak_ptr<IGarageMetaFooter> footer_;
     std::vector<ViewRef<IGarageMergeQuestButtonFrame>> questButtonFrames_;
     std::shared_ptr<Shared::ISubscription> cameraOrbitSubscription_;
     Platform::Ref<GarageWorldController> garageWorld_;

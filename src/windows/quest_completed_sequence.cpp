@@ -174,12 +174,17 @@ Platform::Task<bool> GarageWindowController::RunQuestCompleted(Models::MergeQues
 
     // 8. The reward flights; a restored car shows none.
     if (!quest.CompletesCar) {
+        const auto header = header_.lock();
+        const auto footer = footer_.lock();
         if (quest.RewardExperience >= 1) {
-            co_await PlayParticles(ParticleType::FlyingResourceExperience, quest.RewardExperience,
-                                   header_ ? header_->XPBar() : nullptr, {}, {100, 0}, ct);
+            // Named, not a temporary of the awaited call: g++ 12 releases a conditional's temporary
+            // inside a co_await twice.
+            const std::shared_ptr<Services::Engine::IRectTransform> xpBar = header ? header->XPBar() : nullptr;
+            co_await PlayParticles(ParticleType::FlyingResourceExperience, quest.RewardExperience, xpBar, {},
+                                   {100, 0}, ct);
         }
         std::shared_ptr<Services::Engine::IRectTransform> mergeButton =
-            footer_ ? footer_->FooterButtonRect(Platform::String(MetaWindowIds::QmMetaMerge)) : nullptr;
+            footer ? footer->FooterButtonRect(Platform::String(MetaWindowIds::QmMetaMerge)) : nullptr;
         if (!quest.RewardMergeItemId.IsNullOrEmpty()) {
             if (Platform::Ref<Platform::Sprite> sprite = spriteOf(quest.RewardMergeItemId)) {
                 co_await PlayParticles(ParticleType::FlyingMergeItem, 1, mergeButton, sprite, {-100, 0},

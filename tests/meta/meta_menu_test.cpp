@@ -60,9 +60,8 @@ TEST_F(MetaMenuTest, WindowsLieOneWidthApartAndKeepTheirHeight) {
         if (c.offset == 0) {
             EXPECT_FALSE(std::signbit(window->WindowsParentTargetX())) << "no negated zero";
         }
-        auto controller = std::dynamic_pointer_cast<Korvel::Views::Engine::MetaPlaceholderWindowController>(window);
-        const auto rect = controller ? controller->GetView()->RectTransform()
-                                     : menu->QmMetaMergeWindowController()->GetView()->RectTransform();
+        const auto rect = WindowRect(c.id);
+        ASSERT_NE(rect, nullptr) << c.id;
         EXPECT_EQ(rect->OffsetMin().x, c.offset) << c.id;
         EXPECT_EQ(rect->OffsetMax().x, c.offset) << c.id;
         // The templates stretch over the row: their vertical edges stay on the row's.
@@ -101,9 +100,6 @@ TEST_F(MetaMenuTest, EveryFooterButtonSlidesToItsWindowAndBack) {
         EXPECT_EQ(RowX(), menu->WindowController(Platform::String(id))->WindowsParentTargetX()) << id;
         EXPECT_TRUE(menu->WindowController(Platform::String(id))->IsShown()) << id;
         EXPECT_FALSE(menu->QmMetaMergeWindowController()->IsShown()) << id;
-        if (std::string(id) == Garage) {
-            Shoot("meta_menu_garage_placeholder");
-        }
         TapFooter(QmMetaMerge);
         RunFrames(60);
         EXPECT_EQ(Active(), QmMetaMerge);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -52,6 +53,7 @@
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/ui_root.h"
+#include "windows/garage_window.h"
 
 namespace Testing {
 
@@ -121,6 +123,9 @@ protected:
         localization->ChangeLanguage("en-US");
         Await(saving->ForceReadDataFromDisk({}));
         WriteConfigurations();
+        if (boardItems) {
+            PutBoard(*boardItems);
+        }
         Await(database->Upsert(Korvel::Models::TimeModel(Platform::DateTime::UtcNow(), Platform::DateTime::UtcNow()),
                                {}, "Test"));
         Korvel::Models::StoreModel store;
@@ -133,6 +138,7 @@ protected:
                                                                         player);
         Await(quests->SynchronizeWithServers(lifetime.Token()));
         cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
+        ASSERT_TRUE(Await(cars->SynchronizeWithServers(lifetime.Token())));
         streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, ads, player);
 
         uiRoot = FakeUIRoot::Create();
@@ -204,6 +210,30 @@ protected:
         }
     }
 
+    // The board saved on the device holds these item types row by row, in place of a new player's.
+    void PutBoard(const std::vector<std::string>& items) {
+        const auto configuration =
+            Await(assets->LoadAsset<Korvel::Models::Engine::PlayerConfiguration>("PlayerConfiguration", {}, true));
+        std::map<std::string, Korvel::Models::MergeItemConfigurationModel> types;
+        for (const auto& chain : configuration->MergeChainConfigurations) {
+            for (const auto& type : chain.MergeChain) {
+                types.emplace(type.TYPEID.Value(), type);
+            }
+        }
+        Korvel::Models::MergeBoardConfigurationModel empty = configuration->MergeBoardConfiguration.Clone();
+        empty.InitialBoardItems.clear();
+        Korvel::Models::MergeBoardModel model(Platform::String("MetaMergeBoard"), empty, 7, {});
+        int index = 0;
+        for (const std::string& id : items) {
+            // Cells count from 1.
+            const Korvel::Services::BoardPosition position(index % 7 + 1, index / 7 + 1);
+            model.AddMergeItem(model.CreateMergeItem(types.at(id), false, 0, "", position), false);
+            ++index;
+        }
+        Await(database->Upsert(model, {}, "Test"));
+        Await(saving->SaveData(model, {}, false));
+    }
+
     template <typename T>
     T Await(Platform::Task<T> task) {
         EXPECT_TRUE(RunUntilComplete(task, 3000));
@@ -217,6 +247,25 @@ protected:
     std::shared_ptr<Korvel::Views::Engine::QmMetaFooterController> Footer() const { return menu->FooterController(); }
     std::shared_ptr<Korvel::Views::Engine::QmMetaHeaderController> Header() const { return menu->HeaderController(); }
     std::string Active() const { return Footer()->ActiveWindowViewTypeName(); }
+    // The rectangle of a window's view in the row.
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> WindowRect(const std::string& windowId) const {
+        return WindowRectOf<Korvel::Views::Engine::MetaPlaceholderWindowController,
+                            Korvel::Views::Engine::QmMetaMergeWindowController,
+                            Korvel::Views::Engine::GarageWindowController>(
+            menu->WindowController(Platform::String(windowId)));
+    }
+    template <typename First, typename... Rest>
+    static std::shared_ptr<Korvel::Services::Engine::IRectTransform> WindowRectOf(
+        const std::shared_ptr<Korvel::Views::IMetaWindowController>& window) {
+        if (const auto typed = std::dynamic_pointer_cast<First>(window)) {
+            return typed->GetView()->RectTransform();
+        }
+        if constexpr (sizeof...(Rest) > 0) {
+            return WindowRectOf<Rest...>(window);
+        } else {
+            return nullptr;
+        }
+    }
     float RowX() const { return menu->GetMenuView()->WindowParent()->LocalPosition().x; }
     Platform::Vector2 ButtonPoint(const std::string& windowId) const {
         return InputDriver::CenterOf(*Footer()->GetFooterButton(Platform::String(windowId))->RealSceneObject());
@@ -271,6 +320,8 @@ protected:
 
     int Width = 1080;
     int Height = 1920;
+    // Set before Start: the board the player left, in place of a new player's.
+    std::optional<std::vector<std::string>> boardItems;
     TempFolder folder;
     std::optional<Platform::PreferenceStore> preferences;
     std::optional<Platform::PreferenceStore::Scope> preferencesScope;
