@@ -223,9 +223,9 @@ TEST_F(FtuePlay, ANewPlayerIsLedThroughTheIntroAndTheBoardToTheGarage) {
     PlayToTheGarage(true);
 }
 
-// The whole first play, then a later start that goes straight to the meta menu. It needs the
-// garage hosted in the meta menu's window row.
-TEST_F(FtuePlay, DISABLED_ANewPlayerIsLedThroughTheFirstPlayAndALaterStartGoesStraightToTheMenu) {
+// The whole first play, with pictures of the garage step and the level-up popup at the end, then
+// a later start that goes straight to the meta menu.
+TEST_F(FtuePlay, ANewPlayerIsLedThroughTheFirstPlayAndALaterStartGoesStraightToTheMenu) {
     PlayToTheGarage(false);
     ASSERT_FALSE(HasFatalFailure());
     // In the garage: the hand on the first quest's button.
