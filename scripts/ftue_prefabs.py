@@ -139,7 +139,8 @@ def character_frame(root, step, line):
     """The mechanic with the step's line beside him, near the top of the screen."""
     name = f"Step{step}"
     path = join(root, name)
-    return gp.node(name, (0, -330), (1000, 280), anchor=(0.5, 1), active=False, components=[
+    # Just below the header, over the board's top rows, which the first play leaves empty.
+    return gp.node(name, (0, -410), (1000, 280), anchor=(0.5, 1), active=False, components=[
         gp.comp("FtueCharacterFrame", FtueStep=step),
     ], children=[
         picture("Mechanic", (-380, -10), (220, 330), "FtueMechanic"),

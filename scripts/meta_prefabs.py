@@ -192,13 +192,15 @@ def meta_menu():
         gp.image([0.20, 0.15, 0.32, 1], sprite="Dimmer", raycast=True),
         comp("QmMetaGameMenu", WindowParent=ref("Windows", "RectTransform"), HeaderFrame=ref("Header", "QmHeaderFrame"),
              QmFooterFrame=ref("Footer", "QmFooterFrame"), SoundParentFrame=ref("Sounds", "SoundParentFrame"),
-             ParticleParentFrame=ref("Particles", "ParticleParentFrame")),
+             ParticleParentFrame=ref("Particles", "ParticleParentFrame"),
+             InputBlockerFrame=ref("InputBlockerFrame", "InputBlockerFrame"),
+             IntroFrame=ref("QmIntroFrame", "QmIntroFrame")),
     ], children=[
         windows, header(), footer(), sound_parent(), particle_parent(),
-        # The tutorial's frames: filled by the tutorial.
+        # The tutorial's frames, last so that they cover the rest.
         stretch("InputBlockerFrame", active=False), stretch("QmIntroFrame", active=False),
     ])
-    return tree
+    return gp.ftue_prefabs().fill_menu(tree)
 
 
 def merge_window():
@@ -235,7 +237,8 @@ def placeholder_window():
 def level_up_popup():
     panel = "Panel"
     reward = panel + "/Rewards/Reward"
-    return gp.popup_shell("LevelUpPopup", "", "LevelUpPopup", {
+    # The tutorial knows the popup on screen by a name that starts with its view id.
+    return gp.popup_shell("ILevelUpPopup", "", "LevelUpPopup", {
         "ConfirmButtons": [ref(panel + "/CompleteButton", "ButtonElement")],
         "DeclineButtons": [ref(panel + "/CloseButton", "ButtonElement")],
         "CompleteButton": ref(panel + "/CompleteButton", "ButtonElement"),

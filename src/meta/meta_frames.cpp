@@ -223,6 +223,8 @@ void RegisterMetaPrefabComponents() {
         Reference(f, "QmFooterFrame", c.QmFooterFrameField, ctx);
         Reference(f, "SoundParentFrame", c.SoundParentFrameField, ctx);
         Reference(f, "ParticleParentFrame", c.ParticleParentFrameField, ctx);
+        Reference(f, "InputBlockerFrame", c.InputBlockerFrameField, ctx);
+        Reference(f, "IntroFrame", c.IntroFrameField, ctx);
     });
     PrefabReader::RegisterComponent<QmMetaMergeWindow>(
         "QmMetaMergeWindow", [](QmMetaMergeWindow& c, const Json& f, PrefabReadContext& ctx) {

@@ -10,6 +10,8 @@
 #include "content/component_wrappers.h"
 #include "content/engine_transform_wrappers.h"
 #include "merge/merge_board_frames.h"
+#include "meta/input_blocker_frame.h"
+#include "meta/intro_frame.h"
 #include "platform/ui/graphic.h"
 #include "views/popup_controller.h"
 #include "views/ui_elements.h"
@@ -203,6 +205,9 @@ public:
     virtual ViewRef<IQmFooterFrame> QmFooterFrame() = 0;
     virtual ViewRef<ISoundParentFrame> SoundParentFrame() = 0;
     virtual ViewRef<IParticleParentFrame> ParticleParentFrame() = 0;
+    // The tutorial's frames, above everything else of the menu.
+    virtual ViewRef<IInputBlockerFrame> InputBlockerFrame() = 0;
+    virtual ViewRef<IQmIntroFrame> IntroFrame() = 0;
 };
 
 class QmMetaGameMenu final : public Platform::ComponentOf<QmMetaGameMenu, Menu<IQmMetaGameMenu>>,
@@ -213,6 +218,8 @@ public:
     Platform::Ref<Engine::QmFooterFrame> QmFooterFrameField;
     Platform::Ref<Engine::SoundParentFrame> SoundParentFrameField;
     Platform::Ref<Engine::ParticleParentFrame> ParticleParentFrameField;
+    Platform::Ref<Engine::InputBlockerFrame> InputBlockerFrameField;
+    Platform::Ref<QmIntroFrame> IntroFrameField;
 
     std::shared_ptr<Services::Engine::IRectTransform> WindowParent() override;
     ViewRef<IQmHeaderFrame> HeaderFrame() override { return ViewRef<IQmHeaderFrame>(HeaderFrameField); }
@@ -221,6 +228,8 @@ public:
     ViewRef<IParticleParentFrame> ParticleParentFrame() override {
         return ViewRef<IParticleParentFrame>(ParticleParentFrameField);
     }
+    ViewRef<IInputBlockerFrame> InputBlockerFrame() override { return ViewRef<IInputBlockerFrame>(InputBlockerFrameField); }
+    ViewRef<IQmIntroFrame> IntroFrame() override { return ViewRef<IQmIntroFrame>(IntroFrameField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         visitor.Visit(WindowParentField);
@@ -228,6 +237,8 @@ public:
         visitor.Visit(QmFooterFrameField);
         visitor.Visit(SoundParentFrameField);
         visitor.Visit(ParticleParentFrameField);
+        visitor.Visit(InputBlockerFrameField);
+        visitor.Visit(IntroFrameField);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "data/i_database.h"
 #include "merge/i_merge_service.h"
 #include "meta/meta_frames.h"
+#include "meta/qm_meta_ftue_screens.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "monetization/i_notification_service.h"
@@ -77,7 +78,10 @@ std::shared_ptr<GameView> QmEngineGameViewFactory::ConstructGameView(
 namespace Korvel::Services {
 
 std::shared_ptr<Views::Engine::EngineGameViewFactory> QmEngineGameViewFactoryAsset::MakeViewFactory() const {
-    return std::make_shared<Views::Engine::QmEngineGameViewFactory>();
+    auto factory = std::make_shared<Views::Engine::QmEngineGameViewFactory>();
+    // A new player's first show of the meta menu plays the tutorial.
+    factory->Tutorial = std::make_shared<Views::Engine::QmMetaMenuFtue>();
+    return factory;
 }
 
 }  // namespace Korvel::Services

@@ -2,6 +2,7 @@
 
 #include "data/store_models.h"
 #include "foundation/korvel_logger_extensions.h"
+#include "meta/qm_meta_ftue_screens.h"
 #include "platform/engine/preference_store.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "progression/i_player_service.h"
@@ -106,6 +107,19 @@ std::shared_ptr<IMetaWindowController> QmMetaGameMenuController::GarageWindowCon
     return WindowController(MetaWindowIds::Garage);
 }
 
+std::shared_ptr<Engine::InputBlockerFrameController> QmMetaGameMenuController::InputBlockerFrameController() const {
+    return GetLoadedViewController<Engine::InputBlockerFrameController>(
+        Platform::String(Engine::InputBlockerFrameController::ViewId));
+}
+
+std::shared_ptr<IFtueScreens> QmMetaGameMenuController::FtueScreens() {
+    if (!ftueScreens_) {
+        ftueScreens_ = std::make_shared<QmMetaFtueScreens>(
+            std::dynamic_pointer_cast<QmMetaGameMenuController>(weak_from_this().lock()));
+    }
+    return ftueScreens_;
+}
+
 std::shared_ptr<IMetaWindowController> QmMetaGameMenuController::WindowController(const Platform::String& id) const {
     return GetLoadedViewController<IMetaWindowController>(id);
 }
@@ -134,7 +148,7 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
         View->HeaderFrame());
     auto footer = std::make_shared<QmMetaFooterController>(game_, View->QmFooterFrame(), windowParent, windows);
     ViewControllerList controllers{header, footer};
-    // The tutorial's input blocker joins here when the tutorial brings it.
+    controllers.push_back(std::make_shared<Engine::InputBlockerFrameController>(Dependencies, View->InputBlockerFrame()));
     controllers.push_back(SoundController::Create(game_, View->SoundParentFrame(),
                                                   View->SoundParentFrame()->SoundParent()));
     controllers.push_back(ParticleController::Create(game_, View->ParticleParentFrame(),

@@ -16,6 +16,7 @@
 namespace Korvel::Views::Engine {
 
 class QmMetaGameMenuController;
+class IFtueScreens;
 
 // The first-time tutorial as the meta menu starts it, on its first show while the preference
 // "ftuecompleted" is 0. The menu does not await it.
@@ -71,6 +72,9 @@ public:
     std::shared_ptr<Engine::LevelUpPopupController> LevelUpPopupController() const;
     std::shared_ptr<Engine::QmMetaMergeWindowController> QmMetaMergeWindowController() const;
     std::shared_ptr<IMetaWindowController> GarageWindowController() const;
+    std::shared_ptr<Engine::InputBlockerFrameController> InputBlockerFrameController() const;
+    // What the tutorial reaches of this menu; made once, on first use.
+    std::shared_ptr<IFtueScreens> FtueScreens();
     std::shared_ptr<IMetaWindowController> GetActiveWindowController() const;
     std::shared_ptr<IMetaWindowController> WindowController(const Platform::String& id) const;
     ViewRef<IQmMetaGameMenu> GetMenuView() const { return View; }
@@ -92,6 +96,7 @@ private:
 
     std::shared_ptr<QmViewControllerDependencies> game_;
     std::shared_ptr<IQmMetaMenuTutorial> tutorial_;
+    std::shared_ptr<IFtueScreens> ftueScreens_;
     std::vector<QmMetaWindowSlot> windowRow_;
     bool shownBefore_ = false;
     // Level-ups show one popup at a time: each flow waits for the one before it.

@@ -30,7 +30,13 @@ namespace Testing {
 // and an input driver that plays a player's touches and keys.
 class GameBench : public FrameFixture {
 protected:
-    GameBench() { settings.PersistentDataPath = folder.Path(); }
+    GameBench() {
+        settings.PersistentDataPath = folder.Path();
+        // A player past the first-time tutorial, whose intro and blocker would cover the screen; the
+        // device counts as migrated already, since the migration of a new install resets the flag.
+        preferences.SetInt("ftuecompleted", 1);
+        preferences.SetString("PlayerDataMigration", application.Version());
+    }
 
     ~GameBench() override { Shutdown(); }
 

@@ -21,13 +21,13 @@ TEST_F(MetaMenuTest, ShowsTheBoardBetweenHeaderAndFooter) {
     EXPECT_TRUE(menu->QmMetaMergeWindowController()->IsShown());
     EXPECT_GT(menu->QmMetaMergeWindowController()->GetMergeItemCount(), 0) << "the board is filled";
     EXPECT_FALSE(menu->GarageWindowController()->IsShown()) << "only the window on screen is shown";
-    // The sub-controllers in their order; the tutorial's blocker comes with the tutorial.
+    // The sub-controllers in their order.
     std::vector<std::string> ids;
     for (const auto& [id, controller] : menu->GetLoadedViewControllers()) {
         ids.push_back(id);
     }
-    EXPECT_EQ(ids, (std::vector<std::string>{"IQmHeaderFrame", "IQmFooterFrame", "SoundController",
-                                             "ParticleController", "ILevelUpPopup", QmStore, CarCollection,
+    EXPECT_EQ(ids, (std::vector<std::string>{"IQmHeaderFrame", "IQmFooterFrame", "IInputBlockerFrame",
+                                             "SoundController", "ParticleController", "ILevelUpPopup", QmStore, CarCollection,
                                              QmMetaMerge, Garage, Mission}));
     EXPECT_EQ(BarText("QmEnergy"), std::to_string(Resource("QmEnergy")));
     EXPECT_EQ(BarText("QmGems"), std::to_string(Resource("QmGems")));

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/presenter/presenter.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "support/game_session.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Platform::Ref;
+using Platform::SceneObject;
+using Platform::Vector2;
+
+constexpr int Width = 1080;
+constexpr int Height = 1920;
+
+const std::vector<std::string> IntroTranscript = {"0 IntroShown", "10 IntroSpeech1", "11 IntroSpeech2",
+                                                  "12 IntroSpeech3", "100 IntroCompleted"};
+const std::vector<std::string> FullTranscript = {
+    "0 IntroShown", "10 IntroSpeech1", "11 IntroSpeech2", "12 IntroSpeech3", "100 IntroCompleted",
+    "110 GuidedMerge1", "111 GuidedMerge2", "112 GuidedMerge3", "120 GuidedQuestItemConstruction1",
+    "130 GuidedNavigationGarage1", "131 GuidedQuestPopupOpen1", "132 GuidedQuestPopupClose1",
+    "150 GuidedNavigationMerge1", "151 GuidedHolderCollection1", "152 GuidedHolderSpawn1",
+    "160 GuidedItemCollection1", "170 GuidedLevelUpPopupClose1", "TutorialCompleted FtueTutorial"};
+
+// The game started on a fresh data folder, played by a player who taps through the intro when a
+// speech bubble is up and then does what the pointer hand on screen shows: a drag where the hand
+// moves, a tap where it stays. Quitting ends the session; a later start runs on the same folder.
+class FtuePlay : public ::testing::Test {
+protected:
+    void Start() {
+        game = std::make_unique<Testing::GameSession>(folder.Path(), nextStart);
+        ASSERT_TRUE(game->Boot());
+    }
+    void Quit() {
+        nextStart = game->UtcNow() + Platform::TimeSpan::FromMinutes(1);
+        game.reset();
+    }
+
+    static Ref<SceneObject> Child(const Ref<SceneObject>& object, const std::string& name) {
+        if (!object) {
+            return {};
+        }
+        for (const auto& child : object->Children()) {
+            if (child->Name() == name) {
+                return Ref<SceneObject>(child);
+            }
+        }
+        return {};
+    }
+
+    static Ref<SceneObject> Intro() { return Testing::GameSession::Find("QmIntroFrame"); }
+    static Ref<SceneObject> Blocker() { return Testing::GameSession::Find("InputBlockerFrame"); }
+    static Ref<SceneObject> Pointer() { return Child(Blocker(), "Pointer"); }
+
+    static bool PointerShown() {
+        const auto pointer = Pointer();
+        if (!pointer || !pointer->ActiveInHierarchy()) {
+            return false;
+        }
+        const auto image = pointer->GetComponent<Platform::Ui::Image>();
+        const auto group = pointer->GetComponent<Platform::Ui::CanvasGroup>();
+        return image && image->Enabled() && group && group->Alpha() > 0.5f;
+    }
+    // Where the fingertip is: the hand's pivot.
+    static Vector2 PointerAt() { return Pointer()->GetTransform().Position().XY(); }
+
+    // A speech bubble of the intro, faded in all the way.
+    static bool BubbleUp() {
+        const auto content = Child(Intro(), "Content");
+        for (const char* name : {"Speech1", "Speech2", "Speech3"}) {
+            const auto bubble = Child(content, name);
+            if (bubble && bubble->ActiveInHierarchy() &&
+                bubble->GetComponent<Platform::Ui::CanvasGroup>()->Alpha() > 0.99f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool WaitFor(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames && !condition(); ++i) {
+            game->Frame();
+        }
+        return condition();
+    }
+
+    // Taps the intro through, one tap per bubble, until it is gone.
+    void PlayIntro() {
+        ASSERT_TRUE(WaitFor([] { return static_cast<bool>(Intro()); }, 300)) << "the intro did not show";
+        for (int tap = 0; tap < 10 && Intro(); ++tap) {
+            if (!WaitFor([] { return BubbleUp() || !Intro(); }, 600)) {
+                FAIL() << "no bubble to tap";
+            }
+            if (!Intro()) {
+                break;
+            }
+            game->Driver().Tap({Width / 2.0f, Height / 2.0f});
+            WaitFor([] { return !BubbleUp(); }, 600);
+        }
+        ASSERT_TRUE(WaitFor([] { return !Intro(); }, 600)) << "the intro did not end";
+        game->Frames(2);
+    }
+
+    // Waits for the hand, watches one gesture and does what it showed.
+    void FollowThePointer() {
+        ASSERT_TRUE(WaitFor(PointerShown, 900)) << "no pointer after steps " << Steps().size();
+        const Vector2 from = PointerAt();
+        Vector2 farthest = from;
+        for (int i = 0; i < 90; ++i) {
+            game->Frame();
+            if ((PointerAt() - from).Magnitude() > (farthest - from).Magnitude()) {
+                farthest = PointerAt();
+            }
+        }
+        if ((farthest - from).Magnitude() > 40) {
+            game->Driver().Drag(from, farthest, 8);
+        } else {
+            game->Driver().Tap(from);
+        }
+        // The hand goes away once the step is done; a step that is not done shows it again.
+        WaitFor([] { return !PointerShown(); }, 60);
+    }
+
+    // Follows the pointer until the reported steps end with `step`.
+    void PlayUntilReported(int step, int actions = 20) {
+        for (int action = 0; action < actions; ++action) {
+            const auto steps = Steps();
+            if (!steps.empty() && steps.back() == step) {
+                return;
+            }
+            FollowThePointer();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        FAIL() << "step " << step << " was not reported";
+    }
+
+    std::vector<nlohmann::json> AnalyticsLines() const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(folder.Path() / "analytics-sdk.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty()) {
+                lines.push_back(nlohmann::json::parse(line));
+            }
+        }
+        return lines;
+    }
+    // The reported tutorial steps, in order, over every start.
+    std::vector<int> Steps() const {
+        std::vector<int> steps;
+        for (const auto& line : AnalyticsLines()) {
+            if (line.value("event", "") == "FtueStepComplete") {
+                steps.push_back(line["parameters"]["StepIndex"].get<int>());
+            }
+        }
+        return steps;
+    }
+    // What the game reported of the tutorial: each step with its name, and the completion.
+    std::vector<std::string> Transcript() const {
+        std::vector<std::string> transcript;
+        for (const auto& line : AnalyticsLines()) {
+            const std::string event = line.value("event", "");
+            if (event == "FtueStepComplete") {
+                transcript.push_back(std::to_string(line["parameters"]["StepIndex"].get<int>()) + " " +
+                                     line["parameters"]["StepName"].get<std::string>());
+            } else if (event == "TutorialCompleted") {
+                transcript.push_back("TutorialCompleted " + line["parameters"]["TutorialName"].get<std::string>());
+            }
+        }
+        return transcript;
+    }
+
+    // From a fresh start to the garage step's report; `shoot` keeps pictures of the way.
+    void PlayToTheGarage(bool shoot) {
+        Start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(game->PolicyAccepted()) << "a fresh install asks for the privacy consent first";
+        ASSERT_TRUE(WaitFor([] { return BubbleUp(); }, 600));
+        if (shoot) {
+            Shoot("ftue_game_intro_stage");
+        }
+        PlayIntro();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Transcript(), IntroTranscript);
+        ASSERT_TRUE(WaitFor(PointerShown, 600));
+        if (shoot) {
+            game->Frames(35);
+            Shoot("ftue_game_guided_merge");
+        }
+        for (int step : {110, 111, 112, 120, 130}) {
+            PlayUntilReported(step);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        EXPECT_EQ(Transcript(), std::vector<std::string>(FullTranscript.begin(), FullTranscript.begin() + 10));
+    }
+
+    void Shoot(const std::string& name) {
+        Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, Width, Height}};
+        presenter.Draw(game->GetScene());
+        const std::filesystem::path directory = KORVEL_TEST_OUTPUT_DIR;
+        std::filesystem::create_directories(directory);
+        EXPECT_TRUE(presenter.SaveScreenshot(directory / (name + ".png")));
+    }
+
+    Testing::TempFolder folder;
+    Platform::DateTime nextStart{Platform::ManualClock::DefaultStartTicks, Platform::DateTimeKind::Utc};
+    std::unique_ptr<Testing::GameSession> game;
+};
+
+// The intro, the three merges, the built tool and the way to the garage, with pictures of an
+// intro stage and of the first merge's hand.
+TEST_F(FtuePlay, ANewPlayerIsLedThroughTheIntroAndTheBoardToTheGarage) {
+    PlayToTheGarage(true);
+}
+
+// The whole first play, with pictures of the garage step and the level-up popup at the end, then
+// a later start that goes straight to the meta menu.
+TEST_F(FtuePlay, ANewPlayerIsLedThroughTheFirstPlayAndALaterStartGoesStraightToTheMenu) {
+    PlayToTheGarage(false);
+    ASSERT_FALSE(HasFatalFailure());
+    // In the garage: the hand on the first quest's button.
+    ASSERT_TRUE(WaitFor(PointerShown, 900));
+    game->Frames(35);
+    Shoot("ftue_garage_step");
+    for (int step : {131, 132, 150, 151, 152, 160}) {
+        PlayUntilReported(step);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // The quest's and the stack's experience bring the level-up popup.
+    ASSERT_TRUE(WaitFor([] { return static_cast<bool>(Testing::GameSession::Find("ILevelUpPopup(Clone)")); }, 900));
+    ASSERT_TRUE(WaitFor(PointerShown, 900));
+    game->Frames(35);
+    Shoot("ftue_level_up");
+    PlayUntilReported(170);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([this] { return Transcript().size() == FullTranscript.size(); }, 300));
+    EXPECT_EQ(Transcript(), FullTranscript);
+    EXPECT_EQ(game->Preferences().GetInt("ftuecompleted", 0), 1);
+    game->Frames(30);
+    EXPECT_FALSE(Blocker()) << "nothing of the tutorial stays on screen";
+    Quit();
+
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(game->PolicyAccepted()) << "the consent was kept";
+    game->Frames(300);
+    EXPECT_FALSE(Intro());
+    EXPECT_FALSE(Blocker());
+    const auto menu = game->View()->ActiveMenu;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->Id(), "IQmMetaGameMenu");
+    EXPECT_TRUE(menu->IsShown());
+    EXPECT_EQ(Transcript(), FullTranscript) << "no step is reported again";
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing of an unfinished tutorial is kept: the next start plays it again from the intro, on a
+// new board that again holds the first merge's pair.
+TEST_F(FtuePlay, QuittingMidwayReplaysTheTutorialFromTheIntro) {
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    PlayIntro();
+    PlayUntilReported(110);
+    PlayUntilReported(111);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitFor(PointerShown, 600)) << "the third merge is under way";
+    Quit();
+
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(game->PolicyAccepted()) << "the consent was kept";
+    EXPECT_EQ(game->Preferences().GetInt("ftuecompleted", 0), 0);
+    PlayIntro();
+    PlayUntilReported(110);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<std::string> expected = IntroTranscript;
+    expected.insert(expected.end(), {"110 GuidedMerge1", "111 GuidedMerge2"});
+    expected.insert(expected.end(), IntroTranscript.begin(), IntroTranscript.end());
+    expected.push_back("110 GuidedMerge1");
+    EXPECT_EQ(Transcript(), expected);
+}
+
+}  // namespace

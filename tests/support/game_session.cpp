@@ -1,0 +1,133 @@
+#include "support/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/engine_game_instance_view.h"
+#include "backend/game_cloud_functions.h"
+#include "platform/sdk/ads/mediation_sdk.h"
+#include "platform/sdk/analytics/analytics_sdk.h"
+#include "platform/sdk/backend/backend_sdk.h"
+
+namespace Testing {
+
+namespace {
+
+Platform::ApplicationSettings SettingsFor(const std::filesystem::path& folder) {
+    Platform::ApplicationSettings settings;
+    settings.PersistentDataPath = folder;
+    return settings;
+}
+
+Platform::Ref<Platform::SceneObject> FindIn(const std::shared_ptr<Platform::SceneObject>& object, const std::string& name) {
+    if (!object->ActiveInHierarchy()) {
+        return {};
+    }
+    if (object->Name() == name) {
+        return Platform::Ref<Platform::SceneObject>(object);
+    }
+    for (const auto& child : object->Children()) {
+        if (auto found = FindIn(child, name)) {
+            return found;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+GameSession::GameSession(const std::filesystem::path& dataFolder, Platform::DateTime utcStart)
+    : folder_(dataFolder),
+      clock_(utcStart),
+      preferences_(dataFolder),
+      application_(SettingsFor(dataFolder), preferences_, scheduler_),
+      content_(KORVEL_TEST_ASSETS_DIR, scheduler_),
+      driver_(input_, [this] {
+          clock_.Advance(FrameTime);
+          scheduler_.RunFrame();
+          host_.Update();
+      }) {}
+
+GameSession::~GameSession() {
+    if (sceneObject_) {
+        Platform::Destroy(sceneObject_);
+        Frames(2);
+    }
+    preferences_.Save();
+    Korvel::Services::Bootstrap::ResetInstance();
+    Korvel::Views::Engine::GameView::ResetViewState();
+    Platform::Sdk::Backend::BackendSdk::InstallProcessWide(Platform::Sdk::Backend::BackendSdk{});
+    Platform::Sdk::Backend::BackendSettings::Static().Reset();
+    Platform::Sdk::Backend::StaticPlayer() = Platform::Sdk::Backend::AuthenticationContext{};
+    Platform::Sdk::Analytics::AnalyticsSdk::InstallProcessWide(std::make_shared<Platform::Sdk::Analytics::AnalyticsSdk>());
+    // A later start initialises its adverts anew, as a new process would.
+    Platform::Sdk::Ads::MediationSdk::InstallProcessWide(nullptr);
+}
+
+void GameSession::Frame() {
+    clock_.Advance(FrameTime);
+    scheduler_.RunFrame();
+    host_.Update();
+    input_.EndFrame();
+}
+
+void GameSession::Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Frame();
+    }
+}
+
+bool GameSession::Boot() {
+    backend_ = Platform::Sdk::Backend::StartEmbeddedBackend(
+        {.DataFolder = folder_, .SeedFolder = std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend",
+         .FrameClock = &clock_});
+    Korvel::Services::GameCloudFunctions::Serve(*backend_, logger_);
+    // The analytics stand-in keeps what the game reports in the data folder, as in the program.
+    Platform::Sdk::Analytics::AnalyticsSdk::InstallProcessWide(
+        std::make_shared<Platform::Sdk::Analytics::AnalyticsSdk>(folder_));
+    auto load = Korvel::Services::StartScene::Load(content_, {}, {});
+    for (int frame = 0; frame < 100 && !load.IsCompleted(); ++frame) {
+        Frame();
+    }
+    if (!load.IsCompleted() || load.IsFaulted()) {
+        ADD_FAILURE() << "the start scene did not load";
+        return false;
+    }
+    sceneObject_ = Korvel::Services::StartScene::Instantiate(load.Result());
+    bootstrap_ = Korvel::Services::StartScene::FindBootstrap(*sceneObject_);
+    for (int frame = 0; frame < 3000; ++frame) {
+        Frame();
+        if (frame % 30 == 0 && Find("AcceptButton")) {
+            driver_.TapOn("AcceptButton");
+            policyAccepted_ = true;
+        }
+        const auto instance = bootstrap_->ActiveGameInstance;
+        if (instance && instance->InitializationTaskSource.GetTask().IsCompleted()) {
+            Frames(10);
+            return instance->InitializationTaskSource.GetTask().Result();
+        }
+    }
+    ADD_FAILURE() << "start-up had not ended";
+    return false;
+}
+
+std::shared_ptr<Korvel::Services::GameInstance> GameSession::Instance() const {
+    return bootstrap_ ? bootstrap_->ActiveGameInstance : nullptr;
+}
+
+std::shared_ptr<Korvel::Views::Engine::GameView> GameSession::View() const {
+    const auto instance = Instance();
+    const auto view = instance ? std::dynamic_pointer_cast<Korvel::Services::EngineGameInstanceView>(instance->ActiveView)
+                               : nullptr;
+    return view ? view->View() : nullptr;
+}
+
+Platform::Ref<Platform::SceneObject> GameSession::Find(const std::string& name) {
+    for (const auto& root : Platform::Scene::Current().Roots()) {
+        if (auto found = FindIn(root, name)) {
+            return found;
+        }
+    }
+    return {};
+}
+
+}  // namespace Testing
