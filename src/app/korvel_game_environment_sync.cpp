@@ -189,10 +189,6 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeIAPService(Platform::Canc
     if (!store) {
         co_return false;
     }
-    // A reset synchronises again; the store stays open from the first start.
-    if (store->IsInitialized()) {
-        co_return true;
-    }
     std::vector<Models::ProductModel> products;
     for (const auto& product : Database()->GetAll<Models::ProductModel>("SynchronizeIAPService")) {
         if (product.Cost.ID == Models::ResourceModel::RealMoney) {

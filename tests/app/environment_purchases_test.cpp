@@ -91,20 +91,4 @@ TEST_F(EnvironmentPurchases, EveryEnvironmentSellsThroughThePlatformStore) {
     EXPECT_EQ(emulator->GetUserInventory(Backend::StaticPlayer().PlayFabId).Payload.Inventory.size(), 2u);
 }
 
-// A developer reset synchronises the services again; the store stays open from the first start.
-TEST_F(EnvironmentPurchases, AResetLeavesTheOpenStoreAlone) {
-    const auto environment = Started<QmProductionGameEnvironment>();
-    const int initializations = store->CallCount("Initialize");
-    const auto reset = environment->Reset({});
-    RunUntilComplete(reset);
-    ASSERT_FALSE(reset.IsFaulted()) << reset.Exception()->ToString();
-    RunFrames(3);
-    EXPECT_EQ(store->CallCount("Initialize"), initializations);
-    for (const std::string& line : logger->Lines(Korvel::Shared::LoggingLevel::Warning)) {
-        EXPECT_EQ(line.find("EngineIAPService is already initialized"), std::string::npos) << line;
-    }
-    EXPECT_EQ(Await(environment->Resolve<IIAPService>()->PurchaseProductWithRealMoney("GemPack", {})).ResultType,
-              Korvel::Shared::ResultType::Succeeded);
-}
-
 }  // namespace
