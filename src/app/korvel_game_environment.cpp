@@ -16,7 +16,6 @@
 #include "monetization/analytics_aggregation_service.h"
 #include "monetization/appsflyer_analytics_service.h"
 #include "monetization/engine_ads_service.h"
-#include "monetization/engine_iap_service.h"
 #include "monetization/firebase_analytics_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/json_lines_analytics_service.h"
@@ -350,8 +349,6 @@ DependencyList KorvelGameEnvironment::CreateDependencyList(
         list, [this](IDependencyService& s) { return CreateSoundService(s); }, false);
     Register<INotificationService>(
         list, [this](IDependencyService& s) { return CreateNotificationService(s); }, false);
-    Register<IIAPService>(
-        list, [this](IDependencyService& s) { return CreateIAPService(s); }, false);
     return list;
 }
 
@@ -376,10 +373,6 @@ std::shared_ptr<IAdService> KorvelGameEnvironment::CreateAdService(IDependencySe
     return Engine::EngineAdsService::CreateOrDisabled(GetAdConfig(), service.Resolve<Shared::IKorvelLogger>(),
                                                       service.Resolve<IAnalyticsAggregationService>(),
                                                       service.Resolve<ISavingService>());
-}
-
-std::shared_ptr<IIAPService> KorvelGameEnvironment::CreateIAPService(IDependencyService& service) {
-    return std::make_shared<Engine::EngineIAPService>(service.Resolve<ServiceDependencies>(), GetNetworkConfig());
 }
 
 std::shared_ptr<Shared::ICache> KorvelGameEnvironment::CreateCache(IDependencyService& service) {

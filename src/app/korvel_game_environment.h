@@ -32,7 +32,6 @@ class ISoundService;
 class IAccountService;
 class IInventoryService;
 class IAdService;
-class IIAPService;
 class IAcquisitionDataService;
 class INotificationService;
 class IAnalyticsService;
@@ -146,7 +145,6 @@ protected:
     virtual std::shared_ptr<IInventoryService> CreateInventoryService(IDependencyService& service);
     virtual std::shared_ptr<ISoundService> CreateSoundService(IDependencyService& service);
     virtual std::shared_ptr<IAdService> CreateAdService(IDependencyService& service);
-    virtual std::shared_ptr<IIAPService> CreateIAPService(IDependencyService& service);
     virtual Platform::Task<> InitializeLocalizationService(Platform::CancellationToken ct);
 
     void LogPrettifiedException(const Platform::ExceptionPtr& error, const std::string& caller);
@@ -159,8 +157,6 @@ private:
     Platform::Task<bool> SynchronizeAssetService(Platform::CancellationToken ct);
     Platform::Task<> SynchronizeLocalization(Platform::CancellationToken ct);
     Platform::Task<bool> SynchronizeAds(Platform::String analyticsId, Platform::CancellationToken ct);
-    // Opens the platform store with the catalogue's real-money products.
-    Platform::Task<bool> SynchronizeIAPService(Platform::CancellationToken ct);
     void SendAndIncrementLoadingStep(float currentStepLoadingProgress, Platform::String nextStepName);
     void SendLastLoadingStep();
     void ReportProgress(float value);

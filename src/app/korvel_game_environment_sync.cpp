@@ -5,7 +5,6 @@
 #include "foundation/shared_extensions.h"
 #include "foundation/task_extension.h"
 #include "monetization/i_acquisition_data_service.h"
-#include "monetization/engine_iap_service.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "monetization/i_notification_service.h"
@@ -76,8 +75,6 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeServices(Platform::Cancel
     ReportProgress(0.76F);
     // Adverts initialise beside the remaining steps and the first menu; nothing waits for them.
     (void)WithCancel(SynchronizeAds(analytics.PlayerAnalyticsId, ct), ct);
-    // So does the platform store: a purchase asked before it is open is refused, never lost.
-    (void)WithCancel(SynchronizeIAPService(ct), ct);
 
     ReportProgress(0.8F);
     SendAndIncrementLoadingStep(0.8F, Steps::CustomSynchronizeServices);
@@ -181,22 +178,6 @@ Platform::Task<bool> KorvelGameEnvironment::SynchronizeAds(Platform::String anal
         KeepAdsLoadedTask = KeepAdsLoaded(ads, ct);
     }
     co_return initialized;
-}
-
-Platform::Task<bool> KorvelGameEnvironment::SynchronizeIAPService(Platform::CancellationToken ct) {
-    const auto keep = weak_from_this().lock();
-    const auto store = std::dynamic_pointer_cast<Engine::EngineIAPService>(TryResolve<IIAPService>());
-    if (!store) {
-        co_return false;
-    }
-    std::vector<Models::ProductModel> products;
-    for (const auto& product : Database()->GetAll<Models::ProductModel>("SynchronizeIAPService")) {
-        if (product.Cost.ID == Models::ResourceModel::RealMoney) {
-            products.push_back(product);
-        }
-    }
-    co_return co_await WithCancel(store->SynchronizeWithServers(std::move(products)), ct,
-                                  Platform::String("SynchronizeIAPService"));
 }
 
 Platform::Task<bool> KorvelGameEnvironment::SynchronizeNotificationService(Platform::CancellationToken ct) {

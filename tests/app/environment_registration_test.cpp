@@ -66,7 +66,6 @@ TEST_F(EnvironmentRegistration, ContainerIsBuiltDepthFirstInTheGameOrder) {
         "IAdService",
         "ISoundService",
         "INotificationService",
-        "IIAPService",
         "IMissionService",
         "IPlayerService",
         "IMergeQuestService",
