@@ -49,8 +49,8 @@ ParticleService::ParticleService(std::shared_ptr<Shared::IKorvelLogger> logger,
                                  std::shared_ptr<Services::Engine::IAssetService> assetService)
     : Logger(std::move(logger)), AssetService(std::move(assetService)) {}
 
-std::shared_ptr<Views::ListenerSubscription<ParticleData>>
-ParticleService::SubscribeToPlayParticlesRequestEvent(Views::Listener<ParticleData> listener) {
+std::shared_ptr<Korvel::Views::ListenerSubscription<ParticleData>>
+ParticleService::SubscribeToPlayParticlesRequestEvent(Korvel::Views::Listener<ParticleData> listener) {
     return PlayParticlesRequestListeners.Add(std::move(listener));
 }
 
@@ -139,7 +139,7 @@ std::shared_ptr<ParticleController> ParticleController::Create(
     controller->ViewParent = std::move(viewParent);
     std::weak_ptr<ParticleController> weak = controller;
     controller->subscription_ =
-        particleService->SubscribeToPlayParticlesRequestEvent(Views::Listener<ParticleData>(
+        particleService->SubscribeToPlayParticlesRequestEvent(Korvel::Views::Listener<ParticleData>(
             [weak](ParticleData data, Platform::CancellationToken ct) -> Platform::Task<bool> {
                 if (const auto self = weak.lock()) {
                     return self->OnPlayParticleRequestEvent(std::move(data), std::move(ct));

@@ -66,8 +66,8 @@ struct ParticleData {
 class IParticleService {
 public:
     virtual ~IParticleService() = default;
-    virtual std::shared_ptr<Views::ListenerSubscription<ParticleData>> SubscribeToPlayParticlesRequestEvent(
-        Views::Listener<ParticleData> listener) = 0;
+    virtual std::shared_ptr<Korvel::Views::ListenerSubscription<ParticleData>> SubscribeToPlayParticlesRequestEvent(
+        Korvel::Views::Listener<ParticleData> listener) = 0;
     // Attraction on, the template's sprite, from the source's centre.
     virtual Platform::Task<bool> PlayParticles(ParticleType particleType, int amount,
                                                std::shared_ptr<Services::Engine::IRectTransform> source,
@@ -83,8 +83,8 @@ public:
     ParticleService(std::shared_ptr<Shared::IKorvelLogger> logger,
                     std::shared_ptr<Services::Engine::IAssetService> assetService);
 
-    std::shared_ptr<Views::ListenerSubscription<ParticleData>> SubscribeToPlayParticlesRequestEvent(
-        Views::Listener<ParticleData> listener) override;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<ParticleData>> SubscribeToPlayParticlesRequestEvent(
+        Korvel::Views::Listener<ParticleData> listener) override;
     Platform::Task<bool> PlayParticles(ParticleType particleType, int amount,
                                        std::shared_ptr<Services::Engine::IRectTransform> source,
                                        std::shared_ptr<Services::Engine::IRectTransform> target,
@@ -93,7 +93,7 @@ public:
 
     std::shared_ptr<Shared::IKorvelLogger> Logger;
     std::shared_ptr<Services::Engine::IAssetService> AssetService;
-    Views::ListenerCollection<ParticleData> PlayParticlesRequestListeners;
+    Korvel::Views::ListenerCollection<ParticleData> PlayParticlesRequestListeners;
 };
 
 class IParticleFrame : public virtual IFrame<IParticleFrame> {
@@ -176,7 +176,7 @@ protected:
 private:
     ParticleController(std::shared_ptr<ViewControllerDependencies> dependencies,
                        ViewRef<IParticleParentFrame> view);
-    std::shared_ptr<Views::ListenerSubscription<ParticleData>> subscription_;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<ParticleData>> subscription_;
     Platform::CancellationTokenSource lifetime_;
 };
 

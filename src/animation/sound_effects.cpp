@@ -54,7 +54,7 @@ std::shared_ptr<SoundController> SoundController::Create(
     controller->ViewParent = std::move(viewParent);
     std::weak_ptr<SoundController> weak = controller;
     controller->subscription_ =
-        dependencies->SoundService->SubscribeToPlaySoundRequestEvent(Views::Listener<Services::SoundPlayData>(
+        dependencies->SoundService->SubscribeToPlaySoundRequestEvent(Korvel::Views::Listener<Services::SoundPlayData>(
             [weak](Services::SoundPlayData data, Platform::CancellationToken ct) -> Platform::Task<bool> {
                 if (const auto self = weak.lock()) {
                     return self->OnPlaySoundRequestEvent(data, std::move(ct));

@@ -101,7 +101,7 @@ protected:
 private:
     SoundController(std::shared_ptr<ViewControllerDependencies> dependencies,
                     ViewRef<ISoundParentFrame> view);
-    std::shared_ptr<Views::ListenerSubscription<Services::SoundPlayData>> subscription_;
+    std::shared_ptr<Korvel::Views::ListenerSubscription<Services::SoundPlayData>> subscription_;
     Platform::CancellationTokenSource lifetime_;
 };
 

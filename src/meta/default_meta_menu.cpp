@@ -339,6 +339,19 @@ Platform::Task<> MetaFooterController::OpenDebugWindowAndWaitForHide(Platform::C
 
 // ------------------------------------------------------------------ menu
 
+namespace {
+
+// A menu template without its window row (no window parent) loads no header, footer or windows;
+// the menu then shows, hides and resets as a bare view.
+template <typename TController>
+std::shared_ptr<TController> MenuPartOrNull(const MetaGameMenuController& menu, const char* viewId) {
+    const auto& loaded = menu.GetLoadedViewControllers();
+    const auto found = loaded.find(viewId);
+    return found == loaded.end() ? nullptr : std::dynamic_pointer_cast<TController>(found->second);
+}
+
+}  // namespace
+
 std::shared_ptr<MetaHeaderController> MetaGameMenuController::HeaderController() const {
     return GetLoadedViewController<MetaHeaderController>(Platform::String("IHeaderFrame"));
 }
@@ -401,7 +414,7 @@ Platform::Task<bool> MetaGameMenuController::OnShow(Platform::CancellationToken 
     auto keep = weak_from_this().lock();
     co_await MenuController::OnShow(ct);
     View->RealSceneObject()->SetActive(true);
-    const std::shared_ptr<MetaFooterController> footer = FooterController();
+    const auto footer = MenuPartOrNull<MetaFooterController>(*this, "IFooterFrame");
     if (!footer) {
         co_return true;
     }
@@ -411,10 +424,10 @@ Platform::Task<bool> MetaGameMenuController::OnShow(Platform::CancellationToken 
 Platform::Task<bool> MetaGameMenuController::OnHide(Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
     std::vector<Platform::Task<bool>> hides;
-    if (auto footer = FooterController()) {
+    if (auto footer = MenuPartOrNull<MetaFooterController>(*this, "IFooterFrame")) {
         hides.push_back(footer->Hide(ct));
     }
-    if (auto header = HeaderController()) {
+    if (auto header = MenuPartOrNull<MetaHeaderController>(*this, "IHeaderFrame")) {
         hides.push_back(header->Hide(ct));
     }
     co_await WhenAll(ct, std::move(hides));
@@ -423,7 +436,7 @@ Platform::Task<bool> MetaGameMenuController::OnHide(Platform::CancellationToken 
 }
 
 Platform::Task<bool> MetaGameMenuController::Reset(Platform::CancellationToken ct) {
-    const std::shared_ptr<MetaFooterController> footer = FooterController();
+    const auto footer = MenuPartOrNull<MetaFooterController>(*this, "IFooterFrame");
     return footer ? footer->Reset(std::move(ct)) : Platform::FromResult(true);
 }
 
