@@ -31,6 +31,7 @@ STEP_LINES = [
     (160, "GuidedItemCollection1"),
     (170, "GuidedLevelUpPopupClose1"),
 ]
+LEVEL_UP_STEP = 170
 
 
 def join(root, path):
@@ -139,8 +140,10 @@ def character_frame(root, step, line):
     """The mechanic with the step's line beside him, near the top of the screen."""
     name = f"Step{step}"
     path = join(root, name)
-    # Just below the header, over the board's top rows, which the first play leaves empty.
-    return gp.node(name, (0, -410), (1000, 280), anchor=(0.5, 1), active=False, components=[
+    # Just below the header, over the board's top rows, which the first play leaves empty; at the
+    # level-up, up against the header, so that the popup lifted above the blocker leaves the line whole.
+    y = -335 if step == LEVEL_UP_STEP else -410
+    return gp.node(name, (0, y), (1000, 280), anchor=(0.5, 1), active=False, components=[
         gp.comp("FtueCharacterFrame", FtueStep=step),
     ], children=[
         picture("Mechanic", (-380, -10), (220, 330), "FtueMechanic"),
