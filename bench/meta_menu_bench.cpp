@@ -104,7 +104,9 @@ struct MetaMenu {
         auto quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database, merge, player);
         Run(scheduler, quests->SynchronizeWithServers(lifetime.Token()));
         auto cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
+        Run(scheduler, cars->SynchronizeWithServers(lifetime.Token()));
         auto streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, nullptr, player);
+        Run(scheduler, streaks->SynchronizeWithServers(lifetime.Token()));
         auto localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger);
         auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
         localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
