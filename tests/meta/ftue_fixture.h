@@ -27,6 +27,7 @@
 #include "support/input_driver.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "support/offscreen_shot.h"
 #include "views/game_view.h"
 #include "views/ui_root.h"
 #include "views/view_controller_dependencies.h"
@@ -98,25 +99,7 @@ protected:
 
     // Draws the screen, writes it under `name` and checks it is more than a backdrop.
     void Shoot(const std::string& name) {
-        Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, Width, Height}};
-        presenter.Draw(scene);
-        const std::filesystem::path outputFolder = KORVEL_TEST_OUTPUT_DIR;
-        std::filesystem::create_directories(outputFolder);
-        const std::filesystem::path file = outputFolder / (name + ".png");
-        ASSERT_TRUE(presenter.SaveScreenshot(file));
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        ASSERT_NE(loaded, nullptr) << IMG_GetError();
-        EXPECT_EQ(loaded->w, Width);
-        EXPECT_EQ(loaded->h, Height);
-        SDL_FreeSurface(loaded);
-        std::set<std::tuple<int, int, int>> colours;
-        for (int y = 0; y < Height; y += 8) {
-            for (int x = 0; x < Width; x += 8) {
-                const Platform::Color c = presenter.ReadPixel(x, y);
-                colours.insert({static_cast<int>(c.r * 15), static_cast<int>(c.g * 15), static_cast<int>(c.b * 15)});
-            }
-        }
-        EXPECT_GT(colours.size(), 12u) << name << " is blank";
+        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 12);
     }
 
     TempFolder folder;
