@@ -10,8 +10,8 @@
 #include "animation/sound_effects.h"
 #include "data/store_models.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
 #include "views/menu_controller.h"
+#include "views/meta_window_controller.h"
 #include "views/view_kinds.h"
 
 // The framework's own meta screen: a trophy road in the middle, the framework store on its left, a

@@ -6,10 +6,10 @@
 
 #include "merge/merge_board_controller.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"
 #include "views/listener_collection.h"
+#include "views/meta_window_controller.h"
 #include "windows/garage_window.h"
 #include "windows/qm_window_services.h"
 

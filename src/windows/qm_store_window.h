@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/scroll_rect.h"
 #include "merge/merge_board_frames.h"
-#include "meta/meta_window_controller.h"
+#include "platform/ui/scroll_rect.h"
 #include "progression/player_configuration_models.h"
 #include "progression/progression_events.h"
 #include "views/listener_collection.h"
+#include "views/meta_window_controller.h"
 #include "windows/qm_window_services.h"
 #include "windows/store_sections_frames.h"
 
