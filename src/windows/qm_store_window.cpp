@@ -253,7 +253,7 @@ Platform::Task<bool> QmStoreWindowController::OnDailyRewardGained(Models::DailyR
         co_return false;
     }
     const auto footer = services_->Footer.lock();
-    auto target = footer ? footer->GetFooterButtonTransform(MetaWindowIds::QmMetaMerge) : nullptr;
+    auto target = footer ? footer->FooterButtonRect(MetaWindowIds::QmMetaMerge) : nullptr;
     for (const auto& itemId : data.RewardMergeItemIds) {
         Platform::Ref<Platform::Sprite> sprite;
         if (!mergeItemViewAssetFactory_ || !mergeItemViewAssetFactory_->GetSpriteOfItem(itemId, sprite)) {

@@ -55,8 +55,8 @@ public:
 
     bool GetFeatureFlag() const override;
     // Held weakly: the caller keeps them alive.
-    void SetMetaHeaderController(const std::shared_ptr<IQmHeaderRewardTargets>& header) { services_->Header = header; }
-    void SetMetaFooterController(const std::shared_ptr<IQmFooterRewardTargets>& footer) { services_->Footer = footer; }
+    void SetMetaHeaderController(const std::shared_ptr<IQmMetaHeaderController>& header) { services_->Header = header; }
+    void SetMetaFooterController(const std::shared_ptr<IQmMetaFooterController>& footer) { services_->Footer = footer; }
     // The listeners the refresh loop starts on each tick: empty while hidden.
     const ListenerCollection<bool>& UpdateTimerListeners() const { return updateTimerListeners_; }
     // Refresh loops running now.
