@@ -21,6 +21,7 @@
 #include "foundation/korvel_logger.h"
 #include "merge/merge_board_controller.h"
 #include "merge/merge_service.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/built_in_resources.h"
@@ -83,7 +84,7 @@ struct Board {
     MergeBoardModel moved;
 
     Board() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         const auto configuration = Load<Korvel::Models::Engine::PlayerConfiguration>(content, scheduler, "PlayerConfiguration");
         std::vector<MergeItemConfigurationModel> types;
         for (const auto& chain : configuration->MergeChainConfigurations) {

@@ -280,7 +280,8 @@ public:
     }
 };
 
-// Makes the default meta menu's view types available to templates.
+// Makes the default meta menu's view types and the core game menu it leads to available to
+// templates.
 void RegisterDefaultMetaMenuPrefabComponents();
 
 }  // namespace Korvel::Views::Engine

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "meta/game_view_factory.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "views/game_view.h"
-#include "views/game_view_factory.h"
 
 namespace Korvel::Views::Engine {
 

@@ -185,7 +185,8 @@ private:
     std::shared_ptr<int> spinnerWaits_ = std::make_shared<int>(0);
 };
 
-// Makes the UI root, its screens, the popups and the default menus readable from prefab JSON.
+// Makes the UI root, its screens and the popups readable from prefab JSON; each menu's folder
+// registers its own components (the menus' registration gathers them).
 void RegisterControllerPrefabComponents();
 
 }  // namespace Korvel::Views::Engine

@@ -23,6 +23,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
 #include "merge/merge_service.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -60,7 +61,7 @@ protected:
     static constexpr int Height = 1920;
     using Garage = Korvel::Views::Engine::GarageWindowController;
 
-    GarageScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    GarageScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~GarageScreen() override { Stop(); }
 
     struct Sound {
