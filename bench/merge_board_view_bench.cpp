@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "bench_services.h"
 #include "content/component_wrappers.h"
 #include "content/engine_addressable_asset_service.h"
@@ -37,6 +36,7 @@
 #include "progression/player_configuration.h"
 #include "services/network_config.h"
 #include "services/service_dependencies.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "views/view_controller_dependencies.h"
 

@@ -11,8 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "bench_services.h"
 #include "content/engine_addressable_asset_service.h"
@@ -41,6 +39,8 @@
 #include "progression/player_service.h"
 #include "services/i_backend_database.h"
 #include "services/service_dependencies.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace {

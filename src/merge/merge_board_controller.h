@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "merge/merge_board_action.h"
 #include "merge/merge_board_frames.h"
 #include "merge/merge_dtos.h"
 #include "merge/merge_models.h"
 #include "services/result.h"
 #include "views/i_qm_meta_footer_controller.h"
+#include "views/sound_service.h"
 #include "views/view_controller.h"
 
 namespace Korvel::Services {

@@ -1,7 +1,5 @@
 #include "meta/qm_game_view.h"
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "content/i_saving_service.h"
 #include "data/i_database.h"
@@ -17,6 +15,8 @@
 #include "progression/i_mission_service.h"
 #include "progression/i_player_service.h"
 #include "views/game_environment.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 
 namespace Korvel::Views::Engine {
 

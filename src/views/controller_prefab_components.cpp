@@ -1,7 +1,7 @@
 #include <string>
 
-#include "animation/animation_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
+#include "views/animation_prefab_components.h"
 #include "views/prefab_read_helpers.h"
 #include "views/system_popups.h"
 #include "views/ui_root.h"

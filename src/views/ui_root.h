@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
 #include "data/subscription.h"
 #include "platform/engine/camera.h"
 #include "platform/ui/canvas.h"
+#include "views/animation_sequence.h"
 #include "views/application_listeners.h"
+#include "views/engine_animator.h"
 #include "views/i_ui_root.h"
 #include "views/korvel_input_module.h"
 #include "views/system_popups.h"

@@ -4,16 +4,16 @@
 #include <memory>
 #include <vector>
 
-#include "animation/engine_animator.h"
-#include "animation/particle_effects.h"
 #include "content/engine_transform_wrappers.h"
 #include "platform/ui/graphic.h"
 #include "progression/i_car_collection_service.h"
 #include "progression/i_merge_quest_service.h"
 #include "views/dynamic_view_container.h"
+#include "views/engine_animator.h"
 #include "views/i_qm_meta_footer_controller.h"
 #include "views/i_qm_meta_header_controller.h"
 #include "views/meta_window_controller.h"
+#include "views/particle_effects.h"
 #include "windows/garage_frames.h"
 #include "windows/garage_world_controller.h"
 #include "windows/merge_quest_info_popup.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "animation/particle_effects.h"
 #include "backend/i_inventory_service.h"
 #include "progression/i_ad_streak_service.h"
 #include "progression/i_player_service.h"
+#include "views/particle_effects.h"
 #include "views/system_popups.h"
 #include "windows/purchase_product_popup.h"
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -47,6 +46,7 @@
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace Testing {

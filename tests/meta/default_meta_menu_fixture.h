@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -52,6 +50,8 @@
 #include "support/scene_fixture.h"
 #include "support/store_window_doubles.h"
 #include "support/temp_folder.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace Testing {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
 #include "backend/i_inventory_service.h"
 #include "content/engine_transform_wrappers.h"
 #include "data/i_database.h"
@@ -18,6 +17,7 @@
 #include "progression/i_mission_service.h"
 #include "progression/i_player_service.h"
 #include "views/listener_collection.h"
+#include "views/particle_effects.h"
 #include "windows/mission_window.h"
 #include "windows/qm_window_services.h"
 

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_parser.h"
 #include "content/localization_service.h"
@@ -47,6 +45,8 @@
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/garage_window.h"
 

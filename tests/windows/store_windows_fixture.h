@@ -13,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -41,6 +40,7 @@
 #include "support/store_window_doubles.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/qm_store_prefab_components.h"
 
