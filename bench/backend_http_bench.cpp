@@ -2,7 +2,9 @@
 // cloud-function calls (the game's "Inventory" function reading the caller's data through the
 // server interface) from 16 concurrent clients spread over 1, 2 and 4 host programs on one
 // PostgreSQL database, beside the same user-data write made through libpqxx directly by 16
-// connections. The server is a private cluster made for the run, durable (fsync on).
+// connections. Each host count runs with hosts of one worker (a host as a single process: what
+// adding hosts gives) and with hosts of the default worker count. The server is a private cluster
+// made for the run, durable (fsync on).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -81,13 +83,17 @@ Server& TheServer() {
 
 class Host {
 public:
-    explicit Host(const std::string& database) {
+    // `workers` 0: the host's default.
+    explicit Host(const std::string& database, int workers = 0) {
         int output[2];
         if (pipe(output) != 0) {
             return;
         }
         std::vector<std::string> arguments = {QUELLMARK_BACKEND_PROGRAM, "--database", database, "--listen",
                                               "127.0.0.1:0", "--seed", std::string(KORVEL_SOURCE_DIR) + "/assets/backend"};
+        if (workers > 0) {
+            arguments.insert(arguments.end(), {"--workers", std::to_string(workers)});
+        }
         std::vector<char*> argv;
         for (auto& argument : arguments) {
             argv.push_back(argument.data());
@@ -182,10 +188,11 @@ enum class Call { Write, Function };
 
 void BM_Hosts(benchmark::State& state, Call call) {
     const int hostCount = static_cast<int>(state.range(0));
+    const int workers = static_cast<int>(state.range(1));
     const std::string database = TheServer().NewDatabase();
     std::vector<std::unique_ptr<Host>> hosts;
     for (int h = 0; h < hostCount; ++h) {
-        hosts.push_back(std::make_unique<Host>(database));
+        hosts.push_back(std::make_unique<Host>(database, workers));
     }
     // One player per client, each on one connection kept open to its host.
     std::vector<std::unique_ptr<httplib::Client>> connections;
@@ -274,8 +281,19 @@ void BM_UserDataWriteThroughLibpqxx(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_UserDataWriteOverHttp)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CloudFunctionOverHttp)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Arguments: hosts, workers per host (0: the host's default).
+BENCHMARK(BM_UserDataWriteOverHttp)
+    ->ArgNames({"hosts", "workers"})
+    ->ArgsProduct({{1, 2, 4}, {1, 0}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudFunctionOverHttp)
+    ->ArgNames({"hosts", "workers"})
+    ->ArgsProduct({{1, 2, 4}, {1, 0}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDataWriteThroughLibpqxx)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

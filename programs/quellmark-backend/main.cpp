@@ -1,12 +1,16 @@
 #include <pthread.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "host_workers.h"
 
 #include "backend/game_cloud_functions.h"
 #include "foundation/korvel_logger.h"
@@ -18,21 +22,34 @@
 // The game's backend as a service: the emulator's client interface, the game's cloud functions and
 // the server interface over HTTP, storing in PostgreSQL (shared by any number of hosts) or in one
 // SQLite file. The server interface's credential is the developer secret key of the environment.
+// Over PostgreSQL a host is several worker processes on one port (host_workers.h); over SQLite,
+// whose one file has one writer, it is one.
 namespace {
 
 namespace Backend = Platform::Sdk::Backend;
+
+sigset_t StopSignalSet() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    return signals;
+}
+
+// At the very start, before any other thread, so that all of them inherit the mask and a stop asked
+// for while the host starts stays pending until it is taken.
+void BlockStopSignals() {
+    const sigset_t signals = StopSignalSet();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
 
 // SIGTERM and SIGINT, blocked in every thread and taken by one thread of their own that stops the
 // host: a stop asked for at any moment of the start, before the host even exists, is kept until
 // there is a host to stop, and wakes its serving loop at once.
 class StopSignals {
 public:
-    StopSignals() {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGINT);
-        // Before any other thread starts, so that all of them inherit the mask.
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    StopSignals() : signals_(StopSignalSet()) {
+        BlockStopSignals();
         waiter_ = std::thread([this] {
             while (true) {
                 int taken = 0;
@@ -99,14 +116,26 @@ struct Options {
     double sessionHours = 24;
     std::size_t maxRequestBytes = std::size_t{1} * 1024 * 1024;
     double requestTimeoutSeconds = 10;
+    // 0 until parsed: the database's default.
+    int workers = 0;
 };
+
+constexpr int MaxWorkers = 64;
+
+// One worker per core, up to 8: past that, more processes and database connections than the
+// writes they let the database commit together.
+int DefaultPostgresWorkers() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
 
 void Usage() {
     std::cerr << "usage: quellmark-backend --database URL|FILE [--listen HOST:PORT] [--seed DIR]\n"
                  "                         [--title-id ID] [--session-hours H] [--max-request-bytes N]\n"
-                 "                         [--request-timeout S]\n"
+                 "                         [--request-timeout S] [--workers N]\n"
                  "  --database   a PostgreSQL connection string (postgresql://...) or a SQLite file\n"
                  "  --listen     default 127.0.0.1:8470; port 0 takes a free one\n"
+                 "  --workers    worker processes on the port; over PostgreSQL default one per core up to 8,\n"
+                 "               over a SQLite file (one writer) always 1\n"
                  "  --seed       title data, catalog and currencies (default: the game's assets/backend)\n"
                  "The server interface needs the key in " << Backend::DeveloperSecretKeyVariable << ".\n";
 }
@@ -142,6 +171,11 @@ bool Parse(int argc, char** argv, Options& options) {
                 options.maxRequestBytes = std::stoul(value());
             } else if (arg == "--request-timeout") {
                 options.requestTimeoutSeconds = std::stod(value());
+            } else if (arg == "--workers") {
+                options.workers = std::stoi(value());
+                if (options.workers < 1 || options.workers > MaxWorkers) {
+                    throw std::invalid_argument("--workers takes 1 to " + std::to_string(MaxWorkers));
+                }
             } else if (arg == "--help" || arg == "-h") {
                 Usage();
                 return false;
@@ -162,47 +196,50 @@ bool Parse(int argc, char** argv, Options& options) {
     if (options.seed.empty()) {
         options.seed = Platform::AssetRoot() / "backend";
     }
+    if (!Backend::IsPostgresLocation(options.database)) {
+        if (options.workers > 1) {
+            std::cerr << "quellmark-backend: a SQLite file has one writer, so one worker: --workers must be 1\n";
+            return false;
+        }
+        options.workers = 1;
+    } else if (options.workers == 0) {
+        options.workers = DefaultPostgresWorkers();
+    }
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    StopSignals stopSignals;
-    Platform::CommandLine::Set(argc, argv);
-    Options options;
-    if (!Parse(argc, argv, options)) {
-        return 2;
+Backend::EmulatorSettings SettingsFor(const Options& options) {
+    Backend::EmulatorSettings settings;
+    if (Backend::IsPostgresLocation(options.database)) {
+        settings.DatabaseUrl = options.database;
+    } else {
+        settings.DatabaseFile = options.database;
     }
+    settings.TitleId = options.titleId;
+    settings.HostCredential = Backend::DeveloperSecretKeyFromEnvironment();
+    settings.SessionLifetime = Platform::TimeSpan::FromHours(options.sessionHours);
+    return settings;
+}
+
+// Serves on `port` until a stop signal, with an emulator over a database connection of its own;
+// `seed` first replaces the title data, catalog and currencies with the seed folder's.
+int Serve(const Options& options, int port, bool seed, const std::function<void(int)>& listening) {
+    StopSignals stopSignals;
     auto logger = Korvel::Services::Engine::KorvelLogger::Create();
     try {
-        Backend::EmulatorSettings settings;
-        if (Backend::IsPostgresLocation(options.database)) {
-            settings.DatabaseUrl = options.database;
-        } else {
-            settings.DatabaseFile = options.database;
+        auto emulator = Backend::BackendEmulator::Create(SettingsFor(options));
+        if (seed) {
+            emulator->Seed(Backend::ReadSeedData(options.seed));
         }
-        settings.TitleId = options.titleId;
-        settings.HostCredential = Backend::DeveloperSecretKeyFromEnvironment();
-        settings.SessionLifetime = Platform::TimeSpan::FromHours(options.sessionHours);
-        if (settings.HostCredential.empty()) {
-            std::cerr << "quellmark-backend: no " << Backend::DeveloperSecretKeyVariable
-                      << " set; the server interface refuses every call\n";
-        }
-        auto emulator = Backend::BackendEmulator::Create(settings);
-        emulator->Seed(Backend::ReadSeedData(options.seed));
         Korvel::Services::GameCloudFunctions::Serve(*emulator, logger);
 
         Backend::BackendHostOptions hostOptions;
         hostOptions.Host = options.host;
-        hostOptions.Port = options.port;
+        hostOptions.Port = port;
         hostOptions.MaxRequestBytes = options.maxRequestBytes;
         hostOptions.RequestTimeout = Platform::TimeSpan::FromSeconds(options.requestTimeoutSeconds);
         Backend::BackendHttpHost host(emulator, hostOptions);
-        const int port = host.Bind();
-        // The one line a starter waits for, naming the address a game connects to.
-        std::cout << "quellmark-backend listening on http://" << options.host << ":" << port << std::endl;
+        listening(host.Bind());
         StopSignals::Attachment stopping(stopSignals, host);
         host.Run();
     } catch (const std::exception& error) {
@@ -210,4 +247,44 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    BlockStopSignals();
+    Platform::CommandLine::Set(argc, argv);
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        return 2;
+    }
+    if (Backend::DeveloperSecretKeyFromEnvironment().empty()) {
+        std::cerr << "quellmark-backend: no " << Backend::DeveloperSecretKeyVariable
+                  << " set; the server interface refuses every call\n";
+    }
+    // The one line a starter waits for, naming the address a game connects to.
+    const auto announce = [&options](int port) {
+        std::cout << "quellmark-backend listening on http://" << options.host << ":" << port << std::endl;
+    };
+    if (options.workers == 1) {
+        return Serve(options, options.port, true, announce);
+    }
+    try {
+        // Schema and seed once for all workers, on a connection closed before the first fork: a
+        // connection shared by two processes mixes their conversations.
+        auto emulator = Backend::BackendEmulator::Create(SettingsFor(options));
+        emulator->Seed(Backend::ReadSeedData(options.seed));
+        emulator.reset();
+        QuellmarkBackend::WorkerOptions workers{options.host, options.port, options.workers};
+        return QuellmarkBackend::SuperviseWorkers(
+            workers,
+            [&options](int port, const std::function<void()>& ready) {
+                return Serve(options, port, false, [&ready](int) { ready(); });
+            },
+            announce);
+    } catch (const std::exception& error) {
+        std::cerr << "quellmark-backend: " << error.what() << "\n";
+        return 1;
+    }
 }

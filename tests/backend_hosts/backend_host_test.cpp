@@ -179,17 +179,28 @@ TEST(BackendHostOverSqlite, AHostOnOneFileKeepsWhatItWasToldAcrossARestart) {
     EXPECT_EQ(read.Payload.Data.at("Progress").Value, "kept");
 }
 
-// A deployment may stop a host the moment it is up: the stop must neither be lost nor hang it.
+// A deployment may stop a host the moment it is up: the stop must neither be lost nor hang it,
+// whether the host serves in its own process or its workers do.
 TEST(BackendHostStop, AHostStoppedAsSoonAsItListensEndsCleanlyEveryTime) {
     Testing::TempFolder folder;
-    const std::string file = (folder.Path() / "backend.sqlite").string();
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        SCOPED_TRACE(attempt);
-        Testing::BackendHostProcess host(file);
-        ASSERT_TRUE(host.IsRunning());
-        const int status = host.Signal(SIGTERM, std::chrono::milliseconds(20000));
-        EXPECT_TRUE(WIFEXITED(status)) << "not ended by the stop itself, status " << status;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << host.ErrorOutput();
+    struct Case {
+        const char* name;
+        std::string database;
+        int attempts;
+    };
+    const Case cases[] = {{"one process over SQLite", (folder.Path() / "backend.sqlite").string(), 8},
+                          {"workers over PostgreSQL", Testing::NewTestPostgresDatabase(), 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.database.empty()) << "these tests need the test run's PostgreSQL server (KORVEL_TEST_POSTGRES)";
+        for (int attempt = 0; attempt < c.attempts; ++attempt) {
+            SCOPED_TRACE(attempt);
+            Testing::BackendHostProcess host(c.database);
+            ASSERT_TRUE(host.IsRunning());
+            const int status = host.Signal(SIGTERM, std::chrono::milliseconds(20000));
+            EXPECT_TRUE(WIFEXITED(status)) << "not ended by the stop itself, status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 0) << host.ErrorOutput();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -50,8 +51,9 @@ protected:
 };
 
 TEST_F(SharedDatabaseTest, ManyClientsOnTwoHostsLoseNoUpdateAndGrantNothingTwice) {
-    BackendHostProcess first(database);
-    BackendHostProcess second(database);
+    // Each host several workers, so that one player's calls also meet across workers of one host.
+    BackendHostProcess first(database, {"--workers", "3"});
+    BackendHostProcess second(database, {"--workers", "3"});
     std::vector<std::shared_ptr<RemoteBackend>> hosts = {Connect(first, 16), Connect(second, 16)};
 
     constexpr int Players = 6;
@@ -138,7 +140,12 @@ TEST_F(SharedDatabaseTest, AHostKilledDuringWritesLeavesNoHalfWriteAndTheRetryLa
             return std::count_if(purchases.begin(), purchases.end(), [](const auto& t) { return t.IsCompleted(); }) >= 5;
         },
         std::chrono::milliseconds(30000)));
+    const std::vector<pid_t> workers = doomed->Workers();
+    EXPECT_EQ(workers.size(), 2u);
     doomed->Signal(SIGKILL);
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return std::all_of(workers.begin(), workers.end(), Testing::ProcessGone); }, std::chrono::milliseconds(10000)))
+        << "the killed host's workers went with it";
     int landed = 0;
     int lost = 0;
     for (const auto& purchase : purchases) {
@@ -160,6 +167,35 @@ TEST_F(SharedDatabaseTest, AHostKilledDuringWritesLeavesNoHalfWriteAndTheRetryLa
     ASSERT_TRUE(retry.IsSuccess()) << retry.Error->ErrorMessage;
     EXPECT_EQ(Inspect()->GetUserInventory(player.session.PlayFabId).Payload.Inventory.size(), held + 1);
     ExpectConsistent(player.session.PlayFabId, 0, 980, "after the retry");
+}
+
+TEST_F(SharedDatabaseTest, AWorkerThatDiesIsReplacedAndTheHostKeepsAnswering) {
+    BackendHostProcess host(database);
+    Player player;
+    ASSERT_TRUE(Await(Connect(host)->CreateClient(&player.session)->LoginWithCustomID(LoginAs("steady"), ct)).IsSuccess());
+    const std::vector<pid_t> before = host.Workers();
+    ASSERT_EQ(before.size(), 2u);
+    kill(before[0], SIGKILL);
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] {
+            const auto now = host.Workers();
+            return now.size() == 2 && std::find(now.begin(), now.end(), before[0]) == now.end();
+        },
+        std::chrono::milliseconds(20000)))
+        << host.ErrorOutput();
+    EXPECT_NE(host.ErrorOutput().find("starting another"), std::string::npos) << host.ErrorOutput();
+
+    // New connections, spread by the system over both workers, the new one among them.
+    constexpr int Writes = 8;
+    for (int i = 0; i < Writes; ++i) {
+        UpdateUserDataRequest write;
+        write.Data = OrderedMap<std::string>{{"Slot" + std::to_string(i), "after the loss"}};
+        auto answer = Await(Connect(host)->CreateClient(&player.session)->UpdateUserData(write, ct));
+        EXPECT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+    }
+    auto data = Inspect()->GetUserData(player.session.PlayFabId, BackendEmulator::UserDataStore, std::nullopt, false);
+    EXPECT_EQ(data.Payload.DataVersion, static_cast<uint32_t>(Writes));
+    // The host's end, checked as it goes: a SIGTERM ends the replacement too, with status 0.
 }
 
 // A server of the test's own, so that stopping it stops no other test's database.
@@ -202,14 +238,18 @@ TEST_F(SharedDatabaseTest, ADatabaseThatGoesAwayAnswersConnectionErrorsUntilItIs
     EXPECT_EQ(raw.Get("/health")->status, 503);
 
     server.Script("resume");
-    ASSERT_TRUE(Testing::WaitUntil([&] { return raw.Get("/health")->status == 200; }, std::chrono::milliseconds(20000)))
-        << "the same host recovers, without a restart";
-    write.Data = OrderedMap<std::string>{{"Progress", "after"}};
-    auto after = Await(client->UpdateUserData(write, ct));
-    ASSERT_TRUE(after.IsSuccess()) << after.Error->ErrorMessage;
+    // The same host recovers, without a restart: every worker, each holding a connection the server
+    // closed, answers the first call after it.
+    constexpr int Writes = 6;
+    for (int i = 0; i < Writes; ++i) {
+        write.Data = OrderedMap<std::string>{{"Progress", "after " + std::to_string(i)}};
+        auto after = Await(Connect(host)->CreateClient(&player.session)->UpdateUserData(write, ct));
+        ASSERT_TRUE(after.IsSuccess()) << i << ": " << after.Error->ErrorMessage;
+    }
+    EXPECT_TRUE(Testing::WaitUntil([&] { return raw.Get("/health")->status == 200; }, std::chrono::milliseconds(20000)));
     auto read = Await(client->GetUserData({}, ct));
-    EXPECT_EQ(read.Payload.Data.at("Progress").Value, "after");
-    EXPECT_EQ(read.Payload.DataVersion, 1u) << "the write during the outage left nothing";
+    EXPECT_EQ(read.Payload.Data.at("Progress").Value, "after " + std::to_string(Writes - 1));
+    EXPECT_EQ(read.Payload.DataVersion, static_cast<uint32_t>(Writes)) << "the write during the outage left nothing";
 }
 
 // The game program against a host: it logs in, makes its player and synchronises over loopback,

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
 #include <gtest/gtest.h>
+
+#include "platform/sdk/backend/backend_store.h"
 
 extern char** environ;
 
@@ -57,6 +60,10 @@ BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<
     }
     std::vector<std::string> arguments = {QUELLMARK_BACKEND_PROGRAM, "--database", database, "--listen", "127.0.0.1:0",
                                           "--seed", std::string(KORVEL_TEST_ASSETS_DIR) + "/backend"};
+    const bool countNamed = std::find(extraArguments.begin(), extraArguments.end(), "--workers") != extraArguments.end();
+    if (Platform::Sdk::Backend::IsPostgresLocation(database) && !countNamed) {
+        arguments.insert(arguments.end(), {"--workers", "2"});
+    }
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (auto& argument : arguments) {
@@ -129,6 +136,31 @@ int BackendHostProcess::Signal(int signal, std::chrono::milliseconds limit) {
     }
     pid_ = -1;
     return status;
+}
+
+std::vector<pid_t> BackendHostProcess::Workers() const {
+    std::vector<pid_t> workers;
+    if (pid_ <= 0) {
+        return workers;
+    }
+    // The supervisor forks them all from its one thread.
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    pid_t child = 0;
+    while (children >> child) {
+        workers.push_back(child);
+    }
+    return workers;
+}
+
+bool ProcessGone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    // "PID (NAME) STATE ...": the name may hold spaces and parentheses, the state follows the last.
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
 std::string BackendHostProcess::ErrorOutput() const {

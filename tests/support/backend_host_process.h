@@ -10,7 +10,10 @@
 // A backend host (programs/quellmark-backend) run as a child process, as a deployment runs it:
 // started on a free loopback port, its address read from the line it prints once listening, and
 // ended with SIGTERM (or killed at once) when the object goes, which must end it cleanly: with a
-// sanitised build, its leak check is in that exit status.
+// sanitised build, its leak check is in that exit status (a host of several workers ends cleanly
+// only when each of them did). A host over PostgreSQL runs two workers unless the arguments name
+// another count: every test then crosses workers, at the cost of two sanitised processes rather
+// than a core's count of them.
 namespace Testing {
 
 class BackendHostProcess {
@@ -31,6 +34,10 @@ public:
     int Signal(int signal, std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
     // What the host wrote to its error stream so far.
     std::string ErrorOutput() const;
+    // The host's worker processes (none for a host of one, which serves in its own process).
+    std::vector<pid_t> Workers() const;
+    // The process, for a check once it is gone.
+    pid_t Pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -52,5 +59,8 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
     }
     return true;
 }
+
+// Whether the process has ended (a zombie waiting for a parent to reap it has).
+bool ProcessGone(pid_t pid);
 
 }  // namespace Testing

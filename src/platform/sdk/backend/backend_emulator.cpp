@@ -171,7 +171,14 @@ std::shared_ptr<BackendEmulator> BackendEmulator::Create(EmulatorSettings settin
 }
 
 void BackendEmulator::BackOff(int attempt) {
-    static thread_local std::minstd_rand random{std::random_device{}()};
+    // Seeded again in a forked process: workers forked from one host must not pause in step and
+    // collide again and again.
+    static thread_local std::minstd_rand random;
+    static thread_local pid_t seededIn = 0;
+    if (seededIn != ::getpid()) {
+        random.seed(std::random_device{}());
+        seededIn = ::getpid();
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % (100 * std::min(attempt, 10) + 1)));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdk/backend/postgres_store.h"
 
+#include <poll.h>
+
 #include <pqxx/pqxx>
 
 #include "platform/runtime/exception.h"
@@ -16,6 +18,13 @@ bool IsConflict(const std::string& state) {
 bool IsConnectionLoss(const std::string& state) {
     // Connection exceptions, and a server shutting down or restarting.
     return state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
+}
+
+// Between calls the server sends nothing unasked but the notice it closes a connection with, and
+// the connection's end.
+bool ServerSpokeOnIdle(const pqxx::connection_base& connection) {
+    pollfd waiting{connection.sock(), POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0;
 }
 
 }  // namespace
@@ -144,6 +153,11 @@ std::string PostgresStore::TranslatePlaceholders(const std::string& sql, int& pa
 }
 
 pqxx::nontransaction& PostgresStore::Session() {
+    // A connection the server closed while it sat idle (a restart, an outage now over) would fail
+    // the next call; outside a transaction nothing is lost by taking a new one first.
+    if (link_ && !inTransaction_ && ServerSpokeOnIdle(link_->connection)) {
+        Drop();
+    }
     if (!link_) {
         prepared_.clear();
         try {
@@ -163,6 +177,7 @@ void PostgresStore::Drop() noexcept {
     }
     link_.reset();
     prepared_.clear();
+    inTransaction_ = false;
 }
 
 void PostgresStore::Rethrow() {
@@ -248,13 +263,18 @@ void PostgresStore::RewindAll() {
 
 void PostgresStore::Begin() {
     Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    inTransaction_ = true;
 }
 
 void PostgresStore::CommitTransaction() {
+    // Cleared only once it is through: a COMMIT must never go out on a new connection. One that
+    // failed is followed by the rollback, which clears it.
     Execute("COMMIT");
+    inTransaction_ = false;
 }
 
 void PostgresStore::RollbackTransaction() noexcept {
+    inTransaction_ = false;
     if (!link_) {
         return;
     }
@@ -279,6 +299,7 @@ int PostgresStore::SchemaVersion() {
 
 void PostgresStore::Migrate(const std::vector<std::string>& steps) {
     Execute("BEGIN");
+    inTransaction_ = true;
     try {
         // Any number of hosts may start at once; the lock is the schema's own, so that hosts of
         // other schemas on the server do not wait for each other.
@@ -294,6 +315,7 @@ void PostgresStore::Migrate(const std::vector<std::string>& steps) {
             update.Bind(1, version + 1).Run();
         }
         Execute("COMMIT");
+        inTransaction_ = false;
     } catch (...) {
         RollbackTransaction();
         throw;

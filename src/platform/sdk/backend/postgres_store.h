@@ -97,6 +97,8 @@ private:
     std::map<std::string, bool, std::less<>> prepared_;
     int64_t changes_ = 0;
     int nextName_ = 0;
+    // Inside Begin ... Commit or Rollback, where a lost connection must fail the call, not be replaced.
+    bool inTransaction_ = false;
 };
 
 }  // namespace Platform::Sdk::Backend
