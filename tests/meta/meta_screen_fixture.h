@@ -137,7 +137,7 @@ protected:
         Korvel::Models::StoreModel store;
         store.featureFlag = true;
         Await(database->Upsert(store, {}, "Test"));
-        ads = std::make_shared<FakeAdService>();
+        ads = MakeAdverts();
         player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database, ads);
         Await(player->SynchronizeWithServers(lifetime.Token()));
         quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database, merge,
@@ -199,6 +199,10 @@ protected:
         preferences.reset();
         lifetime = Platform::CancellationTokenSource();
     }
+
+    // The advert service the game's services show their adverts with: a scripted one unless a test
+    // brings the game's own. Called once the logger, the analytics and the saving service exist.
+    virtual std::shared_ptr<Korvel::Services::IAdService> MakeAdverts() { return std::make_shared<FakeAdService>(); }
 
     void AddLanguage(const std::string& code) {
         auto language = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations(code);
@@ -352,7 +356,7 @@ protected:
     std::shared_ptr<Korvel::Services::MergeQuestService> quests;
     std::shared_ptr<Korvel::Services::CarCollectionService> cars;
     std::shared_ptr<Korvel::Services::AdStreakService> streaks;
-    std::shared_ptr<FakeAdService> ads;
+    std::shared_ptr<Korvel::Services::IAdService> ads;
     std::shared_ptr<StoreInventory> inventory;
     Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::QmViewControllerDependencies> bundle;
