@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "merge/merge_board_controller.h"
+#include "meta/menu_prefab_components.h"
 #include "progression/player_models.h"
 #include "support/fake_ad_service.h"
 #include "support/fake_meta_footer.h"
@@ -25,7 +26,7 @@ protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
 
-    MergeBoardScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    MergeBoardScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~MergeBoardScreen() override { Stop(); }
 
     // Builds the services and shows the window; `ftue` is the "ftuecompleted" preference.

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
 #include "data/store_models.h"
 #include "meta/default_meta_menu.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "support/fake_ad_service.h"
 #include "support/game_services_screen.h"
 #include "support/offscreen_shot.h"
 #include "support/store_window_doubles.h"
+#include "views/particle_effects.h"
 #include "views/ui_root.h"
 
 namespace Testing {
@@ -27,7 +28,7 @@ protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
 
-    FrameworkScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    FrameworkScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~FrameworkScreen() override { Stop(); }
 
     void Start() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
 #include "data/store_models.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/qm_game_view.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "meta/settings_popup_controller.h"
@@ -17,6 +17,7 @@
 #include "support/offscreen_shot.h"
 #include "support/store_window_doubles.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
 #include "views/ui_root.h"
 #include "windows/car_collection_window.h"
 #include "windows/garage_window.h"
@@ -43,7 +44,7 @@ protected:
     using Menu = Korvel::Views::Engine::QmMetaGameMenuController;
 
     MetaScreen() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Korvel::Views::Engine::RegisterMetaPrefabComponents();
         Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -44,6 +43,7 @@
 #include "support/merge_service_doubles.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
+#include "views/sound_service.h"
 
 namespace Testing {
 

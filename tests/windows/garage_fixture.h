@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/presenter/presenter.h"
 #include "support/fake_ad_service.h"
 #include "support/game_services_screen.h"
 #include "support/garage_doubles.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
 #include "views/ui_root.h"
 #include "windows/garage_window.h"
 
@@ -29,7 +30,7 @@ protected:
     static constexpr int Height = 1920;
     using Garage = Korvel::Views::Engine::GarageWindowController;
 
-    GarageScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    GarageScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~GarageScreen() override { Stop(); }
 
     struct Sound {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/menu_prefab_components.h"
 #include "support/fake_ad_service.h"
 #include "support/game_services_screen.h"
 #include "support/offscreen_shot.h"
@@ -27,7 +28,7 @@ protected:
     static constexpr int Height = 1920;
 
     StoreWindowsScreen() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }
     ~StoreWindowsScreen() override { Stop(); }
