@@ -261,7 +261,11 @@ Platform::Task<EngineAdsService::ShowResult> EngineAdsService::VideoAd::Show(Pla
         Log::LogWarning(logger, "Show failed, unavailable - " + description, "Show");
         finish({false, 0, 0, "Unavailable"});
     };
-    IVideoAdAdapter::InfoListener onClosedEarly = [logger, description, finish](Ads::AdInfo) mutable {
+    IVideoAdAdapter::InfoListener onClosedEarly = [logger, description, finish, ended](Ads::AdInfo) mutable {
+        // A watched advert closes too, after its reward has ended the show.
+        if (ended.GetTask().IsCompleted()) {
+            return;
+        }
         Log::LogWarning(logger, "Show closed before its end, nothing earned - " + description, "Show");
         finish({false, 0, 0, "ClosedEarly"});
     };

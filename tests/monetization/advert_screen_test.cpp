@@ -65,6 +65,7 @@ TEST_F(AdvertScreenTest, RewardedAdvertCountsDownThenPaysWhenClosed) {
     const auto result = Await(request);
     EXPECT_EQ(result.ResultType, ResultType::Succeeded);
     EXPECT_EQ(result.Model.AdPosition, "ItemCooldownSkip");
+    EXPECT_EQ(LinesContaining("closed before its end"), 0) << "the close after the reward is no early close";
     EXPECT_EQ(Screen(), nullptr);
     RunFrames(2);
     driver.Tap({540, 960});

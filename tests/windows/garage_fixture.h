@@ -1,52 +1,21 @@
 #pragma once
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "content/engine_addressable_asset_service.h"
-#include "content/localization_parser.h"
-#include "content/localization_service.h"
-#include "content/saving_service.h"
-#include "data/in_memory_database.h"
-#include "merge/merge_service.h"
 #include "meta/menu_prefab_components.h"
-#include "platform/engine/addressables.h"
-#include "platform/engine/application.h"
-#include "platform/engine/input.h"
-#include "platform/engine/preference_store.h"
 #include "platform/presenter/presenter.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/graphic_raycaster.h"
-#include "progression/car_collection_service.h"
-#include "progression/merge_quest_service.h"
-#include "progression/player_configuration.h"
-#include "progression/player_service.h"
-#include "services/service_dependencies.h"
-#include "support/capturing_logger.h"
 #include "support/fake_ad_service.h"
-#include "support/fake_analytics.h"
-#include "support/fake_ui_root.h"
+#include "support/game_services_screen.h"
 #include "support/garage_doubles.h"
-#include "support/input_driver.h"
-#include "support/merge_service_doubles.h"
-#include "support/scene_fixture.h"
-#include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
 #include "views/particle_effects.h"
-#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/garage_window.h"
 
@@ -55,7 +24,7 @@ namespace Testing {
 // The garage window on a 1080 x 1920 screen with the game's real merge, quest, car and player
 // services over the shipped content, a board the test lays out, and doubles of the header, footer
 // and board controller (until the meta shell and the board bring theirs).
-class GarageScreen : public SceneFixture {
+class GarageScreen : public GameServicesScreen {
 protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
@@ -69,24 +38,10 @@ protected:
     };
 
     void Start(bool show = true) {
-        preferences.emplace(folder.Path());
-        preferencesScope.emplace(*preferences);
-        application.emplace(Platform::ApplicationSettings{}, *preferences, scheduler);
-        applicationScope.emplace(*application);
-        preferences->SetInt("ftuecompleted", 1);
-        logger = std::make_shared<CapturingLogger>();
-        // The test's language carries no fonts; the presenter draws with its own.
-        logger->SilenceContaining("Unable to find font for key");
-        database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
-        assets = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
-        saving = std::make_shared<Korvel::Services::Engine::SavingService>(database, logger, "Quellmark", *preferences);
-        analytics = std::make_shared<RecordingAnalyticsAggregationService>();
-        merge = std::make_shared<Korvel::Services::MergeService>(
-            std::make_shared<Korvel::Services::ServiceDependencies>(
-                "1.0.0", database, std::make_shared<Korvel::Services::InMemoryCache>(logger), logger, analytics),
-            Korvel::Services::NetworkConfig::CreateDefaultWithHost("", "", nullptr),
-            std::make_shared<LocalBackendDatabase>(database));
-        sound = std::make_shared<Korvel::Services::SoundService>(logger);
+        OpenDevice(1);
+        MakeBaseServices(true);
+        MakeMergeService();
+        MakeSoundService(false);
         soundSubscription = sound->SubscribeToPlaySoundRequestEvent(
             [this](Korvel::Services::SoundPlayData data, Platform::CancellationToken) {
                 Effects.push_back("sound " + std::to_string(static_cast<int>(data.SoundType)));
@@ -100,40 +55,16 @@ protected:
                                   std::to_string(data.Amount));
                 return Platform::FromResult(true);
             });
-        localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger);
-        auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
-        {
-            std::ifstream file(std::filesystem::path(KORVEL_TEST_ASSETS_DIR) / "Localization" / "runtime_en-US.json");
-            std::stringstream text;
-            text << file.rdbuf();
-            const auto json = nlohmann::ordered_json::parse(text.str());
-            Korvel::Models::LocalizationMap runtime;
-            Korvel::Services::Engine::LocalizationParser::BuildLocalizationDictionary(runtime, &json.at("Localizations"));
-            english.Localizations.insert(runtime.begin(), runtime.end());
-        }
-        localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
-            "English (US)", english.NativeName, "en-US", Korvel::Models::LanguageDirection::LTR,
-            Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, english.Localizations));
+        MakeLocalization({"en-US"}, true);
         Await(saving->ForceReadDataFromDisk({}));
-        const auto configuration =
-            Await(assets->LoadAsset<Korvel::Models::Engine::PlayerConfiguration>("PlayerConfiguration", {}, true));
+        std::shared_ptr<Korvel::Models::Engine::PlayerConfiguration> configuration;
+        WriteConfigurations(&configuration);
         ASSERT_NE(configuration, nullptr);
         boardConfiguration = configuration->MergeBoardConfiguration;
-        Await(database->Upsert(configuration->MergeBoardConfiguration, {}, "Test"));
-        for (const auto& chain : configuration->MergeChainConfigurations) {
-            for (const auto& type : chain.MergeChain) {
-                types.emplace(type.TYPEID.Value(), type);
-            }
-            for (const auto& record : chain.Flatten()) {
-                Await(database->UpsertUnsafe(*record, {}, "Test"));
-            }
-        }
-        Await(database->Upsert(Korvel::Models::TimeModel(Platform::DateTime::UtcNow(), Platform::DateTime::UtcNow()),
-                               {}, "Test"));
+        types = ItemTypes(*configuration);
+        WriteTime(Platform::DateTime::UtcNow());
         PutBoard({});
-        player = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database,
-                                                                  std::make_shared<FakeAdService>());
-        Await(player->SynchronizeWithServers(lifetime.Token()));
+        player = SynchronizedPlayer(std::make_shared<FakeAdService>());
         if (allQuestsCompleted) {
             Platform::List<Platform::String> done = Platform::List<Platform::String>::Empty();
             const auto shipped = Await(assets->LoadAsset<Korvel::Models::Engine::MergeQuestConfigurations>(
@@ -145,30 +76,15 @@ protected:
                                        Platform::List<Korvel::Models::MergeQuestModel>::Empty(), done),
                                    {}, false));
         }
-        quests = std::make_shared<Korvel::Services::MergeQuestService>(assets, saving, logger, analytics, database,
-                                                                       merge, player);
-        ASSERT_TRUE(Await(quests->SynchronizeWithServers(lifetime.Token())));
-        cars = std::make_shared<Korvel::Services::CarCollectionService>(assets, logger, quests);
-        ASSERT_TRUE(Await(cars->SynchronizeWithServers(lifetime.Token())));
+        quests = SynchronizedQuests(player);
+        cars = SynchronizedCars(quests);
         std::vector<Korvel::Models::MergeItemConfigurationModel> all;
         for (const auto& [id, type] : types) {
             all.push_back(type);
         }
         board = std::make_unique<BoardStandIn>(database, *quests, all);
 
-        uiRoot = FakeUIRoot::Create();
-        Platform::SceneObject& rootObject = uiRoot->GetSceneObject();
-        rootObject.AddComponent<Platform::Ui::Canvas>()->FitToScreen(Width, Height);
-        rootObject.AddComponent<Platform::Ui::GraphicRaycaster>();
-        rootObject.AddComponent<Platform::Ui::EventSystem>();
-        for (int i = 0; i < rootObject.GetTransform().ChildCount(); ++i) {
-            auto* child = dynamic_cast<Platform::RectTransform*>(rootObject.GetTransform().GetChild(i).Get());
-            if (child != nullptr) {
-                child->SetAnchorMin({0, 0});
-                child->SetAnchorMax({1, 1});
-                child->SetSizeDelta({0, 0});
-            }
-        }
+        MakeUiRoot(Width, Height);
         dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
             std::make_shared<UnusedInventoryService>(), localization, merge, saving, nullptr, sound, nullptr);
@@ -213,39 +129,17 @@ protected:
         cars = nullptr;
         player = nullptr;
         dependencies = nullptr;
-        applicationScope.reset();
-        application.reset();
-        preferencesScope.reset();
-        preferences.reset();
+        CloseDevice();
         lifetime = Platform::CancellationTokenSource();
     }
 
     // A board holding these item types row by row; `webbed` ones cob-webbed.
     void PutBoard(const std::vector<std::string>& items, const std::set<std::string>& webbed = {}) {
-        Korvel::Models::MergeBoardConfigurationModel empty = boardConfiguration.Clone();
-        empty.InitialBoardItems.clear();
-        Korvel::Models::MergeBoardModel model(Platform::String("MetaMergeBoard"), empty, 7, {});
-        int index = 0;
-        for (const std::string& id : items) {
-            // Cells count from 1.
-            const Korvel::Services::BoardPosition position(index % 7 + 1, index / 7 + 1);
-            model.AddMergeItem(model.CreateMergeItem(types.at(id), webbed.contains(id), 0, "", position), false);
-            ++index;
-        }
+        const auto model = BoardOf(boardConfiguration, types, items, webbed);
         Await(database->Upsert(model, {}, "Test"));
         if (quests) {
             Await(quests->MergeQuestStatusChanged({}));
         }
-    }
-
-    template <typename T>
-    T Await(Platform::Task<T> task) {
-        EXPECT_TRUE(RunUntilComplete(task, 3000));
-        return task.Result();
-    }
-    void Await(Platform::Task<> task) {
-        EXPECT_TRUE(RunUntilComplete(task, 3000));
-        task.Result();
     }
 
     Korvel::Views::ViewRef<Korvel::Views::Engine::IGarageWindow> View() const { return window->GetView(); }
@@ -278,28 +172,8 @@ protected:
         EXPECT_GT(presenter.DrawnSceneTriangleCount(), 40) << name << ": the garage is drawn";
     }
 
-    TempFolder folder;
-    std::optional<Platform::PreferenceStore> preferences;
-    std::optional<Platform::PreferenceStore::Scope> preferencesScope;
-    std::optional<Platform::Application> application;
-    std::optional<Platform::Application::Scope> applicationScope;
-    Platform::Input input;
-    Platform::Input::Scope inputScope{input};
-    InputDriver driver{input, [this] { RunFrames(1); }};
-    Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
-    Platform::CancellationTokenSource lifetime;
-
-    std::shared_ptr<CapturingLogger> logger;
-    std::shared_ptr<Korvel::Services::InMemoryDatabase> database;
-    std::shared_ptr<Korvel::Services::Engine::EngineAddressableAssetService> assets;
-    std::shared_ptr<Korvel::Services::Engine::SavingService> saving;
-    std::shared_ptr<RecordingAnalyticsAggregationService> analytics;
-    std::shared_ptr<Korvel::Services::MergeService> merge;
-    std::shared_ptr<Korvel::Services::SoundService> sound;
-    std::shared_ptr<Korvel::Views::ListenerSubscription<Korvel::Services::SoundPlayData>> soundSubscription;
     std::shared_ptr<Korvel::Views::Engine::ParticleService> particles;
     std::shared_ptr<Korvel::Views::ListenerSubscription<Korvel::Views::Engine::ParticleData>> particleSubscription;
-    std::shared_ptr<Korvel::Services::ILocalizationService<Platform::Ui::FontAssetPtr>> localization;
     std::shared_ptr<Korvel::Services::PlayerService> player;
     std::shared_ptr<Korvel::Services::MergeQuestService> quests;
     std::shared_ptr<Korvel::Services::CarCollectionService> cars;
@@ -314,7 +188,6 @@ protected:
     std::shared_ptr<RecordingGarageHeader> header = std::make_shared<RecordingGarageHeader>();
     std::shared_ptr<RecordingGarageFooter> footer = std::make_shared<RecordingGarageFooter>();
     std::shared_ptr<Korvel::Views::Engine::GarageGameServices> game;
-    Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::ViewControllerDependencies> dependencies;
     std::shared_ptr<Garage> window;
     std::vector<std::string> Effects;

@@ -1,46 +1,18 @@
 #pragma once
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
-#include "content/engine_addressable_asset_service.h"
-#include "content/localization_language_data.h"
-#include "content/localization_parser.h"
-#include "content/localization_service.h"
-#include "content/saving_service.h"
-#include "data/in_memory_database.h"
 #include "meta/menu_prefab_components.h"
-#include "platform/engine/addressables.h"
-#include "platform/engine/application.h"
-#include "platform/engine/input.h"
-#include "platform/engine/preference_store.h"
-#include "platform/presenter/presenter.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/graphic_raycaster.h"
-#include "progression/ad_streak_service.h"
-#include "progression/player_service.h"
-#include "support/capturing_logger.h"
 #include "support/fake_ad_service.h"
-#include "support/fake_analytics.h"
-#include "support/fake_ui_root.h"
-#include "support/input_driver.h"
+#include "support/game_services_screen.h"
 #include "support/offscreen_shot.h"
-#include "support/scene_fixture.h"
 #include "support/store_window_doubles.h"
-#include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
-#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/qm_store_prefab_components.h"
 
@@ -50,7 +22,7 @@ namespace Testing {
 // a database, the committed content and language files, a scripted advert service and a store
 // inventory double. Windows are placed in the UI root's screen parent; a strip of reward targets
 // (the header's three resource icons, the footer's merge button) sits on top.
-class StoreWindowsScreen : public SceneFixture {
+class StoreWindowsScreen : public GameServicesScreen {
 protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
@@ -62,40 +34,17 @@ protected:
     ~StoreWindowsScreen() override { Stop(); }
 
     void Start() {
-        preferences.emplace(folder.Path());
-        preferencesScope.emplace(*preferences);
-        application.emplace(Platform::ApplicationSettings{}, *preferences, scheduler);
-        applicationScope.emplace(*application);
-        preferences->SetInt("ftuecompleted", 1);
-        logger = std::make_shared<CapturingLogger>();
-        database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);
-        assets = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
-        saving = std::make_shared<Korvel::Services::Engine::SavingService>(database, logger, "Quellmark", *preferences);
-        analytics = std::make_shared<RecordingAnalyticsAggregationService>();
-        sound = std::make_shared<Korvel::Services::SoundService>(logger);
-        localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(logger);
-        AddEnglish();
-        Await(database->Upsert(Korvel::Models::TimeModel(clock.UtcNow(), clock.UtcNow()), {}, "Test"));
-        realPlayer = std::make_shared<Korvel::Services::PlayerService>(assets, saving, logger, analytics, database, adverts);
-        Await(realPlayer->SynchronizeWithServers(lifetime.Token()));
+        OpenDevice(1);
+        MakeBaseServices(false);
+        MakeSoundService(false);
+        MakeLocalization({"en-US"}, true);
+        WriteTime(clock.UtcNow());
+        realPlayer = SynchronizedPlayer(adverts);
         player = std::make_shared<EventRaisingPlayerService>(realPlayer);
-        streaks = std::make_shared<Korvel::Services::AdStreakService>(assets, saving, logger, database, adverts, player);
-        Await(streaks->SynchronizeWithServers(lifetime.Token()));
+        streaks = SynchronizedStreaks(adverts, player);
         inventory = std::make_shared<StoreInventory>(database);
 
-        uiRoot = FakeUIRoot::Create();
-        Platform::SceneObject& rootObject = uiRoot->GetSceneObject();
-        rootObject.AddComponent<Platform::Ui::Canvas>()->FitToScreen(Width, Height);
-        rootObject.AddComponent<Platform::Ui::GraphicRaycaster>();
-        rootObject.AddComponent<Platform::Ui::EventSystem>();
-        for (int i = 0; i < rootObject.GetTransform().ChildCount(); ++i) {
-            auto* child = dynamic_cast<Platform::RectTransform*>(rootObject.GetTransform().GetChild(i).Get());
-            if (child != nullptr) {
-                child->SetAnchorMin({0, 0});
-                child->SetAnchorMax({1, 1});
-                child->SetSizeDelta({0, 0});
-            }
-        }
+        MakeUiRoot(Width, Height);
         MakeTargets();
         dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
@@ -124,10 +73,7 @@ protected:
         player = nullptr;
         realPlayer = nullptr;
         dependencies = nullptr;
-        applicationScope.reset();
-        application.reset();
-        preferencesScope.reset();
-        preferences.reset();
+        CloseDevice();
     }
 
     // Loads the window into the screen parent (false when its flag keeps it away) and keeps it.
@@ -176,42 +122,8 @@ protected:
         }
     }
 
-    void AddEnglish() {
-        auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
-        std::ifstream file(std::filesystem::path(KORVEL_TEST_ASSETS_DIR) / "Localization" / "runtime_en-US.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        const auto json = nlohmann::ordered_json::parse(text.str());
-        Korvel::Models::LocalizationMap runtime;
-        Korvel::Services::Engine::LocalizationParser::BuildLocalizationDictionary(runtime, &json.at("Localizations"));
-        english.Localizations.insert(runtime.begin(), runtime.end());
-        localization->AddLanguage(std::make_shared<Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>>(
-            "English (US)", english.NativeName, "en-US", Korvel::Models::LanguageDirection::LTR,
-            Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>::FontMap{}, english.Localizations));
-    }
-
-    // Whether a logged line holds the text.
-    bool Logged(const std::string& fragment) const {
-        for (const auto& line : logger->Lines()) {
-            if (line.find(fragment) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string Text(const std::string& key) const {
         return localization->GetLocalizedTextOrDefault(Platform::String(key)).Value();
-    }
-
-    template <typename T>
-    T Await(Platform::Task<T> task) {
-        EXPECT_TRUE(RunUntilComplete(task, 3000));
-        return task.Result();
-    }
-    void Await(Platform::Task<> task) {
-        EXPECT_TRUE(RunUntilComplete(task, 3000));
-        task.Result();
     }
 
     // The object's screen centre, for taps.
@@ -227,31 +139,6 @@ protected:
                                 {InlineAtlas("ResourceSpriteAtlas"), InlineAtlas("StoreSpriteAtlas")});
     }
 
-    // An inline-sprite atlas of the content, loaded on the manual clock.
-    Platform::Ref<Platform::SpriteAtlas> InlineAtlas(const char* id) {
-        Platform::AsyncOperationHandle handle = content.LoadAssetAsync<Platform::SpriteAtlas>(id);
-        RunUntilComplete(handle.Completion());
-        return Platform::RefCast<Platform::SpriteAtlas>(Platform::Ref<Platform::Object>(handle.Result()));
-    }
-
-    TempFolder folder;
-    std::optional<Platform::PreferenceStore> preferences;
-    std::optional<Platform::PreferenceStore::Scope> preferencesScope;
-    std::optional<Platform::Application> application;
-    std::optional<Platform::Application::Scope> applicationScope;
-    Platform::Input input;
-    Platform::Input::Scope inputScope{input};
-    InputDriver driver{input, [this] { RunFrames(1); }};
-    Platform::Addressables content{KORVEL_TEST_ASSETS_DIR, scheduler};
-    Platform::CancellationTokenSource lifetime;
-
-    std::shared_ptr<CapturingLogger> logger;
-    std::shared_ptr<Korvel::Services::InMemoryDatabase> database;
-    std::shared_ptr<Korvel::Services::Engine::EngineAddressableAssetService> assets;
-    std::shared_ptr<Korvel::Services::Engine::SavingService> saving;
-    std::shared_ptr<RecordingAnalyticsAggregationService> analytics;
-    std::shared_ptr<Korvel::Services::SoundService> sound;
-    std::shared_ptr<Korvel::Services::ILocalizationService<Platform::Ui::FontAssetPtr>> localization;
     std::shared_ptr<FakeAdService> adverts = std::make_shared<FakeAdService>();
     std::shared_ptr<Korvel::Services::PlayerService> realPlayer;
     std::shared_ptr<EventRaisingPlayerService> player;
@@ -260,7 +147,6 @@ protected:
     std::shared_ptr<RecordingParticleService> particles = std::make_shared<RecordingParticleService>();
     std::shared_ptr<SceneRewardTargets> targets = std::make_shared<SceneRewardTargets>();
     std::shared_ptr<Korvel::Views::Engine::QmWindowServices> services;
-    Platform::Ref<FakeUIRoot> uiRoot;
     std::shared_ptr<Korvel::Views::ViewControllerDependencies> dependencies;
     std::vector<std::shared_ptr<Korvel::Views::IViewController>> windows;
 };
