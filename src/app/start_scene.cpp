@@ -5,6 +5,7 @@
 #include "app/bootstrap.h"
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/meta_frames.h"
 #include "monetization/monetization_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
@@ -46,7 +47,7 @@ Platform::Task<std::shared_ptr<T>> LoadContent(Platform::Addressables& content, 
 void RegisterPrefabComponents() {
     static const bool registered = [] {
         // The scene's content is the game's: its views, controllers and animations.
-        Views::Engine::RegisterControllerPrefabComponents();
+        Views::Engine::RegisterMenuPrefabComponents();
         Engine::RegisterMonetizationPrefabComponents();
         Views::Engine::RegisterStoreWindowPrefabComponents();
         Views::Engine::RegisterMetaPrefabComponents();
