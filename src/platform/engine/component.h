@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/engine/object.h"
@@ -11,6 +13,7 @@ namespace Platform {
 class SceneObject;
 class Transform;
 class Scene;
+struct FrameCallbacksOf;
 
 // A part of a scene object with the engine's lifecycle. Callbacks run only for objects in a
 // running scene: Awake once, when the object is first active in the hierarchy; OnEnable/OnDisable as
@@ -55,6 +58,11 @@ protected:
     // The rect transform's size changed (own or an ancestor's); only for objects in a scene.
     virtual void OnRectTransformDimensionsChange() {}
 
+    // Which of Update and LateUpdate the component's type has, so that the scene calls only those.
+    static constexpr std::uint8_t UpdateCallback = 1;
+    static constexpr std::uint8_t LateUpdateCallback = 2;
+    virtual std::uint8_t FrameCallbacks() const { return UpdateCallback | LateUpdateCallback; }
+
     // A change of this component's own state that caches over its object's subtree must see.
     void MarkObjectChanged() const;
     // For Behaviour: delivers OnEnable/OnDisable after the flag changed.
@@ -64,6 +72,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class RectTransform;
+    friend struct FrameCallbacksOf;
     void RectTransformDimensionsChanged() {
         if (awoken_ && !destroyRequested_) {
             OnRectTransformDimensionsChange();
@@ -75,6 +84,23 @@ private:
     bool started_ = false;
     bool destroyRequested_ = false;
     bool destroyDelivered_ = false;
+    std::uint8_t frameCallbacks_ = 0;
+};
+
+// The frame callbacks a component type declares anywhere below `Component`. One that cannot be
+// named from here (declared protected or private) counts as declared.
+struct FrameCallbacksOf {
+    template <typename T>
+    static constexpr std::uint8_t Type() {
+        std::uint8_t callbacks = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; }) {
+            callbacks |= Component::UpdateCallback;
+        }
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; }) {
+            callbacks |= Component::LateUpdateCallback;
+        }
+        return callbacks;
+    }
 };
 
 // A component with an enabled flag.
@@ -102,6 +128,10 @@ public:
 
 protected:
     using Base::Base;
+    // A type derived from this one without a ComponentOf of its own may have either: both then.
+    std::uint8_t FrameCallbacks() const override {
+        return typeid(*this) == typeid(Derived) ? FrameCallbacksOf::Type<Derived>() : Base::FrameCallbacks();
+    }
 };
 
 }  // namespace Platform

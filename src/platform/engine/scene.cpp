@@ -90,16 +90,21 @@ Ref<SceneObject> Scene::Find(const std::string& name) const {
 
 template <typename F>
 void Scene::ForEachLive(F&& action) {
+    ForEachIn(live_, std::forward<F>(action));
+}
+
+template <typename F>
+void Scene::ForEachIn(std::vector<std::weak_ptr<Component>>& list, F&& action) {
     // The list only grows while a pass runs, so the components it held at the start are exactly
     // those visited: one made meanwhile waits for the next pass. No copy, and one lock per visit.
-    const size_t count = live_.size();
+    const size_t count = list.size();
     bool dead = false;
     // Passes running (of any scene); entries are dropped only when none is.
     static int passDepth_ = 0;
     ++passDepth_;
     try {
         for (size_t i = 0; i < count; ++i) {
-            const std::shared_ptr<Component> component = live_[i].lock();
+            const std::shared_ptr<Component> component = list[i].lock();
             if (!component || component->IsFreed()) {
                 dead = true;
             } else if (!component->destroyRequested_) {
@@ -111,7 +116,7 @@ void Scene::ForEachLive(F&& action) {
         throw;
     }
     if (--passDepth_ == 0 && dead) {
-        std::erase_if(live_, [](const std::weak_ptr<Component>& c) {
+        std::erase_if(list, [](const std::weak_ptr<Component>& c) {
             const auto locked = c.lock();
             return !locked || locked->IsFreed();
         });
@@ -121,19 +126,29 @@ void Scene::ForEachLive(F&& action) {
 void Scene::RunFrameCallbacks() {
     // Read once a frame so the unscaled delta is exact for whoever reads it next frame.
     EngineTime::UnscaledDeltaTime();
-    ForEachLive([](Component& c) {
+    bool started = false;
+    ForEachIn(unstarted_, [&started](Component& c) {
         if (c.enabledDelivered_ && !c.started_) {
             c.started_ = true;
+            started = true;
             Guarded(c, "Start", [&] { c.Start(); });
         }
     });
-    ForEachLive([](Component& c) {
-        if (c.enabledDelivered_ && c.started_) {
+    if (started) {
+        std::erase_if(unstarted_, [](const std::weak_ptr<Component>& c) {
+            const auto locked = c.lock();
+            return !locked || locked->started_;
+        });
+    }
+    // Only the components whose type has an Update or a LateUpdate are visited: most have neither,
+    // and a pass over every component costs more than all the updates together.
+    ForEachIn(updating_, [](Component& c) {
+        if (c.enabledDelivered_ && c.started_ && (c.frameCallbacks_ & Component::UpdateCallback) != 0) {
             Guarded(c, "Update", [&] { c.Update(); });
         }
     });
-    ForEachLive([](Component& c) {
-        if (c.enabledDelivered_ && c.started_) {
+    ForEachIn(updating_, [](Component& c) {
+        if (c.enabledDelivered_ && c.started_ && (c.frameCallbacks_ & Component::LateUpdateCallback) != 0) {
             Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
         }
     });
@@ -210,7 +225,13 @@ void Scene::Wake(Component& component) {
         return;
     }
     component.awoken_ = true;
-    live_.push_back(std::static_pointer_cast<Component>(component.shared_from_this()));
+    std::weak_ptr<Component> entry = std::static_pointer_cast<Component>(component.shared_from_this());
+    component.frameCallbacks_ = component.FrameCallbacks();
+    unstarted_.push_back(entry);
+    if (component.frameCallbacks_ != 0) {
+        updating_.push_back(entry);
+    }
+    live_.push_back(std::move(entry));
     Guarded(component, "Awake", [&] { component.Awake(); });
 }
 

@@ -74,11 +74,16 @@ private:
 
     template <typename F>
     void ForEachLive(F&& action);
+    template <typename F>
+    void ForEachIn(std::vector<std::weak_ptr<Component>>& list, F&& action);
 
     FrameScheduler& scheduler_;
     FrameScheduler::CallbackId callbackId_;
     std::vector<std::shared_ptr<SceneObject>> roots_;
     std::vector<std::weak_ptr<Component>> live_;
+    // Subsets of `live_`, in its order: not started yet; with an Update or a LateUpdate.
+    std::vector<std::weak_ptr<Component>> unstarted_;
+    std::vector<std::weak_ptr<Component>> updating_;
     std::vector<std::weak_ptr<Object>> pendingDestroy_;
 };
 

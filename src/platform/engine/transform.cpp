@@ -75,12 +75,13 @@ Ref<Transform> Transform::Parent() const {
 }
 
 void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
-    SceneChangeStamp::Bump();
     SceneObject& self = GetSceneObject();
     SceneObject* target = parent ? &parent->GetSceneObject() : nullptr;
+    // Staying with the same parent changes nothing a cache over the scene holds.
     if (target == self.parent_) {
         return;
     }
+    SceneChangeStamp::Bump();
     for (const SceneObject* ancestor = target; ancestor != nullptr; ancestor = ancestor->parent_) {
         if (ancestor == &self) {
             throw InvalidOperationException(
@@ -166,7 +167,6 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    SceneChangeStamp::Bump();
     SceneObject& self = GetSceneObject();
     auto* siblings = SiblingList(self);
     if (siblings == nullptr) {
@@ -174,14 +174,17 @@ void Transform::SetSiblingIndex(int index) {
     }
     const auto found =
         std::find_if(siblings->begin(), siblings->end(), [&](const auto& s) { return s.get() == &self; });
+    const int clamped = std::clamp(index, 0, static_cast<int>(siblings->size()) - 1);
+    if (clamped == found - siblings->begin()) {
+        return;
+    }
+    SceneChangeStamp::Bump();
     std::shared_ptr<SceneObject> kept = *found;
     siblings->erase(found);
-    const int clamped = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + clamped, std::move(kept));
 }
 
 void Transform::SetAsLastSibling() {
-    SceneChangeStamp::Bump();
     SetSiblingIndex(std::numeric_limits<int>::max());
 }
 

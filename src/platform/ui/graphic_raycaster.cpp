@@ -244,7 +244,7 @@ const SceneObject* SeparateViewport(const ScrollRect* scroll, const SceneObject&
 void GraphicRaycaster::Collect(const SceneObject& object, const Entry& in, Walk& walk) const {
     const auto index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back({&object, in, 0, static_cast<std::uint32_t>(candidates_.size()), 0, walk.Depth, 0,
-                      !walk.Viewports.empty()});
+                      !walk.Viewports.empty(), true});
     Visit visit = VisitObject(object, in, walk.Depth, candidates_);
     walk.Depth += visit.Drawn;
     nodes_[index].Drawn = visit.Drawn;
@@ -259,29 +259,62 @@ void GraphicRaycaster::Collect(const SceneObject& object, const Entry& in, Walk&
             walk.Viewports.push_back(viewport);
             nodes_[index].Viewports = true;
         }
+        bool shiftable = visit.Children.Clip == in.Clip;
         for (const auto& child : object.Children()) {
+            const auto first = static_cast<std::uint32_t>(nodes_.size());
             Collect(*child, visit.Children, walk);
+            shiftable = shiftable && nodes_[first].Shiftable;
         }
+        nodes_[index].Shiftable = shiftable;
     }
     nodes_[index].End = static_cast<std::uint32_t>(nodes_.size());
     nodes_[index].Viewports = nodes_[index].Viewports || !walk.Viewports.empty();
+    nodes_[index].Shiftable = nodes_[index].Shiftable && !nodes_[index].Viewports;
 }
 
-bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, const Entry& in) const {
-    if (index >= nodes_.size() || nodes_[index].Object != &object) {
+bool GraphicRaycaster::Shift(std::uint32_t index, const Entry& in) const {
+    Node& node = nodes_[index];
+    Entry moved = node.In;
+    float by[3];
+    for (int row = 0; row < 3; ++row) {
+        by[row] = in.ParentPlacement.M[row][3] - moved.ParentPlacement.M[row][3];
+        moved.ParentPlacement.M[row][3] = in.ParentPlacement.M[row][3];
+    }
+    if (!node.Shiftable || !(moved == in)) {
         return false;
     }
-    if (object.SubtreeChangedAt() <= builtAt_ && nodes_[index].In == in) {
+    const std::uint32_t end = node.End;
+    const std::uint32_t lastCandidate =
+        end < nodes_.size() ? nodes_[end].FirstCandidate : static_cast<std::uint32_t>(candidates_.size());
+    for (std::uint32_t i = index; i < end; ++i) {
+        for (int row = 0; row < 3; ++row) {
+            nodes_[i].In.ParentPlacement.M[row][3] += by[row];
+        }
+    }
+    node.In = in;
+    for (std::uint32_t i = node.FirstCandidate; i < lastCandidate; ++i) {
+        candidates_[i].ScreenRect.x += by[0];
+        candidates_[i].ScreenRect.y += by[1];
+    }
+    return true;
+}
+
+bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, const Entry& in,
+                              std::vector<const SceneObject*>& viewports) const {
+    if (index >= nodes_.size() || nodes_[index].Object != &object ||
+        (!viewports.empty() && !nodes_[index].Viewports)) {
+        return false;
+    }
+    // A node the last walk met with a viewport pending is redone, so that the pending list
+    // changes here exactly as it did then.
+    if (object.SubtreeChangedAt() <= builtAt_ && !nodes_[index].Viewports &&
+        (nodes_[index].In == in || Shift(index, in))) {
         return true;
     }
-    if (nodes_[index].Viewports) {
-        return false;
-    }
     scratch_.clear();
-    const Visit visit = VisitObject(object, in, nodes_[index].FirstDepth, scratch_);
+    Visit visit = VisitObject(object, in, nodes_[index].FirstDepth, scratch_);
     Node& node = nodes_[index];
-    if (visit.Drawn != node.Drawn || scratch_.size() != node.CandidateCount ||
-        SeparateViewport(visit.Scroll, object) != nullptr) {
+    if (visit.Drawn != node.Drawn || scratch_.size() != node.CandidateCount) {
         return false;
     }
     node.In = in;
@@ -289,12 +322,25 @@ bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, co
     const std::uint32_t end = node.End;
     std::uint32_t next = index + 1;
     if (visit.Descend) {
-        for (const auto& child : object.Children()) {
-            if (next >= end || !Update(next, *child, visit.Children)) {
+        if (const auto reached = std::find(viewports.begin(), viewports.end(), &object); reached != viewports.end()) {
+            viewports.erase(reached);
+            visit.Children.Clip = Intersect(visit.Children.Clip, visit.ScreenRect);
+        }
+        if (const SceneObject* viewport = SeparateViewport(visit.Scroll, object)) {
+            if (!node.Viewports) {
                 return false;
             }
+            viewports.push_back(viewport);
+        }
+        bool shiftable = visit.Children.Clip == in.Clip && !node.Viewports;
+        for (const auto& child : object.Children()) {
+            if (next >= end || !Update(next, *child, visit.Children, viewports)) {
+                return false;
+            }
+            shiftable = shiftable && nodes_[next].Shiftable;
             next = nodes_[next].End;
         }
+        nodes_[index].Shiftable = shiftable;
     }
     return next == end;
 }
@@ -323,7 +369,8 @@ void GraphicRaycaster::Rebuild() const {
         }
     }
     const bool placed = builtAt_ != 0 && SceneChangeStamp::LastUnplacedChange() <= builtAt_;
-    if (!placed || !Update(0, root, in)) {
+    std::vector<const SceneObject*> viewports;
+    if (!placed || !Update(0, root, in, viewports) || !viewports.empty()) {
         candidates_.clear();
         nodes_.clear();
         Walk walk;

@@ -26,8 +26,9 @@ class ScrollRect;
 //
 // The candidates (their screen rectangles, sorting and draw order) are cached. When the scene
 // changed, only the subtrees whose objects were marked changed, or whose parent now places them
-// differently, are worked out again, in place; a change that marks no object, or one that adds,
-// removes or reorders what the walk meets, rebuilds them all.
+// differently, are worked out again, in place (an unchanged subtree that was only moved, with
+// nothing in it clipping, has its rectangles moved); a change that marks no object, or one that
+// adds, removes or reorders what the walk meets, rebuilds them all.
 class GraphicRaycaster : public ComponentOf<GraphicRaycaster> {
 public:
     GraphicRaycaster() = default;
@@ -88,8 +89,10 @@ private:
         std::uint32_t CandidateCount;
         int FirstDepth;
         int Drawn;
-        // A scroll rect's viewport was pending on the way in or out: only a whole walk tracks it.
+        // A viewport was pending on the way in or out, or the node pushed one.
         bool Viewports;
+        // Nothing in the subtree clips: moved by a translation alone, its rectangles move with it.
+        bool Shiftable;
     };
     // The object's own share of the walk.
     struct Visit {
@@ -112,8 +115,12 @@ private:
     // The whole walk below `object`, appending nodes and candidates.
     void Collect(const SceneObject& object, const Entry& in, Walk& walk) const;
     // Redoes, in place, what changed below the node; false when the walk would meet other objects
-    // or other candidates than last time.
-    bool Update(std::uint32_t index, const SceneObject& object, const Entry& in) const;
+    // or other candidates than last time. `viewports` are those pending, as in `Walk`.
+    bool Update(std::uint32_t index, const SceneObject& object, const Entry& in,
+                std::vector<const SceneObject*>& viewports) const;
+    // Moves an unchanged subtree that its parent now places elsewhere by a translation alone;
+    // false when the parent changed more than that.
+    bool Shift(std::uint32_t index, const Entry& in) const;
 
     std::uint64_t sequence_ = 0;
     mutable std::uint64_t builtAt_ = 0;

@@ -71,6 +71,54 @@ TEST_F(Scene, StartRunsForEveryNewComponentBeforeAnyUpdate) {
     EXPECT_EQ(Take(), (Lines{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"}));
 }
 
+// Components that declare their frame callbacks in every way a type can: the scene calls only
+// the callbacks a type has, and must find them all.
+class UpdatesPrivately : public Platform::ComponentOf<UpdatesPrivately> {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+private:
+    void Update() override { journal->push_back("private Update"); }
+};
+
+class LateUpdatesInABase : public Platform::Behaviour {
+public:
+    std::vector<std::string>* journal = nullptr;
+
+protected:
+    void LateUpdate() override { journal->push_back("base LateUpdate"); }
+};
+class FromTheBase : public Platform::ComponentOf<FromTheBase, LateUpdatesInABase> {};
+
+class UpdatesPublicly : public Platform::ComponentOf<UpdatesPublicly> {
+public:
+    std::vector<std::string>* journal = nullptr;
+    void Update() override { journal->push_back("public Update"); }
+};
+// Derived without a ComponentOf of its own.
+class UpdatesInASubclass : public UpdatesPublicly {
+public:
+    void LateUpdate() override { journal->push_back("subclass LateUpdate"); }
+};
+
+class Quiet : public Platform::ComponentOf<Quiet> {};
+
+TEST_F(Scene, EveryComponentTypeGetsTheFrameCallbacksItDeclares) {
+    Ref<SceneObject> a = SceneObject::Create("A");
+    a->AddComponent<Quiet>();
+    a->AddComponent<UpdatesPrivately>()->journal = &journal;
+    a->AddComponent<FromTheBase>()->journal = &journal;
+    a->AddComponent<UpdatesInASubclass>()->journal = &journal;
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Lines{"private Update", "public Update", "base LateUpdate", "subclass LateUpdate"}));
+    a->SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(Take(), Lines{}) << "an inactive object's components get none";
+    a->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(Take(), (Lines{"private Update", "public Update", "base LateUpdate", "subclass LateUpdate"}));
+}
+
 // Makes a recorded object from one of its callbacks, once.
 class Spawner : public Platform::ComponentOf<Spawner> {
 public:

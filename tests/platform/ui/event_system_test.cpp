@@ -603,6 +603,11 @@ public:
     static void Shift(const Ref<SceneObject>& object, Vector2 by) {
         RectOf(object).SetAnchoredPosition(RectOf(object).AnchoredPosition() + by);
     }
+    // The board scrolls, the middle cell its viewport: what lies under it is hit only inside it.
+    void ScrollThroughTheMiddleCell() {
+        Ref<Ui::ScrollRect> scroll = board->AddComponent<Ui::ScrollRect>();
+        scroll->Viewport = Platform::RefCast<Platform::RectTransform>(cells[4]->TransformRef());
+    }
 
     // Who got the click of a tap at the point.
     std::string TappedAt(Vector2 point) {
@@ -669,6 +674,35 @@ TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuil
              t.RecorderOn(MakeGraphic("New", t.cells[8], CellCenter(8), {50, 50})->SceneObjectRef());
          },
          CellCenter(8), "New"},
+        // Changes after a first tap, so that the hit test they meet is already built.
+        {"the board moved away and back",
+         [](StaleHitTest& t) {
+             Shift(t.board, {1000, 0});
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {-1000, 0});
+         },
+         middle, "Item4"},
+        {"an item moved inside a cell that was moved before",
+         [](StaleHitTest& t) {
+             Shift(t.board, {0, 500});
+             t.TappedAt(CellCenter(0));
+             Shift(t.items[4], {0, -500});
+         },
+         middle, "Item4"},
+        {"an item grown past the viewport it is under",
+         [](StaleHitTest& t) {
+             t.ScrollThroughTheMiddleCell();
+             t.TappedAt(CellCenter(0));
+             RectOf(t.items[4]).SetSizeDelta({300, 140});
+         },
+         middle + Vector2(100, 0), "Board"},
+        {"a scrolling board moved, its viewport with it",
+         [](StaleHitTest& t) {
+             t.ScrollThroughTheMiddleCell();
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {0, 500});
+         },
+         middle + Vector2(0, 500), "Item4"},
         {"a cell lowered on a canvas of its own",
          [](StaleHitTest& t) {
              Shift(t.cells[4], {200, 0});
