@@ -13,6 +13,7 @@
 
 #include "animation/sound_service.h"
 #include "bench_services.h"
+#include "board/merge_service.h"
 #include "content/component_wrappers.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_service.h"
@@ -20,7 +21,6 @@
 #include "data/in_memory_database.h"
 #include "foundation/korvel_logger.h"
 #include "merge/merge_board_controller.h"
-#include "merge/merge_service.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/built_in_resources.h"

@@ -23,7 +23,7 @@
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
 #include "foundation/korvel_logger.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/engine/addressables.h"

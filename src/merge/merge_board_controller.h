@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "merge/merge_board_frames.h"
-#include "merge/merge_board_action.h"
-#include "merge/merge_dtos.h"
+#include "board/merge_board_action.h"
+#include "board/merge_dtos.h"
 #include "services/result.h"
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "animation/sound_service.h"
 #include "views/view_controller.h"
 

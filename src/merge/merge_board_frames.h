@@ -6,7 +6,7 @@
 
 #include "animation/animation_sequence.h"
 #include "animation/engine_animator.h"
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -22,7 +22,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
 #include "merge/merge_board_controller.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"

@@ -24,7 +24,7 @@
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
 #include "animation/particle_effects.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/ad_streak_service.h"
 #include "progression/car_collection_service.h"

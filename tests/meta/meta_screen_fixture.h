@@ -24,7 +24,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "meta/qm_game_view.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "meta/settings_popup_controller.h"

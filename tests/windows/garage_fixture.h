@@ -17,12 +17,12 @@
 
 #include "animation/particle_effects.h"
 #include "animation/sound_service.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_parser.h"
 #include "content/localization_service.h"
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
-#include "merge/merge_service.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
