@@ -30,10 +30,15 @@ function(korvel_add_test_folder folder label)
   if(DEFINED KORVEL_TEST_TIMEOUT_${label})
     set(_timeout ${KORVEL_TEST_TIMEOUT_${label}})
   endif()
-  gtest_discover_tests(${_exe}
+  # And its own group size (KORVEL_TEST_GROUP_SIZE_<label>) where one test runs for a minute.
+  set(_group_size ${KORVEL_TEST_GROUP_SIZE})
+  if(DEFINED KORVEL_TEST_GROUP_SIZE_${label})
+    set(_group_size ${KORVEL_TEST_GROUP_SIZE_${label}})
+  endif()
+  korvel_discover_test_groups(${_exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} TIMEOUT ${_timeout}
-    DISCOVERY_TIMEOUT 60)
+    GROUP_SIZE ${_group_size}
+    PROPERTIES LABELS ${label} TIMEOUT ${_timeout})
 endfunction()
 
 # Links the framework into a program or test: whole when it is a static archive, since a record
