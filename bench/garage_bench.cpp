@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/mesh.h"
@@ -37,7 +38,7 @@ struct GarageScene {
     Platform::Ref<Korvel::Views::Engine::GarageWorldController> world;
 
     GarageScene() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         auto garage = Platform::PrefabReader::Parse(ReadAsset("Prefabs/Garage1.json"));
         auto window = Platform::PrefabReader::Parse(ReadAsset("Prefabs/IGarageWindow.json"));
         auto canvasObject = Platform::SceneObject::CreateWithRect("Canvas");

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "bench_services.h"
 #include "board/merge_service.h"
 #include "content/component_wrappers.h"
@@ -21,6 +20,7 @@
 #include "data/in_memory_database.h"
 #include "foundation/korvel_logger.h"
 #include "merge/merge_board_controller.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/built_in_resources.h"
@@ -36,6 +36,7 @@
 #include "progression/player_configuration.h"
 #include "services/network_config.h"
 #include "services/service_dependencies.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "views/view_controller_dependencies.h"
 
@@ -83,7 +84,7 @@ struct Board {
     MergeBoardModel moved;
 
     Board() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         const auto configuration = Load<Korvel::Models::Engine::PlayerConfiguration>(content, scheduler, "PlayerConfiguration");
         std::vector<MergeItemConfigurationModel> types;
         for (const auto& chain : configuration->MergeChainConfigurations) {

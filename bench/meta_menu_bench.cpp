@@ -11,10 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "animation/particle_effects.h"
-#include "bench_services.h"
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
+#include "bench_services.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -23,7 +22,7 @@
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
 #include "foundation/korvel_logger.h"
-#include "board/merge_service.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/engine/addressables.h"
@@ -32,6 +31,7 @@
 #include "platform/engine/scene.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/frame_scheduler.h"
+#include "platform/ui/event_system.h"
 #include "progression/ad_streak_service.h"
 #include "progression/car_collection_service.h"
 #include "progression/merge_quest_service.h"
@@ -39,7 +39,8 @@
 #include "progression/player_service.h"
 #include "services/i_backend_database.h"
 #include "services/service_dependencies.h"
-#include "platform/ui/event_system.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace {
@@ -75,7 +76,7 @@ struct MetaMenu {
     Platform::CancellationTokenSource lifetime;
 
     explicit MetaMenu(bool events) {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Korvel::Views::Engine::RegisterMetaPrefabComponents();
         preferences.SetInt("ftuecompleted", 1);
         auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(logger);

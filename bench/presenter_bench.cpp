@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/rect_transform.h"
@@ -110,7 +111,7 @@ struct SystemScreens {
     Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
 
     SystemScreens() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Platform::AsyncOperationHandle handle = content.LoadAssetAsync<SceneObject>("UIRoot");
         while (!handle.IsDone()) {
             scheduler.RunFrame();

@@ -1,6 +1,5 @@
 #include "app/game_environments.h"
 
-#include "animation/particle_effects.h"
 #include "backend/backend_database.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
@@ -13,6 +12,7 @@
 #include "progression/mission_service.h"
 #include "progression/player_configuration.h"
 #include "progression/player_service.h"
+#include "views/particle_effects.h"
 
 namespace Korvel::Services {
 

@@ -2,8 +2,8 @@
 
 #include "app/engine_game_instance_view.h"
 #include "content/engine_addressable_asset_service.h"
-#include "views/game_view_factory.h"
 #include "foundation/korvel_logger.h"
+#include "meta/game_view_factory.h"
 #include "platform/runtime/exception.h"
 
 namespace Korvel::Services {

@@ -1,9 +1,8 @@
 #include "app/korvel_game_environment.h"
 
-#include "animation/sound_service.h"
 #include "backend/account_service.h"
-#include "backend/inventory_service.h"
 #include "backend/backend_database.h"
+#include "backend/inventory_service.h"
 #include "content/localization_interfaces.h"
 #include "content/localization_service.h"
 #include "content/saving_service.h"
@@ -24,6 +23,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "services/service_dependencies.h"
+#include "views/sound_service.h"
 
 namespace Korvel::Services {
 

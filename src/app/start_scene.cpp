@@ -6,6 +6,7 @@
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
 #include "app/korvel_game_environment.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/meta_frames.h"
 #include "monetization/korvel_application_insights_manager.h"
 #include "monetization/monetization_prefab_components.h"
@@ -48,7 +49,7 @@ Platform::Task<std::shared_ptr<T>> LoadContent(Platform::Addressables& content, 
 void RegisterPrefabComponents() {
     static const bool registered = [] {
         // The scene's content is the game's: its views, controllers and animations.
-        Views::Engine::RegisterControllerPrefabComponents();
+        Views::Engine::RegisterMenuPrefabComponents();
         Engine::RegisterMonetizationPrefabComponents();
         Views::Engine::RegisterStoreWindowPrefabComponents();
         Views::Engine::RegisterMetaPrefabComponents();

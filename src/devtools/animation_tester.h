@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
 #include "platform/engine/component.h"
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/task.h"
 #include "platform/runtime/time_span.h"
+#include "views/animation_sequence.h"
+#include "views/engine_animator.h"
 
 // A scene script for trying out animations: plays its animators and sequences together, forwards
 // or backwards, under one cancellation source with a time-out, and puts them back to their start.

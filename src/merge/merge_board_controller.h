@@ -3,12 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "merge/merge_board_frames.h"
 #include "board/merge_board_action.h"
 #include "board/merge_dtos.h"
-#include "services/result.h"
 #include "board/merge_models.h"
-#include "animation/sound_service.h"
+#include "merge/merge_board_frames.h"
+#include "services/result.h"
+#include "views/i_qm_meta_footer_controller.h"
+#include "views/sound_service.h"
 #include "views/view_controller.h"
 
 namespace Korvel::Services {
@@ -24,17 +25,6 @@ struct QmResourceModel;
 namespace Korvel::Views::Engine {
 
 class PassiveMergeGuide;
-
-// The game's footer navigation as the board uses it: which meta window is on screen, and the
-// store's button when the player lacks gems.
-class IQmMetaFooterController {
-public:
-    virtual ~IQmMetaFooterController() = default;
-    // The short name of the on-screen window's view type, e.g. "IQmMetaMergeWindow".
-    virtual std::string ActiveWindowViewTypeName() const = 0;
-    // Presses the navigation button of the window with that view id; false when there is none.
-    virtual Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken ct) = 0;
-};
 
 // The game's side of the board bundle; absent in the framework variant.
 struct MergeBoardGameServices {

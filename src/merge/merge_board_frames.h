@@ -4,14 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
 #include "board/merge_models.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "views/animation_sequence.h"
 #include "views/draggable.h"
 #include "views/dynamic_view_container.h"
+#include "views/engine_animator.h"
 #include "views/popup_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_asset_factory.h"

@@ -3,11 +3,11 @@
 #include "data/store_models.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "merge/merge_board_controller.h"
+#include "meta/default_menus.h"
 #include "meta/settings_popup_controller.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/frame_scheduler.h"
-#include "views/default_menus.h"
 #include "views/view_extensions.h"
 #include "windows/default_store_window.h"
 

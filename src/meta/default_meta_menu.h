@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "animation/animation_data_kinds.h"
-#include "animation/engine_animator.h"
-#include "animation/sound_effects.h"
 #include "data/store_models.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
+#include "views/engine_animator.h"
 #include "views/menu_controller.h"
+#include "views/meta_window_controller.h"
+#include "views/sound_effects.h"
 #include "views/view_kinds.h"
 
 // The framework's own meta screen: a trophy road in the middle, the framework store on its left, a
@@ -280,7 +280,8 @@ public:
     }
 };
 
-// Makes the default meta menu's view types available to templates.
+// Makes the default meta menu's view types and the core game menu it leads to available to
+// templates.
 void RegisterDefaultMetaMenuPrefabComponents();
 
 }  // namespace Korvel::Views::Engine

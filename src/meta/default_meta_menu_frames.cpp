@@ -1,3 +1,4 @@
+#include "meta/default_menus.h"
 #include "meta/default_meta_menu.h"
 #include "platform/engine/prefab_reader.h"
 #include "views/prefab_read_helpers.h"
@@ -104,6 +105,11 @@ void RegisterDefaultMetaMenuPrefabComponents() {
     registered = true;
     RegisterMetaPrefabComponents();
     RegisterStoreWindowPrefabComponents();
+    PrefabReader::RegisterComponent<CoreGameMenu>("CoreGameMenu",
+                                                  [](CoreGameMenu& c, const Json& f, PrefabReadContext& ctx) {
+                                                      ReadView(c, f);
+                                                      Reference(f, "BackToMenuButton", c.BackToMenuButtonField, ctx);
+                                                  });
     PrefabReader::RegisterComponent<HeaderFrame>("HeaderFrame", [](HeaderFrame& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
         Reference(f, "ProfileBarFrame", c.ProfileBarFrameField, ctx);

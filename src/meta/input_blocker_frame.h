@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
 #include "content/component_wrappers.h"
 #include "monetization/analytics_event.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "views/animation_sequence.h"
+#include "views/engine_animator.h"
 #include "views/view_controller.h"
 #include "views/view_kinds.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "animation/engine_animator.h"
-#include "animation/sound_service.h"
 #include "meta/input_blocker_frame.h"
+#include "views/engine_animator.h"
+#include "views/sound_service.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 

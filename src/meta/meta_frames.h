@@ -3,17 +3,17 @@
 #include <memory>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
-#include "animation/particle_effects.h"
-#include "animation/sound_effects.h"
 #include "content/component_wrappers.h"
 #include "content/engine_transform_wrappers.h"
 #include "merge/merge_board_frames.h"
 #include "meta/input_blocker_frame.h"
 #include "meta/intro_frame.h"
 #include "platform/ui/graphic.h"
+#include "views/animation_sequence.h"
+#include "views/engine_animator.h"
+#include "views/particle_effects.h"
 #include "views/popup_controller.h"
+#include "views/sound_effects.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 

@@ -1,7 +1,5 @@
 #include "meta/qm_game_view.h"
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "board/i_merge_service.h"
 #include "content/i_saving_service.h"
@@ -17,6 +15,8 @@
 #include "progression/i_mission_service.h"
 #include "progression/i_player_service.h"
 #include "views/game_environment.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 
 namespace Korvel::Views::Engine {
 
@@ -74,21 +74,3 @@ std::shared_ptr<GameView> QmEngineGameViewFactory::ConstructGameView(
 }
 
 }  // namespace Korvel::Views::Engine
-
-namespace Korvel::Services {
-
-std::shared_ptr<Views::Engine::EngineGameViewFactory> QmEngineGameViewFactoryAsset::MakeViewFactory() const {
-    auto factory = std::make_shared<Views::Engine::QmEngineGameViewFactory>();
-    // A new player's first show of the meta menu plays the tutorial.
-    factory->Tutorial = std::make_shared<Views::Engine::QmMetaMenuFtue>();
-    return factory;
-}
-
-}  // namespace Korvel::Services
-
-KORVEL_DEFINE_TYPE(Korvel::Services::QmEngineGameViewFactoryAsset, "Korvel.Services.QmEngineGameViewFactoryAsset",
-                   "Korvel.Services") {
-    type.Base<Korvel::Services::EngineGameViewFactoryAsset>();
-}
-
-KORVEL_SCRIPTABLE(Korvel::Services::QmEngineGameViewFactoryAsset);

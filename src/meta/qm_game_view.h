@@ -3,10 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/game_view_factory_asset.h"
+#include "meta/game_view_factory.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "views/game_view.h"
-#include "views/game_view_factory.h"
 
 namespace Korvel::Views::Engine {
 
@@ -47,22 +46,3 @@ protected:
 };
 
 }  // namespace Korvel::Views::Engine
-
-namespace Korvel::Services {
-
-// The start scene's view factory asset of the game.
-class QmEngineGameViewFactoryAsset final : public EngineGameViewFactoryAsset {
-public:
-    QmEngineGameViewFactoryAsset() {
-        InitialMenu = Views::Engine::QmEngineGameViewFactory::InitialMenuName;
-        InitialMenuTemplate = "IQmMetaGameMenu";
-    }
-    std::string TypeName() const override { return "QmEngineGameViewFactory"; }
-
-protected:
-    std::shared_ptr<Views::Engine::EngineGameViewFactory> MakeViewFactory() const override;
-};
-
-}  // namespace Korvel::Services
-
-KORVEL_DECLARE_TYPE(Korvel::Services::QmEngineGameViewFactoryAsset);

@@ -6,10 +6,10 @@
 
 #include "merge/merge_board_controller.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"
 #include "views/listener_collection.h"
+#include "views/meta_window_controller.h"
 #include "windows/garage_window.h"
 #include "windows/qm_window_services.h"
 
@@ -19,9 +19,7 @@ namespace Korvel::Views::Engine {
 // the window row to that window. It also pulses the garage button's badge while a quest can be
 // completed and slides itself away on request.
 class QmMetaFooterController final : public ViewController<IQmFooterFrame>,
-                                     public IQmMetaFooterController,
-                                     public IGarageMetaFooter,
-                                     public IQmFooterRewardTargets {
+                                     public IQmMetaFooterController {
 public:
     static constexpr const char* GarageBadgeButtonId = "IGarageWindow";
 
@@ -51,9 +49,6 @@ public:
     Platform::Task<bool> HideFooter(Platform::CancellationToken ct) override;
     Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) override;
     std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override;
-    std::shared_ptr<Services::Engine::IRectTransform> GetFooterButtonTransform(const Platform::String& windowId) override {
-        return FooterButtonRect(windowId);
-    }
     bool IsVisible() const override;
     void SetUpFooterButtons();
     Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);

@@ -6,12 +6,12 @@
 
 #include "meta/level_up_popup_controller.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
 #include "meta/qm_meta_footer_controller.h"
 #include "meta/qm_meta_header_controller.h"
 #include "meta/qm_meta_merge_window_controller.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "views/menu_controller.h"
+#include "views/meta_window_controller.h"
 
 namespace Korvel::Views::Engine {
 

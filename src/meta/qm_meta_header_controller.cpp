@@ -1,11 +1,11 @@
 #include "meta/qm_meta_header_controller.h"
 
 #include "foundation/korvel_logger_extensions.h"
-#include "meta/meta_window_controller.h"
 #include "meta/settings_popup_controller.h"
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
 #include "progression/i_player_service.h"
+#include "views/meta_window_controller.h"
 #include "views/view_extensions.h"
 
 namespace Korvel::Views::Engine {

@@ -23,8 +23,7 @@ using NavigateToWindowFunction =
 // the settings and chat-invite buttons. The board, the garage and the store aim flying rewards at
 // its bars and slide it away around full-screen sequences.
 class QmMetaHeaderController final : public ViewController<IQmHeaderFrame>,
-                                     public IGarageMetaHeader,
-                                     public IQmHeaderRewardTargets {
+                                     public IQmMetaHeaderController {
 public:
     static constexpr const char* SettingsPopupId = "ISettingsPopup";
     // The outside chat service's invite address.

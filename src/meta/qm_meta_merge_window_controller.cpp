@@ -38,6 +38,18 @@ std::vector<ViewRef<IMergeItemFrame>> Where(std::vector<ViewRef<IMergeItemFrame>
 class WeakFooter final : public IQmMetaFooterController {
 public:
     explicit WeakFooter(std::weak_ptr<QmMetaFooterController> footer) : footer_(std::move(footer)) {}
+    Platform::Task<bool> HideFooter(Platform::CancellationToken ct) override {
+        const auto footer = footer_.lock();
+        return footer ? footer->HideFooter(std::move(ct)) : Platform::FromResult(false);
+    }
+    Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) override {
+        const auto footer = footer_.lock();
+        return footer ? footer->ShowFooter(std::move(ct)) : Platform::FromResult(false);
+    }
+    std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override {
+        const auto footer = footer_.lock();
+        return footer ? footer->FooterButtonRect(std::move(windowId)) : nullptr;
+    }
     std::string ActiveWindowViewTypeName() const override {
         const auto footer = footer_.lock();
         return footer ? footer->ActiveWindowViewTypeName() : std::string();

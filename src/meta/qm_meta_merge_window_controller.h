@@ -5,10 +5,10 @@
 
 #include "merge/merge_board_controller.h"
 #include "meta/meta_frames.h"
-#include "meta/meta_window_controller.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"
 #include "views/listener_collection.h"
+#include "views/meta_window_controller.h"
 
 namespace Korvel::Views::Engine {
 

@@ -1,16 +1,11 @@
 #include <string>
 
 #include "platform/engine/prefab_reader.h"
-#include "views/default_menus.h"
+#include "views/animation_prefab_components.h"
 #include "views/prefab_read_helpers.h"
 #include "views/system_popups.h"
 #include "views/ui_root.h"
-#include "animation/animation_prefab_components.h"
-#include "merge/merge_board_controller.h"
-#include "meta/ftue_prefab_components.h"
-#include "meta/quest_list_popups.h"
 #include "views/view_prefab_components.h"
-#include "windows/garage_prefab_components.h"
 
 namespace Korvel::Views::Engine {
 
@@ -60,9 +55,6 @@ void RegisterControllerPrefabComponents() {
     registered = true;
     RegisterViewPrefabComponents();
     RegisterAnimationPrefabComponents();
-    RegisterMergePrefabComponents();
-    RegisterFtuePrefabComponents();
-    RegisterGaragePrefabComponents();
 
     PrefabReader::RegisterComponent<UIRoot>("UIRoot", [](UIRoot& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
@@ -140,13 +132,6 @@ void RegisterControllerPrefabComponents() {
             ReadReviewFrame(c, f, ctx);
             Reference(f, "FeedbackTextInputElement", c.FeedbackTextInputElementField, ctx);
         });
-    PrefabReader::RegisterComponent<CoreGameMenu>("CoreGameMenu",
-                                                  [](CoreGameMenu& c, const Json& f, PrefabReadContext& ctx) {
-                                                      ReadView(c, f);
-                                                      Reference(f, "BackToMenuButton", c.BackToMenuButtonField, ctx);
-                                                  });
-    RegisterDefaultMetaMenuPrefabComponents();
-    RegisterQuestListPopupPrefabComponents();
 }
 
 }  // namespace Korvel::Views::Engine

@@ -1,6 +1,5 @@
 #include "views/game_view.h"
 
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
@@ -19,6 +18,7 @@
 #include "views/game_environment.h"
 #include "views/i_ui_root.h"
 #include "views/menu_controller.h"
+#include "views/sound_service.h"
 #include "views/view_controller_dependencies.h"
 
 namespace Korvel::Views::Engine {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/sound_service.h"
 #include "foundation/task_extension.h"
 #include "services/result.h"
+#include "views/animation_sequence.h"
 #include "views/i_korvel_input_module.h"
+#include "views/sound_service.h"
 #include "views/ui_elements.h"
 #include "views/view.h"
 #include "views/view_controller.h"

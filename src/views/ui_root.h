@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
 #include "data/subscription.h"
 #include "platform/engine/camera.h"
 #include "platform/ui/canvas.h"
+#include "views/animation_sequence.h"
 #include "views/application_listeners.h"
+#include "views/engine_animator.h"
 #include "views/i_ui_root.h"
 #include "views/korvel_input_module.h"
 #include "views/system_popups.h"
@@ -185,7 +185,8 @@ private:
     std::shared_ptr<int> spinnerWaits_ = std::make_shared<int>(0);
 };
 
-// Makes the UI root, its screens, the popups and the default menus readable from prefab JSON.
+// Makes the UI root, its screens and the popups readable from prefab JSON; each menu's folder
+// registers its own components (the menus' registration gathers them).
 void RegisterControllerPrefabComponents();
 
 }  // namespace Korvel::Views::Engine

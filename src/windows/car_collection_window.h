@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "meta/meta_window_controller.h"
 #include "platform/ui/graphic.h"
 #include "progression/car_collection_configurations.h"
 #include "progression/merge_quest_models.h"
+#include "views/animation_sequence.h"
+#include "views/meta_window_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 #include "windows/qm_window_services.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/scroll_rect.h"
-#include "meta/meta_window_controller.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/scroll_rect.h"
+#include "views/meta_window_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "animation/engine_animator.h"
 #include "platform/engine/assets.h"
 #include "platform/ui/canvas.h"
+#include "views/engine_animator.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 

@@ -4,41 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "animation/engine_animator.h"
-#include "animation/particle_effects.h"
 #include "content/engine_transform_wrappers.h"
-#include "meta/meta_window_controller.h"
 #include "platform/ui/graphic.h"
 #include "progression/i_car_collection_service.h"
 #include "progression/i_merge_quest_service.h"
 #include "views/dynamic_view_container.h"
+#include "views/engine_animator.h"
+#include "views/i_qm_meta_footer_controller.h"
+#include "views/i_qm_meta_header_controller.h"
+#include "views/meta_window_controller.h"
+#include "views/particle_effects.h"
 #include "windows/garage_frames.h"
 #include "windows/garage_world_controller.h"
 #include "windows/merge_quest_info_popup.h"
 
 namespace Korvel::Views::Engine {
-
-// The meta screen's header as the garage uses it: slid out of the way during a repair or a restored
-// car, and the profile's experience bar as the target of flying experience.
-class IGarageMetaHeader {
-public:
-    virtual ~IGarageMetaHeader() = default;
-    virtual Platform::Task<bool> HideHeader(Platform::CancellationToken ct) = 0;
-    virtual Platform::Task<bool> ShowHeader(Platform::CancellationToken ct) = 0;
-    virtual std::shared_ptr<Services::Engine::IRectTransform> XPBar() = 0;
-};
-
-// The meta screen's footer as the garage uses it.
-class IGarageMetaFooter {
-public:
-    virtual ~IGarageMetaFooter() = default;
-    virtual Platform::Task<bool> HideFooter(Platform::CancellationToken ct) = 0;
-    virtual Platform::Task<bool> ShowFooter(Platform::CancellationToken ct) = 0;
-    // The rectangle of the navigation button of the window with that view id; null when none.
-    virtual std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) = 0;
-    // Presses that navigation button as the player would; false when there is none.
-    virtual Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken ct) = 0;
-};
 
 // The game's services the garage needs beyond the view bundle.
 struct GarageGameServices {
@@ -108,8 +88,8 @@ public:
                            std::shared_ptr<Services::Engine::ITransform> viewParent, float positionOffset);
 
     // Held weakly: the caller keeps them alive.
-    void SetMetaHeaderController(const std::shared_ptr<IGarageMetaHeader>& header) { header_ = header; }
-    void SetMetaFooterController(const std::shared_ptr<IGarageMetaFooter>& footer) { footer_ = footer; }
+    void SetMetaHeaderController(const std::shared_ptr<IQmMetaHeaderController>& header) { header_ = header; }
+    void SetMetaFooterController(const std::shared_ptr<IQmMetaFooterController>& footer) { footer_ = footer; }
 
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
     // Throws before the window is loaded.
@@ -157,8 +137,8 @@ private:
 
     std::shared_ptr<GarageGameServices> game_;
     // The menu that owns the header and footer also owns this window: held weakly, so no cycle.
-    std::weak_ptr<IGarageMetaHeader> header_;
-    std::weak_ptr<IGarageMetaFooter> footer_;
+    std::weak_ptr<IQmMetaHeaderController> header_;
+    std::weak_ptr<IQmMetaFooterController> footer_;
     std::vector<ViewRef<IGarageMergeQuestButtonFrame>> questButtonFrames_;
     std::shared_ptr<Shared::ISubscription> cameraOrbitSubscription_;
     Platform::Ref<GarageWorldController> garageWorld_;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "meta/meta_window_controller.h"
 #include "platform/ui/graphic.h"
 #include "progression/mission_models.h"
+#include "views/meta_window_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 #include "windows/qm_window_services.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "animation/particle_effects.h"
 #include "backend/i_inventory_service.h"
 #include "progression/i_ad_streak_service.h"
 #include "progression/i_player_service.h"
+#include "views/particle_effects.h"
 #include "views/system_popups.h"
 #include "windows/purchase_product_popup.h"
 
@@ -253,7 +253,7 @@ Platform::Task<bool> QmStoreWindowController::OnDailyRewardGained(Models::DailyR
         co_return false;
     }
     const auto footer = services_->Footer.lock();
-    auto target = footer ? footer->GetFooterButtonTransform(MetaWindowIds::QmMetaMerge) : nullptr;
+    auto target = footer ? footer->FooterButtonRect(MetaWindowIds::QmMetaMerge) : nullptr;
     for (const auto& itemId : data.RewardMergeItemIds) {
         Platform::Ref<Platform::Sprite> sprite;
         if (!mergeItemViewAssetFactory_ || !mergeItemViewAssetFactory_->GetSpriteOfItem(itemId, sprite)) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/scroll_rect.h"
 #include "merge/merge_board_frames.h"
-#include "meta/meta_window_controller.h"
+#include "platform/ui/scroll_rect.h"
 #include "progression/player_configuration_models.h"
 #include "progression/progression_events.h"
 #include "views/listener_collection.h"
+#include "views/meta_window_controller.h"
 #include "windows/qm_window_services.h"
 #include "windows/store_sections_frames.h"
 
@@ -55,8 +55,8 @@ public:
 
     bool GetFeatureFlag() const override;
     // Held weakly: the caller keeps them alive.
-    void SetMetaHeaderController(const std::shared_ptr<IQmHeaderRewardTargets>& header) { services_->Header = header; }
-    void SetMetaFooterController(const std::shared_ptr<IQmFooterRewardTargets>& footer) { services_->Footer = footer; }
+    void SetMetaHeaderController(const std::shared_ptr<IQmMetaHeaderController>& header) { services_->Header = header; }
+    void SetMetaFooterController(const std::shared_ptr<IQmMetaFooterController>& footer) { services_->Footer = footer; }
     // The listeners the refresh loop starts on each tick: empty while hidden.
     const ListenerCollection<bool>& UpdateTimerListeners() const { return updateTimerListeners_; }
     // Refresh loops running now.

@@ -1,12 +1,12 @@
-#include "animation/animation_prefab_components.h"
+#include "views/animation_prefab_components.h"
 
 #include <gtest/gtest.h>
 
-#include "animation/animation_sequence.h"
-#include "animation/sound_effects.h"
 #include "animation_fixture.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
+#include "views/animation_sequence.h"
+#include "views/sound_effects.h"
 
 namespace {
 

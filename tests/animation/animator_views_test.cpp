@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
-#include "animation/particle_animator.h"
 #include "animation_fixture.h"
 #include "platform/engine/tween_settings.h"
+#include "views/animation_sequence.h"
+#include "views/engine_animator.h"
+#include "views/particle_animator.h"
 
 namespace {
 

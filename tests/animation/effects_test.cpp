@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_effects.h"
 #include "animation_fixture.h"
 #include "content/engine_transform_wrappers.h"
 #include "content/localization_service.h"
@@ -15,6 +13,8 @@
 #include "support/fake_ui_root.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
+#include "views/sound_effects.h"
 #include "views/view_controller_dependencies.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "animation/engine_animator.h"
 #include "animation_fixture.h"
 #include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/presenter.h"
 #include "platform/ui/graphic.h"
 #include "support/ui_fixture.h"
+#include "views/engine_animator.h"
 
 namespace {
 

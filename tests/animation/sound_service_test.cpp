@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "support/capturing_logger.h"
 #include "support/frame_fixture.h"
+#include "views/sound_service.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "animation/animation_prefab_components.h"
 #include "devtools/animation_tester.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/engine/scene.h"
 #include "platform/ui/canvas.h"
 #include "support/capturing_logger.h"
 #include "support/frame_fixture.h"
+#include "views/animation_prefab_components.h"
 
 namespace {
 

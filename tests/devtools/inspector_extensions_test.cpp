@@ -4,8 +4,8 @@
 
 #include "data/model.h"
 #include "devtools/inspector_extensions.h"
+#include "meta/default_menus.h"
 #include "progression/player_models.h"
-#include "views/default_menus.h"
 
 namespace {
 

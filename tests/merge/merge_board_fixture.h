@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -22,7 +22,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
 #include "merge/merge_board_controller.h"
-#include "board/merge_service.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -42,10 +42,11 @@
 #include "support/fake_ui_root.h"
 #include "support/input_driver.h"
 #include "support/merge_service_doubles.h"
+#include "support/offscreen_shot.h"
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
-#include "support/offscreen_shot.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace Testing {
@@ -58,7 +59,7 @@ protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
 
-    MergeBoardScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    MergeBoardScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~MergeBoardScreen() override { Stop(); }
 
     // Builds the services and shows the window; `ftue` is the "ftuecompleted" preference.

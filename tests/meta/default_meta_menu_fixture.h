@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -23,14 +23,9 @@
 #include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
-#include "animation/particle_effects.h"
-#include "board/merge_service.h"
-#include "meta/qm_view_controller_dependencies.h"
-#include "progression/ad_streak_service.h"
-#include "progression/car_collection_service.h"
-#include "progression/merge_quest_service.h"
-#include "progression/player_service.h"
 #include "meta/default_meta_menu.h"
+#include "meta/menu_prefab_components.h"
+#include "meta/qm_view_controller_dependencies.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -39,7 +34,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic_raycaster.h"
+#include "progression/ad_streak_service.h"
+#include "progression/car_collection_service.h"
+#include "progression/merge_quest_service.h"
 #include "progression/player_configuration.h"
+#include "progression/player_service.h"
 #include "services/service_dependencies.h"
 #include "support/capturing_logger.h"
 #include "support/fake_ad_service.h"
@@ -47,10 +46,12 @@
 #include "support/fake_ui_root.h"
 #include "support/input_driver.h"
 #include "support/merge_service_doubles.h"
+#include "support/offscreen_shot.h"
 #include "support/scene_fixture.h"
 #include "support/store_window_doubles.h"
 #include "support/temp_folder.h"
-#include "support/offscreen_shot.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 
 namespace Testing {
@@ -64,7 +65,7 @@ protected:
     static constexpr int Width = 1080;
     static constexpr int Height = 1920;
 
-    FrameworkScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    FrameworkScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~FrameworkScreen() override { Stop(); }
 
     void Start() {

@@ -2,8 +2,8 @@
 
 #include "default_meta_menu_fixture.h"
 #include "merge/merge_board_controller.h"
+#include "meta/default_menus.h"
 #include "meta/settings_popup_controller.h"
-#include "views/default_menus.h"
 #include "windows/default_store_window.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "content/localization_parser.h"
 #include "content/localization_service.h"
 #include "data/in_memory_database.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -25,9 +26,9 @@
 #include "support/fake_analytics.h"
 #include "support/frame_fixture.h"
 #include "support/input_driver.h"
+#include "support/offscreen_shot.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
-#include "support/offscreen_shot.h"
 #include "views/game_view.h"
 #include "views/ui_root.h"
 #include "views/view_controller_dependencies.h"
@@ -44,7 +45,7 @@ protected:
 
     FtueFixture() {
         Korvel::Views::Engine::GameView::ResetViewState();
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         const auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
         if (english.Localizations.empty()) {
             ADD_FAILURE() << "The English language file was not found";

@@ -1,7 +1,7 @@
 #include "meta/meta_screen_fixture.h"
 
-#include "animation/particle_effects.h"
-#include "animation/sound_effects.h"
+#include "views/particle_effects.h"
+#include "views/sound_effects.h"
 
 namespace {
 

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -24,7 +23,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
-#include "board/merge_service.h"
+#include "meta/menu_prefab_components.h"
 #include "meta/qm_game_view.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "meta/settings_popup_controller.h"
@@ -49,12 +48,14 @@
 #include "support/fake_ui_root.h"
 #include "support/input_driver.h"
 #include "support/merge_service_doubles.h"
+#include "support/offscreen_shot.h"
 #include "support/scene_fixture.h"
+#include "support/store_window_doubles.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
-#include "support/store_window_doubles.h"
-#include "support/offscreen_shot.h"
 #include "windows/car_collection_window.h"
 #include "windows/garage_window.h"
 #include "windows/qm_store_prefab_components.h"
@@ -80,7 +81,7 @@ protected:
     using Menu = Korvel::Views::Engine::QmMetaGameMenuController;
 
     MetaScreen() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Korvel::Views::Engine::RegisterMetaPrefabComponents();
         Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "meta/default_menus.h"
 #include "meta/qm_game_view.h"
-#include "views/default_menus.h"
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/scene.h"

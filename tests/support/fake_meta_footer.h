@@ -1,9 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "merge/merge_board_controller.h"
+#include "views/i_qm_meta_footer_controller.h"
 
 namespace Testing {
 
@@ -23,6 +24,12 @@ public:
     Platform::Task<bool> PressFooterButton(Platform::String windowId, Platform::CancellationToken) override {
         Pressed.push_back(windowId.Value());
         return Platform::FromResult(true);
+    }
+    // The board never slides the footer nor aims at its buttons.
+    Platform::Task<bool> HideFooter(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    Platform::Task<bool> ShowFooter(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> FooterButtonRect(Platform::String) override {
+        return nullptr;
     }
 };
 

@@ -15,7 +15,7 @@
 namespace Testing {
 
 // The meta screen's header as the garage sees it, until the meta shell brings the real one.
-class RecordingGarageHeader final : public Korvel::Views::Engine::IGarageMetaHeader {
+class RecordingGarageHeader final : public Korvel::Views::Engine::IQmMetaHeaderController {
 public:
     std::vector<std::string> Calls;
     std::shared_ptr<Korvel::Services::Engine::IRectTransform> Bar;
@@ -29,10 +29,13 @@ public:
         return Platform::FromResult(true);
     }
     std::shared_ptr<Korvel::Services::Engine::IRectTransform> XPBar() override { return Bar; }
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> GetResourceBarIcon(const Platform::String&) override {
+        return nullptr;
+    }
 };
 
 // The footer as the garage sees it: hides and shows, its buttons' rectangles, the presses.
-class RecordingGarageFooter final : public Korvel::Views::Engine::IGarageMetaFooter {
+class RecordingGarageFooter final : public Korvel::Views::Engine::IQmMetaFooterController {
 public:
     std::vector<std::string> Calls;
     std::shared_ptr<Korvel::Services::Engine::IRectTransform> MergeButton;
@@ -52,6 +55,7 @@ public:
         Calls.push_back("Press:" + windowId.Value());
         return Platform::FromResult(true);
     }
+    std::string ActiveWindowViewTypeName() const override { return "IGarageWindow"; }
 };
 
 // Item pictures until the board's item factory is there: one sprite of an atlas for every type

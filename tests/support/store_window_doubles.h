@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
 #include "backend/i_inventory_service.h"
 #include "content/engine_transform_wrappers.h"
 #include "data/i_database.h"
@@ -18,6 +17,7 @@
 #include "progression/i_mission_service.h"
 #include "progression/i_player_service.h"
 #include "views/listener_collection.h"
+#include "views/particle_effects.h"
 #include "windows/mission_window.h"
 #include "windows/qm_window_services.h"
 
@@ -116,8 +116,8 @@ private:
 
 // The header's resource icons and the footer's buttons as reward targets: rect objects of the test's
 // scene, found by name ("QmGems" ...; "IQmMetaMergeWindow" ...). A name without an object has no target.
-class SceneRewardTargets final : public Korvel::Views::Engine::IQmHeaderRewardTargets,
-                                 public Korvel::Views::Engine::IQmFooterRewardTargets {
+class SceneRewardTargets final : public Korvel::Views::Engine::IQmMetaHeaderController,
+                                 public Korvel::Views::Engine::IQmMetaFooterController {
 public:
     std::vector<Platform::Ref<Platform::SceneObject>> Objects;
 
@@ -125,10 +125,19 @@ public:
         const Platform::String& resourceId) override {
         return Find(resourceId);
     }
-    std::shared_ptr<Korvel::Services::Engine::IRectTransform> GetFooterButtonTransform(
-        const Platform::String& windowId) override {
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override {
         return Find(windowId);
     }
+    // The store's windows never slide the header or the footer, nor press or read its buttons.
+    Platform::Task<bool> HideHeader(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    Platform::Task<bool> ShowHeader(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    std::shared_ptr<Korvel::Services::Engine::IRectTransform> XPBar() override { return nullptr; }
+    Platform::Task<bool> HideFooter(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    Platform::Task<bool> ShowFooter(Platform::CancellationToken) override { return Platform::FromResult(true); }
+    Platform::Task<bool> PressFooterButton(Platform::String, Platform::CancellationToken) override {
+        return Platform::FromResult(false);
+    }
+    std::string ActiveWindowViewTypeName() const override { return std::string(); }
 
 private:
     std::shared_ptr<Korvel::Services::Engine::IRectTransform> Find(const Platform::String& name) const {

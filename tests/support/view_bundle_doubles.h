@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "backend/i_inventory_service.h"
 #include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
@@ -18,6 +17,7 @@
 #include "support/capturing_logger.h"
 #include "support/fake_analytics.h"
 #include "views/game_environment.h"
+#include "views/sound_service.h"
 #include "views/view_controller_dependencies.h"
 
 namespace Testing {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "controller_fixture.h"
+#include "meta/default_menus.h"
+#include "meta/game_view_factory.h"
 #include "platform/engine/tween_settings.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
-#include "views/default_menus.h"
-#include "views/game_view_factory.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
 #include "controller_fixture.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/prefab_reader.h"
 #include "views/ui_root.h"
@@ -27,7 +28,7 @@ inline std::string ReadSourceAsset(const std::string& relative) {
 class UIRootFixture : public ControllerFixture {
 protected:
     UIRootFixture() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         rootTemplate = Platform::PrefabReader::Parse(ReadSourceAsset("Prefabs/UIRoot.json"));
         const auto english = Korvel::Services::Engine::LocalizationParser::LoadStaticLocalizations("en-US");
         // Without them every screen would be drawn without a single text, and still pass.

@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "animation/particle_effects.h"
-#include "animation/sound_service.h"
 #include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_parser.h"
 #include "content/localization_service.h"
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -46,6 +45,8 @@
 #include "support/scene_fixture.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
+#include "views/particle_effects.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/garage_window.h"
 
@@ -60,7 +61,7 @@ protected:
     static constexpr int Height = 1920;
     using Garage = Korvel::Views::Engine::GarageWindowController;
 
-    GarageScreen() { Korvel::Views::Engine::RegisterControllerPrefabComponents(); }
+    GarageScreen() { Korvel::Views::Engine::RegisterMenuPrefabComponents(); }
     ~GarageScreen() override { Stop(); }
 
     struct Sound {

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "animation/sound_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
 #include "content/localization_service.h"
 #include "content/saving_service.h"
 #include "data/in_memory_database.h"
+#include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -35,11 +35,12 @@
 #include "support/fake_analytics.h"
 #include "support/fake_ui_root.h"
 #include "support/input_driver.h"
+#include "support/offscreen_shot.h"
 #include "support/scene_fixture.h"
 #include "support/store_window_doubles.h"
 #include "support/temp_folder.h"
 #include "support/view_bundle_doubles.h"
-#include "support/offscreen_shot.h"
+#include "views/sound_service.h"
 #include "views/ui_root.h"
 #include "windows/qm_store_prefab_components.h"
 
@@ -55,7 +56,7 @@ protected:
     static constexpr int Height = 1920;
 
     StoreWindowsScreen() {
-        Korvel::Views::Engine::RegisterControllerPrefabComponents();
+        Korvel::Views::Engine::RegisterMenuPrefabComponents();
         Korvel::Views::Engine::RegisterStoreWindowPrefabComponents();
     }
     ~StoreWindowsScreen() override { Stop(); }

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -100,11 +103,43 @@ int MouseButtonOf(Uint8 button) {
 
 }  // namespace
 
+namespace {
+
+enum class WalkedKind { Other, Graphic, Canvas, CanvasGroup, ScrollRect };
+
+// A frame's walk meets every component of the scene: each type is told apart once.
+WalkedKind WalkedKindOf(const Component& component) {
+    static std::unordered_map<std::type_index, WalkedKind> kinds;
+    const std::type_index type(typeid(component));
+    if (const auto found = kinds.find(type); found != kinds.end()) {
+        return found->second;
+    }
+    WalkedKind kind = WalkedKind::Other;
+    if (dynamic_cast<const Ui::Graphic*>(&component) != nullptr) {
+        kind = WalkedKind::Graphic;
+    } else if (dynamic_cast<const Ui::Canvas*>(&component) != nullptr) {
+        kind = WalkedKind::Canvas;
+    } else if (dynamic_cast<const Ui::CanvasGroup*>(&component) != nullptr) {
+        kind = WalkedKind::CanvasGroup;
+    } else if (dynamic_cast<const Ui::ScrollRect*>(&component) != nullptr) {
+        kind = WalkedKind::ScrollRect;
+    }
+    kinds.emplace(type, kind);
+    return kind;
+}
+
+}  // namespace
+
 struct Presenter::DrawItem {
     const Ui::Graphic* graphic = nullptr;
     int layer = 0;
     int order = 0;
     std::optional<Rect> clip;
+    // The alpha of the canvas groups above the graphic: its own colour's alpha times this is what
+    // it is drawn with.
+    float groupAlpha = 1;
+
+    float Alpha() const { return graphic->Color.a * groupAlpha; }
 };
 
 struct Presenter::CommandList {
@@ -374,7 +409,7 @@ Presenter::CachedTexture* Presenter::GreyTextureOf(const Sprite& sprite) {
             }
             made.texture = SDL_CreateTextureFromSurface(renderer_, made.pixels);
         }
-        ++texturesMade_;
+        NoteTextureMade(made.texture);
         if (made.texture != nullptr) {
             SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(made.texture, nullptr, nullptr, &made.width, &made.height);
@@ -402,7 +437,7 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
         if (loaded.pixels != nullptr) {
             loaded.texture = SDL_CreateTextureFromSurface(renderer_, loaded.pixels);
         }
-        ++texturesMade_;
+        NoteTextureMade(loaded.texture);
         if (loaded.texture != nullptr) {
             SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
             SDL_QueryTexture(loaded.texture, nullptr, nullptr, &loaded.width, &loaded.height);
@@ -466,7 +501,7 @@ Presenter::BakedImage* Presenter::Baked(const BakeKey& key, int width, int heigh
         SDL_DestroyTexture(target);
         return nullptr;
     }
-    ++texturesMade_;
+    NoteTextureMade(target);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     CommandList drawing;
@@ -505,7 +540,7 @@ SDL_Texture* Presenter::TintedBake(BakedImage& image, int width, int height, Pla
         SDL_DestroyTexture(target);
         return nullptr;
     }
-    ++texturesMade_;
+    NoteTextureMade(target);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(image.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
@@ -586,40 +621,80 @@ bool Presenter::Draw(const Scene& scene) {
     // Graphics in hierarchy order, each with its canvas's sorting and the scroll views' clip.
     std::vector<DrawItem> items;
     std::set<const SceneObject*> viewports;
-    auto walk = [&](auto&& self, const SceneObject& object, std::optional<Rect> clip) -> void {
+    // What the walk carries down from an object's ancestors, so that no graphic looks up its
+    // canvas or its groups' alpha again: the nearest enabled canvas and the groups' alpha.
+    struct Inherited {
+        std::optional<Rect> clip;
+        const Ui::Canvas* canvas = nullptr;
+        float groupAlpha = 1;
+    };
+    auto walk = [&](auto&& self, const SceneObject& object, Inherited inherited) -> void {
         if (!object.ActiveSelf()) {
             return;
         }
+        const Ui::Canvas* canvasHere = nullptr;
+        float groupsHere = 1;
+        bool ignoresParentGroups = false;
         for (const auto& component : object.Components()) {
-            if (const auto* scroll = dynamic_cast<const Ui::ScrollRect*>(component.get());
-                scroll != nullptr && scroll->Enabled()) {
-                viewports.insert(scroll->Viewport ? &scroll->Viewport->GetSceneObject() : &object);
+            switch (WalkedKindOf(*component)) {
+                case WalkedKind::ScrollRect: {
+                    const auto& scroll = static_cast<const Ui::ScrollRect&>(*component);
+                    if (scroll.Enabled()) {
+                        viewports.insert(scroll.Viewport ? &scroll.Viewport->GetSceneObject() : &object);
+                    }
+                    break;
+                }
+                case WalkedKind::Canvas: {
+                    const auto& canvas = static_cast<const Ui::Canvas&>(*component);
+                    if (canvasHere == nullptr && canvas.Enabled() && !canvas.IsDestroyRequested()) {
+                        canvasHere = &canvas;
+                    }
+                    break;
+                }
+                case WalkedKind::CanvasGroup: {
+                    const auto& group = static_cast<const Ui::CanvasGroup&>(*component);
+                    if (group.Enabled() && !group.IsDestroyRequested()) {
+                        groupsHere *= group.Alpha();
+                        ignoresParentGroups = ignoresParentGroups || group.IgnoreParentGroups();
+                    }
+                    break;
+                }
+                default:
+                    break;
             }
         }
+        if (canvasHere != nullptr) {
+            inherited.canvas = canvasHere;
+        }
+        inherited.groupAlpha = ignoresParentGroups ? groupsHere : inherited.groupAlpha * groupsHere;
         if (viewports.contains(&object)) {
             if (const auto* rect = object.GetTransform().AsRect()) {
                 const Rect view = ScreenRectOf(*rect);
-                clip = clip ? Intersect(*clip, view).value_or(Rect(0, 0, 0, 0)) : view;
+                inherited.clip =
+                    inherited.clip ? Intersect(*inherited.clip, view).value_or(Rect(0, 0, 0, 0)) : view;
             }
         }
         for (const auto& component : object.Components()) {
-            const auto* graphic = dynamic_cast<const Ui::Graphic*>(component.get());
-            if (graphic == nullptr || !graphic->Enabled()) {
+            if (WalkedKindOf(*component) != WalkedKind::Graphic) {
                 continue;
             }
-            const Ui::Canvas* canvas = graphic->GetCanvas();
+            const auto* graphic = static_cast<const Ui::Graphic*>(component.get());
+            if (!graphic->Enabled()) {
+                continue;
+            }
+            const Ui::Canvas* canvas = inherited.canvas;
             if (canvas == nullptr || !canvas->Enabled()) {
                 continue;
             }
-            items.push_back(
-                {graphic, canvas->EffectiveSortingLayerValue(), canvas->EffectiveSortingOrder(), clip});
+            items.push_back({graphic, canvas->EffectiveSortingLayerValue(), canvas->EffectiveSortingOrder(),
+                             inherited.clip, inherited.groupAlpha});
         }
         for (const auto& child : object.Children()) {
-            self(self, *child, clip);
+            self(self, *child, inherited);
         }
     };
     for (const auto& root : scene.Roots()) {
-        walk(walk, *root, std::nullopt);
+        walk(walk, *root, Inherited{});
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
@@ -642,18 +717,42 @@ bool Presenter::Draw(const Scene& scene) {
     const bool same = !mustDraw_ && made == texturesMadeShown_ && *recording_ == *shown_;
     const bool draw = settings_.Mode == PresenterMode::Offscreen || !same;
     if (draw) {
+        // The frame texture keeps the shown frame, so a window frame in which a little moved is
+        // drawn again only there. Offscreen frames are drawn whole: they are what is measured.
+        std::optional<SDL_Rect> area;
+        if (frame_ != nullptr && settings_.Mode == PresenterMode::Window) {
+            area = ChangedArea();
+        }
         if (frame_ != nullptr) {
             SDL_SetRenderTarget(renderer_, frame_);
         }
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        if (!CoversScreen(recording_->commands)) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+        if (area && (area->w <= 0 || area->h <= 0)) {
+            // Drawn alike: the frame texture already shows it.
+        } else if (area) {
+            SDL_RenderSetClipRect(renderer_, &*area);
+            if (!CoversScreen(recording_->commands)) {
+                // SDL's clear ignores the clip rectangle.
+                const SDL_FRect whole{static_cast<float>(area->x), static_cast<float>(area->y),
+                                      static_cast<float>(area->w), static_cast<float>(area->h)};
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderFillRectF(renderer_, &whole);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            }
+            Run(*recording_, &*area);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            if (!CoversScreen(recording_->commands)) {
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderClear(renderer_);
+            }
+            Run(*recording_);
         }
-        Run(*recording_);
         SDL_RenderSetClipRect(renderer_, nullptr);
         std::swap(recording_, shown_);
         texturesMadeShown_ = made;
+        textBuiltShown_ = text_->BuiltCount();
+        madeSinceShown_.clear();
         mustDraw_ = false;
         drawnSincePresent_ = true;
     }
@@ -663,9 +762,93 @@ bool Presenter::Draw(const Scene& scene) {
     return draw;
 }
 
-void Presenter::Run(const CommandList& list) {
+void Presenter::NoteTextureMade(const SDL_Texture* texture) {
+    ++texturesMade_;
+    if (texture != nullptr) {
+        madeSinceShown_.push_back(texture);
+    }
+}
+
+std::optional<SDL_Rect> Presenter::ChangedArea() const {
+    const CommandList& now = *recording_;
+    const CommandList& before = *shown_;
+    // A new text texture is not told apart from the one it may replace, and a frame of another
+    // shape has no command-by-command twin: those are drawn whole.
+    if (mustDraw_ || text_->BuiltCount() != textBuiltShown_ || now.commands.size() != before.commands.size()) {
+        return std::nullopt;
+    }
+    float left = std::numeric_limits<float>::max();
+    float top = left;
+    float right = std::numeric_limits<float>::lowest();
+    float bottom = right;
+    auto include = [&](const CommandList& list, const Command& command) {
+        if (command.kind == Command::Kind::Geometry) {
+            for (int i = 0; i < command.vertexCount; ++i) {
+                const SDL_FPoint& p = list.vertices[static_cast<std::size_t>(command.firstVertex + i)].position;
+                left = std::min(left, p.x);
+                top = std::min(top, p.y);
+                right = std::max(right, p.x);
+                bottom = std::max(bottom, p.y);
+            }
+            return;
+        }
+        float x0 = command.target[0];
+        float y0 = command.target[1];
+        float x1 = x0 + command.target[2];
+        float y1 = y0 + command.target[3];
+        if (command.angle != 0) {
+            // Turned about its centre: within the circle through its corners.
+            const float cx = (x0 + x1) / 2;
+            const float cy = (y0 + y1) / 2;
+            const float r = std::hypot(x1 - x0, y1 - y0) / 2;
+            x0 = cx - r;
+            y0 = cy - r;
+            x1 = cx + r;
+            y1 = cy + r;
+        }
+        left = std::min(left, x0);
+        top = std::min(top, y0);
+        right = std::max(right, x1);
+        bottom = std::max(bottom, y1);
+    };
+    auto madeSinceShown = [&](const SDL_Texture* texture) {
+        return texture != nullptr &&
+               std::find(madeSinceShown_.begin(), madeSinceShown_.end(), texture) != madeSinceShown_.end();
+    };
+    for (std::size_t i = 0; i < now.commands.size(); ++i) {
+        const Command& a = now.commands[i];
+        const Command& b = before.commands[i];
+        bool alike = a == b && !madeSinceShown(a.texture);
+        if (alike && a.kind == Command::Kind::Geometry) {
+            alike = std::equal(now.indices.begin() + a.firstIndex, now.indices.begin() + a.firstIndex + a.indexCount,
+                               before.indices.begin() + b.firstIndex) &&
+                    std::memcmp(now.vertices.data() + a.firstVertex, before.vertices.data() + b.firstVertex,
+                                static_cast<std::size_t>(a.vertexCount) * sizeof(SDL_Vertex)) == 0;
+        }
+        if (!alike) {
+            include(now, a);
+            include(before, b);
+        }
+    }
+    if (right < left || bottom < top) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    // Whole pixels around it, a pixel more for the filtering at the edges.
+    SDL_Rect changed{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1, 0, 0};
+    changed.w = static_cast<int>(std::ceil(right)) + 1 - changed.x;
+    changed.h = static_cast<int>(std::ceil(bottom)) + 1 - changed.y;
+    const SDL_Rect screen{0, 0, settings_.Width, settings_.Height};
+    if (!SDL_IntersectRect(&changed, &screen, &changed)) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return changed;
+}
+
+void Presenter::Run(const CommandList& list, const SDL_Rect* area) {
     std::optional<std::array<int, 4>> clip;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    // A clipped command wholly outside the area draws nothing there.
+    bool outside = false;
+    SDL_RenderSetClipRect(renderer_, area);
     for (const Command& command : list.commands) {
         const std::optional<std::array<int, 4>> wanted =
             command.clipped ? std::optional<std::array<int, 4>>({command.clip[0], command.clip[1], command.clip[2],
@@ -674,11 +857,18 @@ void Presenter::Run(const CommandList& list) {
         if (wanted != clip) {
             clip = wanted;
             if (clip) {
-                const SDL_Rect rect{(*clip)[0], (*clip)[1], (*clip)[2], (*clip)[3]};
-                SDL_RenderSetClipRect(renderer_, &rect);
+                SDL_Rect rect{(*clip)[0], (*clip)[1], (*clip)[2], (*clip)[3]};
+                outside = area != nullptr && !SDL_IntersectRect(&rect, area, &rect);
+                if (!outside) {
+                    SDL_RenderSetClipRect(renderer_, &rect);
+                }
             } else {
-                SDL_RenderSetClipRect(renderer_, nullptr);
+                outside = false;
+                SDL_RenderSetClipRect(renderer_, area);
             }
+        }
+        if (outside) {
+            continue;
         }
         const Uint8* c = command.color;
         const SDL_BlendMode blend = command.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -893,7 +1083,7 @@ void Presenter::SetClip(const Rect* clip) {
 }
 
 void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) {
-    if (drawing_ == nullptr || image.EffectiveAlpha() <= 0) {
+    if (drawing_ == nullptr || item.Alpha() <= 0) {
         return;
     }
     const Rect screen = image.ScreenRect();
@@ -931,7 +1121,18 @@ void Presenter::DrawItemAt(const DrawItem& item) {
     } else {
         SetClip(nullptr);
     }
-    if (dynamic_cast<const Ui::RichText*>(item.graphic) != nullptr) {
+    // The windows of a meta menu's row lie off screen beside the shown one: what is wholly off the
+    // screen costs nothing more. A text may overflow its box, so only one a box away is skipped.
+    const bool text = dynamic_cast<const Ui::RichText*>(item.graphic) != nullptr;
+    const Rect screen = item.graphic->ScreenRect();
+    const float marginX = text ? screen.width : 0;
+    const float marginY = text ? screen.height : 0;
+    if (screen.x - marginX >= static_cast<float>(settings_.Width) ||
+        screen.y - marginY >= static_cast<float>(settings_.Height) || screen.x + screen.width + marginX <= 0 ||
+        screen.y + screen.height + marginY <= 0) {
+        return;
+    }
+    if (text) {
         DrawText(item);
     } else if (item.graphic->GetSceneObject().GetComponent<Ui::UiGradient>()) {
         DrawImageInBands(item);
@@ -1045,7 +1246,7 @@ void Presenter::DrawSprite(const Sprite* sprite, Rect screen, Platform::Color co
 
 void Presenter::DrawImage(const DrawItem& item) {
     const Ui::Graphic& graphic = *item.graphic;
-    const float alpha = graphic.EffectiveAlpha();
+    const float alpha = item.Alpha();
     if (alpha <= 0) {
         return;
     }
@@ -1286,7 +1487,7 @@ void Presenter::DrawImage(const DrawItem& item) {
 
 void Presenter::DrawText(const DrawItem& item) {
     const auto& text = static_cast<const Ui::RichText&>(*item.graphic);
-    const float alpha = text.EffectiveAlpha();
+    const float alpha = item.Alpha();
     if (alpha <= 0) {
         return;
     }

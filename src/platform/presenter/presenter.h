@@ -22,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace Platform {
 class Application;
@@ -196,7 +197,12 @@ private:
     void Fill(const SDL_FRect& target, Platform::Color color);
     void Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& target, Platform::Color color,
               double angle = 0);
-    void Run(const CommandList& commands);
+    // Runs the commands; inside `area` alone when one is given (a frame redrawn where it changed).
+    void Run(const CommandList& commands, const SDL_Rect* area = nullptr);
+    // Where the recorded frame differs from the shown one, as a screen rectangle (empty when they
+    // draw alike); nothing when the whole frame must be drawn anew.
+    std::optional<SDL_Rect> ChangedArea() const;
+    void NoteTextureMade(const SDL_Texture* texture);
     // A translucent fill blended straight into the offscreen surface: SDL's blended fill takes most
     // of a frame under a full-screen dimmer.
     void BlendFill(const SDL_FRect& target, const std::uint8_t* color, const std::optional<std::array<int, 4>>& clip);
@@ -233,6 +239,10 @@ private:
     // sit where a freed one was, the commands alike but its pixels not.
     std::uint64_t texturesMade_ = 0;
     std::uint64_t texturesMadeShown_ = 0;
+    // The textures made since the frame was last drawn: a command alike its shown twin still draws
+    // other pixels when its texture is one of these.
+    std::vector<const SDL_Texture*> madeSinceShown_;
+    std::uint64_t textBuiltShown_ = 0;
     bool mustDraw_ = true;
     bool drawnSincePresent_ = false;
     // The window's pixels were lost (uncovered) and want the frame again.

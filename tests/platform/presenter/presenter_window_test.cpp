@@ -172,6 +172,59 @@ TEST_F(PresenterWindowTest, AFrameIsDrawnOnlyWhenItLooksDifferent) {
     EXPECT_EQ(presenter.ReadPixel(50, 100).b, 0.0f) << "the hidden box is gone from the frame";
 }
 
+// A window frame in which a little changed is drawn again only there, over the shown frame; it
+// must look exactly as the same frame drawn whole, whatever lay under or over what changed.
+TEST_F(PresenterWindowTest, AFrameRedrawnWhereItChangedLooksAsTheSameFrameDrawnWhole) {
+    Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+    canvas->FitToScreen(100, 200);
+    Ref<Ui::Image> under = MakeGraphic("Under", canvas->SceneObjectRef(), {40, 80}, {50, 60});
+    under->Color = {1, 0, 0, 1};
+    Ref<Ui::Image> glass = MakeGraphic("Glass", canvas->SceneObjectRef(), {55, 95}, {40, 40});
+    glass->Color = {0, 0, 1, 0.5f};
+    Ref<Ui::Image> mover = MakeGraphic("Mover", canvas->SceneObjectRef(), {20, 150}, {16, 16});
+    mover->Color = {0, 1, 0, 1};
+    auto rectOf = [](const Ref<Ui::Image>& image) -> Platform::RectTransform& {
+        return static_cast<Platform::RectTransform&>(image->GetSceneObject().GetTransform());
+    };
+    auto frame = [&] {
+        RunFrames(1);
+        presenter.Draw(scene);
+        presenter.Present();
+    };
+    frame();
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"moved under the translucent one", [&] { rectOf(mover).SetAnchoredPosition({60, 100}); }},
+        {"the one underneath shrunk", [&] { rectOf(under).SetSizeDelta({20, 20}); }},
+        {"the translucent one recoloured", [&] { glass->Color = {1, 1, 0, 0.25f}; }},
+        {"moved partly off the screen", [&] { rectOf(mover).SetAnchoredPosition({98, 5}); }},
+        {"two apart changed at once",
+         [&] {
+             rectOf(mover).SetAnchoredPosition({10, 10});
+             rectOf(under).SetSizeDelta({70, 30});
+         }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        frame();
+        Presentation::Presenter whole({Presentation::PresenterMode::Window, 100, 200, "Whole", false});
+        whole.Draw(scene);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const Platform::Color a = presenter.ReadPixel(x, y);
+                const Platform::Color b = whole.ReadPixel(x, y);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << change.what;
+    }
+}
+
 TEST_F(PresenterWindowTest, QuitRequestedByTheGameEndsThePumping) {
     EXPECT_TRUE(Pump());
     application.Quit(&scene);

@@ -1,13 +1,13 @@
-#include "animation/animation_prefab_components.h"
+#include "views/animation_prefab_components.h"
 
 #include <string>
 
-#include "animation/animation_sequence.h"
-#include "animation/engine_animator.h"
-#include "animation/particle_animator.h"
-#include "animation/particle_effects.h"
-#include "animation/sound_effects.h"
 #include "platform/engine/prefab_reader.h"
+#include "views/animation_sequence.h"
+#include "views/engine_animator.h"
+#include "views/particle_animator.h"
+#include "views/particle_effects.h"
+#include "views/sound_effects.h"
 #include "views/view_prefab_components.h"
 
 namespace Korvel::Views::Engine {

@@ -1,4 +1,4 @@
-#include "animation/engine_animator.h"
+#include "views/engine_animator.h"
 
 namespace Korvel::Views::Engine {
 

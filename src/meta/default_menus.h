@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "meta/default_meta_menu.h"
 #include "platform/engine/object.h"
 #include "views/menu_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
-#include "meta/default_meta_menu.h"
 
 namespace Korvel::Views::Engine {
 

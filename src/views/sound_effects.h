@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "animation/sound_service.h"
 #include "platform/engine/audio.h"
+#include "views/sound_service.h"
 #include "views/view_controller.h"
 #include "views/view_kinds.h"
 

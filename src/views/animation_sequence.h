@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "animation/engine_animator.h"
+#include "views/engine_animator.h"
 
 namespace Korvel::Views::Engine {
 

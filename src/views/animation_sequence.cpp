@@ -1,4 +1,4 @@
-#include "animation/animation_sequence.h"
+#include "views/animation_sequence.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,9 @@
-#include "animation/sound_effects.h"
+#include "views/sound_effects.h"
 
 #include <algorithm>
 
 #include "content/engine_transform_wrappers.h"
 #include "foundation/korvel_logger_extensions.h"
-#include "meta/qm_view_controller_dependencies.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/frame_scheduler.h"
 
@@ -61,15 +60,6 @@ std::shared_ptr<SoundController> SoundController::Create(
                 }
                 return Platform::FromResult(false);
             }));
-    return controller;
-}
-
-std::shared_ptr<SoundController> SoundController::Create(std::shared_ptr<QmViewControllerDependencies> dependencies,
-                                                         ViewRef<ISoundParentFrame> view,
-                                                         std::shared_ptr<Services::Engine::ITransform> viewParent) {
-    auto controller = Create(std::shared_ptr<ViewControllerDependencies>(dependencies), std::move(view),
-                             std::move(viewParent));
-    controller->QmDependencies = std::move(dependencies);
     return controller;
 }
 

@@ -1,9 +1,10 @@
-#include "views/game_view_factory.h"
+#include "meta/game_view_factory.h"
 
 #include "content/engine_addressable_asset_service.h"
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
-#include "views/default_menus.h"
+#include "meta/default_menus.h"
+#include "meta/menu_prefab_components.h"
 #include "views/game_environment.h"
 #include "views/i_ui_root.h"
 #include "views/ui_root.h"
@@ -107,7 +108,7 @@ Platform::Task<std::shared_ptr<GameView>> EngineGameViewFactory::CreateRun(
                  "CreateGameView");
         self->GlobalAnimationData.animationSpeed = 1;
     }
-    RegisterControllerPrefabComponents();
+    RegisterMenuPrefabComponents();
     std::shared_ptr<Services::Engine::IAssetService> assets = self->CreateAssetService();
     std::shared_ptr<Platform::SceneObject> rootTemplate = self->UIRootTemplate;
     if (!rootTemplate) {

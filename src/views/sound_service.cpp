@@ -1,4 +1,4 @@
-#include "animation/sound_service.h"
+#include "views/sound_service.h"
 
 #include <string>
 #include <utility>

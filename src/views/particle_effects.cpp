@@ -1,10 +1,9 @@
-#include "animation/particle_effects.h"
+#include "views/particle_effects.h"
 
 #include <algorithm>
 
 #include "content/engine_transform_wrappers.h"
 #include "foundation/korvel_logger_extensions.h"
-#include "meta/qm_view_controller_dependencies.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/frame_scheduler.h"
 
@@ -146,15 +145,6 @@ std::shared_ptr<ParticleController> ParticleController::Create(
                 }
                 return Platform::FromResult(false);
             }));
-    return controller;
-}
-
-std::shared_ptr<ParticleController> ParticleController::Create(
-    std::shared_ptr<QmViewControllerDependencies> dependencies, ViewRef<IParticleParentFrame> view,
-    std::shared_ptr<Services::Engine::ITransform> viewParent) {
-    auto controller = Create(std::shared_ptr<ViewControllerDependencies>(dependencies), dependencies->ParticleService,
-                             std::move(view), std::move(viewParent));
-    controller->QmDependencies = std::move(dependencies);
     return controller;
 }
 

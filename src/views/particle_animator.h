@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "animation/engine_animator.h"
 #include "content/engine_animator_wrapper.h"
 #include "content/particle_system_wrapper.h"
+#include "views/engine_animator.h"
 
 namespace Korvel::Views::Engine {
 

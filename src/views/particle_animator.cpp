@@ -1,4 +1,4 @@
-#include "animation/particle_animator.h"
+#include "views/particle_animator.h"
 
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions_text.h"

@@ -1,4 +1,4 @@
-#include "views/default_menus.h"
+#include "meta/default_menus.h"
 
 namespace Korvel::Views::Engine {
 
