@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_service.h"
 #include "data/in_memory_database.h"
 #include "foundation/i_korvel_logger.h"
-#include "merge/merge_service.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/frame_scheduler.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench_services.h"
+#include "board/merge_service.h"
 #include "content/component_wrappers.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_service.h"
@@ -19,7 +20,6 @@
 #include "data/in_memory_database.h"
 #include "foundation/korvel_logger.h"
 #include "merge/merge_board_controller.h"
-#include "merge/merge_service.h"
 #include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"

@@ -13,6 +13,7 @@
 
 #include "backend/i_inventory_service.h"
 #include "bench_services.h"
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
 #include "content/localization_language_data.h"
 #include "content/localization_parser.h"
@@ -21,7 +22,6 @@
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
 #include "foundation/korvel_logger.h"
-#include "merge/merge_service.h"
 #include "meta/menu_prefab_components.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "monetization/i_analytics_aggregation_service.h"

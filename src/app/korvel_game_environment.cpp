@@ -10,7 +10,7 @@
 #include "foundation/korvel_logger.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "monetization/acquisition_data_service.h"
 #include "monetization/analytics_aggregation_service.h"
 #include "monetization/appsflyer_analytics_service.h"

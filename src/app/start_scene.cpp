@@ -5,8 +5,10 @@
 #include "app/bootstrap.h"
 #include "app/game_environment_factory.h"
 #include "app/game_view_factory_asset.h"
+#include "app/korvel_game_environment.h"
 #include "meta/menu_prefab_components.h"
 #include "meta/meta_frames.h"
+#include "monetization/korvel_application_insights_manager.h"
 #include "monetization/monetization_prefab_components.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/exception.h"
@@ -51,6 +53,35 @@ void RegisterPrefabComponents() {
         Engine::RegisterMonetizationPrefabComponents();
         Views::Engine::RegisterStoreWindowPrefabComponents();
         Views::Engine::RegisterMetaPrefabComponents();
+        Platform::PrefabReader::RegisterComponent<Views::KorvelApplicationInsightsManager>(
+            "KorvelApplicationInsightsManager",
+            [](Views::KorvelApplicationInsightsManager& insights, const nlohmann::ordered_json& fields,
+               Platform::PrefabReadContext& context) {
+                if (const auto bootstrap = fields.find("Bootstrap"); bootstrap != fields.end()) {
+                    context.Reference(insights.Bootstrap, *bootstrap);
+                }
+                if (const auto client = fields.find("BacktraceClient"); client != fields.end()) {
+                    context.Reference(insights.BacktraceClient, *client);
+                }
+                Platform::ReadField(fields, "UseBacktraceErrorLimit", insights.UseBacktraceErrorLimit);
+                Platform::ReadField(fields, "TreatExceptionsAsErrors", insights.TreatExceptionsAsErrors);
+                Platform::ReadField(fields, "SessionErrorLimit", insights.SessionErrorLimit);
+                Platform::ReadField(fields, "PerformanceSampleFrameRate", insights.PerformanceSampleFrameRate);
+            });
+        // The insights component beside the bootstrap reaches the running game's services through it.
+        Views::KorvelApplicationInsightsManager::SetServiceLookup(
+            [](Platform::Object& object, const ServiceType& type) -> std::shared_ptr<void> {
+                auto* bootstrap = dynamic_cast<Bootstrap*>(&object);
+                if (bootstrap == nullptr || !bootstrap->ActiveGameInstance) {
+                    return nullptr;
+                }
+                const auto environment = bootstrap->ActiveGameInstance->ActiveEnvironment;
+                // An environment whose container is not built yet has nothing to hand out.
+                if (!environment || !environment->DependencyService || !environment->IsRegistered(type)) {
+                    return nullptr;
+                }
+                return environment->Resolve(type);
+            });
         Platform::PrefabReader::RegisterComponent<Bootstrap>(
             "Bootstrap", [](Bootstrap& bootstrap, const Json& fields, Platform::PrefabReadContext& context) {
                 bootstrap.CurrentEnvironmentFactoryName = ReadName(fields, "CurrentEnvironmentFactory");

@@ -29,7 +29,8 @@ struct Options {
 };
 
 // Lets prefabs hold a Bootstrap (and the game's views): "CurrentEnvironmentFactory" and "CurrentViewFactory" name factory
-// assets, "InitialCamera" refers to the start-up camera's object, "RunHeadlessly" is a flag.
+// assets, "InitialCamera" refers to the start-up camera's object, "RunHeadlessly" is a flag. The insights
+// component beside it is registered here too, with its way to the running game through the bootstrap.
 void RegisterPrefabComponents();
 
 // The scene's template with the factories its bootstrap will start with.

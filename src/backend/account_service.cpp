@@ -62,15 +62,6 @@ std::vector<std::string> TypeNamesDerivingFrom(const Platform::TypeInfo& kind) {
 
 }  // namespace
 
-std::string MaskedLoginId::ToString() const {
-    const std::string& text = Id.Value();
-    constexpr std::size_t shown = 3;
-    if (text.size() <= shown * 2) {
-        return std::string(text.size(), '*');
-    }
-    return text.substr(0, shown) + std::string(text.size() - shown, '*');
-}
-
 AccountService::AccountService(std::shared_ptr<ServiceDependencies> dependencies, NetworkConfig networkConfig,
                                Platform::String deviceId, uint32_t updateIntervalSeconds,
                                CloudScript cloudScript)

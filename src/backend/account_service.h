@@ -6,9 +6,9 @@
 
 #include "backend/backend_database.h"
 #include "backend/i_account_service.h"
-#include "backend/masked_login_id.h"
 #include "platform/sdk/backend/backend_api.h"
 #include "services/legacy_play_fab_client_networked_service.h"
+#include "services/masked_login_id.h"
 #include "services/network_config.h"
 #include "services/service_dependencies.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "merge/i_merge_service.h"
+#include "board/i_merge_service.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/task.h"
 

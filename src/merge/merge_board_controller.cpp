@@ -8,7 +8,7 @@
 #include "content/localizations_base.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
-#include "merge/i_merge_service.h"
+#include "board/i_merge_service.h"
 #include "platform/engine/preference_store.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/format.h"

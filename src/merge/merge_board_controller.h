@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "merge/merge_board_action.h"
+#include "board/merge_board_action.h"
+#include "board/merge_dtos.h"
+#include "board/merge_models.h"
 #include "merge/merge_board_frames.h"
-#include "merge/merge_dtos.h"
-#include "merge/merge_models.h"
 #include "services/result.h"
 #include "views/i_qm_meta_footer_controller.h"
 #include "views/sound_service.h"

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <string>
 
+#include "board/i_merge_service.h"
 #include "content/i_saving_service.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
-#include "merge/i_merge_service.h"
 #include "merge/merge_board_controller.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"

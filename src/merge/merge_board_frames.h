@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "meta/input_blocker_frame.h"
 #include "meta/intro_frame.h"
 #include "platform/engine/scene_object.h"

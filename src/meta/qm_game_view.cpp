@@ -1,9 +1,9 @@
 #include "meta/qm_game_view.h"
 
 #include "backend/i_inventory_service.h"
+#include "board/i_merge_service.h"
 #include "content/i_saving_service.h"
 #include "data/i_database.h"
-#include "merge/i_merge_service.h"
 #include "meta/meta_frames.h"
 #include "meta/qm_meta_ftue_screens.h"
 #include "monetization/i_ad_service.h"

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "backend/masked_login_id.h"
 #include "foundation/is_null_or_default.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/serialization_extension.h"
@@ -16,6 +15,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/guid.h"
+#include "services/masked_login_id.h"
 
 namespace Korvel::Services {
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "app/bootstrap.h"
-#include "app/korvel_game_environment.h"
+#include "data/account_models.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/format.h"
@@ -60,35 +59,38 @@ KorvelApplicationInsightsManager::KorvelApplicationInsightsManager(const KorvelA
       LastFrameTime(UtcNow()),
       LastPerformanceDataCollectionUtcTime(UtcNow()) {}
 
-std::shared_ptr<Services::KorvelGameEnvironment> KorvelApplicationInsightsManager::Environment() const {
-    Services::Bootstrap* bootstrap = Bootstrap.Get();
-    if (bootstrap == nullptr || !bootstrap->ActiveGameInstance) {
-        return nullptr;
-    }
-    auto environment = bootstrap->ActiveGameInstance->ActiveEnvironment;
-    // An environment whose container is not built yet has nothing to hand out.
-    return environment && environment->DependencyService ? environment : nullptr;
+namespace {
+
+KorvelApplicationInsightsManager::ServiceLookup& InsightsServiceLookup() {
+    static KorvelApplicationInsightsManager::ServiceLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+void KorvelApplicationInsightsManager::SetServiceLookup(ServiceLookup lookup) {
+    InsightsServiceLookup() = std::move(lookup);
+}
+
+std::shared_ptr<void> KorvelApplicationInsightsManager::TryResolve(const Services::ServiceType& type) const {
+    const std::shared_ptr<Platform::Object> bootstrap = Bootstrap.Lock();
+    const ServiceLookup& lookup = InsightsServiceLookup();
+    return bootstrap && lookup ? lookup(*bootstrap, type) : nullptr;
 }
 
 Shared::Option<std::shared_ptr<Services::IAnalyticsAggregationService>>
 KorvelApplicationInsightsManager::MaybeAnalytics() const {
     using Maybe = Shared::Option<std::shared_ptr<Services::IAnalyticsAggregationService>>;
-    const auto environment = Environment();
-    if (!environment) {
-        return Maybe::None();
-    }
-    auto analytics = environment->TryResolve<Services::IAnalyticsAggregationService>();
+    auto analytics = TryResolve<Services::IAnalyticsAggregationService>();
     return analytics ? Maybe(std::move(analytics)) : Maybe::None();
 }
 
 std::shared_ptr<Shared::ISynchronousDatabase> KorvelApplicationInsightsManager::Database() const {
-    const auto environment = Environment();
-    return environment ? environment->TryResolve<Shared::ISynchronousDatabase>() : nullptr;
+    return TryResolve<Shared::ISynchronousDatabase>();
 }
 
 std::shared_ptr<Shared::IKorvelLogger> KorvelApplicationInsightsManager::Logger() const {
-    const auto environment = Environment();
-    return environment ? environment->TryResolve<Shared::IKorvelLogger>() : nullptr;
+    return TryResolve<Shared::IKorvelLogger>();
 }
 
 void KorvelApplicationInsightsManager::Awake() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,10 +15,10 @@
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/time_span.h"
 #include "platform/sdk/crashreport/crash_report_client.h"
+#include "services/service_type.h"
 
 namespace Korvel::Services {
 class Bootstrap;
-class KorvelGameEnvironment;
 }
 
 namespace Korvel::Views {
@@ -37,6 +38,13 @@ public:
     };
 
     static constexpr int MaxFrameSamples = 6000;
+
+    // The registered service of a type in the game that runs behind a bootstrap; null while none runs,
+    // before its container is built, or for a service this build leaves out. The bootstrap's own layer
+    // sets it when it registers the start scene's components, since the bootstrap sits above this one.
+    using ServiceLookup =
+        std::function<std::shared_ptr<void>(Platform::Object& bootstrap, const Services::ServiceType&)>;
+    static void SetServiceLookup(ServiceLookup lookup);
 
     KorvelApplicationInsightsManager();
     KorvelApplicationInsightsManager(const KorvelApplicationInsightsManager& other);
@@ -93,7 +101,11 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    std::shared_ptr<Services::KorvelGameEnvironment> Environment() const;
+    std::shared_ptr<void> TryResolve(const Services::ServiceType& type) const;
+    template <typename T>
+    std::shared_ptr<T> TryResolve() const {
+        return std::static_pointer_cast<T>(TryResolve(Services::ServiceTypeOf<T>()));
+    }
     void StopCountingErrors();
 
     std::optional<Platform::LogMessageEvent::ListenerId> countErrors_;

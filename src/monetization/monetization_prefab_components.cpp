@@ -1,9 +1,8 @@
 #include "monetization/monetization_prefab_components.h"
 
-#include "app/bootstrap.h"
 #include "monetization/apps_flyer_scene_object.h"
-#include "monetization/korvel_application_insights_manager.h"
 #include "platform/engine/prefab_reader.h"
+#include "platform/sdk/crashreport/crash_report_client.h"
 
 namespace Korvel::Services::Engine {
 
@@ -19,21 +18,6 @@ void RegisterMonetizationPrefabComponents() {
             "CrashReportClient", [](Platform::Sdk::CrashReport::CrashReportClient& client,
                                     const nlohmann::ordered_json& fields, Platform::PrefabReadContext&) {
                 Platform::ReadField(fields, "ReportPerMinute", client.ReportPerMinute);
-            });
-        Platform::PrefabReader::RegisterComponent<Views::KorvelApplicationInsightsManager>(
-            "KorvelApplicationInsightsManager",
-            [](Views::KorvelApplicationInsightsManager& insights, const nlohmann::ordered_json& fields,
-               Platform::PrefabReadContext& context) {
-                if (const auto bootstrap = fields.find("Bootstrap"); bootstrap != fields.end()) {
-                    context.Reference(insights.Bootstrap, *bootstrap);
-                }
-                if (const auto client = fields.find("BacktraceClient"); client != fields.end()) {
-                    context.Reference(insights.BacktraceClient, *client);
-                }
-                Platform::ReadField(fields, "UseBacktraceErrorLimit", insights.UseBacktraceErrorLimit);
-                Platform::ReadField(fields, "TreatExceptionsAsErrors", insights.TreatExceptionsAsErrors);
-                Platform::ReadField(fields, "SessionErrorLimit", insights.SessionErrorLimit);
-                Platform::ReadField(fields, "PerformanceSampleFrameRate", insights.PerformanceSampleFrameRate);
             });
         return true;
     }();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "board/merge_models.h"
 #include "data/model.h"
-#include "merge/merge_models.h"
 #include "platform/runtime/nullable.h"
 #include "platform/runtime/task.h"
 #include "progression/merge_quest_configurations.h"

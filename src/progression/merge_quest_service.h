@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
 #include "content/i_saving_service.h"
 #include "data/i_database.h"
 #include "foundation/i_korvel_logger.h"
-#include "merge/i_merge_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "progression/i_merge_quest_service.h"
 #include "progression/i_player_service.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "board/merge_board_action.h"
 #include "data/model.h"
-#include "merge/merge_board_action.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/nullable.h"

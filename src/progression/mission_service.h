@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
+#include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
 #include "content/i_saving_service.h"
 #include "data/account_models.h"
 #include "data/i_database.h"
 #include "foundation/i_korvel_logger.h"
-#include "merge/i_merge_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "progression/i_mission_service.h"
 

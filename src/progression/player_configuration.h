@@ -1,6 +1,6 @@
 #pragma once
 
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "platform/engine/scriptable_object.h"
 #include "platform/runtime/array.h"
 #include "progression/player_configuration_models.h"

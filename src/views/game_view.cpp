@@ -1,6 +1,7 @@
 #include "views/game_view.h"
 
 #include "backend/i_inventory_service.h"
+#include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
 #include "content/i_saving_service.h"
 #include "data/i_database.h"
@@ -8,7 +9,6 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions_text.h"
 #include "foundation/task_extension.h"
-#include "merge/i_merge_service.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"

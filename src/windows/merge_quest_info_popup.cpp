@@ -1,9 +1,9 @@
 #include "windows/merge_quest_info_popup.h"
 
+#include "board/i_merge_service.h"
 #include "content/engine_transform_wrappers.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
-#include "merge/i_merge_service.h"
 #include "platform/runtime/format.h"
 #include "progression/i_merge_quest_service.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "progression/merge_quest_configurations.h"
 #include "views/popup_controller.h"
 #include "views/ui_elements.h"

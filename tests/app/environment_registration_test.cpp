@@ -4,9 +4,9 @@
 
 #include "app/environment_fixture.h"
 #include "backend/backend_database.h"
+#include "board/i_merge_service.h"
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
-#include "merge/i_merge_service.h"
 #include "monetization/analytics_aggregation_service.h"
 #include "monetization/appsflyer_analytics_service.h"
 #include "monetization/firebase_analytics_service.h"

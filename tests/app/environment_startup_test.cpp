@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/environment_fixture.h"
+#include "board/merge_models.h"
 #include "content/i_saving_service.h"
-#include "merge/merge_models.h"
 #include "monetization/i_ad_service.h"
 #include "progression/ad_streak_models.h"
 #include "progression/i_ad_streak_service.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_models.h"
 #include "data/data_envelopes.h"
 #include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
 #include "data/model_extensions.h"
 #include "data/sample_models.h"
 #include "data/subscription_extensions.h"
-#include "merge/merge_models.h"
 #include "support/capturing_logger.h"
 
 namespace {

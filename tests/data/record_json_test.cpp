@@ -9,7 +9,7 @@
 #include "data/data_envelopes.h"
 #include "data/in_memory_database.h"
 #include "data/store_models.h"
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 #include "services/request_error_model.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/json_reader.h"

@@ -2,10 +2,10 @@
 
 #include <functional>
 
+#include "board/merge_models.h"
 #include "data/i_database.h"
 #include "data/store_models.h"
 #include "game_bench.h"
-#include "merge/merge_models.h"
 #include "platform/engine/log_console.h"
 #include "platform/sdk/notifications/notification_center.h"
 #include "progression/ad_streak_models.h"

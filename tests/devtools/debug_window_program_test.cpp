@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "board/merge_models.h"
 #include "data/i_database.h"
 #include "game_bench.h"
-#include "merge/merge_models.h"
 #include "views/view_controller_dependencies.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "board/merge_models.h"
 #include "foundation/serialization_extension.h"
-#include "merge/merge_models.h"
 
 namespace Korvel::Models {
 namespace {

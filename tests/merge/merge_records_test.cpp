@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "board/merge_board_action.h"
+#include "board/merge_dtos.h"
 #include "data/model_extensions.h"
 #include "foundation/serialization_extension.h"
-#include "merge/merge_board_action.h"
-#include "merge/merge_dtos.h"
 #include "merge_test_boards.h"
 
 namespace Korvel::Testing::MergeBoards {

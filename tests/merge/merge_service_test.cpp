@@ -1,4 +1,4 @@
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 
 #include <gtest/gtest.h>
 

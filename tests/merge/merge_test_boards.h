@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_models.h"
 #include "foundation/korvel_randomizer.h"
-#include "merge/merge_models.h"
 
 // Small boards and item types for the board rules, described compactly so that a test can state a
 // whole board in one line.

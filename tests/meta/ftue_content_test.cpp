@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "board/merge_models.h"
 #include "foundation/serialization_extension.h"
-#include "merge/merge_models.h"
 
 namespace {
 

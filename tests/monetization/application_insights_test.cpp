@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game_instance_fixture.h"
+#include "app/start_scene.h"
 #include "monetization/korvel_application_insights_manager.h"
 #include "platform/sdk/crashreport/crash_report_client.h"
 
@@ -31,6 +32,8 @@ protected:
     Platform::Ref<KorvelApplicationInsightsManager> insights;
 
     void SetUp() override {
+        // As the game does before its first scene: the insights reach the game through the bootstrap.
+        Korvel::Services::StartScene::RegisterPrefabComponents();
         instance->ActiveEnvironment = environment;
         auto holder = Platform::SceneObject::Create("Bootstrap");
         // Never started: the test hands it its instance.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_service.h"
 #include "content/engine_addressable_asset_service.h"
-#include "merge/merge_service.h"
 #include "platform/engine/addressables.h"
 #include "progression/merge_quest_configurations.h"
 #include "progression/merge_quest_service.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../merge/merge_test_boards.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "progression/merge_quest_service.h"
 #include "progression/progression_fixture.h"
 #include "support/merge_service_doubles.h"

@@ -21,7 +21,7 @@
 #include "content/saving_service.h"
 #include "data/in_memory_cache.h"
 #include "data/in_memory_database.h"
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_models.h"
 #include "content/engine_transform_wrappers.h"
 #include "data/i_database.h"
-#include "merge/merge_models.h"
 #include "platform/engine/assets.h"
 #include "progression/i_merge_quest_service.h"
 #include "windows/garage_window.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "backend/i_inventory_service.h"
+#include "board/i_merge_service.h"
 #include "content/i_asset_service.h"
 #include "content/i_saving_service.h"
 #include "content/localization_service.h"
 #include "data/in_memory_database.h"
-#include "merge/i_merge_service.h"
 #include "platform/engine/scene_object.h"
 #include "platform/runtime/exception.h"
 #include "services/service_type.h"

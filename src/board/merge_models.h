@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "board/merge_item_ids.h"
 #include "data/model_contracts.h"
 #include "foundation/option.h"
-#include "merge/merge_item_ids.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/date_time.h"
 #include "platform/runtime/nullable.h"

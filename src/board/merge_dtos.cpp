@@ -1,4 +1,4 @@
-#include "merge/merge_dtos.h"
+#include "board/merge_dtos.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "merge/i_merge_service.h"
+#include "board/i_merge_service.h"
 #include "services/legacy_play_fab_client_networked_service.h"
 
 namespace Korvel::Services {

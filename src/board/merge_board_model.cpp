@@ -1,9 +1,9 @@
 #include <cmath>
 #include <limits>
 
+#include "board/merge_models.h"
 #include "foundation/guid_utility.h"
 #include "foundation/korvel_randomizer.h"
-#include "merge/merge_models.h"
 
 namespace Korvel::Models {
 

@@ -1,9 +1,9 @@
-#include "merge/merge_service.h"
+#include "board/merge_service.h"
 
+#include "board/merge_board_validation.h"
 #include "data/model_extensions.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/korvel_randomizer.h"
-#include "merge/merge_board_validation.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/runtime/format.h"

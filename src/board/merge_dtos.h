@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/merge_models.h"
 #include "data/model_contracts.h"
-#include "merge/merge_models.h"
 #include "platform/runtime/array.h"
 
 // The player's discovered item types and the envelopes that carry boards to the database.

@@ -1,4 +1,4 @@
-#include "monetization/google_purchase.h"
+#include "backend/google_purchase.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/merge_models.h"
 #include "data/model_contracts.h"
-#include "merge/merge_models.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/object_value.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "backend/engine_iap_service.h"
 #include "data/store_models.h"
-#include "monetization/engine_iap_service.h"
 #include "platform/sdk/purchasing/receipt_signature.h"
 #include "support/backend_fixture.h"
 

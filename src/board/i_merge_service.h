@@ -1,9 +1,9 @@
 #pragma once
 
+#include "board/merge_board_action.h"
+#include "board/merge_dtos.h"
+#include "board/merge_models.h"
 #include "data/data_envelopes.h"
-#include "merge/merge_board_action.h"
-#include "merge/merge_dtos.h"
-#include "merge/merge_models.h"
 #include "platform/runtime/cancellation.h"
 #include "platform/runtime/task.h"
 #include "services/result.h"

@@ -1,10 +1,10 @@
-#include "monetization/engine_iap_service.h"
+#include "backend/engine_iap_service.h"
 
 #include "backend/backend_call_road.h"
+#include "backend/google_purchase.h"
 #include "backend/inventory_mappings.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
-#include "monetization/google_purchase.h"
 
 namespace Korvel::Services::Engine {
 

@@ -1,4 +1,4 @@
-#include "merge/merge_board_validation.h"
+#include "board/merge_board_validation.h"
 
 #include <set>
 #include <string>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 
 namespace Korvel::Models::MergeBoardValidation {
 

@@ -1,4 +1,4 @@
-#include "merge/merge_models.h"
+#include "board/merge_models.h"
 
 #include <algorithm>
 #include <limits>

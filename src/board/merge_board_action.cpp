@@ -1,4 +1,4 @@
-#include "merge/merge_board_action.h"
+#include "board/merge_board_action.h"
 
 KORVEL_DEFINE_TYPE(Korvel::Services::MergeBoardAction, "Korvel.Services.MergeBoardAction", "Korvel.Services") {
     type.Field("MethodName", &Self::MethodName).Field("Parameters", &Self::Parameters);
