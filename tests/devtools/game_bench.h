@@ -126,12 +126,7 @@ protected:
 
     // The first active object of the scene with the name, or null.
     static Platform::Ref<Platform::SceneObject> Find(const std::string& name) {
-        for (const auto& root : Platform::Scene::Current().Roots()) {
-            if (auto found = FindIn(root, name)) {
-                return found;
-            }
-        }
-        return {};
+        return Platform::Scene::Current().Find(name);
     }
 
     Testing::TempFolder folder;
@@ -161,23 +156,6 @@ protected:
     Platform::Ref<Platform::SceneObject> sceneObject;
     Korvel::Services::Bootstrap* bootstrap = nullptr;
     std::unique_ptr<Platform::Presentation::Presenter> presenter;
-
-private:
-    static Platform::Ref<Platform::SceneObject> FindIn(const std::shared_ptr<Platform::SceneObject>& object,
-                                                       const std::string& name) {
-        if (!object->ActiveInHierarchy()) {
-            return {};
-        }
-        if (object->Name() == name) {
-            return Platform::Ref<Platform::SceneObject>(object);
-        }
-        for (const auto& child : object->Children()) {
-            if (auto found = FindIn(child, name)) {
-                return found;
-            }
-        }
-        return {};
-    }
 };
 
 }  // namespace Testing

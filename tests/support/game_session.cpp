@@ -18,21 +18,6 @@ Platform::ApplicationSettings SettingsFor(const std::filesystem::path& folder) {
     return settings;
 }
 
-Platform::Ref<Platform::SceneObject> FindIn(const std::shared_ptr<Platform::SceneObject>& object, const std::string& name) {
-    if (!object->ActiveInHierarchy()) {
-        return {};
-    }
-    if (object->Name() == name) {
-        return Platform::Ref<Platform::SceneObject>(object);
-    }
-    for (const auto& child : object->Children()) {
-        if (auto found = FindIn(child, name)) {
-            return found;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 GameSession::GameSession(const std::filesystem::path& dataFolder, Platform::DateTime utcStart)
@@ -122,12 +107,7 @@ std::shared_ptr<Korvel::Views::Engine::GameView> GameSession::View() const {
 }
 
 Platform::Ref<Platform::SceneObject> GameSession::Find(const std::string& name) {
-    for (const auto& root : Platform::Scene::Current().Roots()) {
-        if (auto found = FindIn(root, name)) {
-            return found;
-        }
-    }
-    return {};
+    return Platform::Scene::Current().Find(name);
 }
 
 }  // namespace Testing

@@ -11,8 +11,6 @@
 #include <limits>
 #include <optional>
 #include <set>
-#include <typeindex>
-#include <unordered_map>
 
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -23,6 +21,7 @@
 #include "platform/presenter/text_renderer.h"
 #include "platform/runtime/exception.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/component_role.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/material_effects.h"
 #include "platform/ui/scroll_rect.h"
@@ -99,33 +98,6 @@ int MouseButtonOf(Uint8 button) {
         default:
             return -1;
     }
-}
-
-}  // namespace
-
-namespace {
-
-enum class WalkedKind { Other, Graphic, Canvas, CanvasGroup, ScrollRect };
-
-// A frame's walk meets every component of the scene: each type is told apart once.
-WalkedKind WalkedKindOf(const Component& component) {
-    static std::unordered_map<std::type_index, WalkedKind> kinds;
-    const std::type_index type(typeid(component));
-    if (const auto found = kinds.find(type); found != kinds.end()) {
-        return found->second;
-    }
-    WalkedKind kind = WalkedKind::Other;
-    if (dynamic_cast<const Ui::Graphic*>(&component) != nullptr) {
-        kind = WalkedKind::Graphic;
-    } else if (dynamic_cast<const Ui::Canvas*>(&component) != nullptr) {
-        kind = WalkedKind::Canvas;
-    } else if (dynamic_cast<const Ui::CanvasGroup*>(&component) != nullptr) {
-        kind = WalkedKind::CanvasGroup;
-    } else if (dynamic_cast<const Ui::ScrollRect*>(&component) != nullptr) {
-        kind = WalkedKind::ScrollRect;
-    }
-    kinds.emplace(type, kind);
-    return kind;
 }
 
 }  // namespace
@@ -636,31 +608,23 @@ bool Presenter::Draw(const Scene& scene) {
         float groupsHere = 1;
         bool ignoresParentGroups = false;
         for (const auto& component : object.Components()) {
-            switch (WalkedKindOf(*component)) {
-                case WalkedKind::ScrollRect: {
-                    const auto& scroll = static_cast<const Ui::ScrollRect&>(*component);
-                    if (scroll.Enabled()) {
-                        viewports.insert(scroll.Viewport ? &scroll.Viewport->GetSceneObject() : &object);
-                    }
-                    break;
+            const std::uint8_t role = Ui::RoleOf(*component);
+            if ((role & Ui::ScrollRole) != 0) {
+                const auto& scroll = static_cast<const Ui::ScrollRect&>(*component);
+                if (scroll.Enabled()) {
+                    viewports.insert(scroll.Viewport ? &scroll.Viewport->GetSceneObject() : &object);
                 }
-                case WalkedKind::Canvas: {
-                    const auto& canvas = static_cast<const Ui::Canvas&>(*component);
-                    if (canvasHere == nullptr && canvas.Enabled() && !canvas.IsDestroyRequested()) {
-                        canvasHere = &canvas;
-                    }
-                    break;
+            } else if ((role & Ui::CanvasRole) != 0) {
+                const auto& canvas = static_cast<const Ui::Canvas&>(*component);
+                if (canvasHere == nullptr && canvas.Enabled() && !canvas.IsDestroyRequested()) {
+                    canvasHere = &canvas;
                 }
-                case WalkedKind::CanvasGroup: {
-                    const auto& group = static_cast<const Ui::CanvasGroup&>(*component);
-                    if (group.Enabled() && !group.IsDestroyRequested()) {
-                        groupsHere *= group.Alpha();
-                        ignoresParentGroups = ignoresParentGroups || group.IgnoreParentGroups();
-                    }
-                    break;
+            } else if ((role & Ui::GroupRole) != 0) {
+                const auto& group = static_cast<const Ui::CanvasGroup&>(*component);
+                if (group.Enabled() && !group.IsDestroyRequested()) {
+                    groupsHere *= group.Alpha();
+                    ignoresParentGroups = ignoresParentGroups || group.IgnoreParentGroups();
                 }
-                default:
-                    break;
             }
         }
         if (canvasHere != nullptr) {
@@ -675,7 +639,7 @@ bool Presenter::Draw(const Scene& scene) {
             }
         }
         for (const auto& component : object.Components()) {
-            if (WalkedKindOf(*component) != WalkedKind::Graphic) {
+            if ((Ui::RoleOf(*component) & Ui::GraphicRole) == 0) {
                 continue;
             }
             const auto* graphic = static_cast<const Ui::Graphic*>(component.get());

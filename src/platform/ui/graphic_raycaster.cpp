@@ -1,12 +1,11 @@
 #include "platform/ui/graphic_raycaster.h"
 
 #include <algorithm>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/engine/scene_change_stamp.h"
 #include "platform/engine/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/component_role.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/scroll_rect.h"
 
@@ -62,33 +61,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 bool Inside(Vector2 point, const Rect& r) {
     return point.x >= r.x && point.y >= r.y && point.x <= r.x + r.width && point.y <= r.y + r.height;
-}
-
-// What the walk needs to know of a component's type, worked out once per type: casts across the
-// shared libraries cost more than the rest of the walk, and most components are none of these.
-enum Role : std::uint8_t {
-    NoRole = 0,
-    GroupRole = 1,
-    CanvasRole = 2,
-    RaycasterRole = 4,
-    ScrollRole = 8,
-    GraphicRole = 16,
-};
-
-std::uint8_t RoleOf(const Component& component) {
-    static std::unordered_map<const std::type_info*, std::uint8_t> roles;
-    const std::type_info* type = &typeid(component);
-    auto found = roles.find(type);
-    if (found == roles.end()) {
-        std::uint8_t role = NoRole;
-        role |= dynamic_cast<const CanvasGroup*>(&component) != nullptr ? GroupRole : NoRole;
-        role |= dynamic_cast<const Canvas*>(&component) != nullptr ? CanvasRole : NoRole;
-        role |= dynamic_cast<const GraphicRaycaster*>(&component) != nullptr ? RaycasterRole : NoRole;
-        role |= dynamic_cast<const ScrollRect*>(&component) != nullptr ? ScrollRole : NoRole;
-        role |= dynamic_cast<const Graphic*>(&component) != nullptr ? GraphicRole : NoRole;
-        found = roles.emplace(type, role).first;
-    }
-    return found->second;
 }
 
 Rect Bounds(const Vector3 corners[4]) {
