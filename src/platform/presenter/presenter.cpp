@@ -87,6 +87,36 @@ std::optional<KeyCode> KeyOf(SDL_Keycode key) {
     }
 }
 
+// Whether the renderer draws on the CPU: SDL's own software renderer, or a GPU renderer on a
+// software rasteriser (as under a virtual display), which redraws and sends the whole window at
+// every present.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) {
+        return false;
+    }
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    constexpr unsigned int GlRenderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string rasteriser(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (rasteriser.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int MouseButtonOf(Uint8 button) {
     switch (button) {
         case SDL_BUTTON_LEFT:
@@ -110,6 +140,10 @@ struct Presenter::DrawItem {
     // The alpha of the canvas groups above the graphic: its own colour's alpha times this is what
     // it is drawn with.
     float groupAlpha = 1;
+    // The graphic's screen rectangle: worked out once per frame, each corner through every ancestor.
+    Rect screen;
+    // The gradient on the graphic's object, drawn in bands.
+    const Ui::UiGradient* gradient = nullptr;
 
     float Alpha() const { return graphic->Color.a * groupAlpha; }
 };
@@ -147,6 +181,11 @@ Presenter::Presenter(PresenterSettings settings)
     if (settings_.Mode == PresenterMode::Offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+    if (settings_.Mode == PresenterMode::Window) {
+        // A software renderer's window surface stays the system's own (X's shared memory), not one
+        // more texture drawn whole through a GPU renderer at every update.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SubSystems) != 0) {
         throw InvalidOperationException(std::string("SDL could not start: ") + SDL_GetError());
     }
@@ -159,20 +198,37 @@ Presenter::Presenter(PresenterSettings settings)
             windowScale_ =
                 std::min(1.0f, 0.9f * static_cast<float>(display.h) / static_cast<float>(settings_.Height));
         }
-        window_ = SDL_CreateWindow(settings_.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(static_cast<float>(settings_.Width) * windowScale_),
-                                   static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
-                                   SDL_WINDOW_RESIZABLE);
+        auto open = [this] {
+            return SDL_CreateWindow(settings_.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    static_cast<int>(static_cast<float>(settings_.Width) * windowScale_),
+                                    static_cast<int>(static_cast<float>(settings_.Height) * windowScale_),
+                                    SDL_WINDOW_RESIZABLE);
+        };
+        window_ = open();
         if (window_ != nullptr) {
             // Typed text reaches the game's text fields.
             SDL_StartTextInput();
             renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            if (renderer_ == nullptr) {
+            if (renderer_ != nullptr && DrawsOnTheCpu(renderer_) &&
+                (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) != 0) {
+                // Drawing on the CPU anyway, SDL's software renderer on the window surface presents
+                // only what changed. The window is opened anew: it was made for the GPU renderer.
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                SDL_DestroyWindow(window_);
+                window_ = open();
+            }
+            if (renderer_ == nullptr && window_ != nullptr) {
                 renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             }
             if (renderer_ != nullptr) {
                 SDL_RenderSetLogicalSize(renderer_, settings_.Width, settings_.Height);
                 MakeFrameTexture();
+                SDL_RendererInfo info{};
+                const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+                onWindowSurface_ = frame_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                   (info.flags & SDL_RENDERER_SOFTWARE) != 0 && surface != nullptr &&
+                                   surface->format->BytesPerPixel == 4;
             }
         }
     } else {
@@ -607,8 +663,19 @@ bool Presenter::Draw(const Scene& scene) {
         const Ui::Canvas* canvasHere = nullptr;
         float groupsHere = 1;
         bool ignoresParentGroups = false;
+        // The object's graphics join the items as they are met, completed once the object's canvas
+        // and groups are known: each component's role is looked up once.
+        const std::size_t firstItem = items.size();
         for (const auto& component : object.Components()) {
             const std::uint8_t role = Ui::RoleOf(*component);
+            if ((role & Ui::GraphicRole) != 0) {
+                const auto* graphic = static_cast<const Ui::Graphic*>(component.get());
+                if (graphic->Enabled()) {
+                    DrawItem item;
+                    item.graphic = graphic;
+                    items.push_back(item);
+                }
+            }
             if ((role & Ui::ScrollRole) != 0) {
                 const auto& scroll = static_cast<const Ui::ScrollRect&>(*component);
                 if (scroll.Enabled()) {
@@ -638,20 +705,38 @@ bool Presenter::Draw(const Scene& scene) {
                     inherited.clip ? Intersect(*inherited.clip, view).value_or(Rect(0, 0, 0, 0)) : view;
             }
         }
-        for (const auto& component : object.Components()) {
-            if ((Ui::RoleOf(*component) & Ui::GraphicRole) == 0) {
-                continue;
-            }
-            const auto* graphic = static_cast<const Ui::Graphic*>(component.get());
-            if (!graphic->Enabled()) {
-                continue;
-            }
+        if (items.size() > firstItem) {
             const Ui::Canvas* canvas = inherited.canvas;
             if (canvas == nullptr || !canvas->Enabled()) {
-                continue;
+                items.resize(firstItem);
+            } else {
+                const int layer = canvas->EffectiveSortingLayerValue();
+                const int order = canvas->EffectiveSortingOrder();
+                const Ui::UiGradient* gradient = nullptr;
+                for (const auto& component : object.Components()) {
+                    if (const auto* found = dynamic_cast<const Ui::UiGradient*>(component.get())) {
+                        gradient = found;
+                        break;
+                    }
+                }
+                // A graphic drawn wholly transparent draws nothing.
+                std::size_t kept = firstItem;
+                for (std::size_t i = firstItem; i < items.size(); ++i) {
+                    DrawItem& item = items[kept];
+                    item.graphic = items[i].graphic;
+                    item.groupAlpha = inherited.groupAlpha;
+                    if (item.Alpha() <= 0) {
+                        continue;
+                    }
+                    item.layer = layer;
+                    item.order = order;
+                    item.clip = inherited.clip;
+                    item.screen = item.graphic->ScreenRect();
+                    item.gradient = gradient;
+                    ++kept;
+                }
+                items.resize(kept);
             }
-            items.push_back({graphic, canvas->EffectiveSortingLayerValue(), canvas->EffectiveSortingOrder(),
-                             inherited.clip, inherited.groupAlpha});
         }
         for (const auto& child : object.Children()) {
             self(self, *child, inherited);
@@ -713,6 +798,15 @@ bool Presenter::Draw(const Scene& scene) {
             Run(*recording_);
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
+        if (!area) {
+            unpresentedWhole_ = true;
+        } else if (area->w > 0 && area->h > 0) {
+            if (unpresented_) {
+                SDL_Rect before{(*unpresented_)[0], (*unpresented_)[1], (*unpresented_)[2], (*unpresented_)[3]};
+                SDL_UnionRect(&before, &*area, &*area);
+            }
+            unpresented_ = std::array<int, 4>{area->x, area->y, area->w, area->h};
+        }
         std::swap(recording_, shown_);
         texturesMadeShown_ = made;
         textBuiltShown_ = text_->BuiltCount();
@@ -990,6 +1084,10 @@ std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
 }
 
 void Presenter::Present() {
+    if (onWindowSurface_) {
+        PresentOnWindowSurface();
+        return;
+    }
     if (settings_.Mode == PresenterMode::Offscreen || drawnSincePresent_ || exposed_) {
         if (frame_ != nullptr) {
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -1002,6 +1100,90 @@ void Presenter::Present() {
         drawnSincePresent_ = false;
         exposed_ = false;
     }
+}
+
+void Presenter::PresentOnWindowSurface() {
+    if (!drawnSincePresent_ && !exposed_) {
+        return;
+    }
+    SDL_Surface* window = SDL_GetWindowSurface(window_);
+    if (window == nullptr) {
+        return;
+    }
+    const int width = settings_.Width;
+    const int height = settings_.Height;
+    const bool whole = unpresentedWhole_ || presentedWindow_ != std::array<int, 2>{window->w, window->h};
+    if (whole) {
+        // The screen fitted into the window as the renderer's logical size maps the pointer.
+        const double scale = std::min(static_cast<double>(window->w) / width, static_cast<double>(window->h) / height);
+        const int shownWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, std::max(1, window->w));
+        const int shownHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, std::max(1, window->h));
+        presentOrigin_ = {(window->w - shownWidth) / 2, (window->h - shownHeight) / 2};
+        // Each window pixel shows the screen pixel under its centre, the same whichever part of the
+        // frame is copied.
+        auto nearest = [](std::vector<int>& table, int shown, int screen) {
+            table.resize(static_cast<std::size_t>(shown));
+            for (int i = 0; i < shown; ++i) {
+                table[static_cast<std::size_t>(i)] =
+                    std::min(screen - 1, static_cast<int>((i + 0.5) * screen / shown));
+            }
+        };
+        nearest(presentColumns_, shownWidth, width);
+        nearest(presentRows_, shownHeight, height);
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+        unpresented_ = std::array<int, 4>{0, 0, width, height};
+    }
+    std::optional<SDL_Rect> sent;
+    if (unpresented_) {
+        const auto& area = *unpresented_;
+        auto span = [](const std::vector<int>& table, int from, int to) {
+            return std::pair(static_cast<int>(std::lower_bound(table.begin(), table.end(), from) - table.begin()),
+                             static_cast<int>(std::lower_bound(table.begin(), table.end(), to) - table.begin()));
+        };
+        const auto [x0, x1] = span(presentColumns_, area[0], area[0] + area[2]);
+        const auto [y0, y1] = span(presentRows_, area[1], area[1] + area[3]);
+        if (x0 < x1 && y0 < y1) {
+            const int left = presentColumns_[static_cast<std::size_t>(x0)];
+            const int top = presentRows_[static_cast<std::size_t>(y0)];
+            const SDL_Rect source{left, top, presentColumns_[static_cast<std::size_t>(x1 - 1)] - left + 1,
+                                  presentRows_[static_cast<std::size_t>(y1 - 1)] - top + 1};
+            presentPixels_.resize(static_cast<std::size_t>(source.w) * static_cast<std::size_t>(source.h));
+            SDL_SetRenderTarget(renderer_, frame_);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            // The window's XRGB takes the frame's ARGB as it is: no conversion.
+            const Uint32 format = window->format->format == SDL_PIXELFORMAT_RGB888
+                                      ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888)
+                                      : window->format->format;
+            if (SDL_RenderReadPixels(renderer_, &source, format, presentPixels_.data(),
+                                     source.w * 4) == 0 &&
+                SDL_LockSurface(window) == 0) {
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint32_t* from =
+                        presentPixels_.data() +
+                        static_cast<std::ptrdiff_t>(presentRows_[static_cast<std::size_t>(y)] - top) * source.w;
+                    auto* to = reinterpret_cast<std::uint32_t*>(
+                                   static_cast<Uint8*>(window->pixels) +
+                                   static_cast<std::ptrdiff_t>(presentOrigin_[1] + y) * window->pitch) +
+                               presentOrigin_[0];
+                    for (int x = x0; x < x1; ++x) {
+                        to[x] = from[presentColumns_[static_cast<std::size_t>(x)] - left];
+                    }
+                }
+                SDL_UnlockSurface(window);
+                sent = SDL_Rect{presentOrigin_[0] + x0, presentOrigin_[1] + y0, x1 - x0, y1 - y0};
+            }
+        }
+    }
+    if (whole || exposed_) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (sent) {
+        SDL_UpdateWindowSurfaceRects(window_, &*sent, 1);
+    }
+    presentedWindow_ = {window->w, window->h};
+    unpresented_.reset();
+    unpresentedWhole_ = false;
+    drawnSincePresent_ = false;
+    exposed_ = false;
 }
 
 void Presenter::WaitForNextFrame() {
@@ -1050,7 +1232,7 @@ void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) 
     if (drawing_ == nullptr || item.Alpha() <= 0) {
         return;
     }
-    const Rect screen = image.ScreenRect();
+    const Rect screen = item.screen;
     const Rect inside = item.clip ? Intersect(*item.clip, screen).value_or(Rect(0, 0, 0, 0)) : screen;
     if (inside.width <= 0 || inside.height <= 0) {
         return;
@@ -1088,7 +1270,7 @@ void Presenter::DrawItemAt(const DrawItem& item) {
     // The windows of a meta menu's row lie off screen beside the shown one: what is wholly off the
     // screen costs nothing more. A text may overflow its box, so only one a box away is skipped.
     const bool text = dynamic_cast<const Ui::RichText*>(item.graphic) != nullptr;
-    const Rect screen = item.graphic->ScreenRect();
+    const Rect& screen = item.screen;
     const float marginX = text ? screen.width : 0;
     const float marginY = text ? screen.height : 0;
     if (screen.x - marginX >= static_cast<float>(settings_.Width) ||
@@ -1098,7 +1280,7 @@ void Presenter::DrawItemAt(const DrawItem& item) {
     }
     if (text) {
         DrawText(item);
-    } else if (item.graphic->GetSceneObject().GetComponent<Ui::UiGradient>()) {
+    } else if (item.gradient != nullptr) {
         DrawImageInBands(item);
     } else {
         DrawImage(item);
@@ -1109,9 +1291,9 @@ void Presenter::DrawItemAt(const DrawItem& item) {
 }
 
 void Presenter::DrawImageInBands(const DrawItem& item) {
-    const Ui::UiGradient& gradient = *item.graphic->GetSceneObject().GetComponent<Ui::UiGradient>();
+    const Ui::UiGradient& gradient = *item.gradient;
     const bool vertical = gradient.GradientDirection == Ui::UiGradient::Direction::Vertical;
-    const Rect screen = item.graphic->ScreenRect();
+    const Rect screen = item.screen;
     constexpr int Bands = 12;
     for (int band = 0; band < Bands; ++band) {
         const float from = static_cast<float>(band) / Bands;
@@ -1216,7 +1398,7 @@ void Presenter::DrawImage(const DrawItem& item) {
     }
     Platform::Color color = graphic.Color;
     color = {color.r * bandTint_.r, color.g * bandTint_.g, color.b * bandTint_.b, alpha * bandTint_.a};
-    Rect screen = graphic.ScreenRect();
+    Rect screen = item.screen;
     // The windows of a meta menu's row lie off screen beside the shown one; skipping them keeps a
     // frame's cost to what is seen.
     if (screen.x >= static_cast<float>(settings_.Width) || screen.y >= static_cast<float>(settings_.Height) ||
@@ -1455,7 +1637,7 @@ void Presenter::DrawText(const DrawItem& item) {
     if (alpha <= 0) {
         return;
     }
-    const Rect screen = text.ScreenRect();
+    const Rect screen = item.screen;
     const int width = static_cast<int>(std::lround(screen.width));
     const int height = static_cast<int>(std::lround(screen.height));
     const TextRenderer::Block* block = text_->Layout(text, width, height);

@@ -210,6 +210,9 @@ private:
     bool CoversScreen(const std::vector<Command>& commands) const;
     void Resize(int windowWidth, int windowHeight, Application* application, Scene* scene);
     Ref<Sprite> FindInlineSprite(const std::string& name) const;
+    // Copies what was drawn since the last present from the frame texture into the window's
+    // surface, scaled as the logical size fits it, and sends only that part to the display.
+    void PresentOnWindowSurface();
 
     PresenterSettings settings_;
     SDL_Window* window_ = nullptr;
@@ -247,6 +250,20 @@ private:
     bool drawnSincePresent_ = false;
     // The window's pixels were lost (uncovered) and want the frame again.
     bool exposed_ = false;
+    // A software renderer on the window's own surface: a present then costs what changed, not the
+    // whole frame (a GPU renderer's present copies and swaps the whole window every time).
+    bool onWindowSurface_ = false;
+    // What was drawn since the last present (x, y, w, h in screen pixels), when not the whole frame.
+    std::optional<std::array<int, 4>> unpresented_;
+    bool unpresentedWhole_ = true;
+    // The window surface's size the frame was last shown at: another one wants the whole frame.
+    std::array<int, 2> presentedWindow_{0, 0};
+    // Where the fitted screen's top-left corner lies in the window surface.
+    std::array<int, 2> presentOrigin_{0, 0};
+    // For each window column and row inside the fitted screen, the screen column or row it shows.
+    std::vector<int> presentColumns_;
+    std::vector<int> presentRows_;
+    std::vector<std::uint32_t> presentPixels_;
 };
 
 }  // namespace Platform::Presentation

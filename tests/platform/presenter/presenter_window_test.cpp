@@ -225,6 +225,94 @@ TEST_F(PresenterWindowTest, AFrameRedrawnWhereItChangedLooksAsTheSameFrameDrawnW
     }
 }
 
+// What a window shows, read back from its surface (rows from the top), without the unused byte.
+std::vector<std::uint32_t> WindowPixels(const Presentation::Presenter& presenter) {
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(presenter.Renderer()));
+    std::vector<std::uint32_t> pixels;
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        return pixels;
+    }
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
+                                                                 y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            pixels.push_back(row[x] & 0x00FFFFFFu);
+        }
+    }
+    return pixels;
+}
+
+// A window that shows a frame in which a little changed sends only that part to the display; what
+// the window shows must be exactly the frame shown whole, also where the window is scaled.
+TEST_F(PresenterWindowTest, AWindowShownWhereItChangedLooksAsTheSameFrameShownWhole) {
+    struct Screen {
+        const char* what;
+        int width;
+        int height;
+    };
+    const Screen screens[] = {{"a window at the screen's size", 100, 200},
+                              {"a window scaled to fit the desktop", 100, 1000}};
+    for (const Screen& screen : screens) {
+        Presentation::Presenter shown({Presentation::PresenterMode::Window, screen.width, screen.height, "Shown", false});
+        const float w = static_cast<float>(screen.width);
+        const float h = static_cast<float>(screen.height);
+        Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+        canvas->FitToScreen(screen.width, screen.height);
+        MakeGraphic("Back", canvas->SceneObjectRef(), {w / 2, h / 2}, {w, h})->Color = {0.2f, 0.3f, 0.4f, 1};
+        MakeGraphic("Under", canvas->SceneObjectRef(), {w * 0.4f, h * 0.4f}, {w / 2, h / 3})->Color = {1, 0, 0, 1};
+        Ref<Ui::Image> glass = MakeGraphic("Glass", canvas->SceneObjectRef(), {w * 0.55f, h * 0.5f}, {w / 3, h / 4});
+        glass->Color = {0, 0, 1, 0.5f};
+        Ref<Ui::Image> hint = MakeGraphic("Hint", canvas->SceneObjectRef(), {w * 0.2f, h * 0.75f}, {7, 9});
+        hint->Color = {0, 1, 0, 1};
+        auto& hintRect = static_cast<Platform::RectTransform&>(hint->GetSceneObject().GetTransform());
+        auto frame = [&] {
+            RunFrames(1);
+            shown.Draw(scene);
+            shown.Present();
+        };
+        frame();
+
+        struct Change {
+            const char* what;
+            std::function<void()> make;
+        };
+        const Change changes[] = {
+            {"a small one pulsing", [&] { hintRect.SetLocalScale({1.3f, 1.3f, 1}); }},
+            {"moved under the translucent one", [&] { hintRect.SetAnchoredPosition({w * 0.05f, 0}); }},
+            {"the translucent one recoloured", [&] { glass->Color = {1, 1, 0, 0.25f}; }},
+            {"moved partly off the screen", [&] { hintRect.SetAnchoredPosition({w * 0.49f, h * 0.49f}); }},
+            {"hidden", [&] { hint->GetSceneObject().SetActive(false); }},
+            {"nothing, then uncovered",
+             [&] {
+                 SDL_Event event{};
+                 event.type = SDL_WINDOWEVENT;
+                 event.window.event = SDL_WINDOWEVENT_EXPOSED;
+                 event.window.windowID = SDL_GetWindowID(SDL_RenderGetWindow(shown.Renderer()));
+                 SDL_PushEvent(&event);
+             }},
+        };
+        for (const Change& change : changes) {
+            change.make();
+            shown.PumpEvents(input, &application, &scene);
+            frame();
+            Presentation::Presenter whole(
+                {Presentation::PresenterMode::Window, screen.width, screen.height, "Whole", false});
+            whole.Draw(scene);
+            whole.Present();
+            const std::vector<std::uint32_t> a = WindowPixels(shown);
+            const std::vector<std::uint32_t> b = WindowPixels(whole);
+            ASSERT_FALSE(a.empty()) << screen.what;
+            ASSERT_EQ(a.size(), b.size()) << screen.what;
+            int differing = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                differing += a[i] != b[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0) << screen.what << ": " << change.what;
+        }
+        canvas->GetSceneObject().SetActive(false);
+    }
+}
+
 TEST_F(PresenterWindowTest, QuitRequestedByTheGameEndsThePumping) {
     EXPECT_TRUE(Pump());
     application.Quit(&scene);
