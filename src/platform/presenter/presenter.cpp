@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
@@ -117,6 +119,30 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// What the drawing needs to know of a component's type, worked out once per type: casts cost more
+// than the rest of a frame's walk.
+struct DrawnTypeOfComponent {
+    bool text = false;
+    bool image = false;
+    bool raw = false;
+    bool gradient = false;
+};
+
+const DrawnTypeOfComponent& DrawnTypeOf(const Component& component) {
+    static std::unordered_map<const std::type_info*, DrawnTypeOfComponent> types;
+    const std::type_info* type = &typeid(component);
+    auto found = types.find(type);
+    if (found == types.end()) {
+        DrawnTypeOfComponent drawn;
+        drawn.text = dynamic_cast<const Ui::RichText*>(&component) != nullptr;
+        drawn.image = dynamic_cast<const Ui::Image*>(&component) != nullptr;
+        drawn.raw = dynamic_cast<const Ui::RawImage*>(&component) != nullptr;
+        drawn.gradient = dynamic_cast<const Ui::UiGradient*>(&component) != nullptr;
+        found = types.emplace(type, drawn).first;
+    }
+    return found->second;
+}
+
 int MouseButtonOf(Uint8 button) {
     switch (button) {
         case SDL_BUTTON_LEFT:
@@ -144,6 +170,9 @@ struct Presenter::DrawItem {
     Rect screen;
     // The gradient on the graphic's object, drawn in bands.
     const Ui::UiGradient* gradient = nullptr;
+    bool text = false;
+    const Ui::Image* image = nullptr;
+    const Ui::RawImage* raw = nullptr;
 
     float Alpha() const { return graphic->Color.a * groupAlpha; }
 };
@@ -714,8 +743,8 @@ bool Presenter::Draw(const Scene& scene) {
                 const int order = canvas->EffectiveSortingOrder();
                 const Ui::UiGradient* gradient = nullptr;
                 for (const auto& component : object.Components()) {
-                    if (const auto* found = dynamic_cast<const Ui::UiGradient*>(component.get())) {
-                        gradient = found;
+                    if (DrawnTypeOf(*component).gradient) {
+                        gradient = static_cast<const Ui::UiGradient*>(component.get());
                         break;
                     }
                 }
@@ -733,6 +762,10 @@ bool Presenter::Draw(const Scene& scene) {
                     item.clip = inherited.clip;
                     item.screen = item.graphic->ScreenRect();
                     item.gradient = gradient;
+                    const DrawnTypeOfComponent& type = DrawnTypeOf(*item.graphic);
+                    item.text = type.text;
+                    item.image = type.image ? static_cast<const Ui::Image*>(item.graphic) : nullptr;
+                    item.raw = type.raw ? static_cast<const Ui::RawImage*>(item.graphic) : nullptr;
                     ++kept;
                 }
                 items.resize(kept);
@@ -1269,7 +1302,7 @@ void Presenter::DrawItemAt(const DrawItem& item) {
     }
     // The windows of a meta menu's row lie off screen beside the shown one: what is wholly off the
     // screen costs nothing more. A text may overflow its box, so only one a box away is skipped.
-    const bool text = dynamic_cast<const Ui::RichText*>(item.graphic) != nullptr;
+    const bool text = item.text;
     const Rect& screen = item.screen;
     const float marginX = text ? screen.width : 0;
     const float marginY = text ? screen.height : 0;
@@ -1284,7 +1317,7 @@ void Presenter::DrawItemAt(const DrawItem& item) {
         DrawImageInBands(item);
     } else {
         DrawImage(item);
-        if (const auto* raw = dynamic_cast<const Ui::RawImage*>(item.graphic)) {
+        if (const Ui::RawImage* raw = item.raw) {
             DrawCameraView(*raw, item);
         }
     }
@@ -1405,7 +1438,7 @@ void Presenter::DrawImage(const DrawItem& item) {
         screen.x + screen.width <= 0 || screen.y + screen.height <= 0) {
         return;
     }
-    const auto* image = dynamic_cast<const Ui::Image*>(&graphic);
+    const Ui::Image* image = item.image;
     if (image == nullptr) {
         DrawSprite(nullptr, screen, color);
         return;
