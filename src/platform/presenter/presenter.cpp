@@ -17,6 +17,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/scene_change_stamp.h"
 #include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/audio_output.h"
 #include "platform/presenter/presenter_scene.h"
@@ -677,6 +678,7 @@ bool Presenter::Draw(const Scene& scene) {
     const RectTransform::CacheScope cachedRects;
     // Graphics in hierarchy order, each with its canvas's sorting and the scroll views' clip.
     std::vector<DrawItem> items;
+    items.reserve(screenRects_.size());
     std::set<const SceneObject*> viewports;
     // What the walk carries down from an object's ancestors, so that no graphic looks up its
     // canvas or its groups' alpha again: the nearest enabled canvas and the groups' alpha.
@@ -684,6 +686,8 @@ bool Presenter::Draw(const Scene& scene) {
         std::optional<Rect> clip;
         const Ui::Canvas* canvas = nullptr;
         float groupAlpha = 1;
+        // Nothing under the root moved since the kept rectangles were worked out.
+        bool rectsKept = false;
     };
     auto walk = [&](auto&& self, const SceneObject& object, Inherited inherited) -> void {
         if (!object.ActiveSelf()) {
@@ -695,7 +699,10 @@ bool Presenter::Draw(const Scene& scene) {
         // The object's graphics join the items as they are met, completed once the object's canvas
         // and groups are known: each component's role is looked up once.
         const std::size_t firstItem = items.size();
-        for (const auto& component : object.Components()) {
+        // The first component is the object's transform, which has none of the roles.
+        const auto& components = object.Components();
+        for (auto it = components.begin() + (components.empty() ? 0 : 1); it != components.end(); ++it) {
+            const auto& component = *it;
             const std::uint8_t role = Ui::RoleOf(*component);
             if ((role & Ui::GraphicRole) != 0) {
                 const auto* graphic = static_cast<const Ui::Graphic*>(component.get());
@@ -760,7 +767,14 @@ bool Presenter::Draw(const Scene& scene) {
                     item.layer = layer;
                     item.order = order;
                     item.clip = inherited.clip;
-                    item.screen = item.graphic->ScreenRect();
+                    if (const auto kept = inherited.rectsKept ? screenRects_.find(item.graphic)
+                                                              : screenRects_.end();
+                        kept != screenRects_.end()) {
+                        item.screen = kept->second;
+                    } else {
+                        item.screen = item.graphic->ScreenRect();
+                        screenRects_.insert_or_assign(item.graphic, item.screen);
+                    }
                     item.gradient = gradient;
                     const DrawnTypeOfComponent& type = DrawnTypeOf(*item.graphic);
                     item.text = type.text;
@@ -775,8 +789,19 @@ bool Presenter::Draw(const Scene& scene) {
             self(self, *child, inherited);
         }
     };
+    const bool noUnplacedChange = SceneChangeStamp::LastUnplacedChange() <= screenRectsAt_;
     for (const auto& root : scene.Roots()) {
-        walk(walk, *root, Inherited{});
+        Inherited top;
+        top.rectsKept = noUnplacedChange && root->SubtreeChangedAt() <= screenRectsAt_;
+        walk(walk, *root, top);
+    }
+    screenRectsAt_ = SceneChangeStamp::Current();
+    // Rectangles of graphics no longer drawn (freed ones among them) are let go now and then.
+    if (screenRects_.size() > 2 * items.size() + 64) {
+        screenRects_.clear();
+        for (const DrawItem& item : items) {
+            screenRects_.emplace(item.graphic, item.screen);
+        }
     }
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -31,6 +32,7 @@ class Scene;
 }  // namespace Platform
 
 namespace Platform::Ui {
+class Graphic;
 class RichText;
 class RawImage;
 }
@@ -232,6 +234,10 @@ private:
     float windowScale_ = 1;
     int targetFrameRate_ = -1;
     FramePacer pacer_;
+    // Graphics' screen rectangles as last worked out, and the scene change stamp then: a root in
+    // whose subtree nothing moved since keeps its graphics' rectangles.
+    std::unordered_map<const Ui::Graphic*, Rect> screenRects_;
+    std::uint64_t screenRectsAt_ = 0;
     // The frame being recorded and the one last drawn.
     std::unique_ptr<CommandList> recording_;
     std::unique_ptr<CommandList> shown_;

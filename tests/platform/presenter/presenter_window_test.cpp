@@ -207,6 +207,8 @@ TEST_F(PresenterWindowTest, AFrameRedrawnWhereItChangedLooksAsTheSameFrameDrawnW
              rectOf(mover).SetAnchoredPosition({10, 10});
              rectOf(under).SetSizeDelta({70, 30});
          }},
+        {"everything moved with the canvas",
+         [&] { canvas->GetSceneObject().GetTransform().SetLocalScale({0.75f, 0.5f, 1}); }},
     };
     for (const Change& change : changes) {
         change.make();
