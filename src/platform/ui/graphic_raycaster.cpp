@@ -252,9 +252,21 @@ bool GraphicRaycaster::Shift(std::uint32_t index, const Entry& in) const {
         by[row] = in.ParentPlacement.M[row][3] - moved.ParentPlacement.M[row][3];
         moved.ParentPlacement.M[row][3] = in.ParentPlacement.M[row][3];
     }
-    if (!node.Shiftable || !(moved == in)) {
+    if (!(moved == in)) {
         return false;
     }
+    // Clips made inside the subtree (a scroll view in a sliding window) move with it too, as long
+    // as nothing outside it clips.
+    const bool clipsMove = !node.Shiftable;
+    if (clipsMove && (node.Viewports || !(in.Clip == NoClip))) {
+        return false;
+    }
+    auto moveClip = [&](Rect& clip) {
+        if (clipsMove && !(clip == NoClip)) {
+            clip.x += by[0];
+            clip.y += by[1];
+        }
+    };
     const std::uint32_t end = node.End;
     const std::uint32_t lastCandidate =
         end < nodes_.size() ? nodes_[end].FirstCandidate : static_cast<std::uint32_t>(candidates_.size());
@@ -262,11 +274,13 @@ bool GraphicRaycaster::Shift(std::uint32_t index, const Entry& in) const {
         for (int row = 0; row < 3; ++row) {
             nodes_[i].In.ParentPlacement.M[row][3] += by[row];
         }
+        moveClip(nodes_[i].In.Clip);
     }
     node.In = in;
     for (std::uint32_t i = node.FirstCandidate; i < lastCandidate; ++i) {
         candidates_[i].ScreenRect.x += by[0];
         candidates_[i].ScreenRect.y += by[1];
+        moveClip(candidates_[i].Clip);
     }
     return true;
 }

@@ -126,7 +126,8 @@ private:
     // the draw order after it; false (nothing changed) when a viewport stays pending past it.
     bool Recollect(std::uint32_t index, const SceneObject& object, const Entry& in) const;
     // Moves an unchanged subtree that its parent now places elsewhere by a translation alone;
-    // false when the parent changed more than that.
+    // false when the parent changed more than that, or when the subtree clips inside while
+    // something outside clips it as well.
     bool Shift(std::uint32_t index, const Entry& in) const;
 
     std::uint64_t sequence_ = 0;

@@ -723,6 +723,22 @@ TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuil
              RectOf(t.items[4]).SetSizeDelta({300, 140});
          },
          middle + Vector2(100, 0), "Board"},
+        {"a board moved under a cell that clips its grown item: the clip went along",
+         [](StaleHitTest& t) {
+             t.cells[4]->AddComponent<Ui::ScrollRect>();
+             RectOf(t.items[4]).SetSizeDelta({300, 140});
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {0, 500});
+         },
+         middle + Vector2(0, 500), "Item4"},
+        {"a board moved under a cell that clips its grown item: still clipped there",
+         [](StaleHitTest& t) {
+             t.cells[4]->AddComponent<Ui::ScrollRect>();
+             RectOf(t.items[4]).SetSizeDelta({300, 140});
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {0, 500});
+         },
+         middle + Vector2(100, 500), "Board"},
         {"a scrolling board moved, its viewport with it",
          [](StaleHitTest& t) {
              t.ScrollThroughTheMiddleCell();
