@@ -4,6 +4,7 @@
 set -euo pipefail
 seconds=${1:-60}
 cd "$(dirname "$0")/../.."
+scripts/install-deps.sh clang libclang-rt-14-dev
 out=build/fuzz
 mkdir -p "$out/corpus"
 sources=(src/platform/runtime/{type_registry,object_value,json_reader,json_writer,date_time,time_span,guid,exception,clock}.cpp)

@@ -21,7 +21,8 @@ int NextInstanceId() {
 
 void Object::MarkFreed() {
     freed_ = true;
-    SceneChangeStamp::Bump();
+    // Whoever takes a freed object out of a scene marks where it was.
+    SceneChangeStamp::BumpPlaced();
 }
 
 std::string ShortTypeName(const std::type_info& type) {

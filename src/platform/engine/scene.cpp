@@ -348,6 +348,7 @@ void Scene::DestroyNow(SceneObject& object) {
     if (object.IsFreed()) {
         return;
     }
+    object.MarkChanged();
     std::vector<std::shared_ptr<SceneObject>>& siblings = SiblingsOf(object);
     std::erase_if(siblings, [&](const auto& s) { return s.get() == &object; });
     object.MarkFreedRecursive();
@@ -360,6 +361,7 @@ void Scene::DestroyNow(Component& component) {
     const std::shared_ptr<Object> kept = component.shared_from_this();
     component.destroyRequested_ = true;
     TearDownComponent(component);
+    component.owner_->MarkChanged();
     auto& components = component.owner_->components_;
     std::erase_if(components, [&](const auto& c) { return c.get() == &component; });
     component.MarkFreed();

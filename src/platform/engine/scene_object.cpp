@@ -42,7 +42,6 @@ SceneObject::SceneObject(PrivateTag, std::string name, Scene* scene)
 SceneObject::~SceneObject() = default;
 
 std::shared_ptr<SceneObject> SceneObject::Make(std::string name, Scene* scene, bool withRectTransform) {
-    SceneChangeStamp::Bump();
     auto object = std::make_shared<SceneObject>(PrivateTag{}, std::move(name), scene);
     std::shared_ptr<Component> transform;
     if (withRectTransform) {
@@ -61,11 +60,13 @@ Ref<SceneObject> SceneObject::Create(std::string name, Ref<Transform> parent) {
         auto object = Make(std::move(name), parentObject.scene_, false);
         object->parent_ = &parentObject;
         parentObject.children_.push_back(object);
+        parentObject.MarkChanged();
         return Ref<SceneObject>(object);
     }
     Scene& scene = Scene::Current();
     auto object = Make(std::move(name), &scene, false);
     scene.AddRoot(object);
+    SceneChangeStamp::BumpPlaced();
     return Ref<SceneObject>(object);
 }
 
@@ -75,11 +76,13 @@ Ref<SceneObject> SceneObject::CreateWithRect(std::string name, Ref<Transform> pa
         auto object = Make(std::move(name), parentObject.scene_, true);
         object->parent_ = &parentObject;
         parentObject.children_.push_back(object);
+        parentObject.MarkChanged();
         return Ref<SceneObject>(object);
     }
     Scene& scene = Scene::Current();
     auto object = Make(std::move(name), &scene, true);
     scene.AddRoot(object);
+    SceneChangeStamp::BumpPlaced();
     return Ref<SceneObject>(object);
 }
 
@@ -131,7 +134,7 @@ Ref<Transform> SceneObject::TransformRef() const {
 void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     component->owner_ = this;
     components_.push_back(component);
-    SceneChangeStamp::Bump();
+    MarkChanged();
     if (scene_ != nullptr && ActiveInHierarchy()) {
         scene_->Wake(*component);
         scene_->DeliverEnabled(*component);
@@ -182,7 +185,6 @@ void SceneObject::MarkFreedRecursive() {
 
 Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Transform> parent,
                                           bool worldPositionStays) {
-    SceneChangeStamp::Bump();
     SceneObject* parentObject = parent ? &parent->GetSceneObject() : nullptr;
     Scene* scene = parentObject != nullptr ? parentObject->scene_ : &Scene::Current();
 
@@ -202,8 +204,10 @@ Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Trans
     if (parentObject != nullptr) {
         copy->parent_ = parentObject;
         parentObject->children_.push_back(copy);
+        parentObject->MarkChanged();
     } else {
         scene->AddRoot(copy);
+        SceneChangeStamp::BumpPlaced();
     }
     if (worldPositionStays) {
         Transform& transform = copy->GetTransform();
@@ -224,6 +228,7 @@ Ref<SceneObject> SceneObject::Instantiate(const SceneObject& original, Ref<Trans
 
 void SceneObject::FreeDetached() {
     std::shared_ptr<SceneObject> keep = std::static_pointer_cast<SceneObject>(shared_from_this());
+    MarkChanged();
     if (parent_ != nullptr) {
         std::erase_if(parent_->children_, [this](const auto& c) { return c.get() == this; });
         parent_ = nullptr;
@@ -233,6 +238,7 @@ void SceneObject::FreeDetached() {
 
 void SceneObject::FreeDetachedComponent(Component& component) {
     std::shared_ptr<Object> keep = component.shared_from_this();
+    MarkChanged();
     std::erase_if(components_, [&component](const auto& c) { return c.get() == &component; });
     component.MarkFreed();
 }
@@ -244,8 +250,8 @@ void DestroyRef(const RefBase& ref, bool now) {
     if (!locked) {
         return;
     }
-    SceneChangeStamp::Bump();
     if (auto* object = dynamic_cast<SceneObject*>(locked.get())) {
+        object->MarkChanged();
         if (Scene* scene = object->GetScene()) {
             now ? scene->DestroyNow(*object) : scene->RequestDestroy(*object);
         } else {
@@ -259,6 +265,7 @@ void DestroyRef(const RefBase& ref, bool now) {
                 "Destroying the transform component is not permitted; destroy the object instead.");
         }
         SceneObject& owner = component->GetSceneObject();
+        owner.MarkChanged();
         if (Scene* scene = owner.GetScene()) {
             now ? scene->DestroyNow(*component) : scene->RequestDestroy(*component);
         } else {

@@ -81,7 +81,6 @@ void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
     if (target == self.parent_) {
         return;
     }
-    SceneChangeStamp::Bump();
     for (const SceneObject* ancestor = target; ancestor != nullptr; ancestor = ancestor->parent_) {
         if (ancestor == &self) {
             throw InvalidOperationException(
@@ -99,6 +98,8 @@ void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
     const bool wasActive = self.ActiveInHierarchy();
 
     std::shared_ptr<SceneObject> kept = std::static_pointer_cast<SceneObject>(self.shared_from_this());
+    // Both the old and the new ancestors see the move.
+    self.MarkChanged();
     if (self.parent_ != nullptr) {
         std::erase_if(self.parent_->children_, [&](const auto& c) { return c.get() == &self; });
     } else if (self.scene_ != nullptr) {
@@ -110,6 +111,7 @@ void Transform::SetParent(Ref<Transform> parent, bool worldPositionStays) {
     } else {
         self.scene_->AddRoot(kept);
     }
+    self.MarkChanged();
 
     if (worldPositionStays) {
         SetRotation(rotation);
@@ -178,7 +180,7 @@ void Transform::SetSiblingIndex(int index) {
     if (clamped == found - siblings->begin()) {
         return;
     }
-    SceneChangeStamp::Bump();
+    self.MarkChanged();
     std::shared_ptr<SceneObject> kept = *found;
     siblings->erase(found);
     siblings->insert(siblings->begin() + clamped, std::move(kept));

@@ -65,12 +65,12 @@ int SortingLayer::GetLayerValueFromName(const std::string& name) {
 
 void Canvas::SetSortingOrder(int order) {
     sortingOrder_ = order;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void Canvas::SetSortingLayerName(std::string name) {
     sortingLayerName_ = std::move(name);
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void Canvas::SetSortingLayerID(int id) {
@@ -81,7 +81,7 @@ void Canvas::SetSortingLayerID(int id) {
 
 void Canvas::SetOverrideSorting(bool value) {
     overrideSorting_ = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 Canvas* Canvas::FindCanvas(const SceneObject& object) {
@@ -164,17 +164,17 @@ void CanvasGroup::SetAlpha(float alpha) {
 
 void CanvasGroup::SetInteractable(bool value) {
     interactable_ = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {
     blocksRaycasts_ = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool value) {
     ignoreParentGroups_ = value;
-    SceneChangeStamp::Bump();
+    MarkObjectChanged();
 }
 
 float CanvasGroup::EffectiveAlpha(const SceneObject& object) {

@@ -252,9 +252,21 @@ bool GraphicRaycaster::Shift(std::uint32_t index, const Entry& in) const {
         by[row] = in.ParentPlacement.M[row][3] - moved.ParentPlacement.M[row][3];
         moved.ParentPlacement.M[row][3] = in.ParentPlacement.M[row][3];
     }
-    if (!node.Shiftable || !(moved == in)) {
+    if (!(moved == in)) {
         return false;
     }
+    // Clips made inside the subtree (a scroll view in a sliding window) move with it too, as long
+    // as nothing outside it clips.
+    const bool clipsMove = !node.Shiftable;
+    if (clipsMove && (node.Viewports || !(in.Clip == NoClip))) {
+        return false;
+    }
+    auto moveClip = [&](Rect& clip) {
+        if (clipsMove && !(clip == NoClip)) {
+            clip.x += by[0];
+            clip.y += by[1];
+        }
+    };
     const std::uint32_t end = node.End;
     const std::uint32_t lastCandidate =
         end < nodes_.size() ? nodes_[end].FirstCandidate : static_cast<std::uint32_t>(candidates_.size());
@@ -262,11 +274,13 @@ bool GraphicRaycaster::Shift(std::uint32_t index, const Entry& in) const {
         for (int row = 0; row < 3; ++row) {
             nodes_[i].In.ParentPlacement.M[row][3] += by[row];
         }
+        moveClip(nodes_[i].In.Clip);
     }
     node.In = in;
     for (std::uint32_t i = node.FirstCandidate; i < lastCandidate; ++i) {
         candidates_[i].ScreenRect.x += by[0];
         candidates_[i].ScreenRect.y += by[1];
+        moveClip(candidates_[i].Clip);
     }
     return true;
 }
@@ -283,15 +297,29 @@ bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, co
         (nodes_[index].In == in || Shift(index, in))) {
         return true;
     }
-    scratch_.clear();
-    Visit visit = VisitObject(object, in, nodes_[index].FirstDepth, scratch_);
-    Node& node = nodes_[index];
-    if (visit.Drawn != node.Drawn || scratch_.size() != node.CandidateCount) {
+    const bool nonePending = viewports.empty();
+    if (UpdateInPlace(index, object, in, viewports)) {
+        return true;
+    }
+    // Objects came or went below this one (a sound played under the menu, say): walking this
+    // subtree again is enough, unless a scroll rect's clip reaches across its edge.
+    if (!nonePending || !Recollect(index, object, in)) {
         return false;
     }
-    node.In = in;
-    std::move(scratch_.begin(), scratch_.end(), candidates_.begin() + node.FirstCandidate);
-    const std::uint32_t end = node.End;
+    viewports.clear();
+    return true;
+}
+
+bool GraphicRaycaster::UpdateInPlace(std::uint32_t index, const SceneObject& object, const Entry& in,
+                                     std::vector<const SceneObject*>& viewports) const {
+    scratch_.clear();
+    Visit visit = VisitObject(object, in, nodes_[index].FirstDepth, scratch_);
+    if (visit.Drawn != nodes_[index].Drawn || scratch_.size() != nodes_[index].CandidateCount) {
+        return false;
+    }
+    const bool pending = nodes_[index].Viewports;
+    nodes_[index].In = in;
+    std::move(scratch_.begin(), scratch_.end(), candidates_.begin() + nodes_[index].FirstCandidate);
     std::uint32_t next = index + 1;
     if (visit.Descend) {
         if (const auto reached = std::find(viewports.begin(), viewports.end(), &object); reached != viewports.end()) {
@@ -299,14 +327,15 @@ bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, co
             visit.Children.Clip = Intersect(visit.Children.Clip, visit.ScreenRect);
         }
         if (const SceneObject* viewport = SeparateViewport(visit.Scroll, object)) {
-            if (!node.Viewports) {
+            if (!pending) {
                 return false;
             }
             viewports.push_back(viewport);
         }
-        bool shiftable = visit.Children.Clip == in.Clip && !node.Viewports;
+        bool shiftable = visit.Children.Clip == in.Clip && !pending;
+        // A child may walk its own subtree again, which moves the ends of this one.
         for (const auto& child : object.Children()) {
-            if (next >= end || !Update(next, *child, visit.Children, viewports)) {
+            if (next >= nodes_[index].End || !Update(next, *child, visit.Children, viewports)) {
                 return false;
             }
             shiftable = shiftable && nodes_[next].Shiftable;
@@ -314,7 +343,60 @@ bool GraphicRaycaster::Update(std::uint32_t index, const SceneObject& object, co
         }
         nodes_[index].Shiftable = shiftable;
     }
-    return next == end;
+    return next == nodes_[index].End;
+}
+
+bool GraphicRaycaster::Recollect(std::uint32_t index, const SceneObject& object, const Entry& in) const {
+    const std::uint32_t oldEnd = nodes_[index].End;
+    const std::uint32_t firstCandidate = nodes_[index].FirstCandidate;
+    const std::uint32_t oldCandidateEnd =
+        oldEnd < nodes_.size() ? nodes_[oldEnd].FirstCandidate : static_cast<std::uint32_t>(candidates_.size());
+    const int firstDepth = nodes_[index].FirstDepth;
+    int oldDrawn = 0;
+    for (std::uint32_t i = index; i < oldEnd; ++i) {
+        oldDrawn += nodes_[i].Drawn;
+    }
+
+    std::vector<Node> nodes;
+    std::vector<Candidate> candidates;
+    std::swap(nodes, nodes_);
+    std::swap(candidates, candidates_);
+    Walk walk;
+    walk.Depth = firstDepth;
+    Collect(object, in, walk);
+    std::swap(nodes, nodes_);
+    std::swap(candidates, candidates_);
+    if (!walk.Viewports.empty()) {
+        return false;
+    }
+
+    const auto nodeShift = static_cast<std::int64_t>(nodes.size()) - (oldEnd - index);
+    const auto candidateShift =
+        static_cast<std::int64_t>(candidates.size()) - (oldCandidateEnd - firstCandidate);
+    const int depthShift = walk.Depth - firstDepth - oldDrawn;
+    for (std::uint32_t i = 0; i < index; ++i) {
+        if (nodes_[i].End > index) {
+            nodes_[i].End = static_cast<std::uint32_t>(nodes_[i].End + nodeShift);
+        }
+    }
+    for (std::uint32_t i = oldEnd; i < nodes_.size(); ++i) {
+        nodes_[i].End = static_cast<std::uint32_t>(nodes_[i].End + nodeShift);
+        nodes_[i].FirstCandidate = static_cast<std::uint32_t>(nodes_[i].FirstCandidate + candidateShift);
+        nodes_[i].FirstDepth += depthShift;
+    }
+    for (std::uint32_t i = oldCandidateEnd; i < candidates_.size(); ++i) {
+        candidates_[i].Depth += depthShift;
+    }
+    for (Node& node : nodes) {
+        node.End += index;
+        node.FirstCandidate += firstCandidate;
+    }
+    nodes_.erase(nodes_.begin() + index, nodes_.begin() + oldEnd);
+    nodes_.insert(nodes_.begin() + index, nodes.begin(), nodes.end());
+    candidates_.erase(candidates_.begin() + firstCandidate, candidates_.begin() + oldCandidateEnd);
+    candidates_.insert(candidates_.begin() + firstCandidate, std::make_move_iterator(candidates.begin()),
+                       std::make_move_iterator(candidates.end()));
+    return true;
 }
 
 void GraphicRaycaster::Rebuild() const {

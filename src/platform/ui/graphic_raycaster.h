@@ -114,12 +114,20 @@ private:
                       std::vector<Candidate>& candidates) const;
     // The whole walk below `object`, appending nodes and candidates.
     void Collect(const SceneObject& object, const Entry& in, Walk& walk) const;
-    // Redoes, in place, what changed below the node; false when the walk would meet other objects
-    // or other candidates than last time. `viewports` are those pending, as in `Walk`.
+    // Redoes what changed below the node, walking again a subtree whose objects or candidates
+    // changed; false when that is not enough and the whole walk must be redone. `viewports` are
+    // those pending, as in `Walk`.
     bool Update(std::uint32_t index, const SceneObject& object, const Entry& in,
                 std::vector<const SceneObject*>& viewports) const;
+    // Update's first try: false when the walk would meet other objects or other candidates.
+    bool UpdateInPlace(std::uint32_t index, const SceneObject& object, const Entry& in,
+                       std::vector<const SceneObject*>& viewports) const;
+    // Walks the node's subtree again and puts it in place of the old one, moving the nodes and
+    // the draw order after it; false (nothing changed) when a viewport stays pending past it.
+    bool Recollect(std::uint32_t index, const SceneObject& object, const Entry& in) const;
     // Moves an unchanged subtree that its parent now places elsewhere by a translation alone;
-    // false when the parent changed more than that.
+    // false when the parent changed more than that, or when the subtree clips inside while
+    // something outside clips it as well.
     bool Shift(std::uint32_t index, const Entry& in) const;
 
     std::uint64_t sequence_ = 0;

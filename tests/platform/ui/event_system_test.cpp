@@ -674,6 +674,33 @@ TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuil
              t.RecorderOn(MakeGraphic("New", t.cells[8], CellCenter(8), {50, 50})->SceneObjectRef());
          },
          CellCenter(8), "New"},
+        {"an item added on an occupied cell draws over the item there",
+         [](StaleHitTest& t) {
+             t.RecorderOn(MakeGraphic("New", t.cells[4], CellCenter(4), {50, 50})->SceneObjectRef());
+         },
+         middle, "New"},
+        {"an item added in the first cell, reaching into the next, draws under that one's item",
+         [](StaleHitTest& t) {
+             t.RecorderOn(MakeGraphic("New", t.cells[0], CellCenter(0) + Vector2(100, 0), {400, 50})->SceneObjectRef());
+         },
+         CellCenter(1), "Item1"},
+        {"an object without graphics added beside the board",
+         [](StaleHitTest& t) { MakeRect("Sound", t.canvas->SceneObjectRef(), {540, 960}, {10, 10}); }, middle,
+         "Item4"},
+        {"an item destroyed at once, then a later cell moved",
+         [](StaleHitTest& t) {
+             Platform::DestroyImmediate(t.items[0]);
+             t.TappedAt(CellCenter(0));
+             Shift(t.cells[4], {0, 500});
+         },
+         middle + Vector2(0, 500), "Item4"},
+        {"an item added, then drawn over by a later cell moved onto it",
+         [](StaleHitTest& t) {
+             t.RecorderOn(MakeGraphic("New", t.cells[3], CellCenter(3), {50, 50})->SceneObjectRef());
+             t.TappedAt(CellCenter(0));
+             Shift(t.cells[4], {-200, 0});
+         },
+         CellCenter(3), "Item4"},
         // Changes after a first tap, so that the hit test they meet is already built.
         {"the board moved away and back",
          [](StaleHitTest& t) {
@@ -696,6 +723,22 @@ TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuil
              RectOf(t.items[4]).SetSizeDelta({300, 140});
          },
          middle + Vector2(100, 0), "Board"},
+        {"a board moved under a cell that clips its grown item: the clip went along",
+         [](StaleHitTest& t) {
+             t.cells[4]->AddComponent<Ui::ScrollRect>();
+             RectOf(t.items[4]).SetSizeDelta({300, 140});
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {0, 500});
+         },
+         middle + Vector2(0, 500), "Item4"},
+        {"a board moved under a cell that clips its grown item: still clipped there",
+         [](StaleHitTest& t) {
+             t.cells[4]->AddComponent<Ui::ScrollRect>();
+             RectOf(t.items[4]).SetSizeDelta({300, 140});
+             t.TappedAt(CellCenter(0));
+             Shift(t.board, {0, 500});
+         },
+         middle + Vector2(100, 500), "Board"},
         {"a scrolling board moved, its viewport with it",
          [](StaleHitTest& t) {
              t.ScrollThroughTheMiddleCell();
