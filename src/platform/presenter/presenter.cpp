@@ -254,11 +254,13 @@ Presenter::Presenter(PresenterSettings settings)
             if (renderer_ != nullptr) {
                 SDL_RenderSetLogicalSize(renderer_, settings_.Width, settings_.Height);
                 MakeFrameTexture();
+                // Only a software renderer shares the window surface; a GPU renderer's window has none.
                 SDL_RendererInfo info{};
-                const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-                onWindowSurface_ = frame_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                                   (info.flags & SDL_RENDERER_SOFTWARE) != 0 && surface != nullptr &&
-                                   surface->format->BytesPerPixel == 4;
+                if (frame_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+                    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+                    onWindowSurface_ = surface != nullptr && surface->format->BytesPerPixel == 4;
+                }
             }
         }
     } else {
@@ -767,10 +769,10 @@ bool Presenter::Draw(const Scene& scene) {
                     item.layer = layer;
                     item.order = order;
                     item.clip = inherited.clip;
-                    if (const auto kept = inherited.rectsKept ? screenRects_.find(item.graphic)
-                                                              : screenRects_.end();
-                        kept != screenRects_.end()) {
-                        item.screen = kept->second;
+                    if (const auto cached = inherited.rectsKept ? screenRects_.find(item.graphic)
+                                                                : screenRects_.end();
+                        cached != screenRects_.end()) {
+                        item.screen = cached->second;
                     } else {
                         item.screen = item.graphic->ScreenRect();
                         screenRects_.insert_or_assign(item.graphic, item.screen);

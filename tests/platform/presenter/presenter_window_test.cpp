@@ -104,6 +104,27 @@ TEST_F(PresenterWindowTest, ShrunkWindowReadsBackAndSavesScreenPixels) {
     SDL_FreeSurface(pixels);
 }
 
+// The pointer in a window scaled to the desktop lands on the screen point shown under it.
+TEST_F(PresenterWindowTest, APointerInAScaledWindowIsAtTheScreenPointUnderIt) {
+    Presentation::Presenter tall({Presentation::PresenterMode::Window, 100, 1000, "Tall", false});
+    SDL_Window* window = SDL_RenderGetWindow(tall.Renderer());
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    ASSERT_LT(windowHeight, 1000) << "the window is scaled to the desktop";
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = windowWidth / 4;
+    event.button.y = windowHeight / 4;
+    SDL_PushEvent(&event);
+    tall.PumpEvents(input);
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_NEAR(input.MousePosition.x, 25, 2) << "a quarter across the screen";
+    EXPECT_NEAR(input.MousePosition.y, 750, 2) << "a quarter down from the top";
+}
+
 TEST_F(PresenterWindowTest, ClosingAsksTheApplicationOnceAndAQuitHandlerCanKeepTheWindowOpen) {
     struct Handler {
         bool answer = false;
