@@ -201,12 +201,19 @@ Platform::Task<bool> DebugWindowController::OnShow(Platform::CancellationToken) 
 
 Platform::Task<bool> DebugWindowController::OnHide(Platform::CancellationToken) {
     RectTransform()->SetAsFirstSibling();
-    if (auto update = UIRoot()->UpdateListener()) {
-        update->RemoveListener(RefreshDelegate());
-    }
+    DetachRefresh();
     SceneObject()->SetActive(false);
     windowClosedTaskSource_.TrySetResult(true);
     return Platform::FromResult(true);
+}
+
+void DebugWindowController::DetachRefresh() {
+    if (!UIRoot()) {
+        return;
+    }
+    if (auto update = UIRoot()->UpdateListener()) {
+        update->RemoveListener(RefreshDelegate());
+    }
 }
 
 std::string DebugWindowController::ProfilerText() const {

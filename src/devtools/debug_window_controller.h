@@ -53,6 +53,7 @@ public:
 
     DebugWindowController(std::shared_ptr<ViewControllerDependencies> dependencies, ViewRef<IUIRoot> uiRoot,
                           Menus allMenus, DebugWindowServices services);
+    ~DebugWindowController() override { DetachRefresh(); }
 
     // Ends at the next hide; at once when the window is hidden.
     Platform::Task<bool> WaitForWindowHide(Platform::CancellationToken ct);
@@ -113,6 +114,7 @@ protected:
     Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnHide(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+    void OnUnload() override { DetachRefresh(); }
 
 private:
     std::shared_ptr<DebugWindowController> Self();
@@ -120,6 +122,9 @@ private:
     std::string CallerFullName(const std::string& handler) const;
     void RefreshProfiler(Platform::CancellationToken ct);
     UpdateHandler RefreshDelegate() { return UpdateHandler::Bind(this, &DebugWindowController::RefreshProfiler); }
+    // A window unloaded or freed while shown (the game quit or restarted with it open) must not be
+    // refreshed by the next frame.
+    void DetachRefresh();
     void FillItemSelector(const std::vector<Platform::String>& ids);
 
     Menus allMenus_;

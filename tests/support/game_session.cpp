@@ -27,16 +27,25 @@ GameSession::GameSession(const std::filesystem::path& dataFolder, Platform::Date
       application_(SettingsFor(dataFolder), preferences_, scheduler_),
       content_(KORVEL_TEST_ASSETS_DIR, scheduler_),
       driver_(input_, [this] {
+          if (beforeFrame_) {
+              beforeFrame_();
+          }
           clock_.Advance(FrameTime);
           scheduler_.RunFrame();
           host_.Update();
       }) {}
 
 GameSession::~GameSession() {
+    Shutdown();
+}
+
+void GameSession::Shutdown() {
     if (sceneObject_) {
         Platform::Destroy(sceneObject_);
+        sceneObject_ = {};
         Frames(2);
     }
+    bootstrap_ = nullptr;
     preferences_.Save();
     Korvel::Services::Bootstrap::ResetInstance();
     Korvel::Views::Engine::GameView::ResetViewState();
@@ -49,6 +58,9 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame() {
+    if (beforeFrame_) {
+        beforeFrame_();
+    }
     clock_.Advance(FrameTime);
     scheduler_.RunFrame();
     host_.Update();
@@ -61,15 +73,27 @@ void GameSession::Frames(int count) {
     }
 }
 
-bool GameSession::Boot() {
+void GameSession::StartEmbeddedBackend() {
     backend_ = Platform::Sdk::Backend::StartEmbeddedBackend(
         {.DataFolder = folder_, .SeedFolder = std::filesystem::path(KORVEL_SOURCE_ASSETS) / "backend",
          .FrameClock = &clock_});
     Korvel::Services::GameCloudFunctions::Serve(*backend_, logger_);
+}
+
+bool GameSession::Boot(const std::string& environmentFactory) {
+    if (startBackend_) {
+        startBackend_();
+    } else {
+        StartEmbeddedBackend();
+    }
     // The analytics stand-in keeps what the game reports in the data folder, as in the program.
     Platform::Sdk::Analytics::AnalyticsSdk::InstallProcessWide(
         std::make_shared<Platform::Sdk::Analytics::AnalyticsSdk>(folder_));
-    auto load = Korvel::Services::StartScene::Load(content_, {}, {});
+    Korvel::Services::StartScene::Options options;
+    if (!environmentFactory.empty()) {
+        options.EnvironmentFactoryName = Platform::String(environmentFactory);
+    }
+    auto load = Korvel::Services::StartScene::Load(content_, options, {});
     for (int frame = 0; frame < 100 && !load.IsCompleted(); ++frame) {
         Frame();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,8 @@ namespace Testing {
 // One start of the whole game in this process, as the program runs it, over a data folder that
 // outlives it: the start scene over the committed assets, the embedded backend in the folder, a
 // manual clock stepped one frame at a time and an input driver for a player's touches. Destroying
-// the session is the player quitting: the preferences are saved as the program saves them.
+// the session, or `Shutdown`, is the player quitting: the preferences are saved as the program
+// saves them, and a later `Boot` is the next start.
 class GameSession {
 public:
     static constexpr Platform::TimeSpan FrameTime = Platform::TimeSpan(Platform::TimeSpan::TicksPerMillisecond * 16);
@@ -34,10 +36,18 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Runs the start scene until start-up has ended, accepting the privacy policy whenever it shows;
-    // true when the game instance initialised.
-    bool Boot();
+    // How the next Boot reaches a backend; the embedded one over the data folder by default.
+    void SetBackendStarter(std::function<void()> start) { startBackend_ = std::move(start); }
+    void StartEmbeddedBackend();
+    // Runs before every frame: a game that waits on something outside the process waits here.
+    void SetBeforeFrame(std::function<void()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
+
+    // Runs the start scene, with the environment factory named (the scene's own when empty), until
+    // start-up has ended, accepting the privacy policy whenever it shows; true when the game
+    // instance initialised.
+    bool Boot(const std::string& environmentFactory = "");
     bool PolicyAccepted() const { return policyAccepted_; }
+    void Shutdown();
 
     void Frame();
     void Frames(int count);
@@ -50,8 +60,10 @@ public:
     static Platform::Ref<Platform::SceneObject> Find(const std::string& name);
 
     Platform::PreferenceStore& Preferences() { return preferences_; }
+    Platform::Application& App() { return application_; }
     InputDriver& Driver() { return driver_; }
     Platform::Scene& GetScene() { return scene_; }
+    Korvel::Views::Engine::DebugWindowHost& Host() { return host_; }
 
 private:
     std::filesystem::path folder_;
@@ -75,6 +87,8 @@ private:
     Platform::Ref<Platform::SceneObject> sceneObject_;
     Korvel::Services::Bootstrap* bootstrap_ = nullptr;
     bool policyAccepted_ = false;
+    std::function<void()> startBackend_;
+    std::function<void()> beforeFrame_;
 };
 
 }  // namespace Testing

@@ -609,6 +609,14 @@ public:
         scroll->Viewport = Platform::RefCast<Platform::RectTransform>(cells[4]->TransformRef());
     }
 
+    // The middle cell clips its item, grown past it, and then the board moves, cells and all.
+    static void MoveBoardUnderAClippingCell(StaleHitTest& t) {
+        t.cells[4]->AddComponent<Ui::ScrollRect>();
+        RectOf(t.items[4]).SetSizeDelta({300, 140});
+        t.TappedAt(CellCenter(0));
+        Shift(t.board, {0, 500});
+    }
+
     // Who got the click of a tap at the point.
     std::string TappedAt(Vector2 point) {
         journal.clear();
@@ -723,21 +731,9 @@ TEST_F(StaleHitTest, ATapFindsWhatIsThereNowNotWhatWasThereWhenTheHitTestWasBuil
              RectOf(t.items[4]).SetSizeDelta({300, 140});
          },
          middle + Vector2(100, 0), "Board"},
-        {"a board moved under a cell that clips its grown item: the clip went along",
-         [](StaleHitTest& t) {
-             t.cells[4]->AddComponent<Ui::ScrollRect>();
-             RectOf(t.items[4]).SetSizeDelta({300, 140});
-             t.TappedAt(CellCenter(0));
-             Shift(t.board, {0, 500});
-         },
+        {"a board moved under a cell that clips its grown item: the clip went along", MoveBoardUnderAClippingCell,
          middle + Vector2(0, 500), "Item4"},
-        {"a board moved under a cell that clips its grown item: still clipped there",
-         [](StaleHitTest& t) {
-             t.cells[4]->AddComponent<Ui::ScrollRect>();
-             RectOf(t.items[4]).SetSizeDelta({300, 140});
-             t.TappedAt(CellCenter(0));
-             Shift(t.board, {0, 500});
-         },
+        {"a board moved under a cell that clips its grown item: still clipped there", MoveBoardUnderAClippingCell,
          middle + Vector2(100, 500), "Board"},
         {"a scrolling board moved, its viewport with it",
          [](StaleHitTest& t) {
