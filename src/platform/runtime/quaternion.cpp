@@ -70,6 +70,10 @@ Quaternion Quaternion::operator*(Quaternion o) const {
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
+    // No turn, the common case in a UI's transforms: the formula below would give v exactly.
+    if (x == 0 && y == 0 && z == 0) {
+        return v;
+    }
     const Vector3 u(x, y, z);
     const Vector3 t = Vector3::Cross(u, v) * 2.0f;
     return v + t * w + Vector3::Cross(u, t);
