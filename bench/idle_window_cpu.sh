@@ -5,6 +5,7 @@
 # e.g. `-GameViewFactoryName EngineGameViewFactory` for the framework's default menus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh xvfb x11-utils
 game=${1:-build/release/programs/quellmark}
 size=${2:-1080x1920}
 shift $(( $# < 2 ? $# : 2 ))
