@@ -136,15 +136,9 @@ std::shared_ptr<ParticleController> ParticleController::Create(
     std::shared_ptr<ParticleController> controller(
         new ParticleController(std::move(dependencies), std::move(view)));
     controller->ViewParent = std::move(viewParent);
-    std::weak_ptr<ParticleController> weak = controller;
     controller->subscription_ =
-        particleService->SubscribeToPlayParticlesRequestEvent(Korvel::Views::Listener<ParticleData>(
-            [weak](ParticleData data, Platform::CancellationToken ct) -> Platform::Task<bool> {
-                if (const auto self = weak.lock()) {
-                    return self->OnPlayParticleRequestEvent(std::move(data), std::move(ct));
-                }
-                return Platform::FromResult(false);
-            }));
+        particleService->SubscribeToPlayParticlesRequestEvent(Korvel::Views::Listener<ParticleData>::Bind(
+            controller, &ParticleController::OnPlayParticleRequestEvent));
     return controller;
 }
 

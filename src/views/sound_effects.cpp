@@ -51,15 +51,9 @@ std::shared_ptr<SoundController> SoundController::Create(
     std::shared_ptr<Services::Engine::ITransform> viewParent) {
     std::shared_ptr<SoundController> controller(new SoundController(dependencies, std::move(view)));
     controller->ViewParent = std::move(viewParent);
-    std::weak_ptr<SoundController> weak = controller;
     controller->subscription_ =
-        dependencies->SoundService->SubscribeToPlaySoundRequestEvent(Korvel::Views::Listener<Services::SoundPlayData>(
-            [weak](Services::SoundPlayData data, Platform::CancellationToken ct) -> Platform::Task<bool> {
-                if (const auto self = weak.lock()) {
-                    return self->OnPlaySoundRequestEvent(data, std::move(ct));
-                }
-                return Platform::FromResult(false);
-            }));
+        dependencies->SoundService->SubscribeToPlaySoundRequestEvent(
+            Korvel::Views::Listener<Services::SoundPlayData>::Bind(controller, &SoundController::OnPlaySoundRequestEvent));
     return controller;
 }
 

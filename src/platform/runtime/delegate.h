@@ -134,7 +134,7 @@ public:
     }
 
     // A member of a shared object, held weakly: once the object is gone the call does nothing and
-    // returns a default value. Equal to `Bind(ptr.get(), member)`.
+    // returns a default value, for a task a finished one. Equal to `Bind(ptr.get(), member)`.
     template <typename C, typename M>
     static Delegate Bind(const std::shared_ptr<C>& target, M member) {
         return BindWeak(std::weak_ptr<C>(target), member);
@@ -150,7 +150,11 @@ public:
             if (auto alive = target.lock()) {
                 return std::invoke(member, alive.get(), std::forward<Args>(args)...);
             }
-            if constexpr (!std::is_void_v<R>) {
+            // A task-returning listener whose target is gone answers with a finished task, so
+            // that whoever awaits it need not tell it from a live one.
+            if constexpr (requires { R::FromDefault(); }) {
+                return R::FromDefault();
+            } else if constexpr (!std::is_void_v<R>) {
                 return R{};
             }
         };

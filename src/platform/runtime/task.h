@@ -130,6 +130,8 @@ public:
 
     static Task FromException(ExceptionPtr error);
     static Task FromCanceled();
+    // Already finished with the result type's default value (nothing for Task<>).
+    static Task FromDefault();
 
     struct Awaiter {
         std::shared_ptr<detail::TaskState<T>> state;
@@ -303,6 +305,17 @@ Task<std::decay_t<T>> FromResult(T&& value) {
 }
 
 Task<> CompletedTask();
+
+template <typename T>
+Task<T> Task<T>::FromDefault() {
+    TaskCompletionSource<T> source;
+    if constexpr (std::is_void_v<T>) {
+        source.TrySetResult();
+    } else {
+        source.TrySetResult(T{});
+    }
+    return source.GetTask();
+}
 
 // A read-only view of any task's state, for operations over lists of tasks of mixed result types.
 class UntypedTask {

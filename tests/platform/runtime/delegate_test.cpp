@@ -1,4 +1,5 @@
 #include "platform/runtime/delegate.h"
+#include "platform/runtime/task.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,24 @@ TEST(Delegate, WeaklyBoundMemberStopsCallingOnceTheObjectIsGone) {
     EXPECT_EQ(size(), 1u);
     value.reset();
     EXPECT_EQ(size(), 0u);
+
+    // A listener that answers with a task still answers once its target is gone: with a finished
+    // one, since its caller awaits whatever comes back.
+    struct Listener {
+        Task<bool> Answer(int) { return FromResult(true); }
+        Task<> Done() { return CompletedTask(); }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto answer = Delegate<Task<bool>(int)>::Bind(listener, &Listener::Answer);
+    auto done = Delegate<Task<>()>::Bind(listener, &Listener::Done);
+    EXPECT_TRUE(answer(1).Result());
+    listener.reset();
+    const Task<bool> late = answer(1);
+    ASSERT_TRUE(late.IsValid());
+    EXPECT_TRUE(late.IsCompletedSuccessfully());
+    EXPECT_FALSE(late.Result());
+    ASSERT_TRUE(done().IsValid());
+    EXPECT_TRUE(done().IsCompletedSuccessfully());
 }
 
 TEST(Delegate, PassesArgumentsAndReturnsResults) {
