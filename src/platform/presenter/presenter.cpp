@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -114,6 +115,22 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
     const std::string rasteriser(name);
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
         if (rasteriser.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a GPU can be reached at all. Without one every GL renderer rasterises on the CPU, and
+// merely trying one maps the software rasteriser (tens of megabytes, kept after it is dropped).
+// A renderer the user asked for by name is left to SDL.
+bool GpuWithinReach() {
+    if (const char* driver = std::getenv("SDL_RENDER_DRIVER"); driver != nullptr && *driver != '\0') {
+        return true;
+    }
+    std::error_code error;
+    for (const char* device : {"/dev/dri", "/dev/nvidiactl"}) {
+        if (std::filesystem::exists(device, error)) {
             return true;
         }
     }
@@ -238,7 +255,9 @@ Presenter::Presenter(PresenterSettings settings)
         if (window_ != nullptr) {
             // Typed text reaches the game's text fields.
             SDL_StartTextInput();
-            renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            if (GpuWithinReach()) {
+                renderer_ = SDL_CreateRenderer(window_, -1, settings_.VSync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            }
             if (renderer_ != nullptr && DrawsOnTheCpu(renderer_) &&
                 (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) != 0) {
                 // Drawing on the CPU anyway, SDL's software renderer on the window surface presents
@@ -282,6 +301,8 @@ Presenter::Presenter(PresenterSettings settings)
         throw InvalidOperationException("The presenter could not make a renderer: " + error);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     text_ = std::make_unique<TextRenderer>(renderer_);
 }
 
@@ -444,21 +465,72 @@ void Presenter::Resize(int windowWidth, int windowHeight, Application* applicati
     }
 }
 
+bool Presenter::ReadPixels(const CachedTexture& texture,
+                           const std::function<void(const SDL_Surface& pixels)>& read) const {
+    if (texture.pixels != nullptr) {
+        read(*texture.pixels);
+        return true;
+    }
+    // A software renderer's streaming texture is the one copy of its pixels, readable in place.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!texture.readable || SDL_LockTexture(texture.texture, nullptr, &pixels, &pitch) != 0) {
+        return false;
+    }
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.width, texture.height, 32, pitch,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (view != nullptr) {
+        read(*view);
+        SDL_FreeSurface(view);
+    }
+    SDL_UnlockTexture(texture.texture);
+    return view != nullptr;
+}
+
+void Presenter::MakeTexture(CachedTexture& texture, SDL_Surface* pixels) {
+    if (softwareRenderer_) {
+        // The software renderer copies a surface into a texture of its own: kept streaming, that
+        // copy is the only one, read back in place when a sprite's colours are asked for.
+        texture.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
+        if (texture.texture != nullptr &&
+            SDL_UpdateTexture(texture.texture, nullptr, pixels->pixels, pixels->pitch) == 0) {
+            texture.readable = true;
+            SDL_FreeSurface(pixels);
+        } else {
+            SDL_DestroyTexture(texture.texture);
+            texture.texture = nullptr;
+        }
+    }
+    if (texture.texture == nullptr) {
+        texture.pixels = pixels;
+        texture.texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+    }
+    NoteTextureMade(texture.texture);
+    if (texture.texture != nullptr) {
+        SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+        SDL_QueryTexture(texture.texture, nullptr, nullptr, &texture.width, &texture.height);
+    }
+}
+
 Presenter::CachedTexture* Presenter::GreyTextureOf(const Sprite& sprite) {
     CachedTexture* colour = TextureOf(sprite);
-    if (colour == nullptr || colour->pixels == nullptr) {
+    if (colour == nullptr || (colour->pixels == nullptr && !colour->readable)) {
         return colour;
     }
     const std::string key = sprite.TexturePath().string() + "#grey";
     auto found = textures_.find(key);
     if (found == textures_.end()) {
         CachedTexture made;
-        made.pixels = SDL_ConvertSurfaceFormat(colour->pixels, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (made.pixels != nullptr) {
-            for (int y = 0; y < made.pixels->h; ++y) {
-                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(made.pixels->pixels) +
-                                                             static_cast<std::ptrdiff_t>(y) * made.pixels->pitch);
-                for (int x = 0; x < made.pixels->w; ++x) {
+        SDL_Surface* grey = nullptr;
+        ReadPixels(*colour, [&grey](const SDL_Surface& pixels) {
+            grey = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&pixels), SDL_PIXELFORMAT_ARGB8888, 0);
+        });
+        if (grey != nullptr) {
+            for (int y = 0; y < grey->h; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(grey->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * grey->pitch);
+                for (int x = 0; x < grey->w; ++x) {
                     const std::uint32_t p = row[x];
                     const std::uint32_t r = (p >> 16) & 0xFF;
                     const std::uint32_t g = (p >> 8) & 0xFF;
@@ -467,12 +539,9 @@ Presenter::CachedTexture* Presenter::GreyTextureOf(const Sprite& sprite) {
                     row[x] = (p & 0xFF000000u) | (l << 16) | (l << 8) | l;
                 }
             }
-            made.texture = SDL_CreateTextureFromSurface(renderer_, made.pixels);
-        }
-        NoteTextureMade(made.texture);
-        if (made.texture != nullptr) {
-            SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
-            SDL_QueryTexture(made.texture, nullptr, nullptr, &made.width, &made.height);
+            MakeTexture(made, grey);
+        } else {
+            NoteTextureMade(nullptr);
         }
         found = textures_.emplace(key, made).first;
     }
@@ -490,17 +559,15 @@ Presenter::CachedTexture* Presenter::TextureOf(const Sprite& sprite) {
     auto found = textures_.find(path);
     if (found == textures_.end()) {
         CachedTexture loaded;
+        SDL_Surface* pixels = nullptr;
         if (SDL_Surface* image = IMG_Load(path.c_str())) {
-            loaded.pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+            pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
             SDL_FreeSurface(image);
         }
-        if (loaded.pixels != nullptr) {
-            loaded.texture = SDL_CreateTextureFromSurface(renderer_, loaded.pixels);
-        }
-        NoteTextureMade(loaded.texture);
-        if (loaded.texture != nullptr) {
-            SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
-            SDL_QueryTexture(loaded.texture, nullptr, nullptr, &loaded.width, &loaded.height);
+        if (pixels != nullptr) {
+            MakeTexture(loaded, pixels);
+        } else {
+            NoteTextureMade(nullptr);
         }
         found = textures_.emplace(path, loaded).first;
     }
@@ -518,12 +585,14 @@ std::optional<Platform::Color> Presenter::UniformColor(CachedTexture& texture, c
     auto found = texture.uniform.find(rect);
     if (found == texture.uniform.end()) {
         std::pair<bool, std::uint32_t> answer{false, 0};
-        const SDL_Surface* pixels = texture.pixels;
-        if (pixels != nullptr && rect[0] >= 0 && rect[1] >= 0 && rect[2] > 0 && rect[3] > 0 &&
-            rect[0] + rect[2] <= pixels->w && rect[1] + rect[3] <= pixels->h) {
+        ReadPixels(texture, [&](const SDL_Surface& pixels) {
+            if (rect[0] < 0 || rect[1] < 0 || rect[2] <= 0 || rect[3] <= 0 || rect[0] + rect[2] > pixels.w ||
+                rect[1] + rect[3] > pixels.h) {
+                return;
+            }
             auto row = [&](int y) {
-                return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                              static_cast<std::ptrdiff_t>(y) * pixels->pitch) +
+                return reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels.pixels) +
+                                                              static_cast<std::ptrdiff_t>(y) * pixels.pitch) +
                        rect[0];
             };
             const std::uint32_t first = row(rect[1])[0];
@@ -532,7 +601,7 @@ std::optional<Platform::Color> Presenter::UniformColor(CachedTexture& texture, c
                 const std::uint32_t* line = row(y);
                 answer.first = std::all_of(line, line + rect[2], [first](std::uint32_t p) { return p == first; });
             }
-        }
+        });
         found = texture.uniform.emplace(rect, answer).first;
     }
     if (!found->second.first) {
