@@ -80,13 +80,14 @@ class MeshBuilder:
                 tri = [tri[0], tri[2], tri[1]]
             self.triangles.extend(base + t for t in tri)
 
-    def grid(self, a, b, c, d, outward, cells):
-        """A flat panel cut into cells x cells pieces: near the camera only the pieces behind it drop out."""
+    def grid(self, a, b, c, d, outward, columns, rows=None):
+        """A flat panel cut into columns (along a to b) by rows (along a to d) pieces."""
+        rows = rows or columns
         def at(u, v):
             return [a[i] + (b[i] - a[i]) * u + (d[i] - a[i]) * v for i in range(3)]
-        for i in range(cells):
-            for j in range(cells):
-                u0, u1, v0, v1 = i / cells, (i + 1) / cells, j / cells, (j + 1) / cells
+        for i in range(columns):
+            for j in range(rows):
+                u0, u1, v0, v1 = i / columns, (i + 1) / columns, j / rows, (j + 1) / rows
                 self.quad(at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1), outward)
 
     def json(self):
@@ -167,7 +168,8 @@ def glass_mesh(car):
     b, r = car["belt"], car["roof"]
     w = car["width"] / 2 - 0.1
     if car.get("open"):
-        z = car["cabin"][0] + 0.02
+        # Just in front of the windscreen frame's face: on it, the two would fight for each pixel.
+        z = car["cabin"][0] + 0.01
         m.quad([-w + 0.1, b + 0.02, z], [w - 0.1, b + 0.02, z], [w - 0.1, b + 0.28, z], [-w + 0.1, b + 0.28, z],
                [0, 0, -1])
         return m
@@ -241,10 +243,11 @@ def garage_meshes():
     floor.grid([-9, 0, -9], [9, 0, -9], [9, 0, 9], [-9, 0, 9], [0, 1, 0], 6)
     meshes["GarageFloor"] = floor
     walls = MeshBuilder()
-    # Walls turn their faces inward: seen from outside they are left out, so the orbit sees in.
-    walls.grid([-9, 0, 9], [9, 0, 9], [9, 5, 9], [-9, 5, 9], [0, 0, -1], 3)
-    walls.grid([-9, 0, -9], [-9, 0, 9], [-9, 5, 9], [-9, 5, -9], [1, 0, 0], 3)
-    walls.grid([9, 0, -9], [9, 0, 9], [9, 5, 9], [9, 5, -9], [-1, 0, 0], 3)
+    # Walls turn their faces inward: seen from outside they are left out, so the orbit sees in. Their
+    # columns meet the floor's cells corner to corner: a corner on another piece's edge opens a crack.
+    walls.grid([-9, 0, 9], [9, 0, 9], [9, 5, 9], [-9, 5, 9], [0, 0, -1], 6, 3)
+    walls.grid([-9, 0, -9], [-9, 0, 9], [-9, 5, 9], [-9, 5, -9], [1, 0, 0], 6, 3)
+    walls.grid([9, 0, -9], [9, 0, 9], [9, 5, 9], [9, 5, -9], [-1, 0, 0], 6, 3)
     meshes["GarageWalls"] = walls
     marks = MeshBuilder()
     # The bay's painted lines.
