@@ -237,7 +237,7 @@ TEST_F(GarageWindowTest, ItemsAnotherQuestConsumedCountForNoQuestUntilTheBoardLe
 TEST_F(GarageWindowTest, PlayerCompletesTheFirstQuestAndWatchesTheRepair) {
     Start();
     PutBoard({Tool4});
-    Shoot("garage_default_front");
+    Shoot("garage_before_first_quest");
     TapQuestButton(FirstQuest);
     ASSERT_TRUE(Popup());
     Shoot("quest_info_popup_all_present");
@@ -275,7 +275,7 @@ TEST_F(GarageWindowTest, GarageFromTwoCameraPositions) {
     Start();
     World()->SetQuestCamera(true, "High Rear");
     RunFor(Platform::TimeSpan::FromMilliseconds(1500));
-    Shoot("garage_high_rear");
+    Shoot("garage_quest_glide_high_rear");
     PutBoard({"ScannerToolMergeChain+ScannerToolMergeItem2"});
     auto popup = window->GetMergeQuestInfoPopupController();
     Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(quests->GetConfiguration("TutorialMergeQuest2")), {}));
