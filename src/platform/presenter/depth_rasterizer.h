@@ -18,25 +18,45 @@ struct RasterPoint {
 // with a top-left rule, so triangles that share an edge neither leave a gap nor paint it twice.
 class DepthRasterizer {
 public:
-    // Every pixel transparent, and nothing farther than `farthest` is drawn; `pixels` is `height`
-    // rows of `pitch` pixels, kept until the next Begin.
+    // Starts a picture in which nothing farther than `farthest` is drawn; `pixels` is `height` rows
+    // of `pitch` pixels, each written once by End.
     void Begin(std::uint32_t* pixels, int width, int height, int pitch, float farthest);
     // Paints where the triangle is nearer than what is there, and keeps its depth.
     void Opaque(const RasterPoint (&points)[3], std::uint32_t argb);
     // Blends over what is there where the triangle is nearer, keeping the depth that was: drawn
-    // after every opaque one, far to near.
+    // after every opaque one, in the order given (far to near).
     void Translucent(const RasterPoint (&points)[3], std::uint32_t argb);
+    // Draws the triangles given since Begin, every pixel no opaque one reached transparent;
+    // answers whether none was left so.
+    bool End();
 
 private:
+    struct Edge {
+        std::int64_t dx, dy, ox, oy, bias;
+    };
+    struct Prepared {
+        Edge edges[3];
+        // 1 / depth across the screen: a x + b y + c at pixel centres.
+        double a, b, c;
+        int x0, x1, y0, y1;
+        std::uint32_t argb;
+    };
+    bool Prepare(const RasterPoint (&points)[3], std::uint32_t argb, Prepared& out) const;
+    // The triangle's rows from `first` to `last` of the band starting at row `top`.
     template <bool Blend>
-    void Fill(const RasterPoint (&points)[3], std::uint32_t argb);
+    void Fill(const Prepared& triangle, int first, int last, int top);
 
     std::uint32_t* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     int pitch_ = 0;
-    // The inverse of the view depth per pixel: it varies linearly across the screen, and nearer is
-    // larger.
+    float farthest_ = 0;
+    std::vector<Prepared> opaque_;
+    std::vector<Prepared> translucent_;
+    // A band of rows at a time, small enough to stay in the processor's cache: its colours and the
+    // inverse of the view depth per pixel (linear across the screen, larger nearer, 0 where
+    // nothing is painted).
+    std::vector<std::uint32_t> colours_;
     std::vector<float> nearness_;
 };
 

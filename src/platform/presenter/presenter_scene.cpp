@@ -352,11 +352,7 @@ std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui:
     for (const TranslucentTriangle& translucent : triangles.translucent) {
         rasterizer_.Translucent(translucent.triangle.points, translucent.triangle.argb);
     }
-    bool covered = true;
-    for (int y = 0; y < placed.h && covered; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowPixels;
-        covered = std::all_of(row, row + placed.w, [](std::uint32_t p) { return p >= 0xFF000000u; });
-    }
+    const bool covered = rasterizer_.End();
     SDL_UnlockTexture(target.texture);
     target.drawn = std::move(triangles);
     target.farthest = projection.Far();
