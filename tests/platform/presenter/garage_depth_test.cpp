@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,35 @@ TEST_F(GarageScene, FloorAndWallsMeetCornerToCorner) {
     }
     EXPECT_EQ(junctions, 0) << "a corner at (" << first << ") lies inside an edge of " << NameOf(0) << " or "
                             << NameOf(1);
+}
+
+// A window redraws only where its frame changed: the view must count as changed when the camera
+// turns, and look as it does offscreen.
+TEST_F(GarageScene, WindowShowsWhatOffscreenShowsAsTheCameraTurns) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    Presentation::Presenter window({Presentation::PresenterMode::Window, Width, Height, "Garage", false});
+    world->ActivateRightCarModelFrame("TutorialMergeQuest6");
+    RunFrames(2);
+    for (int turn = 0; turn < 3; ++turn) {
+        presenter.Draw(scene);
+        window.Draw(scene);
+        int differ = 0;
+        int car = 0;
+        for (int y = 0; y < Height; y += 3) {
+            for (int x = 0; x < Width; x += 3) {
+                const Platform::Color a = presenter.ReadPixel(x, y);
+                differ += a == window.ReadPixel(x, y) ? 0 : 1;
+                car += PieceOf(static_cast<std::uint32_t>(std::lround(a.r * 255)) << 16 |
+                               static_cast<std::uint32_t>(std::lround(a.g * 255)) << 8 |
+                               static_cast<std::uint32_t>(std::lround(a.b * 255))) >= 4;
+            }
+        }
+        EXPECT_EQ(differ, 0) << "turn " << turn;
+        EXPECT_GT(car, 100) << "turn " << turn;
+        world->SetDragInput({{200, 300}, {160, 300}, 0, 40});
+        RunFrames(2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, GarageDepthTest,
