@@ -64,6 +64,8 @@ public:
     InputDriver& Driver() { return driver_; }
     Platform::Scene& GetScene() { return scene_; }
     Korvel::Views::Engine::DebugWindowHost& Host() { return host_; }
+    // The embedded backend of the last Boot; null for another backend.
+    const std::shared_ptr<Platform::Sdk::Backend::BackendEmulator>& Backend() const { return backend_; }
 
 private:
     std::filesystem::path folder_;
