@@ -72,6 +72,25 @@ TEST_F(GameCloudFunctionsTest, NewPlayerIsCreatedAndSynchronisedByTheBackendAndS
     EXPECT_TRUE(emulator->CallLog().empty());
 }
 
+// The account records are read-only to the player: made once by the backend at creation, never
+// sent again by the game.
+TEST_F(GameCloudFunctionsTest, APlayerCannotRewriteTheirReadOnlyAccountRecords) {
+    auto service = Accounts();
+    ASSERT_FALSE(Login(*service, "player-a").IsError());
+    const auto before = Store(BackendEmulator::ReadOnlyDataStore);
+    ASSERT_EQ(before.count("AccountModel"), 1u);
+    logger->SilenceContaining("exist already");
+    logger->SilenceContaining("CreateNewPlayerData");
+
+    AccountModel forged = local->GetSingleton<AccountModel>("test");
+    forged.PlayerId = "someone-else";
+    auto rewritten = Completed(service->CreateNewPlayerData(forged, local->GetSingleton<AnalyticsModel>("test"), ct));
+    EXPECT_TRUE(rewritten.IsError());
+    const auto after = Store(BackendEmulator::ReadOnlyDataStore);
+    EXPECT_EQ(after.at("AccountModel").Value, before.at("AccountModel").Value);
+    EXPECT_EQ(Version(BackendEmulator::ReadOnlyDataStore), 1u) << "written once, at creation";
+}
+
 TEST_F(GameCloudFunctionsTest, ResetRunsEachHalfOnceOnTheBackendAndDeletesOnTheDevice) {
     auto service = Accounts();
     ASSERT_FALSE(Login(*service, "player-a").IsError());
