@@ -215,10 +215,12 @@ Presenter::Presenter(PresenterSettings settings)
     SDL_RendererInfo info{};
     softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     text_ = std::make_unique<TextRenderer>(renderer_);
+    cameraViews_ = std::make_unique<CameraViews>(renderer_);
 }
 
 Presenter::~Presenter() {
     text_.reset();
+    cameraViews_.reset();
     if (frame_ != nullptr) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(frame_);
