@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "merge_board_fixture.h"
+#include "views/game_view.h"
 
 namespace {
 
@@ -286,6 +287,26 @@ TEST_F(MergeItemEffectsTest, NeededItemsCarryAPulsingCheckmark) {
     EXPECT_NE(mark(2, 2)->GetTransform().LocalScale().x, before) << "it pulses";
     EXPECT_FALSE(mark(3, 2)->GetSceneObject().ActiveSelf());
     EXPECT_FALSE(mark(5, 5)->GetSceneObject().ActiveSelf());
+}
+
+// Every item frame's operations end with the game's view: its token is linked to the view's.
+TEST_F(MergeItemEffectsTest, FramesStopWithTheGameView) {
+    struct ViewState {
+        ~ViewState() { Korvel::Views::Engine::GameView::ResetViewState(); }
+    } restore;
+    Platform::CancellationTokenSource view;
+    Korvel::Views::Engine::GameView::PublishViewCancellationToken(view.Token());
+    StartWithBoard({{Creator, 4, 4}}, {}, 0);
+    const auto creator = ItemAt(4, 4);
+    auto finger = Concrete(creator).AnimateCreatorFull(true, {});
+    RunFrames(2);
+    EXPECT_FALSE(Concrete(creator).CT().IsCancellationRequested());
+    view.Cancel();
+    RunFrames(2);
+    EXPECT_TRUE(Concrete(creator).CT().IsCancellationRequested());
+    EXPECT_TRUE(finger.IsCompleted()) << "the finger's wait ended with the view";
+    RunFor(TimeSpan::FromSeconds(11));
+    EXPECT_FALSE(FingerShown(creator));
 }
 
 // The info box shows the selected item, with the holder holding its first queued item.
