@@ -319,6 +319,10 @@ def garage_scene(quests):
         models.append(obj("CarModel " + quest["Id"], active=False,
                           components=[gp.comp("CarModelFrame", QuestId=quest["Id"])],
                           children=car_state(quest["CarConfigurationId"], ids.index(quest["Id"]), len(ids))))
+    # Each car once all its quests are done, bound to the car's id: the garage shows it restored.
+    for car_id, ids in per_car.items():
+        models.append(obj("CarModel " + car_id, active=False, components=[gp.comp("CarModelFrame", QuestId=car_id)],
+                          children=car_state(car_id, len(ids), len(ids))))
     positions = [("Default Front", (4.5, 3.0, -9.0)), ("High Front", (5.5, 6.5, -6.5)), ("Low Rear", (-4.0, 1.4, 8.5)),
                  ("High Rear", (5.0, 6.0, 7.0))]
     rig = obj("CameraRig", children=[
@@ -328,7 +332,7 @@ def garage_scene(quests):
                     TargetTexture=TEXTURE)]),
     ] + [obj(name, pos=pos) for name, pos in positions])
     fields = {
-        "CarModelFrames": [gp.ref("CarModels/CarModel " + q["Id"], "CarModelFrame") for q in quests],
+        "CarModelFrames": [gp.ref("CarModels/" + model["Name"], "CarModelFrame") for model in models],
         "CarRepairParticleSystem": gp.ref("RepairParticles", "ParticleSystem"),
         "GarageCamera": gp.ref("CameraRig/GarageCamera", "Camera"),
         "GarageCameraOrbitRoot": gp.ref("CameraRig/OrbitRoot", "Transform"),
@@ -365,16 +369,19 @@ def quest_button_template():
         gp.comp("Button", TargetGraphic=gp.ref(root, "Image")),
         gp.comp("ButtonElement", Button=gp.ref(root, "Button"), ButtonImage=gp.ref(root, "Image")),
         gp.comp("GarageMergeQuestButtonFrame", Button=gp.ref(root, "ButtonElement"),
-                NotifierImage=gp.ref(root + "/Notifier", "GarageQuestNotifier")),
+                NotifierImage=gp.ref(root + "/Notifier", "NotifierFrame")),
     ], children=[
         gp.node("Icon", size=(120, 120), components=[gp.image(color=[0.20, 0.45, 0.80, 1], sprite="IconStar")]),
-        gp.node("Notifier", pos=(70, 70), size=(64, 64), active=False, components=[
-            gp.image(color=[0.90, 0.20, 0.20, 1], sprite="Circle"),
-            gp.comp("GarageQuestNotifier", Pulse=gp.ref(root + "/Notifier", "TransformAnimator")),
+        # The badge is its image alone: the shared notifier shows and hides the image.
+        gp.node("Notifier", pos=(70, 70), size=(64, 64), components=[
+            gp.image(sprite="IconCheck"),
+            gp.comp("NotifierFrame", NotifierImage=gp.ref(root + "/Notifier", "Image"),
+                    PulseAnimation=gp.ref(root + "/Notifier", "AnimationSequence")),
             gp.comp("TransformAnimator", Component=gp.ref(root + "/Notifier", "RectTransform"), AnimationData={
                 "AnimationType": 0, "Duration": 0.5, "PingPong": True, "Looping": True, "StartValue": [1, 1, 1],
                 "TargetValue": [1.2, 1.2, 1], "AnimationCurve": gp.EASE_OUT}),
-        ], children=[gp.node("Mark", size=(40, 40), components=[gp.image(sprite="IconCheck")])]),
+            gp.sequence([gp.step(root + "/Notifier", "TransformAnimator")]),
+        ]),
     ])
 
 

@@ -366,7 +366,25 @@ ResultTask<Models::DataVersionModel> AccountService::RequestCreateNewPlayerData(
     Sdk::OrderedMap<std::string> data;
     data[accountModel.Id().Value()] = PlayerRecordFormat::ToEntryValue(accountModel);
     data[analyticsModel.Id().Value()] = PlayerRecordFormat::ToEntryValue(analyticsModel);
-    return RequestUpsertPlayerReadOnlyData(std::move(data), std::move(ct));
+    if (IsBackend()) {
+        // The read-only records are the server's once made: a player who has an account record
+        // cannot send a new one.
+        Sdk::GetUserDataRequest existing;
+        existing.PlayFabId = PlayFabId();
+        existing.Keys = std::vector<std::string>{accountModel.Id().Value()};
+        Sdk::BackendResult<Sdk::GetUserDataResult> found =
+            co_await PlayerDataServerAPI::GetUserReadOnlyData(std::move(existing), ct, CallerServer());
+        if (!found.IsSuccess()) {
+            co_return Result<Models::DataVersionModel>::Failure(found.Error->ErrorMessage, ResultKeys::ConnectionFailed,
+                                                                Shared::ResultType::GenericError);
+        }
+        if (!found.Payload.Data.empty()) {
+            co_return Result<Models::DataVersionModel>::Failure("The player's account records exist already",
+                                                                ResultKeys::InvalidAction,
+                                                                Shared::ResultType::GenericError);
+        }
+    }
+    co_return co_await RequestUpsertPlayerReadOnlyData(std::move(data), std::move(ct));
 }
 
 ResultTask<Models::DataVersionModel> AccountService::RequestUpsertPlayerReadOnlyData(
@@ -472,8 +490,10 @@ Platform::Task<Result<>> AccountService::DeleteCurrentAccount(Platform::Cancella
         SendRequest([this](Platform::CancellationToken token) { return RequestDeleteCurrentAccount(token); },
                     ct, "DeleteCurrentAccount"),
         ct, Platform::String("DeleteCurrentAccount"));
-    if (!deleted.IsError()) {
-        // The login of a deleted player must not be used again.
+    // The login of a deleted player must not be used again; forgetting it is the device's job once
+    // the call has answered. Run as a cloud function, the login at hand is not the caller's but
+    // whatever device shares the process, which a deletion of another player must leave alone.
+    if (!deleted.IsError() && !IsBackend()) {
         ForgetAllCredentials();
         MostRecentlyUsedLoginId() = "";
     }
