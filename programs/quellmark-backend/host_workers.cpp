@@ -1,5 +1,7 @@
 #include "host_workers.h"
 
+#include "platform/sdk/backend/backend_http_connections.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -59,48 +61,6 @@ private:
     int descriptor_;
 };
 
-std::string CannotListen(const std::string& host, int port) {
-    return "The backend host cannot listen on " + host + ":" + std::to_string(port);
-}
-
-// Binds the address as the HTTP library binds each worker's listener (the first address of the
-// name that binds, SO_REUSEPORT, dual-stack IPv6), but never listens on it.
-Descriptor ReserveWorkerPort(const std::string& host, int port, int& bound) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
-        throw std::runtime_error(CannotListen(host, port));
-    }
-    std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
-    for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
-        Descriptor reserved(::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol));
-        if (reserved.Get() < 0) {
-            continue;
-        }
-        const int yes = 1;
-        setsockopt(reserved.Get(), SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
-        if (at->ai_family == AF_INET6) {
-            const int no = 0;
-            setsockopt(reserved.Get(), IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
-        }
-        if (::bind(reserved.Get(), at->ai_addr, at->ai_addrlen) != 0) {
-            continue;
-        }
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockname(reserved.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            continue;
-        }
-        bound = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(address).sin6_port
-                                                    : reinterpret_cast<const sockaddr_in&>(address).sin_port);
-        return reserved;
-    }
-    throw std::runtime_error(CannotListen(host, port));
-}
-
 std::string DescribeEnd(int status) {
     if (WIFSIGNALED(status)) {
         return "killed by signal " + std::to_string(WTERMSIG(status));
@@ -113,7 +73,7 @@ public:
     WorkerSupervisor(const WorkerOptions& options, const Worker& worker) : options_(options), worker_(worker) {}
 
     int Run(const std::function<void(int)>& listening) {
-        reserved_ = ReserveWorkerPort(options_.Host, options_.Port, port_);
+        listening_ = Descriptor(Platform::Sdk::Backend::OpenListeningSocket(options_.Host, options_.Port, port_));
         sigset_t watched;
         sigemptyset(&watched);
         sigaddset(&watched, SIGTERM);
@@ -198,7 +158,6 @@ private:
         if (getppid() != supervisor) {
             _exit(1);
         }
-        reserved_.Close();
         signals_.Close();
         readyRead_.Close();
         sigset_t child;
@@ -207,7 +166,7 @@ private:
         pthread_sigmask(SIG_UNBLOCK, &child, nullptr);
         const int readyWrite = readyWrite_.Get();
         try {
-            return worker_(port_, [readyWrite] {
+            return worker_(listening_.Get(), port_, [readyWrite] {
                 const char byte = 1;
                 [[maybe_unused]] const ssize_t written = write(readyWrite, &byte, 1);
             });
@@ -307,7 +266,7 @@ private:
 
     const WorkerOptions& options_;
     const Worker& worker_;
-    Descriptor reserved_;
+    Descriptor listening_;
     Descriptor signals_;
     Descriptor readyRead_;
     Descriptor readyWrite_;

@@ -10,9 +10,10 @@
 // together. Any worker answers any request, as any host does, because sessions live in the
 // database.
 //
-// Every worker listens on the host's port with SO_REUSEPORT and the kernel spreads connections
-// over them. The supervisor holds the port without listening on it, so that a port of 0 names one
-// port for all workers and a replaced worker gets the same one back; it starts the workers,
+// The supervisor opens the host's one listening socket, shared by no other process (a port already
+// taken ends the host at once with the reason), and every worker accepts on its inherited copy, so
+// that a port of 0 names one port for all workers and a replaced worker gets the same one back;
+// nothing outside the host can join the port. It starts the workers,
 // replaces one that ends while the host runs, and on SIGTERM or SIGINT stops them all. Its death,
 // however it dies, kills them (the parent-death signal), so a killed host leaves no worker behind.
 namespace QuellmarkBackend {
@@ -23,9 +24,10 @@ struct WorkerOptions {
     int Count = 2;
 };
 
-// Run in each worker's process: serves on `port` and calls `ready` once listening; answers the
-// worker's exit status when stopped (SIGTERM, which a worker takes on a thread of its own).
-using Worker = std::function<int(int port, const std::function<void()>& ready)>;
+// Run in each worker's process: serves on the listening socket (its port `port`) and calls `ready`
+// once listening; answers the worker's exit status when stopped (SIGTERM, which a worker takes on a
+// thread of its own).
+using Worker = std::function<int(int listening, int port, const std::function<void()>& ready)>;
 
 // Starts the workers and supervises them until a stop signal has ended all of them. Calls
 // `listening(port)` once every worker listens. The status: 0 when every worker ended cleanly on the

@@ -116,6 +116,9 @@ struct Options {
     double sessionHours = 24;
     std::size_t maxRequestBytes = std::size_t{1} * 1024 * 1024;
     double requestTimeoutSeconds = 10;
+    double headerTimeoutSeconds = 5;
+    double bodyTimeoutSeconds = 10;
+    double idleTimeoutSeconds = 5;
     // 0 until parsed: the database's default.
     int workers = 0;
 };
@@ -131,13 +134,22 @@ int DefaultPostgresWorkers() {
 void Usage() {
     std::cerr << "usage: quellmark-backend --database URL|FILE [--listen HOST:PORT] [--seed DIR]\n"
                  "                         [--title-id ID] [--session-hours H] [--max-request-bytes N]\n"
-                 "                         [--request-timeout S] [--workers N]\n"
+                 "                         [--request-timeout S] [--header-timeout S] [--body-timeout S]\n"
+                 "                         [--idle-timeout S] [--workers N]\n"
                  "  --database   a PostgreSQL connection string (postgresql://...) or a SQLite file\n"
                  "  --listen     default 127.0.0.1:8470; port 0 takes a free one\n"
                  "  --workers    worker processes on the port; over PostgreSQL default one per core up to 8,\n"
                  "               over a SQLite file (one writer) always 1\n"
                  "  --seed       title data, catalog and currencies (default: the game's assets/backend)\n"
                  "The server interface needs the key in " << Backend::DeveloperSecretKeyVariable << ".\n";
+}
+
+double Seconds(const std::string& option, const std::string& text) {
+    const double seconds = std::stod(text);
+    if (!(seconds > 0 && seconds <= 3600)) {
+        throw std::invalid_argument(option + " takes a number of seconds above 0, up to 3600");
+    }
+    return seconds;
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -170,7 +182,13 @@ bool Parse(int argc, char** argv, Options& options) {
             } else if (arg == "--max-request-bytes") {
                 options.maxRequestBytes = std::stoul(value());
             } else if (arg == "--request-timeout") {
-                options.requestTimeoutSeconds = std::stod(value());
+                options.requestTimeoutSeconds = Seconds(arg, value());
+            } else if (arg == "--header-timeout") {
+                options.headerTimeoutSeconds = Seconds(arg, value());
+            } else if (arg == "--body-timeout") {
+                options.bodyTimeoutSeconds = Seconds(arg, value());
+            } else if (arg == "--idle-timeout") {
+                options.idleTimeoutSeconds = Seconds(arg, value());
             } else if (arg == "--workers") {
                 options.workers = std::stoi(value());
                 if (options.workers < 1 || options.workers > MaxWorkers) {
@@ -223,7 +241,7 @@ Backend::EmulatorSettings SettingsFor(const Options& options) {
 
 // Serves on `port` until a stop signal, with an emulator over a database connection of its own;
 // `seed` first replaces the title data, catalog and currencies with the seed folder's.
-int Serve(const Options& options, int port, bool seed, const std::function<void(int)>& listening) {
+int Serve(const Options& options, int listeningSocket, int port, bool seed, const std::function<void(int)>& listening) {
     StopSignals stopSignals;
     auto logger = Korvel::Services::Engine::KorvelLogger::Create();
     try {
@@ -236,6 +254,10 @@ int Serve(const Options& options, int port, bool seed, const std::function<void(
         Backend::BackendHostOptions hostOptions;
         hostOptions.Host = options.host;
         hostOptions.Port = port;
+        hostOptions.ListeningSocket = listeningSocket;
+        hostOptions.HeaderTimeout = Platform::TimeSpan::FromSeconds(options.headerTimeoutSeconds);
+        hostOptions.BodyTimeout = Platform::TimeSpan::FromSeconds(options.bodyTimeoutSeconds);
+        hostOptions.IdleTimeout = Platform::TimeSpan::FromSeconds(options.idleTimeoutSeconds);
         hostOptions.MaxRequestBytes = options.maxRequestBytes;
         hostOptions.RequestTimeout = Platform::TimeSpan::FromSeconds(options.requestTimeoutSeconds);
         Backend::BackendHttpHost host(emulator, hostOptions);
@@ -268,7 +290,7 @@ int main(int argc, char** argv) {
         std::cout << "quellmark-backend listening on http://" << options.host << ":" << port << std::endl;
     };
     if (options.workers == 1) {
-        return Serve(options, options.port, true, announce);
+        return Serve(options, -1, options.port, true, announce);
     }
     try {
         // Schema and seed once for all workers, on a connection closed before the first fork: a
@@ -279,8 +301,8 @@ int main(int argc, char** argv) {
         QuellmarkBackend::WorkerOptions workers{options.host, options.port, options.workers};
         return QuellmarkBackend::SuperviseWorkers(
             workers,
-            [&options](int port, const std::function<void()>& ready) {
-                return Serve(options, port, false, [&ready](int) { ready(); });
+            [&options](int listening, int port, const std::function<void()>& ready) {
+                return Serve(options, listening, port, false, [&ready](int) { ready(); });
             },
             announce);
     } catch (const std::exception& error) {

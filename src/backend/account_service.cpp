@@ -366,7 +366,25 @@ ResultTask<Models::DataVersionModel> AccountService::RequestCreateNewPlayerData(
     Sdk::OrderedMap<std::string> data;
     data[accountModel.Id().Value()] = PlayerRecordFormat::ToEntryValue(accountModel);
     data[analyticsModel.Id().Value()] = PlayerRecordFormat::ToEntryValue(analyticsModel);
-    return RequestUpsertPlayerReadOnlyData(std::move(data), std::move(ct));
+    if (IsBackend()) {
+        // The read-only records are the server's once made: a player who has an account record
+        // cannot send a new one.
+        Sdk::GetUserDataRequest existing;
+        existing.PlayFabId = PlayFabId();
+        existing.Keys = std::vector<std::string>{accountModel.Id().Value()};
+        Sdk::BackendResult<Sdk::GetUserDataResult> found =
+            co_await PlayerDataServerAPI::GetUserReadOnlyData(std::move(existing), ct, CallerServer());
+        if (!found.IsSuccess()) {
+            co_return Result<Models::DataVersionModel>::Failure(found.Error->ErrorMessage, ResultKeys::ConnectionFailed,
+                                                                Shared::ResultType::GenericError);
+        }
+        if (!found.Payload.Data.empty()) {
+            co_return Result<Models::DataVersionModel>::Failure("The player's account records exist already",
+                                                                ResultKeys::InvalidAction,
+                                                                Shared::ResultType::GenericError);
+        }
+    }
+    co_return co_await RequestUpsertPlayerReadOnlyData(std::move(data), std::move(ct));
 }
 
 ResultTask<Models::DataVersionModel> AccountService::RequestUpsertPlayerReadOnlyData(

@@ -5,6 +5,7 @@
 #include "foundation/task_extension.h"
 #include "monetization/analytics_event.h"
 #include "monetization/i_analytics_aggregation_service.h"
+#include "platform/runtime/guid.h"
 #include "services/backend_operation.h"
 #include "services/result_task.h"
 #include "services/service_extensions.h"
@@ -154,6 +155,8 @@ ResultTask<Models::PurchaseRewardDTO> InventoryService::RequestPurchaseProductWi
     request.ItemId = product.Model.ID.Value();
     request.VirtualCurrency = product.Model.Cost.ID.Value();
     request.Price = product.Model.Cost.Amount;
+    // One id for every attempt of this tap: a retry after a lost answer is not a second purchase.
+    request.RequestId = Platform::Guid::NewGuid().ToString();
     ResultTask<Models::PurchaseRewardDTO> purchase =
         PurchaseProductWithInGameResourceClientAPI::PurchaseProductWithInGameResourceWithClientAPI(
             std::move(request), product.Model, ct, Logger());
@@ -239,6 +242,14 @@ ResultTask<Models::InventoryItemModel> InventoryService::RequestConsumeItem(Mode
     Sdk::ConsumeItemRequest request;
     request.ItemInstanceId = item.ID.Value();
     request.ConsumeCount = 1;
+    request.RequestId = Platform::Guid::NewGuid().ToString();
+    if (IsBackend()) {
+        // Only ever the calling player's own instance.
+        request.PlayFabId = CallerPlayFabId();
+        return WithCancel(ConsumeItemServerAPI::ConsumeItemWithServerAPI(std::move(request), std::move(item), ct,
+                                                                        Logger(), CallerServer()),
+                          ct, Platform::String("RequestConsumeItem"));
+    }
     return WithCancel(
         ConsumeItemClientAPI::ConsumeItemWithClientAPI(std::move(request), std::move(item), ct, Logger()), ct,
         Platform::String("RequestConsumeItem"));
@@ -275,6 +286,14 @@ ResultTask<Models::InventoryDTO> InventoryService::GetInventory(Platform::Cancel
 }
 
 ResultTask<Models::InventoryDTO> InventoryService::RequestGetInventory(Platform::CancellationToken ct) {
+    // A backend holds no client interface: it reads the calling player's inventory as the server.
+    if (IsBackend()) {
+        Sdk::GetUserInventoryRequest request;
+        request.PlayFabId = CallerPlayFabId();
+        return WithCancel(GetInventoryServerAPI::GetInventoryWithServerAPI(std::move(request), ct, Logger(),
+                                                                          CallerServer()),
+                          ct, Platform::String("RequestGetInventory"));
+    }
     return WithCancel(
         GetInventoryClientAPI::GetInventoryWithClientAPI(Sdk::GetUserInventoryRequest{}, ct, Logger()), ct,
         Platform::String("RequestGetInventory"));

@@ -80,6 +80,9 @@ TEST_F(CallerIdentityTest, EveryCloudCallOfTheSecondPlayerLeavesTheFirstPlayersR
     Korvel::Models::AnalyticsModel analytics;
     analytics.PlayerAnalyticsId = "second-analytics";
     AccountModel account = second.local->GetSingleton<AccountModel>("test");
+    // The account records are made only where there are none.
+    auto cleared = On(second, [&] { return second.accounts->ResetCurrentPlayer(ct); });
+    EXPECT_FALSE(cleared.IsError()) << cleared.DeveloperErrorMessage.Value();
     auto created = On(second, [&] { return second.accounts->CreateNewPlayerData(account, analytics, ct); });
     EXPECT_FALSE(created.IsError()) << created.DeveloperErrorMessage.Value();
     auto synchronized = On(second, [&] { return second.accounts->SynchronizeAllData(ct); });

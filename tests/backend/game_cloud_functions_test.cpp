@@ -72,6 +72,25 @@ TEST_F(GameCloudFunctionsTest, NewPlayerIsCreatedAndSynchronisedByTheBackendAndS
     EXPECT_TRUE(emulator->CallLog().empty());
 }
 
+// The account records are read-only to the player: made once by the backend at creation, never
+// sent again by the game.
+TEST_F(GameCloudFunctionsTest, APlayerCannotRewriteTheirReadOnlyAccountRecords) {
+    auto service = Accounts();
+    ASSERT_FALSE(Login(*service, "player-a").IsError());
+    const auto before = Store(BackendEmulator::ReadOnlyDataStore);
+    ASSERT_EQ(before.count("AccountModel"), 1u);
+    logger->SilenceContaining("exist already");
+    logger->SilenceContaining("CreateNewPlayerData");
+
+    AccountModel forged = local->GetSingleton<AccountModel>("test");
+    forged.PlayerId = "someone-else";
+    auto rewritten = Completed(service->CreateNewPlayerData(forged, local->GetSingleton<AnalyticsModel>("test"), ct));
+    EXPECT_TRUE(rewritten.IsError());
+    const auto after = Store(BackendEmulator::ReadOnlyDataStore);
+    EXPECT_EQ(after.at("AccountModel").Value, before.at("AccountModel").Value);
+    EXPECT_EQ(Version(BackendEmulator::ReadOnlyDataStore), 1u) << "written once, at creation";
+}
+
 TEST_F(GameCloudFunctionsTest, ResetRunsEachHalfOnceOnTheBackendAndDeletesOnTheDevice) {
     auto service = Accounts();
     ASSERT_FALSE(Login(*service, "player-a").IsError());
@@ -124,6 +143,44 @@ TEST_F(GameCloudFunctionsTest, InventoryOperationsRunOnTheBackend) {
     ASSERT_NE(gems, resources.end());
     EXPECT_EQ(gems->Amount, 30);
     EXPECT_EQ(local->Get<Korvel::Models::ResourceModel>("HC", "test").Amount, 30);
+}
+
+// A free reward is the player's once per the period the backend's catalog gives it, however often
+// the game asks: on the backend's clock, not the device's.
+TEST_F(GameCloudFunctionsTest, AFreeRewardIsGrantedOncePerItsPeriod) {
+    SeedData seed = DefaultSeed();
+    CatalogItem free;
+    free.ItemId = "FreeGems";
+    free.Bundle = CatalogItemBundleInfo{std::vector<std::string>{}, OrderedMap<uint32_t>{{"HC", 10}}};
+    free.ClaimPeriodSeconds = 3600;
+    seed.Catalog.push_back(free);
+    emulator->Seed(seed);
+    ASSERT_FALSE(Login(*Accounts(), "player-a").IsError());
+    InventoryService inventory(dependencies, Cloud("1.0.0"), backendDatabase, sdk.CloudScript);
+    logger->SilenceContaining("FreeGems");
+    logger->SilenceContaining("ClaimReward");
+    auto gems = [&] { return emulator->GetUserInventory(StaticPlayer().PlayFabId).Payload.VirtualCurrency.at("HC"); };
+    const int before = gems();
+
+    struct Step {
+        const char* name;
+        Platform::TimeSpan wait;
+        bool granted;
+    };
+    const Step steps[] = {{"first claim", {}, true},
+                          {"again at once", {}, false},
+                          {"again within the period", Platform::TimeSpan::FromMinutes(59), false},
+                          {"once the period is over", Platform::TimeSpan::FromMinutes(1), true},
+                          {"again at once after that", {}, false}};
+    int grants = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        clock.Advance(step.wait);
+        auto claimed = Completed(inventory.ClaimReward("FreeGems", ct));
+        EXPECT_EQ(!claimed.IsError(), step.granted);
+        grants += step.granted ? 1 : 0;
+        EXPECT_EQ(gems(), before + 10 * grants);
+    }
 }
 
 // Operations that act beyond the caller's own player stay developer tools of the server interface.

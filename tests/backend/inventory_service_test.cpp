@@ -4,6 +4,7 @@
 #include "backend/inventory_service.h"
 #include "data/store_models.h"
 #include "support/backend_fixture.h"
+#include "support/lost_answer_client.h"
 
 namespace {
 
@@ -79,6 +80,29 @@ TEST_F(InventoryServiceTest, PurchaseForOneHundredOfTwoHundredFiftyLeavesOneHund
                                         "ResourceSpent ResourceId=SC Amount=100 SpendTarget=Purchase",
                                         "ResourceGained ResourceId=HC Amount=5 GainedSource=Purchase"}));
     EXPECT_EQ(emulator->CallCount("GetCatalogItems"), 0) << "the start-up's cached catalog serves the lookup";
+}
+
+// The backend bought, but its answer was lost: the game's retry of the connection error carries the
+// tap's request id, so it is answered with that purchase instead of buying again.
+TEST_F(InventoryServiceTest, ARetriedPurchaseWhoseAnswerWasLostBuysOnce) {
+    auto lossy = std::make_shared<Testing::LostAnswerClient>(sdk.Client);
+    sdk.Client = lossy;
+    lossy->LoseNext("PurchaseItem", 2);
+    auto bought = Completed(service->PurchaseProductWithInGameResource("SC100", ct));
+    ASSERT_FALSE(bought.IsError()) << bought.DeveloperErrorMessage.Value();
+    EXPECT_EQ(BackendBalance("SC"), 150);
+    EXPECT_EQ(Balance("SC"), 150);
+    EXPECT_EQ(emulator->GetUserInventory(StaticPlayer().PlayFabId).Payload.Inventory.size(), 1u);
+    const auto ids = lossy->RequestIds();
+    ASSERT_EQ(ids.size(), 3u) << "the first attempt and its two retries";
+    EXPECT_FALSE(ids[0].empty());
+    EXPECT_EQ(ids[1], ids[0]);
+    EXPECT_EQ(ids[2], ids[0]);
+
+    // The next tap is a purchase of its own.
+    ASSERT_FALSE(Completed(service->PurchaseProductWithInGameResource("SC100", ct)).IsError());
+    EXPECT_EQ(BackendBalance("SC"), 50);
+    EXPECT_NE(lossy->RequestIds().back(), ids[0]);
 }
 
 TEST_F(InventoryServiceTest, PurchaseFailures) {

@@ -131,6 +131,12 @@ TEST_F(BackendHostTest, MalformedOversizedAndUnknownRequestsAreRefusedInTheSdkSh
         {"over the size limit", "/Client/UpdateUserData", std::string(2 * 1024 * 1024, ' '), 413,
          ErrorCode::InvalidParams},
         {"unknown call", "/Client/DropAllTables", "{}", 404, ErrorCode::InvalidParams},
+        {"a number past its member's range", "/Client/PurchaseItem",
+         R"({"ItemId": "CoinProduct1", "VirtualCurrency": "HC", "Price": 4294967306})", 400, ErrorCode::InvalidParams},
+        {"a negative count", "/Client/ConsumeItem", R"({"ItemInstanceId": "x", "ConsumeCount": -4294967295})", 400,
+         ErrorCode::InvalidParams},
+        {"a NUL inside a text", "/Client/LoginWithCustomID",
+         R"({"TitleId": "Quellmark", "CustomId": "nul\u0000x", "CreateAccount": true})", 400, ErrorCode::InvalidParams},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,6 +51,14 @@ std::string ReadLine(int descriptor, std::chrono::milliseconds limit) {
 }  // namespace
 
 BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<std::string> extraArguments) {
+    Start(database, std::move(extraArguments), true);
+}
+
+BackendHostProcess::BackendHostProcess(MayFail, const std::string& database, std::vector<std::string> extraArguments) {
+    Start(database, std::move(extraArguments), false);
+}
+
+void BackendHostProcess::Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen) {
     static int counter = 0;
     errorFile_ = "/tmp/korvel-host-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".err";
     int output[2];
@@ -106,6 +114,9 @@ BackendHostProcess::BackendHostProcess(const std::string& database, std::vector<
     close(output[0]);
     const auto at = line.rfind(':');
     if (line.find("listening on http://") == std::string::npos || at == std::string::npos) {
+        if (!mustListen) {
+            return;
+        }
         ADD_FAILURE() << "the backend host did not listen: " << ErrorOutput();
         Signal(SIGKILL);
         return;

@@ -23,6 +23,11 @@ public:
     // Starts the host over `database` with the host credential in its environment and waits until it
     // listens; fails the test (and answers an object that is not running) when it does not.
     explicit BackendHostProcess(const std::string& database, std::vector<std::string> extraArguments = {});
+    // A host expected not to start: no failure when it does not listen; Listening() tells, and
+    // Signal gives its exit status once it has ended by itself.
+    struct MayFail {};
+    BackendHostProcess(MayFail, const std::string& database, std::vector<std::string> extraArguments);
+    bool Listening() const { return port_ > 0; }
     ~BackendHostProcess();
     BackendHostProcess(const BackendHostProcess&) = delete;
     BackendHostProcess& operator=(const BackendHostProcess&) = delete;
@@ -40,6 +45,8 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    void Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen);
+
     pid_t pid_ = -1;
     int port_ = 0;
     std::string address_;

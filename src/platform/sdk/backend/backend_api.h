@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -203,6 +204,9 @@ struct CatalogItem {
     std::optional<OrderedMap<uint32_t>> VirtualCurrencyPrices;
     std::optional<CatalogItemBundleInfo> Bundle;
     std::optional<CatalogItemConsumableInfo> Consumable;
+    // The backend's own setting, never sent to clients: a reward granted at most once per this
+    // many seconds to a player.
+    std::optional<uint32_t> ClaimPeriodSeconds = {};
 };
 
 struct GetCatalogItemsRequest {
@@ -223,10 +227,15 @@ struct GetUserInventoryResult {
     OrderedMap<VirtualCurrencyRechargeTime> VirtualCurrencyRechargeTimes;
 };
 
+// A call that changes the player's holdings may carry a request id (up to 64 characters), the same
+// on every attempt of one tap: the backend applies it once and answers a repeat with the first answer.
+inline constexpr std::size_t MaxRequestIdLength = 64;
+
 struct PurchaseItemRequest {
     std::string ItemId;
     std::string VirtualCurrency;
     int32_t Price = 0;
+    std::string RequestId = {};
 };
 struct PurchaseItemResult {
     // The bundle's own instance first, then its contents.
@@ -238,6 +247,7 @@ struct ConsumeItemRequest {
     std::string PlayFabId;
     std::string ItemInstanceId;
     int32_t ConsumeCount = 0;
+    std::string RequestId = {};
 };
 struct ConsumeItemResult {
     std::string ItemInstanceId;

@@ -14,7 +14,9 @@
 #include <set>
 #include <thread>
 
+#include "platform/engine/engine_log.h"
 #include "platform/runtime/exception.h"
+#include "platform/sdk/backend/backend_wire.h"
 #include "platform/sdk/backend/postgres_store.h"
 
 namespace Platform::Sdk::Backend {
@@ -103,6 +105,9 @@ Json CatalogItemToJson(const CatalogItem& item) {
         }
         json["Consumable"] = consumable;
     }
+    if (item.ClaimPeriodSeconds) {
+        json["ClaimPeriodSeconds"] = *item.ClaimPeriodSeconds;
+    }
     return json;
 }
 
@@ -132,6 +137,9 @@ CatalogItem CatalogItemFromJson(const Json& json) {
         if (json["Consumable"].contains("UsageCount")) {
             item.Consumable->UsageCount = json["Consumable"]["UsageCount"].get<uint32_t>();
         }
+    }
+    if (json.contains("ClaimPeriodSeconds")) {
+        item.ClaimPeriodSeconds = json["ClaimPeriodSeconds"].get<uint32_t>();
     }
     return item;
 }
@@ -179,7 +187,12 @@ void BackendEmulator::BackOff(int attempt) {
         random.seed(std::random_device{}());
         seededIn = ::getpid();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % (100 * std::min(attempt, 10) + 1)));
+    const unsigned limit = 100u << std::min(attempt, 8);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (limit + 1)));
+}
+
+void BackendEmulator::LogInternalError(const std::string& detail) {
+    EngineLog::Error("Backend call failed: " + detail);
 }
 
 DataFileLock::DataFileLock(const std::filesystem::path& databaseFile) {
@@ -256,6 +269,14 @@ CREATE TABLE IF NOT EXISTS item_instances(
     item_id TEXT NOT NULL, remaining_uses INTEGER, bundle_contents TEXT, bundle_parent TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS receipts(
     order_id TEXT PRIMARY KEY, player TEXT NOT NULL, item_id TEXT NOT NULL, fulfillment TEXT NOT NULL);
+)sql",
+                 R"sql(
+CREATE TABLE call_answers(
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, request_id TEXT NOT NULL,
+    api TEXT NOT NULL, answer TEXT NOT NULL, created INTEGER NOT NULL, PRIMARY KEY(player, request_id));
+CREATE TABLE reward_claims(
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, item_id TEXT NOT NULL,
+    claimed INTEGER NOT NULL, PRIMARY KEY(player, item_id));
 )sql"});
 }
 
@@ -700,9 +721,55 @@ BackendResult<GetUserInventoryResult> BackendEmulator::GetUserInventory(const st
     return BackendResult<GetUserInventoryResult>::Success(std::move(result));
 }
 
+template <typename T>
+std::optional<BackendResult<T>> BackendEmulator::RecordedAnswer(const std::string& playFabId,
+                                                                const std::string& requestId, const char* api) {
+    if (requestId.empty()) {
+        return std::nullopt;
+    }
+    if (requestId.size() > MaxRequestIdLength) {
+        return Refuse<T>(ErrorCode::InvalidParams, "The request id is longer than " +
+                                                       std::to_string(MaxRequestIdLength) + " characters");
+    }
+    auto& query = db_->Prepare("SELECT api, answer FROM call_answers WHERE player = ? AND request_id = ?");
+    query.Bind(1, playFabId).Bind(2, requestId);
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    if (query.Text(0) != api) {
+        return Refuse<T>(ErrorCode::InvalidParams, "The request id belongs to another call");
+    }
+    return BackendResult<T>::Success(Wire::Decode<T>(Wire::Json::parse(query.Text(1))));
+}
+
+template <typename T>
+void BackendEmulator::RecordAnswer(const std::string& playFabId, const std::string& requestId, const char* api,
+                                   const T& answer) {
+    if (requestId.empty()) {
+        return;
+    }
+    const DateTime now = Now();
+    // A retry comes within minutes; a day is plenty, and keeps the table the size of a day's taps.
+    db_->Prepare("DELETE FROM call_answers WHERE player = ? AND created < ?")
+        .Bind(1, playFabId)
+        .Bind(2, (now - TimeSpan::FromDays(1)).Ticks)
+        .Run();
+    db_->Prepare("INSERT INTO call_answers(player, request_id, api, answer, created) VALUES(?, ?, ?, ?, ?)")
+        .Bind(1, playFabId)
+        .Bind(2, requestId)
+        .Bind(3, api)
+        .Bind(4, Wire::Encode(answer).dump())
+        .Bind(5, now.Ticks)
+        .Run();
+}
+
 BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::string& playFabId,
                                                                 const PurchaseItemRequest& request) {
     BackendStore::Transaction transaction(*db_);
+    if (auto earlier = RecordedAnswer<PurchaseItemResult>(playFabId, request.RequestId, "PurchaseItem")) {
+        transaction.Commit();
+        return *earlier;
+    }
     auto item = FindCatalogItem(request.ItemId);
     if (!item) {
         return Refuse<PurchaseItemResult>(ErrorCode::ItemNotFound, "Item not found: " + request.ItemId);
@@ -722,13 +789,19 @@ BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::strin
     }
     AddToBalance(playFabId, request.VirtualCurrency, -static_cast<int64_t>(request.Price));
     PurchaseItemResult result{GrantItem(playFabId, *item, "")};
+    RecordAnswer(playFabId, request.RequestId, "PurchaseItem", result);
     transaction.Commit();
     return BackendResult<PurchaseItemResult>::Success(std::move(result));
 }
 
 BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string& playFabId,
-                                                              const std::string& instanceId, int32_t count) {
+                                                              const std::string& instanceId, int32_t count,
+                                                              const std::string& requestId) {
     BackendStore::Transaction transaction(*db_);
+    if (auto earlier = RecordedAnswer<ConsumeItemResult>(playFabId, requestId, "ConsumeItem")) {
+        transaction.Commit();
+        return *earlier;
+    }
     auto& query =
         db_->Prepare("SELECT remaining_uses FROM item_instances WHERE instance_id = ? AND player = ?");
     query.Bind(1, instanceId).Bind(2, playFabId);
@@ -747,8 +820,10 @@ BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string&
             .Bind(2, instanceId)
             .Run();
     }
+    const ConsumeItemResult result{instanceId, remaining};
+    RecordAnswer(playFabId, requestId, "ConsumeItem", result);
     transaction.Commit();
-    return BackendResult<ConsumeItemResult>::Success(ConsumeItemResult{instanceId, remaining});
+    return BackendResult<ConsumeItemResult>::Success(result);
 }
 
 BackendResult<DeletePlayerResult> BackendEmulator::DeletePlayer(const std::string& playFabId) {
@@ -768,8 +843,29 @@ BackendResult<GrantItemsToUserResult> BackendEmulator::GrantItemsToUser(
         return Refuse<GrantItemsToUserResult>(ErrorCode::AccountNotFound, "User not found");
     }
     GrantItemsToUserResult result;
+    const DateTime now = Now();
     for (const auto& itemId : request.ItemIds) {
         auto item = FindCatalogItem(itemId);
+        // A reward with a period is the player's once per period, however often it is asked for;
+        // the claim and the grant commit together.
+        if (item && item->ClaimPeriodSeconds) {
+            auto& last = db_->Prepare("SELECT claimed FROM reward_claims WHERE player = ? AND item_id = ?");
+            last.Bind(1, request.PlayFabId).Bind(2, itemId);
+            const TimeSpan period = TimeSpan::FromSeconds(static_cast<double>(*item->ClaimPeriodSeconds));
+            if (last.Step() && now < DateTime(last.Int(0), DateTimeKind::Utc) + period) {
+                return Refuse<GrantItemsToUserResult>(
+                    ErrorCode::InvalidParams,
+                    itemId + " was claimed already; it can be claimed again from " +
+                        (DateTime(last.Int(0), DateTimeKind::Utc) + period).ToString("MM/dd/yyyy HH:mm:ss") + " UTC");
+            }
+            db_->Prepare(
+                   "INSERT INTO reward_claims(player, item_id, claimed) VALUES(?, ?, ?) "
+                   "ON CONFLICT(player, item_id) DO UPDATE SET claimed = excluded.claimed")
+                .Bind(1, request.PlayFabId)
+                .Bind(2, itemId)
+                .Bind(3, now.Ticks)
+                .Run();
+        }
         if (!item) {
             GrantedItemInstance failed;
             failed.ItemId = itemId;

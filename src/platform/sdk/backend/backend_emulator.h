@@ -123,7 +123,7 @@ public:
     BackendResult<PurchaseItemResult> PurchaseItem(const std::string& playFabId,
                                                    const PurchaseItemRequest& request);
     BackendResult<ConsumeItemResult> ConsumeItem(const std::string& playFabId, const std::string& instanceId,
-                                                 int32_t count);
+                                                 int32_t count, const std::string& requestId = {});
     BackendResult<DeletePlayerResult> DeletePlayer(const std::string& playFabId);
     BackendResult<GrantItemsToUserResult> GrantItemsToUser(const GrantItemsToUserRequest& request);
     BackendResult<ModifyUserVirtualCurrencyResult> AddUserVirtualCurrency(
@@ -149,35 +149,45 @@ public:
         if (fault.Code) {
             co_return BackendResult<T>::Failure(*fault.Code, "Injected fault for " + api);
         }
-        BackendResult<T> answer = Guarded<T>(work);
+        BackendResult<T> answer = Guarded<T>(work, db_->CallDeadline());
         // No read of this call stays open past it.
         db_->RewindAll();
         co_return answer;
     }
 
-    // An error inside the work (its transaction already rolled back) answers InternalServerError, a
-    // database out of reach ConnectionError; work that met a concurrent writer runs again.
+    // An error inside the work (its transaction already rolled back) answers InternalServerError
+    // with a generic text, the detail logged on the backend's side; a database out of reach or a
+    // deadline passed ConnectionError. Work that met a concurrent writer runs again: until the
+    // call's deadline when it has one, else up to MaxAttempts times.
     template <typename T, typename Work>
-    static BackendResult<T> Guarded(Work& work) {
+    static BackendResult<T> Guarded(Work& work, const BackendStore::Deadline& deadline = std::nullopt) {
         for (int attempt = 1;; ++attempt) {
             try {
                 return work();
             } catch (const StoreConflict&) {
-                if (attempt >= MaxAttempts) {
-                    return BackendResult<T>::Failure(ErrorCode::InternalServerError,
-                                                     "The call met too many concurrent writes; try again");
+                const bool late = deadline ? std::chrono::steady_clock::now() >= *deadline : attempt >= MaxAttempts;
+                if (late) {
+                    return BackendResult<T>::Failure(ErrorCode::ConnectionError, TimedOutMessage);
                 }
                 BackOff(attempt);
+            } catch (const StoreTimeout&) {
+                return BackendResult<T>::Failure(ErrorCode::ConnectionError, TimedOutMessage);
             } catch (const StoreUnavailable&) {
                 // The database's own words (its address among them) stay on the backend's side.
                 return BackendResult<T>::Failure(ErrorCode::ConnectionError, "The backend's database cannot be reached");
             } catch (const std::exception& error) {
-                return BackendResult<T>::Failure(ErrorCode::InternalServerError, error.what());
+                LogInternalError(error.what());
+                return BackendResult<T>::Failure(ErrorCode::InternalServerError, InternalErrorMessage);
             }
         }
     }
+    static constexpr const char* TimedOutMessage = "The backend did not answer in time";
+    static constexpr const char* InternalErrorMessage = "The backend could not complete the call";
+    // The detail of an internal error, for the backend's log only.
+    static void LogInternalError(const std::string& detail);
     static constexpr int MaxAttempts = 30;
-    // A short random pause, so that writers that collided do not collide again.
+    // A short random pause, growing with the attempts, so that writers that collided do not
+    // collide again.
     static void BackOff(int attempt);
 
     std::optional<CloudFunction> FindFunction(const std::string& name) const;
@@ -192,6 +202,13 @@ private:
     Fault TakeFault(const std::string& api);
 
     bool PlayerExists(const std::string& playFabId);
+    // Inside the call's transaction: the first answer of an earlier call with the player's request
+    // id, and the record of this one's. Concurrent repeats collide on the key and run again.
+    template <typename T>
+    std::optional<BackendResult<T>> RecordedAnswer(const std::string& playFabId, const std::string& requestId,
+                                                   const char* api);
+    template <typename T>
+    void RecordAnswer(const std::string& playFabId, const std::string& requestId, const char* api, const T& answer);
     uint32_t StoreVersion(const std::string& playFabId, int store);
     OrderedMap<UserDataRecord> ReadStore(const std::string& playFabId, int store,
                                          const std::optional<std::vector<std::string>>& keys,

@@ -103,7 +103,7 @@ public:
         // The client consumes only its own instances, whatever player the request names.
         return AsPlayer<ConsumeItemResult>(
             "ConsumeItem", ct, [request](BackendEmulator& emulator, const std::string& self) {
-                return emulator.ConsumeItem(self, request.ItemInstanceId, request.ConsumeCount);
+                return emulator.ConsumeItem(self, request.ItemInstanceId, request.ConsumeCount, request.RequestId);
             });
     }
 
@@ -220,7 +220,8 @@ public:
     }
     Answer<ConsumeItemResult> ConsumeItem(ConsumeItemRequest request, CancellationToken ct) override {
         return Authorised<ConsumeItemResult>("Server.ConsumeItem", ct, [request](BackendEmulator& emulator) {
-            return emulator.ConsumeItem(request.PlayFabId, request.ItemInstanceId, request.ConsumeCount);
+            return emulator.ConsumeItem(request.PlayFabId, request.ItemInstanceId, request.ConsumeCount,
+                                        request.RequestId);
         });
     }
     Answer<GetCatalogItemsResult> GetCatalogItems(GetCatalogItemsRequest, CancellationToken ct) override {

@@ -36,6 +36,16 @@ CREATE TABLE item_instances(
 CREATE INDEX item_instances_by_player ON item_instances(player, rowid);
 CREATE TABLE receipts(
     order_id TEXT PRIMARY KEY, player TEXT NOT NULL, item_id TEXT NOT NULL, fulfillment TEXT NOT NULL);
+)sql",
+            // The first answer of each call made with a request id, kept for a day; the last claim of each
+            // reward that has a period.
+            R"sql(
+CREATE TABLE call_answers(
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, request_id TEXT NOT NULL,
+    api TEXT NOT NULL, answer TEXT NOT NULL, created BIGINT NOT NULL, PRIMARY KEY(player, request_id));
+CREATE TABLE reward_claims(
+    player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, item_id TEXT NOT NULL,
+    claimed BIGINT NOT NULL, PRIMARY KEY(player, item_id));
 )sql"};
 }
 

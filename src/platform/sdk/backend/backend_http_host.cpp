@@ -1,7 +1,11 @@
 #include "platform/sdk/backend/backend_http_host.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -20,6 +24,15 @@ struct BackendHttpHost::Reply {
     bool done = false;
     int status = 0;
     std::string body;
+    // Queued until the host's thread starts the call or its waiter gives it up; whichever comes
+    // first decides, so a call given up never runs.
+    enum class Fate { Queued, Started, GivenUp };
+    std::atomic<Fate> fate{Fate::Queued};
+
+    bool Claim(Fate to) {
+        Fate queued = Fate::Queued;
+        return fate.compare_exchange_strong(queued, to);
+    }
 
     void Set(int code, std::string text) {
         {
@@ -62,6 +75,27 @@ Task<> Deliver(Task<BackendResult<T>> call, ReplyPtr reply, [[maybe_unused]] Kee
     }
 }
 
+bool HoldsNul(const Json& json) {
+    if (json.is_string()) {
+        return json.get_ref<const std::string&>().find('\0') != std::string::npos;
+    }
+    if (json.is_object()) {
+        for (const auto& [key, value] : json.items()) {
+            if (key.find('\0') != std::string::npos || HoldsNul(value)) {
+                return true;
+            }
+        }
+    }
+    if (json.is_array()) {
+        for (const auto& value : json) {
+            if (HoldsNul(value)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The request record of a body; false (and the answer written) when it holds none.
 template <typename Req>
 bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
@@ -69,6 +103,10 @@ bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
     try {
         if (!json.is_object()) {
             throw InvalidOperationException("The request body is not a JSON object");
+        }
+        // The database's text ends at a NUL: a name with one would be stored as another name.
+        if (HoldsNul(json)) {
+            throw InvalidOperationException("The request holds a NUL character in a text");
         }
         request = Wire::Decode<Req>(json);
         return true;
@@ -79,47 +117,77 @@ bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
     }
 }
 
+std::chrono::milliseconds Milliseconds(TimeSpan span) {
+    return std::chrono::milliseconds(std::max<int64_t>(1, span.Ticks / TimeSpan::TicksPerMillisecond));
+}
+
+ConnectionLimits LimitsOf(const BackendHostOptions& options) {
+    ConnectionLimits limits;
+    limits.HeaderTimeout = Milliseconds(options.HeaderTimeout);
+    limits.BodyTimeout = Milliseconds(options.BodyTimeout);
+    limits.IdleTimeout = Milliseconds(options.IdleTimeout);
+    limits.WriteTimeout = Milliseconds(options.RequestTimeout);
+    limits.MaxBodyBytes = options.MaxRequestBytes;
+    limits.MaxConnections = std::max<std::size_t>(2, options.MaxConnections);
+    return limits;
+}
+
 }  // namespace
 
 BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, BackendHostOptions options)
     : emulator_(std::move(emulator)),
       options_(std::move(options)),
-      server_(std::make_unique<httplib::Server>()),
+      server_(std::make_unique<LimitedHttpServer>(LimitsOf(options_))),
       mailbox_(std::make_shared<Mailbox>()) {
-    const std::size_t threads = std::max<std::size_t>(1, options_.WorkerThreads);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_payload_max_length(options_.MaxRequestBytes);
     server_->set_keep_alive_max_count(1000);
-    // The library writes an answer's head and body apart: under Nagle's rule the body waits for
-    // the client's delayed acknowledgement of the head, some 40 ms on every answer.
-    server_->set_tcp_nodelay(true);
-    const auto socketLimit = std::chrono::milliseconds(options_.RequestTimeout.Ticks / TimeSpan::TicksPerMillisecond);
-    server_->set_read_timeout(socketLimit);
-    server_->set_write_timeout(socketLimit);
     server_->set_error_handler([](const httplib::Request&, httplib::Response& out) {
+        if (LimitedHttpServer::CurrentRequestTooLarge()) {
+            out.status = 413;
+            out.body.clear();
+        }
         if (!out.body.empty()) {
             return;
         }
         // A body over the limit, an unknown route: refused in the SDK's shape all the same.
         out.set_content(ErrorBody(ErrorCode::InvalidParams, "HTTP " + std::to_string(out.status)), "application/json");
     });
+    // A compressed body would be inflated past any limit before a handler saw it; the SDK never
+    // sends one.
+    server_->set_pre_routing_handler([](const httplib::Request& in, httplib::Response& out) {
+        const std::string encoding = in.get_header_value("Content-Encoding");
+        if (encoding.empty() || encoding == "identity") {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        LimitedHttpServer::CloseAfterAnswer();
+        out.status = 415;
+        out.set_header("Connection", "close");
+        out.set_content(ErrorBody(ErrorCode::InvalidParams, "Compressed request bodies are not accepted"),
+                        "application/json");
+        return httplib::Server::HandlerResponse::Handled;
+    });
     Route();
 }
 
 BackendHttpHost::~BackendHttpHost() {
     Stop();
-    if (server_->is_running()) {
-        server_->stop();
-    }
+    server_->StopListening();
 }
 
 int BackendHttpHost::Bind() {
-    port_ = options_.Port == 0 ? server_->bind_to_any_port(options_.Host)
-                               : (server_->bind_to_port(options_.Host, options_.Port) ? options_.Port : -1);
-    if (port_ <= 0) {
-        throw InvalidOperationException("The backend host cannot listen on " + options_.Host + ":" +
-                                        std::to_string(options_.Port));
+    if (options_.ListeningSocket >= 0) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(options_.ListeningSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw InvalidOperationException("The backend host was given no listening socket");
+        }
+        port_ = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(address).sin6_port
+                                                    : reinterpret_cast<const sockaddr_in&>(address).sin_port);
+        server_->Adopt(options_.ListeningSocket);
+        return port_;
     }
+    const int listening = OpenListeningSocket(options_.Host, options_.Port, port_);
+    server_->Adopt(listening);
+    ::close(listening);
     return port_;
 }
 
@@ -133,35 +201,43 @@ void BackendHttpHost::Stop() {
 
 std::pair<int, std::string> BackendHttpHost::Dispatch(std::function<void(std::shared_ptr<Reply>)> start) {
     auto reply = std::make_shared<Reply>();
+    const auto deadline = std::chrono::steady_clock::now() + Milliseconds(options_.RequestTimeout);
     {
         std::lock_guard lock(mailbox_->mutex);
         if (mailbox_->stopping) {
             return {503, ErrorBody(ErrorCode::ConnectionError, "The backend host is stopping")};
         }
-        mailbox_->jobs.push_back([start = std::move(start), reply] { start(reply); });
+        mailbox_->jobs.push_back([start = std::move(start), reply, deadline, emulator = emulator_] {
+            if (!reply->Claim(Reply::Fate::Started)) {
+                return;
+            }
+            // The call's statements run under its deadline; what it leaves waiting for a later
+            // frame runs without one.
+            emulator->Connection().SetDeadline(deadline);
+            start(reply);
+            emulator->Connection().SetDeadline(std::nullopt);
+        });
     }
     mailbox_->arrived.notify_one();
     std::unique_lock lock(reply->mutex);
-    const auto limit = std::chrono::microseconds(options_.RequestTimeout.Ticks / 10);
-    if (!reply->ready.wait_for(lock, limit, [&] { return reply->done; })) {
-        return {503, ErrorBody(ErrorCode::ConnectionError, "The backend did not answer in time")};
+    if (reply->ready.wait_until(lock, deadline, [&] { return reply->done; })) {
+        return {reply->status, reply->body};
     }
-    return {reply->status, reply->body};
+    if (reply->Claim(Reply::Fate::GivenUp)) {
+        return {503, ErrorBody(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage)};
+    }
+    // Started in time: its answer is what happened, and the database ends it soon after the
+    // deadline. Only a call waiting for later frames may take longer.
+    if (reply->ready.wait_for(lock, Milliseconds(options_.RequestTimeout), [&] { return reply->done; })) {
+        return {reply->status, reply->body};
+    }
+    return {503, ErrorBody(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage)};
 }
 
 void BackendHttpHost::Run(const std::atomic<bool>* stopRequested) {
     FrameScheduler scheduler(Clock::Current());
     FrameScheduler::Scope scope(scheduler);
-    std::atomic<bool> listenerEnded{false};
-    std::thread listener([this, &listenerEnded] {
-        server_->listen_after_bind();
-        listenerEnded = true;
-    });
-    // The library's stop is lost when it comes before its accept loop runs, and the loop then never
-    // ends: a stop asked for at once waits for the loop, which starts within microseconds.
-    while (!server_->is_running() && !listenerEnded) {
-        std::this_thread::yield();
-    }
+    std::thread listener([this] { server_->Serve(); });
     auto stopAsked = [&] { return stopRequested != nullptr && stopRequested->load(); };
     while (true) {
         std::deque<std::function<void()>> jobs;
@@ -186,7 +262,7 @@ void BackendHttpHost::Run(const std::atomic<bool>* stopRequested) {
         // A host runs for days: the call log is for tests of the emulator, not for it.
         emulator_->ClearCallLog();
     }
-    server_->stop();
+    server_->StopListening();
     listener.join();
 }
 

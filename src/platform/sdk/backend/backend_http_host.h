@@ -9,10 +9,8 @@
 
 #include "platform/runtime/time_span.h"
 #include "platform/sdk/backend/backend_emulator.h"
+#include "platform/sdk/backend/backend_http_connections.h"
 
-namespace httplib {
-class Server;
-}
 
 // The backend served over HTTP: the client interface, cloud functions and server interface of one
 // emulator, whose store many hosts may share. The host keeps nothing between requests but its
@@ -26,12 +24,21 @@ struct BackendHostOptions {
     std::string Host = "127.0.0.1";
     // 0 takes a free port.
     int Port = 8470;
-    // A request body above this is refused with HTTP 413.
+    // A socket already listening (OpenListeningSocket) to serve on instead of opening one: the
+    // workers of one host share their port this way, and only with each other.
+    int ListeningSocket = -1;
+    // A request body above this, however it is framed, is refused with HTTP 413.
     std::size_t MaxRequestBytes = std::size_t{1} * 1024 * 1024;
-    // A call not answered by then answers ConnectionError with HTTP 503; so does one arriving
-    // while the host stops.
+    // A call not started by then answers ConnectionError with HTTP 503 and never runs; one started
+    // is cancelled in the database when it would outlast it. A stopping host answers 503 too.
     TimeSpan RequestTimeout = TimeSpan::FromSeconds(10);
-    std::size_t WorkerThreads = 16;
+    // A request's head from its first byte, its body after the head, and the wait of a kept-alive
+    // connection for its next request.
+    TimeSpan HeaderTimeout = TimeSpan::FromSeconds(5);
+    TimeSpan BodyTimeout = TimeSpan::FromSeconds(10);
+    TimeSpan IdleTimeout = TimeSpan::FromSeconds(5);
+    // Connections served at once; past half of them, answers close their connections.
+    std::size_t MaxConnections = 256;
 };
 
 class BackendHttpHost {
@@ -41,7 +48,8 @@ public:
     BackendHttpHost(const BackendHttpHost&) = delete;
     BackendHttpHost& operator=(const BackendHttpHost&) = delete;
 
-    // Binds the listener; the port it took. InvalidOperationException when it cannot.
+    // Binds the listener (or takes the given one); the port it listens on. InvalidOperationException
+    // with the reason when it cannot.
     int Bind();
     // Serves until Stop (or `stopRequested` turns true), running the calls on this thread.
     void Run(const std::atomic<bool>* stopRequested = nullptr);
@@ -58,7 +66,7 @@ private:
 
     std::shared_ptr<BackendEmulator> emulator_;
     BackendHostOptions options_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<LimitedHttpServer> server_;
     std::shared_ptr<Mailbox> mailbox_;
     int port_ = 0;
 };

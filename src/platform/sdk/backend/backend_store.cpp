@@ -16,6 +16,9 @@ BackendStore::Transaction::~Transaction() {
 void BackendStore::Transaction::Commit() {
     // A row read but not stepped to the end must not outlive the transaction it was read in.
     store_.RewindAll();
+    if (store_.deadline_ && std::chrono::steady_clock::now() >= *store_.deadline_) {
+        throw StoreTimeout("The call's deadline passed before it committed");
+    }
     store_.CommitTransaction();
     done_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,13 @@ namespace Platform::Sdk::Backend {
 
 // A statement that ran into another transaction's writes; running the whole call again succeeds.
 class StoreConflict : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The call's deadline passed: its statement was cancelled or its transaction not committed, so
+// nothing of it happened.
+class StoreTimeout : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -78,6 +86,13 @@ public:
     // The schema version the store is at.
     virtual int SchemaVersion() = 0;
 
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+    // The moment the running call is answered by. Past it no transaction commits and a statement
+    // still waiting (for a lock, say) is cancelled, both with StoreTimeout: a call its caller was
+    // told had failed has not happened.
+    void SetDeadline(Deadline deadline) { deadline_ = deadline; }
+    const Deadline& CallDeadline() const { return deadline_; }
+
     // A write transaction on construction, isolated so that concurrent calls on one player are
     // serialised by the database; rolled back on destruction unless committed.
     class Transaction {
@@ -98,6 +113,8 @@ protected:
     virtual void CommitTransaction() = 0;
     // Never throws.
     virtual void RollbackTransaction() noexcept = 0;
+
+    Deadline deadline_;
 };
 
 // A PostgreSQL connection string ("postgresql://…", "postgres://…" or "key=value …").

@@ -2,6 +2,9 @@
 
 #include "platform/runtime/exception.h"
 
+#include <limits>
+#include <type_traits>
+
 namespace nlohmann {
 
 // An empty value is null on the wire and a null is an empty value.
@@ -56,10 +59,45 @@ void from_json(const Json& json, OrderedMap<V>& map) {
     }
 }
 
+// A whole number that fits the member, never one cut down to fit: 5000000000 is not 705032704.
+template <typename T>
+void ReadNumber(const Json& json, T& member) {
+    const bool whole = json.is_number_integer();
+    const bool fits = whole && (json.is_number_unsigned()
+                                    ? json.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                                    : json.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                          (std::is_unsigned_v<T> || json.get<int64_t>() <=
+                                                                        static_cast<int64_t>(std::numeric_limits<T>::max())));
+    if (!fits) {
+        throw InvalidOperationException("The number " + json.dump() + " is out of range");
+    }
+    member = json.get<T>();
+}
+
+template <typename T>
+void ReadMember(const Json& json, T& member) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        ReadNumber(json, member);
+    } else {
+        json.get_to(member);
+    }
+}
+
+template <typename T>
+void ReadMember(const Json& json, std::optional<T>& member) {
+    if (json.is_null()) {
+        member.reset();
+        return;
+    }
+    T value{};
+    ReadMember(json, value);
+    member = std::move(value);
+}
+
 // Members missing from a body keep their defaults.
 #define KORVEL_WIRE_FROM(member)                                                        \
     if (auto found = nlohmann_json_j.find(#member); found != nlohmann_json_j.end()) { \
-        found->get_to(nlohmann_json_t.member);                                          \
+        ReadMember(*found, nlohmann_json_t.member);                                     \
     }
 #define KORVEL_WIRE(Type, ...)                                                            \
     void to_json(Json& nlohmann_json_j, const Type& nlohmann_json_t) {                   \
@@ -104,9 +142,9 @@ KORVEL_WIRE(GetCatalogItemsRequest, CatalogVersion)
 KORVEL_WIRE(GetCatalogItemsResult, Catalog)
 KORVEL_WIRE(GetUserInventoryRequest, PlayFabId)
 KORVEL_WIRE(GetUserInventoryResult, PlayFabId, Inventory, VirtualCurrency, VirtualCurrencyRechargeTimes)
-KORVEL_WIRE(PurchaseItemRequest, ItemId, VirtualCurrency, Price)
+KORVEL_WIRE(PurchaseItemRequest, ItemId, VirtualCurrency, Price, RequestId)
 KORVEL_WIRE(PurchaseItemResult, Items)
-KORVEL_WIRE(ConsumeItemRequest, PlayFabId, ItemInstanceId, ConsumeCount)
+KORVEL_WIRE(ConsumeItemRequest, PlayFabId, ItemInstanceId, ConsumeCount, RequestId)
 KORVEL_WIRE(ConsumeItemResult, ItemInstanceId, RemainingUses)
 KORVEL_WIRE(DeletePlayerRequest, PlayFabId)
 KORVEL_WIRE_EMPTY(DeletePlayerResult)

@@ -2,6 +2,8 @@
 
 #include <poll.h>
 
+#include <chrono>
+
 #include <pqxx/pqxx>
 
 #include "platform/runtime/exception.h"
@@ -13,6 +15,11 @@ namespace {
 bool IsConflict(const std::string& state) {
     // Serialisation failure, deadlock, and a unique key another transaction took first.
     return state == "40001" || state == "40P01" || state == "23505";
+}
+
+bool IsTimeout(const std::string& state) {
+    // A statement cancelled by its time-out, a lock not granted in time.
+    return state == "57014" || state == "55P03";
 }
 
 bool IsConnectionLoss(const std::string& state) {
@@ -162,7 +169,11 @@ pqxx::nontransaction& PostgresStore::Session() {
         prepared_.clear();
         try {
             link_ = std::make_unique<Link>(connectionString_);
-            link_->session.exec("SET client_min_messages = warning");
+            // A sequential scan locks a whole table against serialisable writers: on tables still
+            // small, every player's write would then collide with every other's. Index scans lock
+            // only the pages a player's rows are on.
+            link_->session.exec(
+                "SET client_min_messages = warning; SET random_page_cost = 1.1; SET cpu_tuple_cost = 0.05");
         } catch (const std::exception& error) {
             Drop();
             throw StoreUnavailable(std::string("PostgreSQL connection: ") + error.what());
@@ -193,6 +204,9 @@ void PostgresStore::Rethrow() {
         }
         if (IsConflict(error.sqlstate())) {
             throw StoreConflict(std::string("PostgreSQL conflict: ") + error.what());
+        }
+        if (IsTimeout(error.sqlstate())) {
+            throw StoreTimeout(std::string("PostgreSQL time-out: ") + error.what());
         }
         throw InvalidOperationException(std::string("PostgreSQL: ") + error.what());
     } catch (const pqxx::statement_completion_unknown& error) {
@@ -262,7 +276,21 @@ void PostgresStore::RewindAll() {
 }
 
 void PostgresStore::Begin() {
-    Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    if (!deadline_) {
+        Execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        inTransaction_ = true;
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        throw StoreTimeout("The call's deadline passed before it began");
+    }
+    // The server itself gives up on a statement or a lock wait that would outlast the call, so
+    // that a call answered as failed never commits later. In the same round trip as the BEGIN.
+    const std::string limit = std::to_string(left.count());
+    Execute(("BEGIN ISOLATION LEVEL SERIALIZABLE; SET LOCAL statement_timeout = " + limit +
+             "; SET LOCAL lock_timeout = " + limit)
+                .c_str());
     inTransaction_ = true;
 }
 
