@@ -1,11 +1,15 @@
-// One drawn garage frame (the 3D car and the window over it) beside the same number of triangles
-// handed to SDL_RenderGeometry in one call, both offscreen at 1080 x 1920.
+// One drawn garage frame (the 3D car and the window over it, the camera turned by a drag so the
+// view is drawn anew) beside the presenter bench's baseline frame of the same size in the same run:
+// a software renderer of 1080 x 1920 cleared and given 600 unscaled SDL_RenderCopy calls.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "meta/menu_prefab_components.h"
@@ -68,36 +72,43 @@ void GarageFrame(benchmark::State& state) {
         garage.clock.Advance(Platform::TimeSpan::FromMilliseconds(16));
         garage.scheduler.RunFrame();
         garage.presenter.Draw(garage.scene);
+        SDL_RenderFlush(garage.presenter.Renderer());
         triangles = garage.presenter.DrawnSceneTriangleCount();
     }
     state.counters["triangles"] = triangles;
 }
 BENCHMARK(GarageFrame)->Unit(benchmark::kMillisecond);
 
-// The baseline: as many flat triangles of that size, in one SDL_RenderGeometry call.
-void OneGeometryCall(benchmark::State& state) {
-    GarageScene garage;
-    garage.presenter.Draw(garage.scene);
-    const int triangles = garage.presenter.DrawnSceneTriangleCount();
-    std::vector<SDL_Vertex> vertices;
-    for (int i = 0; i < triangles; ++i) {
-        const float x = static_cast<float>((i * 37) % (Width - 200));
-        const float y = 400 + static_cast<float>((i * 53) % 1000);
-        const SDL_Color color{static_cast<Uint8>(i % 255), 120, 90, 255};
-        vertices.push_back({{x, y}, color, {0, 0}});
-        vertices.push_back({{x + 120, y + 10}, color, {0, 0}});
-        vertices.push_back({{x + 40, y + 110}, color, {0, 0}});
+// The presenter bench's baseline, as it draws it there.
+void BaselineRenderCopies(benchmark::State& state) {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
-    SDL_Renderer* renderer = garage.presenter.Renderer();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "UiSpriteAtlas.png").string();
+    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    const SDL_Rect source{4, 4, 96, 60};
+    constexpr int Copies = 600;
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        for (int i = 0; i < Copies; ++i) {
+            const int columns = Width / 108;
+            const SDL_FRect cell{static_cast<float>(i % columns * 108 + 6), static_cast<float>(i / columns % 26 * 72 + 6),
+                                 96, 60};
+            SDL_RenderCopyF(renderer, texture, &source, &cell);
+        }
         SDL_RenderFlush(renderer);
     }
-    state.counters["triangles"] = triangles;
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(OneGeometryCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineRenderCopies)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 """The developer tools' templates for a 1080x1920 screen: the debug window with its action buttons,
-profiler lines and item selector, and the debug scene with its document-store and remote-configuration
+profiler lines, log console and item selector, and the debug scene with its document-store and remote-configuration
 windows. Called by generate_prefabs.py; the labels are plain English, since only developers see them.
 """
 
@@ -70,26 +70,44 @@ def text_box(name, path, text, pos, size, font, color=LABEL, align="TopLeft"):
 
 
 def item_selector():
+    """The overlay that shows a copy of each of the board's item frames (the window's controller makes
+    them from the board's own templates) in a grid, with the button that closes it."""
     root = "ItemSelector"
-    frame = root + "/Content/ItemFrame"
     return gp.stretch(root, active=False, components=[gp.image(gp.NIGHT, raycast=True)], children=[
         text_box("Title", root + "/Title", "Pick the items to put into the board's holder", (0, 890), (1040, 70), 40,
                  gp.WHITE, "Center"),
         gp.node("Content", (0, 40), (1000, 1600), components=[
             gp.image(PANEL, sprite="Panel", sliced=True),
-            gp.comp("GridLayoutGroup", CellSize=[186, 70], Spacing=[6, 6],
+            gp.comp("GridLayoutGroup", CellSize=[112, 112], Spacing=[8, 8],
                     Padding={"Left": 16, "Right": 16, "Top": 16, "Bottom": 16}),
-        ], children=[
-            gp.node("ItemFrame", size=(186, 70), active=False, components=[
-                gp.image(sprite="ButtonGrey", sliced=True, raycast=True),
-                gp.comp("Button", TargetGraphic=gp.ref(frame, "Image")),
-                gp.comp("ButtonElement", Button=gp.ref(frame, "Button"), ButtonImage=gp.ref(frame, "Image")),
-            ], children=[
-                gp.node("Label", size=(-16, -12), anchor=(0, 0), anchor_max=(1, 1),
-                        components=label(frame + "/Label", "", 21, gp.INK)),
-            ]),
         ]),
         plain_button("CloseButton", root + "/CloseButton", "Spawn 0 Items", (0, -850), (520, 120), "ButtonGreen", 46),
+    ])
+
+
+def log_console():
+    """The log console: a screen of its own above the game, whose window shows the latest log lines while
+    the console is open. This template stays inactive; the debug window runs a copy at the scene's root."""
+    root = "Console/Window/Panel"
+    return gp.node("Console", size=(1080, 1920), anchor=(0, 0), pivot=(0, 0), active=False, components=[
+        gp.comp("Canvas", SortingOrder=30000, OverrideSorting=True),
+        gp.comp("CanvasScaler", ReferenceResolution=[1080, 1920], ScreenMatchMode="Expand"),
+        gp.comp("GraphicRaycaster"),
+        gp.comp("LogConsole"),
+        gp.comp("LogConsoleWindow", Console=gp.ref("Console", "LogConsole"), Window=gp.ref("Console/Window"),
+                LinesText=gp.ref(root + "/Lines", "RichTextElement"),
+                CloseButton=gp.ref(root + "/CloseButton", "ButtonElement")),
+    ], children=[
+        gp.stretch("Window", active=False, components=[gp.image(gp.DIM, sprite="Dimmer", raycast=True)], children=[
+            gp.node("Panel", (0, 0), (1020, 1840), components=[gp.image(PANEL, sprite="Panel", sliced=True)],
+                    children=[
+                        text_box("Title", root + "/Title", "Log Console", (-200, 840), (540, 90), 60, gp.WHITE,
+                                 "Left"),
+                        plain_button("CloseButton", root + "/CloseButton", "Close", (370, 840), (220, 96),
+                                     "ButtonGrey", 42),
+                        text_box("Lines", root + "/Lines", "", (0, -50), (960, 1660), 26, CODE, "BottomLeft"),
+                    ]),
+        ]),
     ])
 
 
@@ -113,9 +131,12 @@ def debug_window():
         "ItemSelectorContentRoot": gp.ref("ItemSelector/Content", "RectTransform"),
         "ItemSelectorCloseButton": gp.ref("ItemSelector/CloseButton", "ButtonElement"),
         "ItemSelectorCloseButtonText": gp.ref("ItemSelector/CloseButton/Label", "RichTextElement"),
-        "ItemFrameTemplate": gp.ref("ItemSelector/Content/ItemFrame"),
     })
+    # A canvas of its own, above the UI root's screens and popups: the window also opens during start-up,
+    # over the loading screen and the privacy popup.
     return gp.stretch("DebugWindow", components=[
+        gp.comp("Canvas", SortingOrder=29000, OverrideSorting=True),
+        gp.comp("GraphicRaycaster"),
         gp.image(gp.DIM, sprite="Dimmer", raycast=True),
         gp.comp("DebugWindow", **fields),
     ], children=[
@@ -125,7 +146,7 @@ def debug_window():
             *buttons,
             text_box("Profiler", "Panel/Profiler", "", (0, -780), (960, 260), 36, CODE),
         ]),
-        gp.node("Console", components=[gp.comp("LogConsole")]),
+        log_console(),
         item_selector(),
     ])
 

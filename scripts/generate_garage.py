@@ -80,13 +80,14 @@ class MeshBuilder:
                 tri = [tri[0], tri[2], tri[1]]
             self.triangles.extend(base + t for t in tri)
 
-    def grid(self, a, b, c, d, outward, cells):
-        """A flat panel cut into cells x cells pieces: near the camera only the pieces behind it drop out."""
+    def grid(self, a, b, c, d, outward, columns, rows=None):
+        """A flat panel cut into columns (along a to b) by rows (along a to d) pieces."""
+        rows = rows or columns
         def at(u, v):
             return [a[i] + (b[i] - a[i]) * u + (d[i] - a[i]) * v for i in range(3)]
-        for i in range(cells):
-            for j in range(cells):
-                u0, u1, v0, v1 = i / cells, (i + 1) / cells, j / cells, (j + 1) / cells
+        for i in range(columns):
+            for j in range(rows):
+                u0, u1, v0, v1 = i / columns, (i + 1) / columns, j / rows, (j + 1) / rows
                 self.quad(at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1), outward)
 
     def json(self):
@@ -167,7 +168,8 @@ def glass_mesh(car):
     b, r = car["belt"], car["roof"]
     w = car["width"] / 2 - 0.1
     if car.get("open"):
-        z = car["cabin"][0] + 0.02
+        # Just in front of the windscreen frame's face: on it, the two would fight for each pixel.
+        z = car["cabin"][0] + 0.01
         m.quad([-w + 0.1, b + 0.02, z], [w - 0.1, b + 0.02, z], [w - 0.1, b + 0.28, z], [-w + 0.1, b + 0.28, z],
                [0, 0, -1])
         return m
@@ -241,10 +243,11 @@ def garage_meshes():
     floor.grid([-9, 0, -9], [9, 0, -9], [9, 0, 9], [-9, 0, 9], [0, 1, 0], 6)
     meshes["GarageFloor"] = floor
     walls = MeshBuilder()
-    # Walls turn their faces inward: seen from outside they are left out, so the orbit sees in.
-    walls.grid([-9, 0, 9], [9, 0, 9], [9, 5, 9], [-9, 5, 9], [0, 0, -1], 3)
-    walls.grid([-9, 0, -9], [-9, 0, 9], [-9, 5, 9], [-9, 5, -9], [1, 0, 0], 3)
-    walls.grid([9, 0, -9], [9, 0, 9], [9, 5, 9], [9, 5, -9], [-1, 0, 0], 3)
+    # Walls turn their faces inward: seen from outside they are left out, so the orbit sees in. Their
+    # columns meet the floor's cells corner to corner: a corner on another piece's edge opens a crack.
+    walls.grid([-9, 0, 9], [9, 0, 9], [9, 5, 9], [-9, 5, 9], [0, 0, -1], 6, 3)
+    walls.grid([-9, 0, -9], [-9, 0, 9], [-9, 5, 9], [-9, 5, -9], [1, 0, 0], 6, 3)
+    walls.grid([9, 0, -9], [9, 0, 9], [9, 5, 9], [9, 5, -9], [-1, 0, 0], 6, 3)
     meshes["GarageWalls"] = walls
     marks = MeshBuilder()
     # The bay's painted lines.
@@ -316,6 +319,10 @@ def garage_scene(quests):
         models.append(obj("CarModel " + quest["Id"], active=False,
                           components=[gp.comp("CarModelFrame", QuestId=quest["Id"])],
                           children=car_state(quest["CarConfigurationId"], ids.index(quest["Id"]), len(ids))))
+    # Each car once all its quests are done, bound to the car's id: the garage shows it restored.
+    for car_id, ids in per_car.items():
+        models.append(obj("CarModel " + car_id, active=False, components=[gp.comp("CarModelFrame", QuestId=car_id)],
+                          children=car_state(car_id, len(ids), len(ids))))
     positions = [("Default Front", (4.5, 3.0, -9.0)), ("High Front", (5.5, 6.5, -6.5)), ("Low Rear", (-4.0, 1.4, 8.5)),
                  ("High Rear", (5.0, 6.0, 7.0))]
     rig = obj("CameraRig", children=[
@@ -325,7 +332,7 @@ def garage_scene(quests):
                     TargetTexture=TEXTURE)]),
     ] + [obj(name, pos=pos) for name, pos in positions])
     fields = {
-        "CarModelFrames": [gp.ref("CarModels/CarModel " + q["Id"], "CarModelFrame") for q in quests],
+        "CarModelFrames": [gp.ref("CarModels/" + model["Name"], "CarModelFrame") for model in models],
         "CarRepairParticleSystem": gp.ref("RepairParticles", "ParticleSystem"),
         "GarageCamera": gp.ref("CameraRig/GarageCamera", "Camera"),
         "GarageCameraOrbitRoot": gp.ref("CameraRig/OrbitRoot", "Transform"),
@@ -362,16 +369,19 @@ def quest_button_template():
         gp.comp("Button", TargetGraphic=gp.ref(root, "Image")),
         gp.comp("ButtonElement", Button=gp.ref(root, "Button"), ButtonImage=gp.ref(root, "Image")),
         gp.comp("GarageMergeQuestButtonFrame", Button=gp.ref(root, "ButtonElement"),
-                NotifierImage=gp.ref(root + "/Notifier", "GarageQuestNotifier")),
+                NotifierImage=gp.ref(root + "/Notifier", "NotifierFrame")),
     ], children=[
         gp.node("Icon", size=(120, 120), components=[gp.image(color=[0.20, 0.45, 0.80, 1], sprite="IconStar")]),
-        gp.node("Notifier", pos=(70, 70), size=(64, 64), active=False, components=[
-            gp.image(color=[0.90, 0.20, 0.20, 1], sprite="Circle"),
-            gp.comp("GarageQuestNotifier", Pulse=gp.ref(root + "/Notifier", "TransformAnimator")),
+        # The badge is its image alone: the shared notifier shows and hides the image.
+        gp.node("Notifier", pos=(70, 70), size=(64, 64), components=[
+            gp.image(sprite="IconCheck"),
+            gp.comp("NotifierFrame", NotifierImage=gp.ref(root + "/Notifier", "Image"),
+                    PulseAnimation=gp.ref(root + "/Notifier", "AnimationSequence")),
             gp.comp("TransformAnimator", Component=gp.ref(root + "/Notifier", "RectTransform"), AnimationData={
                 "AnimationType": 0, "Duration": 0.5, "PingPong": True, "Looping": True, "StartValue": [1, 1, 1],
                 "TargetValue": [1.2, 1.2, 1], "AnimationCurve": gp.EASE_OUT}),
-        ], children=[gp.node("Mark", size=(40, 40), components=[gp.image(sprite="IconCheck")])]),
+            gp.sequence([gp.step(root + "/Notifier", "TransformAnimator")]),
+        ]),
     ])
 
 

@@ -16,13 +16,13 @@ FOOTER_H = 220
 BAR = [0.13, 0.10, 0.26, 0.96]
 BUTTON_W = 216
 
-# (view id, label key, icon)
+# (view id, label key, icon): the footer's own icons, without the tier marks of the board's items.
 WINDOWS = [
-    ("IQmStoreWindow", "Meta.Windows.Store", "ResourceSpriteAtlas+QmGems"),
-    ("ICarCollectionWindow", "Meta.Windows.CarCollection", "MergeItemSpriteAtlas+CarPartMergeChain+CarPartMergeItem4"),
-    ("IQmMetaMergeWindow", "Meta.Windows.Board", "MergeItemSpriteAtlas+ToolBoxMergeChain+ToolBoxMergeItem5"),
-    ("IGarageWindow", "Meta.Windows.Garage", "MergeItemSpriteAtlas+TireMountMachineMergeChain+TireMountMachineMergeItem3"),
-    ("IMissionWindow", "Meta.Windows.Missions", "UiSpriteAtlas+IconCheck"),
+    ("IQmStoreWindow", "Meta.Windows.Store", "StoreSpriteAtlas+NavStore"),
+    ("ICarCollectionWindow", "Meta.Windows.CarCollection", "StoreSpriteAtlas+NavAlbum"),
+    ("IQmMetaMergeWindow", "Meta.Windows.Board", "StoreSpriteAtlas+NavBoard"),
+    ("IGarageWindow", "Meta.Windows.Garage", "StoreSpriteAtlas+NavGarage"),
+    ("IMissionWindow", "Meta.Windows.Missions", "StoreSpriteAtlas+NavMissions"),
 ]
 RESOURCES = ["QmEnergy", "QmCash", "QmGems"]
 SOUNDS = ["Merge", "ButtonClick", "CreatorSpawn", "ExperienceGain", "PopupSpawn", "PopupConfirm", "PopupDismiss",
@@ -114,11 +114,17 @@ def anchor_right_top(tree):
 def footer_button(index, window_id, key, icon):
     path = f"Footer/{window_id}"
     icon_path = path + "/Icon"
-    return node(window_id, (index * BUTTON_W, 0), (BUTTON_W, FOOTER_H - 20), anchor=(0, 0), pivot=(0, 0), components=[
+    # Each button takes an equal share of the footer's width, however wide the screen is.
+    share = 1.0 / len(WINDOWS)
+    return node(window_id, (0, 0), (0, FOOTER_H - 20), anchor=(index * share, 0), anchor_max=((index + 1) * share, 0),
+                pivot=(0.5, 0), components=[
         *clickable(path, "UiSpriteAtlas+Panel", [1, 1, 1, 0.08]),
+        comp("LayoutElement", PreferredWidth=BUTTON_W, PreferredHeight=FOOTER_H - 20),
         comp("QmFooterNavigationButtonFrame", OverrideId=True, Id=window_id,
              SelectedAnimationSequence=ref(path + "/Raise", "AnimationSequence"),
              DeselectedAnimationSequence=ref(path + "/Lower", "AnimationSequence"),
+             ButtonBackgroundImage=ref(path, "Image"), LayoutElement=ref(path, "LayoutElement"),
+             IconRect=ref(icon_path, "RectTransform"),
              NotificationImage=ref(path + "/Badge", "NotifierFrame"),
              NavigateButton=ref(path, "ButtonElement")),
     ], children=[
@@ -272,6 +278,11 @@ def level_up_popup():
     ])
 
 
+def hidden(tree):
+    tree["Active"] = False
+    return tree
+
+
 def settings_popup():
     panel = "Panel"
     drop = panel + "/Language"
@@ -281,7 +292,10 @@ def settings_popup():
         "PopupHeader": ref(panel + "/Header", "RichTextElement"),
         "ChangeLanguageText": ref(panel + "/LanguageLabel", "RichTextElement"),
         "ChangeLanguageDropDown": ref(drop, "DropdownElement"),
+        "StatusText": ref(panel + "/Status", "RichTextElement"),
     }, (900, 820), [
+        # Hidden until a language fails to load.
+        hidden(gp.text_node("Status", panel + "/Status", None, (0, -60), (780, 110), 34, [0.78, 0.16, 0.20, 1])),
         gp.text_node("Header", panel + "/Header", "Settings.Header", (0, 310), (780, 100), 68, placement="Header"),
         gp.text_node("LanguageLabel", panel + "/LanguageLabel", "Meta.Settings.Language", (0, 170), (780, 70), 48,
                      gp.SOFT_INK),

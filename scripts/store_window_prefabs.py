@@ -205,25 +205,29 @@ def qm_store_window():
 def collection_card(root):
     path = root + "/CardTemplate"
     icons = [node("Car" + str(i), (-300 + i * 200, -150), (190, 95), components=[sprite_image("")]) for i in range(4)]
-    stars = [node("Star" + str(i), (-90 + i * 60, -270), (56, 56), components=[sprite_image("UiSpriteAtlas+IconStar")])
-             for i in range(4)]
-    empty = [node("Socket" + str(i), (-90 + i * 60, -270), (46, 46),
-                  components=[sprite_image("UiSpriteAtlas+IconStar", [0.16, 0.13, 0.24, 0.18])]) for i in range(4)]
-    for n in icons + stars + empty:
+    # One place per car: the row keeps the places of the collection's cars, centred.
+    sockets = [node("Socket" + str(i), size=(56, 56), children=[
+        node("Slot", size=(46, 46), components=[sprite_image("UiSpriteAtlas+IconStar", [0.16, 0.13, 0.24, 0.18])]),
+        node("Star", size=(56, 56), components=[sprite_image("UiSpriteAtlas+IconStar")]),
+    ]) for i in range(4)]
+    stars = node("Stars", (0, -270), (0, 56), pivot=(0.5, 0.5), components=[
+        comp("LinearLayoutGroup", Axis="Horizontal", Spacing=4, FitContent=True)], children=sockets)
+    for n in icons + [stars]:
         n["RectTransform"]["AnchorMin"] = n["RectTransform"]["AnchorMax"] = [0.5, 1]
     return node("CardTemplate", size=(0, 330), active=False, components=[
         comp("LayoutElement", PreferredHeight=330),
         image(CARD, sprite="Panel", sliced=True, raycast=True),
         comp("Button", TargetGraphic=ref(path, "Image")),
         comp("ButtonElement", Button=ref(path, "Button")),
-        comp("CollectionCardFrame", StarPieceList=[ref(path + "/Star" + str(i)) for i in range(4)],
+        comp("CollectionCardFrame", StarPieceList=[ref(path + "/Stars/Socket" + str(i) + "/Star") for i in range(4)],
+             StarSocketList=[ref(path + "/Stars/Socket" + str(i)) for i in range(4)],
              CollectionNameText=ref(path + "/Name", "RichTextElement"), Button=ref(path, "ButtonElement"),
              CarIconImages=[ref(path + "/Car" + str(i), "Image") for i in range(4)],
              LockedImage=ref(path + "/Lock", "Image")),
     ], children=[
         text_node("Name", path + "/Name", None, (40, -24), (700, 70), 50, INK, "Left", anchor=(0, 1), pivot=(0, 1),
                   placement="Header"),
-    ] + icons + empty + stars + [
+    ] + icons + [stars] + [
         node("Lock", (-50, -20), (100, 100), anchor=(1, 1), pivot=(0.5, 0.5),
              components=[sprite_image("StoreSpriteAtlas+Lock")]),
     ])
@@ -434,12 +438,14 @@ def purchase_popup():
     fields = {"HeaderText": ref("Panel/Header", "RichTextElement"), "AmountText": ref("Panel/Amount", "RichTextElement"),
               "ProductImage": ref("Panel/Picture", "Image"),
               "PurchaseButtonCostText": ref("Panel/ConfirmButton/Label", "RichTextElement"),
+              "ReasonText": ref("Panel/Reason", "RichTextElement"),
               "ConfirmButtons": [ref("Panel/ConfirmButton", "ButtonElement")],
               "DeclineButtons": [ref("Panel/DeclineButton", "ButtonElement")]}
     return gp.popup_shell("PurchaseProductPopup", "", "PurchaseProductPopup", fields, (900, 900), [
         text_node("Header", "Panel/Header", None, (0, 350), (780, 100), 64, placement="Header"),
         node("Picture", (0, 110), (300, 300), components=[sprite_image("")]),
         text_node("Amount", "Panel/Amount", None, (0, -100), (600, 90), 64, SOFT_INK, placement="Header"),
+        text_node("Reason", "Panel/Reason", None, (0, -200), (780, 70), 40, [0.78, 0.16, 0.20, 1], placement="Header"),
         button("DeclineButton", "Panel/DeclineButton", "Generic.Buttons.Back", (-200, -320), (340, 136),
                sprite="ButtonGrey"),
         button("ConfirmButton", "Panel/ConfirmButton", None, (200, -320), (340, 136)),

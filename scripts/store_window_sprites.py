@@ -115,6 +115,52 @@ def lock():
     return image, None
 
 
+def nav_store():
+    image = gs.Image(128, 128)
+    handle = lambda x, y: abs(gs.circle(64, 44, 22)(x, y)) - 6 if y < 50 else 999
+    image.paint(gs.filled(handle), gs.hexcolor("#3B1D66"))
+    gs.outlined(image, gs.round_rect(64, 80, 44, 36, 10), gs.vertical("#FF8CCB", "#C73283", 44, 116))
+    image.paint(gs.filled(gs.polygon(gs.star_points(64, 82, 18, 8))), (1, 1, 1, 0.9))
+    return image, None
+
+
+def nav_album():
+    image = gs.Image(128, 128)
+    gs.outlined(image, gs.rotated(gs.round_rect(58, 66, 36, 46, 8), 58, 66, -10), gs.vertical("#9C8BFF", "#5B45D6", 20, 112))
+    gs.outlined(image, gs.rotated(gs.round_rect(70, 64, 36, 46, 8), 70, 64, 8), gs.vertical("#FFFFFF", "#D8D2F5", 18, 110))
+    image.paint(gs.filled(gs.rotated(gs.round_rect(70, 56, 24, 22, 5), 70, 64, 8)), gs.hexcolor("#6FB6FF"))
+    image.paint(gs.filled(gs.rotated(gs.round_rect(70, 92, 22, 5, 2), 70, 64, 8)), gs.hexcolor("#5B45D6"))
+    return image, None
+
+
+def nav_board():
+    image = gs.Image(128, 128)
+    gs.outlined(image, gs.round_rect(64, 64, 52, 52, 12), gs.vertical("#6A5ACD", "#3E2F8F", 12, 116))
+    colours = ["#FFD54A", "#7BE36C", "#6FB6FF", "#FF8CCB", "#FFFFFF", "#FF6B5E", "#6FB6FF", "#FFD54A", "#7BE36C"]
+    for i, colour in enumerate(colours):
+        cx, cy = 34 + (i % 3) * 30, 34 + (i // 3) * 30
+        image.paint(gs.filled(gs.round_rect(cx, cy, 12, 12, 4)), gs.hexcolor(colour))
+    return image, None
+
+
+def nav_garage():
+    image = gs.Image(128, 128)
+    house = gs.polygon([(10, 54), (64, 14), (118, 54), (110, 116), (18, 116)])
+    gs.outlined(image, house, gs.vertical("#FFB366", "#D9731F", 14, 116), edge="#5A2A08")
+    image.paint(gs.filled(gs.round_rect(64, 88, 36, 26, 4)), gs.hexcolor("#3B3F4C"))
+    for y in (72, 84, 96, 108):
+        image.paint(gs.filled(gs.round_rect(64, y, 32, 2, 1)), gs.hexcolor("#8D909C"))
+    return image, None
+
+
+def nav_missions():
+    image = gs.Image(128, 128)
+    image.paint(gs.filled(gs.capsule(34, 18, 34, 116, 6)), gs.hexcolor("#3B1D66"))
+    gs.outlined(image, gs.polygon([(40, 20), (112, 36), (40, 66)]), gs.vertical("#FF6B5E", "#C2281F", 20, 66),
+                edge="#5A1010")
+    return image, None
+
+
 def atlases(font):
     """(atlas id, [(sprite name, drawing, purpose)]) of the store windows."""
     return [
@@ -140,5 +186,11 @@ def atlases(font):
             ("SC", lambda: product("coin", 1, font), "coins (soft currency)"),
             ("HC", lambda: product("gem", 1, font), "gems (hard currency)"),
             ("EN", gs.icon_energy, "energy"),
+            # The footer's navigation icons, one per meta window.
+            ("NavStore", nav_store, "a shopping bag (the store)"),
+            ("NavAlbum", nav_album, "two picture cards (the car album)"),
+            ("NavBoard", nav_board, "a board of tiles (the merge board)"),
+            ("NavGarage", nav_garage, "a garage with its door (the garage)"),
+            ("NavMissions", nav_missions, "a flag (the missions)"),
         ]),
     ]

@@ -490,8 +490,10 @@ Platform::Task<Result<>> AccountService::DeleteCurrentAccount(Platform::Cancella
         SendRequest([this](Platform::CancellationToken token) { return RequestDeleteCurrentAccount(token); },
                     ct, "DeleteCurrentAccount"),
         ct, Platform::String("DeleteCurrentAccount"));
-    if (!deleted.IsError()) {
-        // The login of a deleted player must not be used again.
+    // The login of a deleted player must not be used again; forgetting it is the device's job once
+    // the call has answered. Run as a cloud function, the login at hand is not the caller's but
+    // whatever device shares the process, which a deletion of another player must leave alone.
+    if (!deleted.IsError() && !IsBackend()) {
         ForgetAllCredentials();
         MostRecentlyUsedLoginId() = "";
     }

@@ -141,19 +141,22 @@ void LocalizationParser::BuildLocalizationDictionary(Korvel::Models::Localizatio
     }
 }
 
-void LocalizationParser::LogLoadFailure(const Platform::String& path, const std::string& message, const char* caller) {
-    KorvelLoggerExtensions::LogError(Logger(), "Could not load localization file " + path + ": " + message, caller);
+void LocalizationParser::LogLoadFailure(const std::shared_ptr<Korvel::Shared::IKorvelLogger>& logger,
+                                        const Platform::String& path, const std::string& message, const char* caller) {
+    KorvelLoggerExtensions::LogError(logger ? logger : Logger(),
+                                     "Could not load localization file " + path + ": " + message, caller);
 }
 
 std::optional<LoadedLocalizations> LocalizationParser::Parse(const std::string& path, const std::string& text,
-                                                             const char* caller) {
+                                                             const char* caller,
+                                                             const std::shared_ptr<Korvel::Shared::IKorvelLogger>& logger) {
     try {
         Korvel::Shared::LocalizationSchema schema = Korvel::Shared::LocalizationSchema::FromJson(text);
         LoadedLocalizations loaded{schema.LanguageNativeName, {}};
         BuildLocalizationDictionary(loaded.Localizations, &schema.Localizations);
         return loaded;
     } catch (const Platform::Exception& error) {
-        LogLoadFailure(Platform::String(path), error.Message(), caller);
+        LogLoadFailure(logger, Platform::String(path), error.Message(), caller);
         return std::nullopt;
     }
 }
@@ -176,10 +179,11 @@ LoadedLocalizations LocalizationParser::LoadStaticLocalizations(const Platform::
 }
 
 Platform::Task<std::optional<LoadedLocalizations>> LocalizationParser::LoadDynamicLocalizations(
-    TextAssetLoader loadTextAsset, Platform::String languageCode, Platform::CancellationToken ct) {
+    TextAssetLoader loadTextAsset, Platform::String languageCode, Platform::CancellationToken ct,
+    std::shared_ptr<Korvel::Shared::IKorvelLogger> logger) {
     const Platform::String assetName = CreateAssetName(languageCode);
     if (!IsValidLanguageCode(languageCode)) {
-        LogLoadFailure(assetName, "the language code is not a valid asset name", "LoadDynamicLocalizations");
+        LogLoadFailure(logger, assetName, "the language code is not a valid asset name", "LoadDynamicLocalizations");
         co_return std::nullopt;
     }
     Platform::String text;
@@ -193,17 +197,17 @@ Platform::Task<std::optional<LoadedLocalizations>> LocalizationParser::LoadDynam
         if (inner && dynamic_cast<const Platform::OperationCanceledException*>(inner.get())) {
             throw;
         }
-        LogLoadFailure(assetName, inner ? inner->Message() : error.Message(), "LoadDynamicLocalizations");
+        LogLoadFailure(logger, assetName, inner ? inner->Message() : error.Message(), "LoadDynamicLocalizations");
         co_return std::nullopt;
     } catch (const Platform::Exception& error) {
-        LogLoadFailure(assetName, error.Message(), "LoadDynamicLocalizations");
+        LogLoadFailure(logger, assetName, error.Message(), "LoadDynamicLocalizations");
         co_return std::nullopt;
     }
     if (text.IsNull()) {
-        LogLoadFailure(assetName, "there is no such asset", "LoadDynamicLocalizations");
+        LogLoadFailure(logger, assetName, "there is no such asset", "LoadDynamicLocalizations");
         co_return std::nullopt;
     }
-    co_return Parse(assetName.Value(), text.Value(), "LoadDynamicLocalizations");
+    co_return Parse(assetName.Value(), text.Value(), "LoadDynamicLocalizations", logger);
 }
 
 }  // namespace Korvel::Services::Engine

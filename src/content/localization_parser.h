@@ -57,19 +57,21 @@ public:
 
     // Loads the downloadable file of the code and merges it into the service's language of that code
     // (downloaded texts win). A missing or malformed file, or a code the asset does not know, is logged
-    // and answers false with the service unchanged; only cancellation fails the task.
+    // (to `logger`, else the parser's own) and answers false with the service unchanged; only
+    // cancellation fails the task.
     template <typename TFont>
     static Platform::Task<bool> AddDynamicLocalization(std::shared_ptr<ILocalizationService<TFont>> localizationService,
                                                        TextAssetLoader loadTextAsset, Platform::String languageCode,
-                                                       Platform::CancellationToken ct) {
+                                                       Platform::CancellationToken ct,
+                                                       std::shared_ptr<Korvel::Shared::IKorvelLogger> logger = nullptr) {
         const std::optional<LoadedLocalizations> loaded =
-            co_await LoadDynamicLocalizations(std::move(loadTextAsset), languageCode, ct);
+            co_await LoadDynamicLocalizations(std::move(loadTextAsset), languageCode, ct, logger);
         if (!loaded) {
             co_return false;
         }
         const auto asset = localizationService->LocalizationAsset();
         if (!asset) {
-            LogLoadFailure(CreateAssetName(languageCode), "the localization service has no localization asset",
+            LogLoadFailure(logger, CreateAssetName(languageCode), "the localization service has no localization asset",
                            "AddDynamicLocalization");
             co_return false;
         }
@@ -77,7 +79,7 @@ public:
         try {
             language = asset->GetDynamicRuntimeData(languageCode, loaded->NativeName, loaded->Localizations);
         } catch (const Platform::Exception& error) {
-            LogLoadFailure(CreateAssetName(languageCode), error.Message(), "AddDynamicLocalization");
+            LogLoadFailure(logger, CreateAssetName(languageCode), error.Message(), "AddDynamicLocalization");
             co_return false;
         }
         localizationService->AddLanguage(language);
@@ -88,9 +90,10 @@ public:
     template <typename TFont>
     static Platform::Task<bool> AddDynamicLocalization(std::shared_ptr<ILocalizationService<TFont>> localizationService,
                                                        std::shared_ptr<IAssetService> assetService,
-                                                       Platform::String languageCode, Platform::CancellationToken ct) {
+                                                       Platform::String languageCode, Platform::CancellationToken ct,
+                                                       std::shared_ptr<Korvel::Shared::IKorvelLogger> logger = nullptr) {
         return AddDynamicLocalization<TFont>(std::move(localizationService), TextAssetsOf(std::move(assetService)),
-                                             std::move(languageCode), ct);
+                                             std::move(languageCode), ct, std::move(logger));
     }
 
     // Text assets through the asset service: the asset's text, or null when its load failed.
@@ -115,12 +118,18 @@ public:
     static void SetLogger(std::shared_ptr<Korvel::Shared::IKorvelLogger> logger);
 
 private:
-    static Platform::Task<std::optional<LoadedLocalizations>> LoadDynamicLocalizations(TextAssetLoader loadTextAsset,
-                                                                                      Platform::String languageCode,
-                                                                                      Platform::CancellationToken ct);
+    static Platform::Task<std::optional<LoadedLocalizations>> LoadDynamicLocalizations(
+        TextAssetLoader loadTextAsset, Platform::String languageCode, Platform::CancellationToken ct,
+        std::shared_ptr<Korvel::Shared::IKorvelLogger> logger);
     static std::optional<LoadedLocalizations> Parse(const std::string& path, const std::string& text,
-                                                    const char* caller);
-    static void LogLoadFailure(const Platform::String& path, const std::string& message, const char* caller);
+                                                    const char* caller,
+                                                    const std::shared_ptr<Korvel::Shared::IKorvelLogger>& logger = nullptr);
+    static void LogLoadFailure(const Platform::String& path, const std::string& message, const char* caller) {
+        LogLoadFailure(nullptr, path, message, caller);
+    }
+    // A null logger means the parser's own.
+    static void LogLoadFailure(const std::shared_ptr<Korvel::Shared::IKorvelLogger>& logger, const Platform::String& path,
+                               const std::string& message, const char* caller);
 };
 
 }  // namespace Korvel::Services::Engine

@@ -34,16 +34,6 @@ Platform::Task<bool> AddToHolder(Models::MergeBoardModel board, Platform::Array<
     co_return true;
 }
 
-Platform::Task<std::vector<Platform::String>> TypeIds(std::shared_ptr<Shared::IAsynchronousDatabase> database,
-                                                      Platform::CancellationToken ct) {
-    std::vector<Platform::String> ids;
-    for (const auto& configuration :
-         co_await database->GetAll<Models::MergeItemConfigurationModel>(ct, "GetAllItemTypeIds")) {
-        ids.push_back(configuration.TYPEID);
-    }
-    co_return ids;
-}
-
 }  // namespace
 
 DatabaseDebugBoard::DatabaseDebugBoard(Platform::String boardId, std::shared_ptr<Services::IMergeService> mergeService,
@@ -95,10 +85,6 @@ Platform::Task<bool> DatabaseDebugBoard::AddMergeItemsToHolder(Platform::Array<P
     auto self = shared_from_this();
     return AddToHolder(Board(), std::move(typeIds), mergeService_,
                        [self, ct](Models::MergeBoardModel board) { return self->Store(std::move(board), ct); }, ct);
-}
-
-Platform::Task<std::vector<Platform::String>> DatabaseDebugBoard::GetAllItemTypeIds(Platform::CancellationToken ct) {
-    return TypeIds(asyncDatabase_, std::move(ct));
 }
 
 }  // namespace Korvel::Views::Engine

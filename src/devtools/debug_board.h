@@ -27,8 +27,6 @@ public:
     // New items of these types into the holder, in order; unknown types are left out.
     virtual Platform::Task<bool> AddMergeItemsToHolder(Platform::Array<Platform::String> typeIds,
                                                        Platform::CancellationToken ct) = 0;
-    // Every item type the board can hold, in the order the configuration lists them.
-    virtual Platform::Task<std::vector<Platform::String>> GetAllItemTypeIds(Platform::CancellationToken ct) = 0;
 };
 
 // The board record itself: read from the database, changed by the board's own rules and stored
@@ -44,7 +42,6 @@ public:
     Platform::Task<bool> SkipAllCreatorCooldowns(Platform::CancellationToken ct) override;
     Platform::Task<bool> AddMergeItemsToHolder(Platform::Array<Platform::String> typeIds,
                                                Platform::CancellationToken ct) override;
-    Platform::Task<std::vector<Platform::String>> GetAllItemTypeIds(Platform::CancellationToken ct) override;
 
 private:
     // InvalidOperationException naming the board when there is none.

@@ -2,6 +2,7 @@
 
 #include "content/engine_scene_object_wrapper.h"
 #include "content/engine_transform_wrappers.h"
+#include "devtools/log_console_window.h"
 #include "platform/engine/prefab_reader.h"
 
 namespace Korvel::Views::Engine {
@@ -46,7 +47,13 @@ void DebugWindow::VisitReferences(Platform::ReferenceVisitor& visitor) {
     visitor.Visit(ConsoleTemplateField);
     visitor.Visit(ItemSelectorObjectField);
     visitor.Visit(ItemSelectorContentRootField);
-    visitor.Visit(ItemFrameTemplateField);
+}
+
+void DebugDataFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
+    visitor.Visit(FPSCounterTextField);
+    visitor.Visit(LoadedAssetTextField);
+    visitor.Visit(AssetSizeTextField);
+    visitor.Visit(LocalStorageTextField);
 }
 
 namespace {
@@ -106,9 +113,16 @@ void RegisterDebugWindowPrefabComponents() {
         KORVEL_READ(ConsoleTemplate)
         KORVEL_READ(ItemSelectorObject)
         KORVEL_READ(ItemSelectorContentRoot)
-        KORVEL_READ(ItemFrameTemplate)
 #undef KORVEL_READ
     });
+    PrefabReader::RegisterComponent<DebugDataFrame>(
+        "DebugDataFrame", [](DebugDataFrame& c, const Json& f, PrefabReadContext& ctx) {
+            Read(f, "FPSCounterText", c.FPSCounterTextField, ctx);
+            Read(f, "LoadedAssetText", c.LoadedAssetTextField, ctx);
+            Read(f, "AssetSizeText", c.AssetSizeTextField, ctx);
+            Read(f, "LocalStorageText", c.LocalStorageTextField, ctx);
+        });
+    RegisterLogConsoleWindowPrefabComponent();
 }
 
 }  // namespace Korvel::Views::Engine

@@ -9,7 +9,7 @@
 #include "views/view_kinds.h"
 
 // The in-game debug window's view: thirty action buttons, the profiler text, the log console and
-// the item selector overlay.
+// the item selector overlay; and the developer figures' frame.
 namespace Korvel::Views::Engine {
 
 class IDebugWindow : public virtual IWindow {
@@ -49,8 +49,6 @@ public:
     virtual ViewRef<IButtonElement> ItemSelectorCloseButton() = 0;
     virtual ViewRef<ITextElement> ItemSelectorCloseButtonText() = 0;
     virtual ViewRef<IButtonElement> ScheduleTestNotification() = 0;
-    // The item selector's frame template: a button with the item's name on it (inactive).
-    virtual Platform::Ref<Platform::SceneObject> ItemFrameTemplate() = 0;
 };
 
 class DebugWindow final : public Platform::ComponentOf<DebugWindow, Window<DebugWindow>>, public virtual IDebugWindow {
@@ -95,7 +93,6 @@ public:
     Platform::Ref<Platform::LogConsole> ConsoleTemplateField;
     Platform::Ref<Platform::SceneObject> ItemSelectorObjectField;
     Platform::Ref<Platform::RectTransform> ItemSelectorContentRootField;
-    Platform::Ref<Platform::SceneObject> ItemFrameTemplateField;
 
     ViewRef<ITextElement> MemoryUsageText() override { return ViewRef<ITextElement>(MemoryUsageTextField); }
     ViewRef<ITextElement> ItemSelectorCloseButtonText() override {
@@ -104,7 +101,31 @@ public:
     std::shared_ptr<Services::Engine::IDebugLogManager> ConsoleTemplate() override;
     std::shared_ptr<Services::Engine::ISceneObject> ItemSelectorObject() override;
     std::shared_ptr<Services::Engine::IRectTransform> ItemSelectorContentRoot() override;
-    Platform::Ref<Platform::SceneObject> ItemFrameTemplate() override { return ItemFrameTemplateField; }
+
+    void VisitReferences(Platform::ReferenceVisitor& visitor) override;
+};
+
+// Four developer figures: frames per second, loaded assets, their size and the local storage.
+class IDebugDataFrame : public virtual IFrame<IDebugDataFrame> {
+public:
+    virtual ViewRef<ITextElement> FPSCounterText() = 0;
+    virtual ViewRef<ITextElement> LoadedAssetText() = 0;
+    virtual ViewRef<ITextElement> AssetSizeText() = 0;
+    virtual ViewRef<ITextElement> LocalStorageText() = 0;
+};
+
+class DebugDataFrame final : public Platform::ComponentOf<DebugDataFrame, Frame<IDebugDataFrame>>,
+                             public virtual IDebugDataFrame {
+public:
+    Platform::Ref<RichTextElement> FPSCounterTextField;
+    Platform::Ref<RichTextElement> LoadedAssetTextField;
+    Platform::Ref<RichTextElement> AssetSizeTextField;
+    Platform::Ref<RichTextElement> LocalStorageTextField;
+
+    ViewRef<ITextElement> FPSCounterText() override { return ViewRef<ITextElement>(FPSCounterTextField); }
+    ViewRef<ITextElement> LoadedAssetText() override { return ViewRef<ITextElement>(LoadedAssetTextField); }
+    ViewRef<ITextElement> AssetSizeText() override { return ViewRef<ITextElement>(AssetSizeTextField); }
+    ViewRef<ITextElement> LocalStorageText() override { return ViewRef<ITextElement>(LocalStorageTextField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override;
 };

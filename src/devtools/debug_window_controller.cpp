@@ -11,6 +11,10 @@
 #include "content/localizations_base.h"
 #include "data/i_database.h"
 #include "foundation/shared_extensions_text.h"
+#include "merge/merge_board_controller.h"
+#include "merge/merge_board_frames.h"
+#include "meta/qm_meta_game_menu_controller.h"
+#include "meta/qm_meta_merge_window_controller.h"
 #include "monetization/i_ad_service.h"
 #include "monetization/i_notification_service.h"
 #include "platform/engine/application.h"
@@ -35,16 +39,6 @@ Platform::Array<Platform::String> SpawnedItems() {
     const Platform::String four("MechanicsToolMergeChain+MechanicsToolMergeItem4");
     const Platform::String three("MechanicsToolMergeChain+MechanicsToolMergeItem3");
     return Platform::Array<Platform::String>(std::vector<Platform::String>{four, four, three, three});
-}
-
-// "MechanicsToolMergeChain+MechanicsToolMergeItem4" reads "MechanicsTool 4" on its frame.
-std::string ItemLabel(const std::string& typeId) {
-    std::string label = typeId.substr(typeId.find('+') + 1);
-    const std::size_t item = label.find("MergeItem");
-    if (item != std::string::npos) {
-        label.replace(item, 9, " ");
-    }
-    return label;
 }
 
 std::string MegaBytes(int64_t bytes) {
@@ -175,9 +169,20 @@ Platform::Task<bool> DebugWindowController::OnInstantiate(Platform::Cancellation
     recorders_.ObjectRecorder = ProfilerRecorder::StartNew(ProfilerCategory::Render, "Object Count");
     recorders_.AssetRecorder = ProfilerRecorder::StartNew(ProfilerCategory::Render, "Asset Count");
     if (auto console = View->ConsoleTemplate()) {
+        DestroyConsoleCopy();
         debugConsoleInstance_ = console->InstantiateCopy(nullptr, false);
+        // The template rests inactive inside the window; the copy runs at the scene's root.
+        debugConsoleInstance_->SceneObject()->SetActive(true);
     }
     return Platform::FromResult(true);
+}
+
+void DebugWindowController::DestroyConsoleCopy() {
+    Platform::Ref<Platform::LogConsole> console;
+    if (debugConsoleInstance_ && debugConsoleInstance_->TryGetEngineElement(console) && console) {
+        Platform::Destroy(console->SceneObjectRef());
+    }
+    debugConsoleInstance_.reset();
 }
 
 Platform::Task<bool> DebugWindowController::OnLoad(Platform::CancellationToken ct) {
@@ -487,27 +492,62 @@ Platform::Task<bool> DebugWindowController::OnAddItemButton(Platform::String, Pl
     co_return true;
 }
 
-void DebugWindowController::FillItemSelector(const std::vector<Platform::String>& ids) {
-    const Platform::Ref<Platform::SceneObject> frameTemplate = View->ItemFrameTemplate();
-    Platform::Ref<Platform::Transform> content;
-    if (!frameTemplate || !View->ItemSelectorContentRoot()->TryGetEngineTransform(content)) {
-        throw Platform::NullReferenceException("The item selector has no frame template or content root");
+std::shared_ptr<IViewAssetFactory<IMergeItemFrame>> DebugWindowController::BoardItemFrames() const {
+    const auto found = allMenus_.find("QmMetaGameMenuController");
+    const auto menu = found != allMenus_.end()
+                          ? std::dynamic_pointer_cast<QmMetaGameMenuController>(found->second)
+                          : nullptr;
+    const auto window = menu ? menu->QmMetaMergeWindowController() : nullptr;
+    const auto board = window ? window->MergeBoardController() : nullptr;
+    const auto frame = board ? board->GetView() : ViewRef<IMergeBoardFrame>();
+    const auto factory = frame ? frame->MergeItemFactory() : nullptr;
+    if (!factory) {
+        throw Platform::NullReferenceException(
+            "The debug window finds no loaded meta board with its item frames");
     }
-    for (const auto& id : ids) {
-        Platform::Ref<Platform::SceneObject> frame = Platform::SceneObject::Instantiate(*frameTemplate, content);
-        frame->SetActive(true);
-        frame->SetName(id.Value());
-        if (auto label = frame->GetComponentInChildren<RichTextElement>(true)) {
-            label->SetText(Platform::String(ItemLabel(id.Value())));
+    return factory;
+}
+
+// A frame as the selector shows it: the item's picture alone, which cannot be dragged.
+static void SwitchItemFramePartsOff(IMergeItemFrame& frame) {
+    if (auto draggable = frame.GetDraggable()) {
+        draggable->ToggleDragging(false);
+    }
+    for (const Platform::Ref<Platform::Ui::Image>& image :
+         {frame.CobWebImage(), frame.BoxedInImage(), frame.CheckmarkImage()}) {
+        if (image) {
+            image->GetSceneObject().SetActive(false);
         }
-        if (auto button = frame->GetComponent<ButtonElement>()) {
-            button->AddListener(ElementListener([this, id](Platform::String, Platform::CancellationToken) {
+    }
+    if (auto clock = frame.ClockObject()) {
+        clock->SetActive(false);
+    }
+    // The creator's "full" hint.
+    frame.AnimateCreatorItem(false);
+    if (auto* concrete = dynamic_cast<MergeItemFrame*>(&frame);
+        concrete && concrete->CreatorFullFingerImageField) {
+        concrete->CreatorFullFingerImageField->GetSceneObject().SetActive(false);
+    }
+}
+
+void DebugWindowController::FillItemSelector(IViewAssetFactory<IMergeItemFrame>& factory) {
+    const auto content = View->ItemSelectorContentRoot();
+    for (const Platform::String& id : factory.GetAllIds()) {
+        ViewRef<IMergeItemFrame> frame;
+        if (!factory.TryCreateCopy(id, content, frame) || !frame) {
+            Log::LogWarning(Logger(), "The item selector could not copy the item frame " + id.Value(),
+                            "ShowItemSelector");
+            continue;
+        }
+        SwitchItemFramePartsOff(*frame);
+        frame->RealSceneObject()->SetName(id.Value());
+        frame->InteractButton()->AddListener(
+            ElementListener([this, id](Platform::String, Platform::CancellationToken) {
                 itemSelectorItems_.push_back(id);
                 View->ItemSelectorCloseButtonText()->SetText(
                     Platform::Format("Spawn {0} Items", static_cast<int>(itemSelectorItems_.size())));
                 return Platform::FromResult(true);
             }));
-        }
     }
     itemSelectorFilled_ = true;
 }
@@ -520,7 +560,7 @@ Platform::Task<Platform::Array<Platform::String>> DebugWindowController::ShowIte
     View->ItemSelectorCloseButtonText()->SetText("Spawn 0 Items");
     View->ItemSelectorObject()->SetActive(true);
     if (!itemSelectorFilled_) {
-        FillItemSelector(co_await BoardOrThrow()->GetAllItemTypeIds(ct));
+        FillItemSelector(*BoardItemFrames());
     }
     co_await WithCancel(selected, ct, Platform::String("ShowItemSelector"));
     co_return Platform::Array<Platform::String>(itemSelectorItems_);

@@ -7,8 +7,10 @@
 
 #include "devtools/debug_board.h"
 #include "devtools/debug_window.h"
+#include "merge/merge_board_frames.h"
 #include "platform/engine/profiler_recorder.h"
 #include "views/menu_controller.h"
+#include "views/view_asset_factory.h"
 #include "views/view_controller.h"
 
 namespace Korvel::Services {
@@ -53,7 +55,10 @@ public:
 
     DebugWindowController(std::shared_ptr<ViewControllerDependencies> dependencies, ViewRef<IUIRoot> uiRoot,
                           Menus allMenus, DebugWindowServices services);
-    ~DebugWindowController() override { DetachRefresh(); }
+    ~DebugWindowController() override {
+        DetachRefresh();
+        DestroyConsoleCopy();
+    }
 
     // Ends at the next hide; at once when the window is hidden.
     Platform::Task<bool> WaitForWindowHide(Platform::CancellationToken ct);
@@ -114,7 +119,10 @@ protected:
     Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnHide(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
-    void OnUnload() override { DetachRefresh(); }
+    void OnUnload() override {
+        DetachRefresh();
+        DestroyConsoleCopy();
+    }
 
 private:
     std::shared_ptr<DebugWindowController> Self();
@@ -125,7 +133,11 @@ private:
     // A window unloaded or freed while shown (the game quit or restarted with it open) must not be
     // refreshed by the next frame.
     void DetachRefresh();
-    void FillItemSelector(const std::vector<Platform::String>& ids);
+    // The console copy lives as long as the window's view: one per controller, never left behind.
+    void DestroyConsoleCopy();
+    // The meta board's own item frames: the board lookup through the meta menu.
+    std::shared_ptr<IViewAssetFactory<IMergeItemFrame>> BoardItemFrames() const;
+    void FillItemSelector(IViewAssetFactory<IMergeItemFrame>& factory);
 
     Menus allMenus_;
     DebugWindowServices services_;

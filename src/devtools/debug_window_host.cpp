@@ -49,7 +49,9 @@ void DebugWindowHost::Update() {
         Detach();
         instance_ = instance;
     }
-    if (instance && !controller_ && !load_.IsValid() && instance->IsInitialized()) {
+    // Built as soon as the game view exists, so the window opens while start-up still waits (for the
+    // privacy tap, say), not only once the instance has initialised.
+    if (instance && !controller_ && !load_.IsValid() && instance->ActiveEnvironment && instance->ActiveView) {
         Attach(instance);
     }
 }

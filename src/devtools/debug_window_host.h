@@ -15,7 +15,7 @@ class KorvelGameEnvironment;
 namespace Korvel::Views::Engine {
 
 // Gives the running game a debug window in development environments: it follows the bootstrap's
-// game instance, builds the window for each new instance once it is initialised, and opens it on
+// game instance, builds the window for each new instance once its game view exists, and opens it on
 // the debug gesture (the D key, a touch with three fingers down). A production environment gets
 // none, so no debug action is reachable there. Call Update once per frame; the host must outlive
 // the frames it is updated in.

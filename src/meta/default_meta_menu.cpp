@@ -29,6 +29,7 @@ public:
         : MetaMergeWindowController(std::move(dependencies), std::move(viewParent), 1.0f),
           targetX_(0.0f - width) {}
     float WindowsParentTargetX() const override { return targetX_; }
+    void PlaceInRow(float positionOffset) override { targetX_ = 0.0f - positionOffset; }
 
 private:
     float targetX_;

@@ -13,6 +13,10 @@ LevelUpPopupController::LevelUpPopupController(std::shared_ptr<QmViewControllerD
                                                Platform::String id)
     : ContentPopupController(std::move(dependencies), std::move(id)) {}
 
+LevelUpPopupController::LevelUpPopupController(std::shared_ptr<QmViewControllerDependencies> dependencies,
+                                               Platform::String id, ViewRef<ILevelUpPopup> view)
+    : ContentPopupController(std::move(dependencies), std::move(id), std::move(view)) {}
+
 Platform::Task<bool> LevelUpPopupController::OnShow(Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
     co_await WithCancel(ContentPopupController::OnShow(ct), ct, Platform::String("OnShow"));

@@ -23,6 +23,9 @@ public:
     static constexpr const char* ItemViewFactoryKey = "MergeItemViewAssetFactory";
 
     LevelUpPopupController(std::shared_ptr<QmViewControllerDependencies> dependencies, Platform::String id);
+    // Over a view that exists already (a static popup); the game makes none this way.
+    LevelUpPopupController(std::shared_ptr<QmViewControllerDependencies> dependencies, Platform::String id,
+                           ViewRef<ILevelUpPopup> view);
 
     // The content of the last show.
     LevelUpContent LastLevelUpContent;

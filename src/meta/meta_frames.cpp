@@ -102,6 +102,23 @@ void QmHeaderFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
     visitor.Visit(HideHeaderAnimationField);
 }
 
+std::shared_ptr<IImageElement> QmFooterNavigationButtonFrame::ButtonBackgroundImage() {
+    return GetOrCreateWrapper<std::shared_ptr<IImageElement>>(
+        [this] { return std::make_shared<Services::Engine::EngineImageWrapper>(ButtonBackgroundImageField); },
+        Platform::String("ButtonBackgroundImage"));
+}
+
+std::shared_ptr<Services::Engine::ILayoutElement> QmFooterNavigationButtonFrame::LayoutElement() {
+    return GetOrCreateWrapper<std::shared_ptr<Services::Engine::ILayoutElement>>(
+        [this] { return std::make_shared<Services::Engine::EngineLayoutElementWrapper>(LayoutElementField); },
+        Platform::String("LayoutElement"));
+}
+
+std::shared_ptr<Services::Engine::IRectTransform> QmFooterNavigationButtonFrame::IconRect() {
+    return GetOrCreateWrapper<std::shared_ptr<Services::Engine::IRectTransform>>(
+        [this] { return WrapRect(IconRectField); }, Platform::String("IconRect"));
+}
+
 std::vector<ViewRef<IQmFooterNavigationButtonFrame>> QmFooterFrame::FooterButtons() {
     return Live<IQmFooterNavigationButtonFrame>(FooterButtonsField);
 }
@@ -194,6 +211,11 @@ void RegisterMetaPrefabComponents() {
         Reference(f, "TextElement", c.TextElementField, ctx);
         Reference(f, "Icon", c.IconField, ctx);
     });
+    PrefabReader::RegisterComponent<QmResourceBarFrame>(
+        "QmResourceBarFrame", [](QmResourceBarFrame& c, const Json& f, PrefabReadContext& ctx) {
+            ReadView(c, f);
+            Reference(f, "ResourceAmountText", c.ResourceAmountTextField, ctx);
+        });
     PrefabReader::RegisterComponent<QmHeaderFrame>("QmHeaderFrame", [](QmHeaderFrame& c, const Json& f, PrefabReadContext& ctx) {
         ReadView(c, f);
         Reference(f, "ProfileBarFrame", c.ProfileBarFrameField, ctx);
@@ -207,6 +229,9 @@ void RegisterMetaPrefabComponents() {
             ReadView(c, f);
             Reference(f, "SelectedAnimationSequence", c.SelectedAnimationSequenceField, ctx);
             Reference(f, "DeselectedAnimationSequence", c.DeselectedAnimationSequenceField, ctx);
+            Reference(f, "ButtonBackgroundImage", c.ButtonBackgroundImageField, ctx);
+            Reference(f, "LayoutElement", c.LayoutElementField, ctx);
+            Reference(f, "IconRect", c.IconRectField, ctx);
             Reference(f, "NotificationImage", c.NotificationImageField, ctx);
             Reference(f, "NavigateButton", c.NavigateButtonField, ctx);
         });
@@ -255,6 +280,7 @@ void RegisterMetaPrefabComponents() {
         Reference(f, "PopupHeader", c.PopupHeaderField, ctx);
         Reference(f, "ChangeLanguageText", c.ChangeLanguageTextField, ctx);
         Reference(f, "ChangeLanguageDropDown", c.ChangeLanguageDropDownField, ctx);
+        Reference(f, "StatusText", c.StatusTextField, ctx);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,23 @@ public:
     }
 };
 
+// A bare amount view of a resource; the header's bars are ResourceBar views, and no controller
+// reads this one.
+class IQmResourceBarFrame : public virtual IFrame<IQmResourceBarFrame> {
+public:
+    virtual ViewRef<ITextElement> ResourceAmountText() = 0;
+};
+
+class QmResourceBarFrame final : public Platform::ComponentOf<QmResourceBarFrame, Frame<IQmResourceBarFrame>>,
+                                 public virtual IQmResourceBarFrame {
+public:
+    Platform::Ref<RichTextElement> ResourceAmountTextField;
+
+    ViewRef<ITextElement> ResourceAmountText() override { return ViewRef<ITextElement>(ResourceAmountTextField); }
+
+    void VisitReferences(Platform::ReferenceVisitor& visitor) override { visitor.Visit(ResourceAmountTextField); }
+};
+
 // The first bar whose view id is `id`; null when none is.
 ViewRef<IResourceBar> FindResourceBar(const std::vector<ViewRef<IResourceBar>>& bars, const Platform::String& id);
 
@@ -142,6 +160,10 @@ class IQmFooterNavigationButtonFrame : public virtual IFrame<IQmFooterNavigation
 public:
     virtual ViewRef<IAnimationSequence> SelectedAnimationSequence() = 0;
     virtual ViewRef<IAnimationSequence> DeselectedAnimationSequence() = 0;
+    // Wrappers made on first use and kept by the view.
+    virtual std::shared_ptr<IImageElement> ButtonBackgroundImage() = 0;
+    virtual std::shared_ptr<Services::Engine::ILayoutElement> LayoutElement() = 0;
+    virtual std::shared_ptr<Services::Engine::IRectTransform> IconRect() = 0;
     virtual ViewRef<INotifierFrame> NotificationImage() = 0;
     virtual ViewRef<IButtonElement> NavigateButton() = 0;
 };
@@ -152,6 +174,9 @@ class QmFooterNavigationButtonFrame final
 public:
     Platform::Ref<AnimationSequence> SelectedAnimationSequenceField;
     Platform::Ref<AnimationSequence> DeselectedAnimationSequenceField;
+    Platform::Ref<Platform::Ui::Image> ButtonBackgroundImageField;
+    Platform::Ref<Platform::Ui::LayoutElement> LayoutElementField;
+    Platform::Ref<Platform::RectTransform> IconRectField;
     Platform::Ref<NotifierFrame> NotificationImageField;
     Platform::Ref<ButtonElement> NavigateButtonField;
 
@@ -161,12 +186,18 @@ public:
     ViewRef<IAnimationSequence> DeselectedAnimationSequence() override {
         return ViewRef<IAnimationSequence>(DeselectedAnimationSequenceField);
     }
+    std::shared_ptr<IImageElement> ButtonBackgroundImage() override;
+    std::shared_ptr<Services::Engine::ILayoutElement> LayoutElement() override;
+    std::shared_ptr<Services::Engine::IRectTransform> IconRect() override;
     ViewRef<INotifierFrame> NotificationImage() override { return ViewRef<INotifierFrame>(NotificationImageField); }
     ViewRef<IButtonElement> NavigateButton() override { return ViewRef<IButtonElement>(NavigateButtonField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         visitor.Visit(SelectedAnimationSequenceField);
         visitor.Visit(DeselectedAnimationSequenceField);
+        visitor.Visit(ButtonBackgroundImageField);
+        visitor.Visit(LayoutElementField);
+        visitor.Visit(IconRectField);
         visitor.Visit(NotificationImageField);
         visitor.Visit(NavigateButtonField);
     }
@@ -230,6 +261,14 @@ public:
     }
     ViewRef<IInputBlockerFrame> InputBlockerFrame() override { return ViewRef<IInputBlockerFrame>(InputBlockerFrameField); }
     ViewRef<IQmIntroFrame> IntroFrame() override { return ViewRef<IQmIntroFrame>(IntroFrameField); }
+
+    // Called when the menu's size changed, as a resized screen changes it.
+    std::function<void()> Resized;
+    void OnRectTransformDimensionsChange() override {
+        if (Resized) {
+            Resized();
+        }
+    }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         visitor.Visit(WindowParentField);
@@ -341,6 +380,8 @@ public:
     Platform::Ref<RichTextElement> PopupHeaderField;
     Platform::Ref<RichTextElement> ChangeLanguageTextField;
     Platform::Ref<DropdownElement> ChangeLanguageDropDownField;
+    // Tells the player that a language could not be loaded; hidden until then.
+    Platform::Ref<RichTextElement> StatusTextField;
 
     ViewRef<ITextElement> PopupHeader() override { return ViewRef<ITextElement>(PopupHeaderField); }
     ViewRef<ITextElement> ChangeLanguageText() override { return ViewRef<ITextElement>(ChangeLanguageTextField); }
@@ -356,6 +397,7 @@ public:
         visitor.Visit(PopupHeaderField);
         visitor.Visit(ChangeLanguageTextField);
         visitor.Visit(ChangeLanguageDropDownField);
+        visitor.Visit(StatusTextField);
     }
 };
 

@@ -94,20 +94,33 @@ void QmMetaFooterController::SetUpFooterButtons() {
             continue;
         }
         ViewRef<IButtonElement> navigate = button->NavigateButton();
-        if (window->second->GetFeatureFlag()) {
-            navigate->SetInteractable(true);
+        // A window that is switched off keeps its button, drawn grey so it does not look live.
+        const bool enabled = window->second->GetFeatureFlag();
+        buttonLooks_[button->Id().Value()].Apply(*navigate, enabled);
+        if (ViewRef<QmFooterNavigationButtonFrame> frame = button.template As<QmFooterNavigationButtonFrame>();
+            frame && frame->IconRectField) {
+            if (auto icon = frame->IconRectField->GetSceneObject().GetComponent<Platform::Ui::Image>()) {
+                Services::Engine::EngineImageWrapper picture(icon);
+                iconLooks_[button->Id().Value()].Apply(picture, enabled);
+            }
+        }
+        if (enabled) {
             navigate->SetId(button->Id());
             navigate->AddListener(ElementListener::Bind(this, &QmMetaFooterController::OnNavigateButtonPressed));
-        } else {
-            navigate->SetInteractable(false);
         }
         if (ViewRef<INotifierFrame> badge = button->NotificationImage()) {
             badge->Hide();
         }
     }
-    if (activeWindow_) {
-        if (ViewRef<IQmFooterNavigationButtonFrame> active = GetFooterButton(activeWindow_->Id())) {
-            active->SelectedAnimationSequence()->SetToEndValue();
+    PutButtonsAtRest(activeWindow_ ? activeWindow_->Id() : Platform::String(), Platform::String());
+}
+
+void QmMetaFooterController::PutButtonsAtRest(const Platform::String& selectedId, const Platform::String& movingId) {
+    for (const auto& button : View->FooterButtons()) {
+        if (button->Id() == selectedId) {
+            button->SelectedAnimationSequence()->SetToEndValue();
+        } else if (button->Id() != movingId) {
+            button->DeselectedAnimationSequence()->SetToEndValue();
         }
     }
 }
@@ -211,37 +224,65 @@ Platform::Task<bool> QmMetaFooterController::TransitionToWindow(std::shared_ptr<
         throw Platform::InvalidOperationException("Sequence contains no matching element");
     }
     activeWindow_ = navigationTarget;
-    // A slide still running is cut short here: its move stops where it is and this one takes over.
-    if (slide_) {
-        slide_->Cancel();
-    }
-    ViewRef<TransformAnimator> move = View->MoveAnimation();
-    Platform::Task<bool> stopped = move->CancelAnimation();
-    (void)stopped;
+    // A slide still running is cut short here: its move and its buttons stop where they are and
+    // this one takes over. A button the cut slide was lowering would stay half raised, so every
+    // button but the two this slide moves goes to rest.
+    StopSlide();
+    PutButtonsAtRest(Platform::String(), previous->Id());
     slide_.emplace(Platform::CancellationTokenSource::CreateLinkedTokenSource({ct}));
     const Platform::CancellationToken slideToken = slide_->Token();
     const Platform::Vector3 current = windowsParent_->LocalPosition();
     const float targetX = navigationTarget->WindowsParentTargetX();
     std::vector<Platform::Task<bool>> animations;
-    animations.push_back(WithCancel(targetButton->SelectedAnimationSequence()->Animate(ct), ct, Caller));
-    animations.push_back(WithCancel(previousButton->DeselectedAnimationSequence()->Animate(ct), ct, Caller));
-    animations.push_back(WithCancel(
-        move->WithParameters()->SetTargetValue(Platform::Vector3(targetX, current.y, current.z)).Animate(slideToken),
-        slideToken, Caller));
-    co_await WithCancel(previous->Hide(ct), ct, Caller);
-    co_await WithCancel(navigationTarget->Show(ct), ct, Caller);
-    co_await WithCancel(Shared::TaskExtension::WhenAll(ct, std::move(animations)), ct, Caller);
-    // The curve may stop a hair short; the row rests exactly on the window.
-    SetWindowsParentX(targetX);
+    animations.push_back(
+        WithCancel(targetButton->SelectedAnimationSequence()->Animate(slideToken), slideToken, Caller));
+    animations.push_back(
+        WithCancel(previousButton->DeselectedAnimationSequence()->Animate(slideToken), slideToken, Caller));
+    move_.emplace(Platform::CancellationTokenSource::CreateLinkedTokenSource({slideToken}));
+    animations.push_back(WithCancel(View->MoveAnimation()
+                                        ->WithParameters()
+                                        ->SetTargetValue(Platform::Vector3(targetX, current.y, current.z))
+                                        .Animate(move_->Token()),
+                                    slideToken, Caller));
+    // A later slide or a reset owns the windows from then on: this one shows nothing more.
+    co_await WithCancel(previous->Hide(ct), slideToken, Caller);
+    co_await WithCancel(navigationTarget->Show(ct), slideToken, Caller);
+    co_await WithCancel(Shared::TaskExtension::WhenAll(ct, std::move(animations)), slideToken, Caller);
+    // The curves may stop a hair short; the row and the buttons rest exactly where they belong.
+    SetWindowsParentX(navigationTarget->WindowsParentTargetX());
+    PutButtonsAtRest(navigationTarget->Id(), Platform::String());
     co_return true;
+}
+
+void QmMetaFooterController::FollowActiveWindow() {
+    // A slide under way goes on showing its window; only its move would end on the old place.
+    if (move_) {
+        move_->Cancel();
+        move_.reset();
+    }
+    if (activeWindow_) {
+        SetWindowsParentX(activeWindow_->WindowsParentTargetX());
+    }
+}
+
+void QmMetaFooterController::StopSlide() {
+    if (slide_) {
+        slide_->Cancel();
+        slide_.reset();
+    }
+    move_.reset();
+    Platform::Task<bool> stopped = View->MoveAnimation()->CancelAnimation();
+    (void)stopped;
 }
 
 Platform::Task<bool> QmMetaFooterController::Reset(Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
     const std::shared_ptr<IMetaWindowController> previous = activeWindow_;
     activeWindow_ = metaWindows_.at(MetaWindowIds::QmMetaMerge);
+    // A slide under way would carry the row and its buttons on past the reset.
+    StopSlide();
     co_await WithCancel(activeWindow_->Show(ct), ct, Platform::String("Reset"));
-    if (previous) {
+    if (previous && previous != activeWindow_) {
         co_await WithCancel(previous->Hide(ct), ct, Platform::String("Reset"));
     }
     SetUpFooterButtons();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "merge/merge_board_controller.h"
+#include "meta/disabled_button_look.h"
 #include "meta/meta_frames.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"
@@ -33,6 +35,7 @@ public:
     std::shared_ptr<IMetaWindowController> ActiveWindowController() const { return activeWindow_; }
     void SetActiveWindowController(std::shared_ptr<IMetaWindowController> window) { activeWindow_ = std::move(window); }
     float NavigationDuration() const;
+    std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
     const Platform::Dictionary<std::string, std::shared_ptr<IMetaWindowController>>& MetaWindows() const {
         return metaWindows_;
     }
@@ -51,6 +54,8 @@ public:
     std::shared_ptr<Services::Engine::IRectTransform> FooterButtonRect(Platform::String windowId) override;
     bool IsVisible() const override;
     void SetUpFooterButtons();
+    // Puts the row on the active window's place, after the windows moved to a new row width.
+    void FollowActiveWindow();
     Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);
 
     // The board's view of the footer.
@@ -66,6 +71,9 @@ private:
     Platform::Task<> UpdateNotifierStatus(Platform::CancellationToken ct);
     void SetGarageBadge(bool show, Platform::CancellationToken ct);
     void SetWindowsParentX(float x);
+    // The button of `selectedId` at its selected end, every other one but `movingId` at rest.
+    void PutButtonsAtRest(const Platform::String& selectedId, const Platform::String& movingId);
+    void StopSlide();
 
     std::shared_ptr<QmViewControllerDependencies> game_;
     std::shared_ptr<Services::Engine::IRectTransform> windowsParent_;
@@ -73,8 +81,12 @@ private:
     std::shared_ptr<IMetaWindowController> activeWindow_;
     std::shared_ptr<ListenerSubscription<Models::MergeQuestStatusData>> statusSubscription_;
     std::shared_ptr<Shared::ISubscription> FeatureFlagSubscription;
+    std::map<std::string, DisabledButtonLook> buttonLooks_;
+    std::map<std::string, DisabledButtonLook> iconLooks_;
     // Cancelled by the next slide, so that only one move drives the row.
     std::optional<Platform::CancellationTokenSource> slide_;
+    // The running slide's move alone, which a new row width stops.
+    std::optional<Platform::CancellationTokenSource> move_;
 };
 
 }  // namespace Korvel::Views::Engine

@@ -131,6 +131,7 @@ std::shared_ptr<IMetaWindowController> QmMetaGameMenuController::GetActiveWindow
 ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
     const std::shared_ptr<Services::Engine::IRectTransform> windowParent = View->WindowParent();
     const float width = windowParent->Width();
+    rowWidth_ = width;
     std::vector<std::shared_ptr<IMetaWindowController>> windows;
     for (const QmMetaWindowSlot& slot : windowRow_) {
         windows.push_back(slot.Make(game_, windowParent, static_cast<float>(slot.Offset) * width));
@@ -171,6 +172,7 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
         } else if (auto store = std::dynamic_pointer_cast<QmStoreWindowController>(window)) {
             store->SetMetaHeaderController(header);
             store->SetMetaFooterController(footer);
+            store->SetMetaMergeWindowController(merge);
         } else if (auto neighbour = std::dynamic_pointer_cast<IQmMetaWindowNeighbours>(window)) {
             neighbour->SetMetaNeighbours(header, footer, merge);
         }
@@ -181,11 +183,71 @@ ViewControllerList QmMetaGameMenuController::CreateSubViewControllers() {
 Platform::Task<bool> QmMetaGameMenuController::OnInstantiate(Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
     co_await MenuController::OnInstantiate(ct);
+    if (ViewRef<QmMetaGameMenu> menu = View.template As<QmMetaGameMenu>()) {
+        std::weak_ptr<IViewController> weak = weak_from_this();
+        menu->Resized = [weak] {
+            if (auto self = std::dynamic_pointer_cast<QmMetaGameMenuController>(weak.lock())) {
+                self->LayOutWindowRow();
+            }
+        };
+    }
+    if (auto root = UIRoot(); root && root->InputModule()) {
+        root->InputModule()->AddDebugButtonListener(
+            DebugButtonHandler::Bind(this, &QmMetaGameMenuController::OpenDebugWindowAndWaitForHide));
+    }
     levelUpSubscription_ = game_->PlayerService->SubscribeToLevelUpEvent(
         Listener<Models::LevelUpData>::Bind(this, &QmMetaGameMenuController::OnLevelUp));
     dailyRewardSubscription_ = game_->PlayerService->SubscribeToDailyRewardClaimedEvent(
         Listener<Models::DailyRewardData>::Bind(this, &QmMetaGameMenuController::OnDailyRewardClaimed));
     co_return true;
+}
+
+void QmMetaGameMenuController::OnUnload() {
+    MenuController::OnUnload();
+    if (auto root = UIRoot(); root && root->InputModule()) {
+        root->InputModule()->RemoveDebugButtonListener(
+            DebugButtonHandler::Bind(this, &QmMetaGameMenuController::OpenDebugWindowAndWaitForHide));
+    }
+}
+
+Platform::Task<> QmMetaGameMenuController::OpenDebugWindowAndWaitForHide(Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    if (!DebugWindowController) {
+        co_return;
+    }
+    const Platform::String caller("OpenDebugWindowAndWaitForHide");
+    if (DebugWindowController->IsShown()) {
+        Log::LogMessage(Logger(), "<color=yellow>Trying to open debug window while it is already open</color>", caller);
+        co_return;
+    }
+    co_await WithCancel(Hide(ct), ct, caller);
+    co_await WithCancel(DebugWindowController->Show(ct), ct, caller);
+    while (DebugWindowController->IsShown()) {
+        co_await Platform::NextFrame();
+        ct.ThrowIfCancellationRequested();
+    }
+    co_await WithCancel(Show(ct), ct, caller);
+}
+
+void QmMetaGameMenuController::LayOutWindowRow() {
+    if (!View) {
+        return;
+    }
+    const float width = View->WindowParent()->Width();
+    if (width == rowWidth_ || !(width > 0)) {
+        return;
+    }
+    rowWidth_ = width;
+    for (const QmMetaWindowSlot& slot : windowRow_) {
+        if (auto found = LoadedViewControllers.find(slot.Id); found != LoadedViewControllers.end()) {
+            if (auto window = std::dynamic_pointer_cast<IMetaWindowController>(found->second)) {
+                window->PlaceInRow(static_cast<float>(slot.Offset) * width);
+            }
+        }
+    }
+    if (auto found = LoadedViewControllers.find("IQmFooterFrame"); found != LoadedViewControllers.end()) {
+        std::dynamic_pointer_cast<QmMetaFooterController>(found->second)->FollowActiveWindow();
+    }
 }
 
 Platform::Task<bool> QmMetaGameMenuController::OnShow(Platform::CancellationToken ct) {

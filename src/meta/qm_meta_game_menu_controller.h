@@ -49,8 +49,7 @@ struct QmMetaWindowSlot {
     Create Make;
 };
 
-// The row of the game's five windows, store to missions. The windows not built yet stand in as
-// placeholders of their id.
+// The row of the game's five windows, store to missions.
 std::vector<QmMetaWindowSlot> QmMetaWindowRow();
 
 // The game's one menu and the owner of the meta screen: the window row, header, footer, sound and
@@ -85,11 +84,20 @@ public:
     Platform::Task<bool> OnLevelUp(Models::LevelUpData data, Platform::CancellationToken ct);
     Platform::Task<bool> OnDailyRewardClaimed(Models::DailyRewardData data, Platform::CancellationToken ct);
     Platform::Task<bool> Reset(Platform::CancellationToken ct) override;
+    // Lays the window row out again for the window parent's width, when it changed.
+    void LayOutWindowRow();
+    // The input module's debug gesture: hides the menu while a debug window is shown. The game
+    // gives the menu no debug window, so in the game the gesture does nothing here.
+    Platform::Task<> OpenDebugWindowAndWaitForHide(Platform::CancellationToken ct);
+    void SetDebugWindowController(std::shared_ptr<IViewController> debugWindow) {
+        DebugWindowController = std::move(debugWindow);
+    }
 
 protected:
     ViewControllerList CreateSubViewControllers() override;
     Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
+    void OnUnload() override;
 
 private:
     Platform::Task<> FlyLevelUpRewards(Models::LevelUpData data, Platform::CancellationToken ct);
@@ -98,7 +106,10 @@ private:
     std::shared_ptr<IQmMetaMenuTutorial> tutorial_;
     std::shared_ptr<IFtueScreens> ftueScreens_;
     std::vector<QmMetaWindowSlot> windowRow_;
+    std::shared_ptr<IViewController> DebugWindowController;
     bool shownBefore_ = false;
+    // The window parent's width the row is laid out for.
+    float rowWidth_ = 0;
     // Level-ups show one popup at a time: each flow waits for the one before it.
     Platform::Task<bool> lastLevelUp_ = Platform::FromResult(true);
     std::shared_ptr<ListenerSubscription<Models::LevelUpData>> levelUpSubscription_;

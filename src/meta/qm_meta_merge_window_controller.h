@@ -69,8 +69,8 @@ private:
     std::shared_ptr<ListenerSubscription<Models::MergeQuestCompleteData>> completedSubscription_;
 };
 
-// Stands in the row for a window not built yet: its place, its footer button and its feature
-// flag; the page shows the window's name.
+// A plain page in a row: its place, its footer button and its feature flag; the page shows the
+// window's name. A menu built with a row of its own puts it where it leaves a window out.
 class MetaPlaceholderWindowController final : public MetaWindowController<IMetaPlaceholderWindow> {
 public:
     static constexpr const char* Template = "MetaPlaceholderWindow";

@@ -12,7 +12,7 @@
 #include "views/view_kinds.h"
 
 // The game's small popups: the merge quest list and the mission info. Both are complete views and
-// controllers that no screen opens yet.
+// controllers that, by design, no screen of the game opens.
 namespace Korvel::Views::Engine {
 
 // A required item of a merge quest: its picture and a check mark while the board holds it.

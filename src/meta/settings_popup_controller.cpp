@@ -1,6 +1,7 @@
 #include "meta/settings_popup_controller.h"
 
 #include "content/localization_parser.h"
+#include "content/localizations_base.h"
 
 namespace Korvel::Views::Engine {
 
@@ -38,8 +39,24 @@ Platform::Task<bool> SettingsPopupController::OnChangeLanguage(Platform::String 
     if (code.IsNull()) {
         co_return false;
     }
-    co_await Services::Engine::LocalizationParser::AddDynamicLocalization<Platform::Ui::FontAssetPtr>(
-        localization, AssetService(), code, ct);
+    const bool loaded = co_await Services::Engine::LocalizationParser::AddDynamicLocalization<Platform::Ui::FontAssetPtr>(
+        localization, AssetService(), code, ct, Logger());
+    ViewRef<SettingsPopup> popup = View ? View.template As<SettingsPopup>() : ViewRef<SettingsPopup>();
+    if (popup && popup->StatusTextField) {
+        popup->StatusTextField->GetSceneObject().SetActive(!loaded);
+        if (!loaded) {
+            popup->StatusTextField->SetLocalization(Services::Localizations::GetLocalization(
+                localization, Platform::String("Generic.Errors.ConnectionFailed")));
+        }
+    }
+    if (!loaded) {
+        // Without its texts the language cannot be shown: the current one stays, and so does its
+        // place in the list.
+        if (const auto current = localization->CurrentLanguage(); current && View) {
+            View->ChangeLanguageDropDown()->SetToOption(current->LanguageNativeName);
+        }
+        co_return false;
+    }
     localization->ChangeLanguage(code);
     co_return true;
 }

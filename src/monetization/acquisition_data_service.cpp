@@ -3,9 +3,11 @@
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/serialization_extension.h"
 #include "foundation/task_extension.h"
+#include "monetization/analytics_text.h"
 #include "monetization/apps_flyer_scene_object.h"
 #include "platform/engine/application.h"
 #include "platform/runtime/format.h"
+#include "platform/sdk/attribution/attribution_sdk.h"
 
 namespace Korvel::Services::Engine {
 
@@ -33,6 +35,21 @@ String ValueText(const ObjectValue& value) {
         return String(Platform::FormatValue(*number, ""));
     }
     return String(value.Type()->FullName());
+}
+
+// The conversion data as a log line may show it: what identifies the player masked, long texts
+// cut with their sizes.
+std::string MaskedText(const Platform::Dictionary<String, ObjectValue>& data) {
+    std::string text = "{";
+    for (const auto& [key, value] : data) {
+        const std::string shown =
+            Platform::Sdk::Attribution::AttributionSdk::IsIdentifyingKey(key.Value())
+                ? std::string("***")
+                : AnalyticsText::Quoted(ValueText(value).IsNull() ? std::string() : ValueText(value).Value(),
+                                        64);
+        text += (text.size() > 1 ? ", " : "") + key.Value() + ": " + shown;
+    }
+    return AnalyticsText::Quoted(text + "}", 1024);
 }
 
 }  // namespace
@@ -93,7 +110,8 @@ Platform::Task<Models::AcquisitionSourceModel> AcquisitionDataService::Synchroni
         Log::LogError(Logger, conversion.DeveloperErrorMessage, "SynchronizeWithServers");
         co_return record;
     }
-    Logger->LogObject(Shared::LoggingLevel::Message, conversion.Model.DataDictionary, "SynchronizeWithServers");
+    Log::LogMessage(Logger, "Conversion data: " + MaskedText(conversion.Model.DataDictionary),
+                    "SynchronizeWithServers");
     if (!TryFillAcquisitionSourceModel(conversion.Model.DataDictionary, record)) {
         Log::LogMessageYellow(Logger, "Could not fill acquisition source model from AppsFlyer conversion data dictionary",
                               "SynchronizeWithServers");

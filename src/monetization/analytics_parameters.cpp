@@ -39,7 +39,7 @@ std::string ParametersJson(const AnalyticsParameters& parameters) {
             },
             value);
     });
-    return members.dump();
+    return members.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace Korvel::Services

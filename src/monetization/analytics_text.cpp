@@ -46,6 +46,14 @@ std::string Truncate(const std::string& text, std::size_t limit) {
     return text.substr(0, at);
 }
 
+std::string Quoted(const std::string& text, std::size_t limit) {
+    const std::size_t length = Length(text);
+    if (length <= limit) {
+        return text;
+    }
+    return Truncate(text, limit) + "... (" + std::to_string(length) + " characters)";
+}
+
 std::string ValueText(const AnalyticsValue& value) {
     return std::visit(
         [](const auto& held) -> std::string {

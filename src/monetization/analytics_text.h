@@ -13,6 +13,10 @@ namespace Korvel::Services::AnalyticsText {
 std::size_t Length(const std::string& text);
 // The first `limit` characters; never cuts inside a character's bytes.
 std::string Truncate(const std::string& text, std::size_t limit);
+// What a log line quotes of a text: the whole text up to `limit` characters, else its first
+// `limit` characters followed by "... (N characters)", so no line grows with what it reports.
+inline constexpr std::size_t QuotedLimit = 256;
+std::string Quoted(const std::string& text, std::size_t limit = QuotedLimit);
 // The text form of a value, as the services receive it: text as it stands, numbers in the invariant
 // shortest form, "True"/"False", empty for an absent value.
 std::string ValueText(const AnalyticsValue& value);

@@ -69,7 +69,7 @@ void AppsFlyerSceneObject::OnDestroy() {
 void AppsFlyerSceneObject::OnConversionDataSuccess(const std::string& conversionData) {
     AttributionSdk& sdk = AttributionSdk::Current();
     sdk.AFLog("onConversionDataSuccess", conversionData);
-    Platform::EngineLog::Info("Conversion Data received: " + conversionData);
+    Platform::EngineLog::Info("Conversion Data received: " + AttributionSdk::ForLog(conversionData));
     ConversionDataResult = Result<AppsFlyerData>(AppsFlyerData(AttributionSdk::CallbackStringToDictionary(conversionData)));
     conversionDataReceived_.TrySetResult(ConversionDataResult);
 }
@@ -83,7 +83,7 @@ void AppsFlyerSceneObject::OnConversionDataFail(const std::string& error) {
 
 void AppsFlyerSceneObject::OnAppOpenAttribution(const std::string& attributionData) {
     AttributionSdk::Current().AFLog("onAppOpenAttribution", attributionData);
-    Platform::EngineLog::Info("Attribution Data received: " + attributionData);
+    Platform::EngineLog::Info("Attribution Data received: " + AttributionSdk::ForLog(attributionData));
     AttributionDataResult = Result<AppsFlyerData>(AppsFlyerData(AttributionSdk::CallbackStringToDictionary(attributionData)));
 }
 

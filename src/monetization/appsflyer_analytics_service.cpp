@@ -70,7 +70,8 @@ Platform::Task<bool> AppsflyerAnalyticsService::Connect() {
 bool AppsflyerAnalyticsService::SendEvent(const std::string& name, const AnalyticsParameters& parameters) {
     if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger,
-                              "Trying to send event " + name + " : " + ParametersJson(parameters) +
+                              "Trying to send event " + name + " : " +
+                                  AnalyticsText::Quoted(ParametersJson(parameters), 1024) +
                                   " with AppsFlyer Analytics in Engine editor, skipping",
                               "SendEvent");
         return true;

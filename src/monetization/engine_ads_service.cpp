@@ -69,6 +69,7 @@ std::string EngineAdsService::CreateAdLoggingInfo(const std::string& adType, con
 
 Platform::Task<bool> EngineAdsService::Initialize(Platform::String analyticsId, Platform::CancellationToken ct) {
     auto self = shared_from_this();
+    lifetime_ = ct;
     auto& sdk = Platform::Sdk::Ads::MediationSdk::Current();
     Platform::TaskCompletionSource<bool> initialized;
     Platform::Delegate<void()> onInitialized = [initialized]() mutable { initialized.TrySetResult(true); };
@@ -196,7 +197,7 @@ Platform::Task<EngineAdsService::ShowResult> EngineAdsService::ShowVideoAd(bool 
     const bool held = AdExtensions::TryGetSourceResult(values.slot, loaded);
     if (!held || !loaded.HasValue()) {
         // Starts a load when the slot is Empty or Failed; one under way goes on. Nobody waits here.
-        (void)TryGetOrStartLoading(rewarded, ct);
+        (void)TryGetOrStartLoading(rewarded, lifetime_);
         co_return CreateShowFailResult(values.type, values.unitId, position,
                                        "Ad has not been loaded - " +
                                            CreateAdLoggingInfo(values.type, values.unitId, position),
@@ -212,11 +213,13 @@ Platform::Task<EngineAdsService::ShowResult> EngineAdsService::ShowVideoAd(bool 
             Shared::TaskExtension::WithExceptionCatching(ad->Show(adPosition, ct), Logger, ct, caller), ct, caller);
     } catch (...) {
         showing_ = false;
-        (void)TryGetOrStartLoading(rewarded, ct);
+        // The next advert belongs to the service, not to this show: a cancelled show must not
+        // cancel the load that follows it.
+        (void)TryGetOrStartLoading(rewarded, lifetime_);
         throw;
     }
     showing_ = false;
-    (void)TryGetOrStartLoading(rewarded, ct);
+    (void)TryGetOrStartLoading(rewarded, lifetime_);
     if (result.ResultType == Shared::ResultType::None) {
         // A show that broke off with an error paid nothing; callers that only test for an error
         // must not take it for a success.

@@ -91,6 +91,9 @@ private:
 
     // A show holds the screen from its request until its end, across both types.
     bool showing_ = false;
+    // The token Initialize ran under (the game instance's): loads the service starts for itself
+    // live as long as it does.
+    Platform::CancellationToken lifetime_;
 };
 
 }  // namespace Korvel::Services::Engine

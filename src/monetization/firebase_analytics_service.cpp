@@ -65,7 +65,8 @@ Platform::Task<bool> FirebaseAnalyticsService::Connect() {
 bool FirebaseAnalyticsService::SendEvent(const std::string& name, const AnalyticsParameters& parameters) {
     if (Platform::Application::CurrentIsEditor()) {
         Log::LogMessageYellow(Logger,
-                              "Trying to send event " + name + " : " + ParametersJson(parameters) +
+                              "Trying to send event " + name + " : " +
+                                  AnalyticsText::Quoted(ParametersJson(parameters), 1024) +
                                   " with Firebase Analytics in Engine editor, skipping",
                               "SendEvent");
         return true;
@@ -95,16 +96,18 @@ bool FirebaseAnalyticsService::SendEvent(const std::string& name, const Analytic
         if (const auto* text = std::get_if<std::string>(&value)) {
             std::string cut = *text;
             if (AnalyticsText::Length(cut) > ParameterValueLimit) {
-                Log::LogError(Logger,
-                              Platform::Format("Event {0} parameter with string value {1} is over character limit "
-                                               "{2}. Truncating...",
-                                               key, cut, ParameterValueLimit),
-                              "SendEvent");
-                Log::LogWarning(Logger,
-                                Platform::Format("Event parameter with string value {0} is over character limit "
-                                                 "{1}. Truncating...",
-                                                 cut, ParameterValueLimit),
-                                "SendEvent");
+                Log::LogError(
+                    Logger,
+                    Platform::Format("Event {0} parameter with string value {1} is over character limit "
+                                     "{2}. Truncating...",
+                                     key, AnalyticsText::Quoted(cut), ParameterValueLimit),
+                    "SendEvent");
+                Log::LogWarning(
+                    Logger,
+                    Platform::Format("Event parameter with string value {0} is over character limit "
+                                     "{1}. Truncating...",
+                                     AnalyticsText::Quoted(cut), ParameterValueLimit),
+                    "SendEvent");
                 cut = AnalyticsText::Truncate(cut, ParameterValueLimit);
             }
             converted.push_back({key, std::move(cut)});
@@ -137,11 +140,12 @@ bool FirebaseAnalyticsService::SendEvent(const std::string& name, const Analytic
 bool FirebaseAnalyticsService::SetUserProperty(const std::string& key, const AnalyticsValue& value) {
     const std::string valueText = AnalyticsText::ValueText(value);
     if (Platform::Application::CurrentIsEditor()) {
-        Log::LogMessageYellow(Logger,
-                              Platform::Format("Trying to set user property {0} : {1} with Firebase Analytics in "
-                                               "Engine editor, skipping",
-                                               key, valueText),
-                              "SetUserProperty");
+        Log::LogMessageYellow(
+            Logger,
+            Platform::Format("Trying to set user property {0} : {1} with Firebase Analytics in "
+                             "Engine editor, skipping",
+                             key, AnalyticsText::Quoted(valueText)),
+            "SetUserProperty");
         return true;
     }
     if (key.empty()) {
@@ -164,8 +168,8 @@ bool FirebaseAnalyticsService::SetUserProperty(const std::string& key, const Ana
     std::string text = valueText;
     if (AnalyticsText::Length(text) > UserPropertyValueLimit) {
         const std::string message =
-            Platform::Format("UserProperty {0} with value {1} is over character limit {2}. Truncating...", name,
-                             text, UserPropertyValueLimit);
+            Platform::Format("UserProperty {0} with value {1} is over character limit {2}. Truncating...",
+                             name, AnalyticsText::Quoted(text), UserPropertyValueLimit);
         if (IsUserPropertyTruncationErrorIgnored(name)) {
             Log::LogWarning(Logger, message, "SetUserProperty");
         } else {

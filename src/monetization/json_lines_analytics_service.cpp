@@ -65,7 +65,7 @@ bool JsonLinesAnalyticsService::SendEvent(const std::string& name, const Analyti
     parameters.ForEach(
         [&](const std::string& key, const AnalyticsValue& value) { members[key] = ToJson(value); });
     line["parameters"] = std::move(members);
-    return WriteLine(line.dump());
+    return WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool JsonLinesAnalyticsService::SetUserProperty(const std::string& key, const AnalyticsValue& value) {
@@ -73,7 +73,7 @@ bool JsonLinesAnalyticsService::SetUserProperty(const std::string& key, const An
     line["time"] = Now();
     line["property"] = key;
     line["value"] = ToJson(value);
-    return WriteLine(line.dump());
+    return WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 bool JsonLinesAnalyticsService::WriteLine(const std::string& line) {

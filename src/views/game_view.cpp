@@ -178,16 +178,20 @@ Platform::Task<bool> GameView::RunLoop(std::shared_ptr<GameView> self) {
         self->ViewControllerDependenciesField->AnalyticsService->SendEvent(
             Services::AnalyticsEvent::GameLoaded(Platform::DateTime::UtcNow()));
         while (true) {
-            // The loop follows the active menu, also when a navigation or a reset from outside
-            // changed it: waiting on the old menu's request would leave every button dead.
+            // The loop follows the active menu and its current request, also when a navigation or
+            // a reset from outside changed them (a menu that came back after a refused one was made
+            // anew): waiting on an old request would leave every button dead.
             const std::shared_ptr<IMenuController> waitingOn = self->ActiveMenu;
             const Platform::Task<const std::type_info*> request = waitingOn->WaitForMenuChangeRequest(ct);
-            std::function<bool()> answeredOrReplaced = [self, waitingOn, request] {
-                return request.IsCompleted() || self->ActiveMenu != waitingOn;
+            const auto replaced = [self, waitingOn, request, ct] {
+                return self->ActiveMenu != waitingOn || !(waitingOn->WaitForMenuChangeRequest(ct) == request);
+            };
+            std::function<bool()> answeredOrReplaced = [request, replaced] {
+                return request.IsCompleted() || replaced();
             };
             Platform::Task<> waited = Shared::TaskExtension::WaitUntil(std::move(answeredOrReplaced), ct);
             co_await waited;
-            if (self->ActiveMenu != waitingOn) {
+            if (replaced()) {
                 continue;
             }
             const std::type_info* requested = co_await WithCancel(request, ct, Platform::String("Run"));

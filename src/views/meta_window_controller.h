@@ -26,6 +26,9 @@ inline constexpr const char* DeckBuilder = "IDeckBuilderWindow";
 class IMetaWindowController : public virtual IViewController {
 public:
     virtual float WindowsParentTargetX() const = 0;
+    // Moves the window to a new offset in the row, as a new width of the row asks; a window whose
+    // view exists is placed there at once.
+    virtual void PlaceInRow(float positionOffset) = 0;
 };
 
 template <typename TView>
@@ -33,6 +36,13 @@ class MetaWindowController : public ViewController<TView>, public virtual IMetaW
 public:
     float PosOffset() const { return posOffset_; }
     float WindowsParentTargetX() const override { return windowsParentTargetX_; }
+    void PlaceInRow(float positionOffset) override {
+        posOffset_ = positionOffset;
+        windowsParentTargetX_ = 0.0f - positionOffset;
+        if (this->GetView()) {
+            PlaceView();
+        }
+    }
 
 protected:
     // `positionOffset` is a whole multiple of the window parent's width.
@@ -45,15 +55,19 @@ protected:
 
     // Shifts both horizontal edges so the window keeps its width; y stays where the template put it.
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken) override {
+        PlaceView();
+        return Platform::FromResult(true);
+    }
+
+private:
+    void PlaceView() {
         auto rect = this->GetView()->RectTransform();
         auto offsetMin = rect->OffsetMin();
         rect->SetOffsetMin({posOffset_, offsetMin.y});
         auto offsetMax = rect->OffsetMax();
         rect->SetOffsetMax({posOffset_, offsetMax.y});
-        return Platform::FromResult(true);
     }
 
-private:
     float posOffset_;
     float windowsParentTargetX_;
 };

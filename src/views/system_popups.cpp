@@ -46,7 +46,11 @@ PrivacyPolicyPopupController::PrivacyPolicyPopupController(
       UIRoot(std::move(uiRoot)),
       View(std::move(view)) {}
 
-PrivacyPolicyPopupController::~PrivacyPolicyPopupController() { Unbind(); }
+PrivacyPolicyPopupController::~PrivacyPolicyPopupController() {
+    // A wait on a popup whose root has gone ends, not accepted, instead of waiting for ever.
+    ConfirmationSource.TrySetResult(false);
+    Unbind();
+}
 
 void PrivacyPolicyPopupController::Unbind() {
     if (!View) {
@@ -87,9 +91,13 @@ Platform::Task<bool> PrivacyPolicyPopupController::ShowAndWaitForConfirmation(Pl
     Platform::Task<bool> confirmation = ConfirmationSource.GetTask();
     // Not kept across the wait: the source is the controller's own, and a frame holding the
     // controller while waiting on it would keep both alive for good once the wait is abandoned.
+    const std::weak_ptr<PrivacyPolicyPopupController> weak = keep;
     keep.reset();
     const bool accepted = co_await confirmation;
-    Unbind();
+    // The answer may come from the controller's own end, which unbinds by itself.
+    if (const auto alive = weak.lock()) {
+        alive->Unbind();
+    }
     co_return accepted;
 }
 

@@ -36,6 +36,9 @@ void CollectionCardFrame::SetFromConfiguration(const Models::CarCollectionConfig
     for (size_t i = static_cast<size_t>(configuration.TotalAmountOfCars()); i < CarIconImages.size(); ++i) {
         CarIconImages[i]->GetSceneObject().SetActive(false);
     }
+    for (size_t i = 0; i < StarSocketList.size(); ++i) {
+        StarSocketList[i]->SetActive(static_cast<int32_t>(i) < configuration.TotalAmountOfCars());
+    }
     ButtonField->SetId(configuration.Id);
     ButtonField->AddListener(std::move(onCardClick));
     ActivateCompleteCarAmount(0);
@@ -59,6 +62,9 @@ void CollectionCardFrame::SetLockedStatus(bool locked) { LockedImage->SetEnabled
 void CollectionCardFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
     for (auto& star : StarPieceList) {
         visitor.Visit(star);
+    }
+    for (auto& socket : StarSocketList) {
+        visitor.Visit(socket);
     }
     visitor.Visit(CollectionNameTextField);
     visitor.Visit(ButtonField);

@@ -37,6 +37,9 @@ class CollectionCardFrame final : public Platform::ComponentOf<CollectionCardFra
                                   public virtual ICollectionCardFrame {
 public:
     std::vector<Platform::Ref<Platform::SceneObject>> StarPieceList;
+    // The empty places behind the star pieces: one shows per car of the collection, so a full
+    // collection looks full.
+    std::vector<Platform::Ref<Platform::SceneObject>> StarSocketList;
     Platform::Ref<RichTextElement> CollectionNameTextField;
     Platform::Ref<ButtonElement> ButtonField;
     std::vector<Platform::Ref<Platform::Ui::Image>> CarIconImages;

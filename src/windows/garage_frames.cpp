@@ -31,6 +31,12 @@ void CarProgressBarFrame::OnCreated() {
     }
 }
 
+std::shared_ptr<Services::Engine::ICanvasGroup> CarProgressBarFrame::CanvasGroup() {
+    return GetOrCreateWrapper<std::shared_ptr<Services::Engine::ICanvasGroup>>(
+        [this] { return std::make_shared<Services::Engine::EngineCanvasGroupWrapper>(CanvasGroupField); },
+        Platform::String("CanvasGroup"));
+}
+
 Platform::Task<bool> CarProgressBarFrame::FadeIn(Platform::CancellationToken ct) {
     auto keep = shared_from_this();
     if (CanvasGroupField) {
@@ -111,31 +117,6 @@ Platform::Task<bool> CarCompletedOverlayFrame::Hide(Platform::CancellationToken 
     co_await WithCancel(Shared::TaskExtension::WhenAll(ct, std::move(runs)), ct, Platform::String("Hide"));
     RealSceneObject()->SetActive(false);
     co_return true;
-}
-
-Platform::Task<bool> GarageQuestNotifier::ShowAndAnimate(Platform::CancellationToken ct) {
-    if (IsShowing()) {
-        return Platform::FromResult(true);
-    }
-    RealSceneObject()->SetActive(true);
-    if (Pulse) {
-        // The pulse loops for as long as the badge shows; nobody waits for it.
-        Platform::Task<bool> pulse = Pulse->Animate(ct);
-        (void)pulse;
-    }
-    return Platform::FromResult(true);
-}
-
-void GarageQuestNotifier::Hide() {
-    if (Pulse) {
-        Platform::Task<bool> stop = Pulse->CancelAnimation();
-        (void)stop;
-    }
-    RealSceneObject()->SetActive(false);
-}
-
-bool GarageQuestNotifier::IsShowing() const {
-    return RealSceneObject()->ActiveSelf();
 }
 
 }  // namespace Korvel::Views::Engine

@@ -5,6 +5,7 @@
 
 #include "platform/engine/assets.h"
 #include "platform/ui/canvas.h"
+#include "meta/meta_frames.h"
 #include "views/engine_animator.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
@@ -15,6 +16,8 @@ namespace Korvel::Views::Engine {
 // the active quest.
 class ICarProgressBarFrame : public virtual IFrame<ICarProgressBarFrame> {
 public:
+    // The wrapper of the bar's canvas group, made on first use and kept by the view.
+    virtual std::shared_ptr<Services::Engine::ICanvasGroup> CanvasGroup() = 0;
     virtual ViewRef<ITextElement> Text() = 0;
     virtual ViewRef<IProgressBarElement> ProgressBar() = 0;
     virtual ViewRef<IButtonElement> CurrentQuestButton() = 0;
@@ -38,6 +41,7 @@ public:
     // neighbour ("0%" for 0.005, "2%" for 0.015); NaN counts as 0.
     static std::string PercentText(float value);
 
+    std::shared_ptr<Services::Engine::ICanvasGroup> CanvasGroup() override;
     ViewRef<ITextElement> Text() override { return ViewRef<ITextElement>(TextField); }
     ViewRef<IProgressBarElement> ProgressBar() override { return ViewRef<IProgressBarElement>(ProgressBarField); }
     ViewRef<IButtonElement> CurrentQuestButton() override { return ViewRef<IButtonElement>(CurrentQuestButtonField); }
@@ -115,25 +119,11 @@ public:
     Platform::String QuestId() const override { return QuestIdField; }
 };
 
-// The pulsing badge of a quest button that can be completed.
-class GarageQuestNotifier final : public Platform::ComponentOf<GarageQuestNotifier, Frame<IStandaloneFrame>>,
-                                  public virtual IStandaloneFrame {
-public:
-    Platform::Ref<TransformAnimator> Pulse;
-
-    // Shows the badge and starts its pulse; answers once it is showing.
-    Platform::Task<bool> ShowAndAnimate(Platform::CancellationToken ct);
-    void Hide();
-    bool IsShowing() const;
-
-    void VisitReferences(Platform::ReferenceVisitor& visitor) override { visitor.Visit(Pulse); }
-};
-
 // The button of one active quest; its view id and object name are the quest's id.
 class IGarageMergeQuestButtonFrame : public virtual IFrame<IGarageMergeQuestButtonFrame> {
 public:
     virtual ViewRef<IButtonElement> Button() = 0;
-    virtual Platform::Ref<GarageQuestNotifier> NotifierImage() = 0;
+    virtual ViewRef<INotifierFrame> NotifierImage() = 0;
 };
 
 class GarageMergeQuestButtonFrame final
@@ -141,10 +131,10 @@ class GarageMergeQuestButtonFrame final
       public virtual IGarageMergeQuestButtonFrame {
 public:
     Platform::Ref<ButtonElement> ButtonField;
-    Platform::Ref<GarageQuestNotifier> NotifierImageField;
+    Platform::Ref<NotifierFrame> NotifierImageField;
 
     ViewRef<IButtonElement> Button() override { return ViewRef<IButtonElement>(ButtonField); }
-    Platform::Ref<GarageQuestNotifier> NotifierImage() override { return NotifierImageField; }
+    ViewRef<INotifierFrame> NotifierImage() override { return ViewRef<INotifierFrame>(NotifierImageField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         visitor.Visit(ButtonField);

@@ -39,6 +39,8 @@ void RegisterGaragePrefabComponents() {
         return;
     }
     registered = true;
+    // The quest buttons' badge is the meta screen's notifier.
+    RegisterMetaPrefabComponents();
     Add<GarageWorldController>("GarageWorldController", [](GarageWorldController& c, const Json& f, PrefabReadContext& ctx) {
         References(f, "CarModelFrames", c.CarModelFramesField, ctx);
         Reference(f, "CarRepairParticleSystem", c.CarRepairParticleSystem, ctx);
@@ -80,9 +82,6 @@ void RegisterGaragePrefabComponents() {
                                       Reference(f, "HeaderObject", c.HeaderObject, ctx);
                                       Reference(f, "OverlayObject", c.OverlayObject, ctx);
                                   });
-    Add<GarageQuestNotifier>("GarageQuestNotifier", [](GarageQuestNotifier& c, const Json& f, PrefabReadContext& ctx) {
-        Reference(f, "Pulse", c.Pulse, ctx);
-    });
     Add<GarageMergeQuestButtonFrame>("GarageMergeQuestButtonFrame",
                                      [](GarageMergeQuestButtonFrame& c, const Json& f, PrefabReadContext& ctx) {
                                          Reference(f, "Button", c.ButtonField, ctx);

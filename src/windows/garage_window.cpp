@@ -176,9 +176,46 @@ Platform::Task<bool> GarageWindowController::OnShow(Platform::CancellationToken 
         co_await WithCancel(GetActiveQuest(ct), ct, Platform::String("OnShow"));
     if (quest.HasValue() && garageWorld_) {
         garageWorld_->ActivateRightCarModelFrame(quest.Value().Id());
+    } else if (!quest.HasValue()) {
+        co_await ShowLastRestoredCar(ct);
     }
     co_await UpdateCarProgressBar(ct);
     co_return true;
+}
+
+void GarageWindowController::ShowRestoredCar(const Platform::String& carId) {
+    if (!garageWorld_) {
+        return;
+    }
+    // A car's finished model is bound to the car's own id.
+    const auto& models = garageWorld_->CarModelFramesField;
+    const bool hasModel = std::any_of(models.begin(), models.end(),
+                                      [&](const auto& model) { return model && model->QuestIdField == carId; });
+    if (hasModel) {
+        garageWorld_->ActivateRightCarModelFrame(carId);
+    }
+}
+
+Platform::Task<> GarageWindowController::ShowLastRestoredCar(Platform::CancellationToken ct) {
+    auto keep = shared_from_this();
+    if (!garageWorld_ || !game_->CarCollectionService) {
+        co_return;
+    }
+    const std::vector<Platform::Ref<CarModelFrame>> models = garageWorld_->CarModelFramesField;
+    for (auto model = models.rbegin(); model != models.rend(); ++model) {
+        if (!*model) {
+            continue;
+        }
+        const Platform::String id = (*model)->QuestIdField;
+        if (!game_->CarCollectionService->GetCarConfiguration(id).HasValue()) {
+            continue;
+        }
+        if (co_await WithCancel(game_->MergeQuestService->AreQuestsWithCarIdCompleted(id, ct), ct,
+                                Platform::String("OnShow"))) {
+            ShowRestoredCar(id);
+            co_return;
+        }
+    }
 }
 
 Platform::Task<bool> GarageWindowController::OnHide(Platform::CancellationToken) {
@@ -240,8 +277,7 @@ void GarageWindowController::SetupQuestFrame(ViewRef<IGarageMergeQuestButtonFram
     frame->Button()->AddListener(ElementListener::Bind(this, &GarageWindowController::OnQuestButtonPressed));
     if (auto notifier = frame->NotifierImage()) {
         if (isCompletable) {
-            Platform::Task<bool> shown = notifier->ShowAndAnimate(ct);
-            (void)shown;
+            notifier->ShowAndAnimate(ct);
         } else {
             notifier->Hide();
         }
@@ -260,8 +296,7 @@ Platform::Task<bool> GarageWindowController::OnMergeQuestStatusEvent(Models::Mer
         }
         const auto& ids = status.CompletableIds;
         if (std::find(ids.begin(), ids.end(), frame->Id()) != ids.end()) {
-            Platform::Task<bool> shown = notifier->ShowAndAnimate(ct);
-            (void)shown;
+            notifier->ShowAndAnimate(ct);
         } else {
             notifier->Hide();
         }
@@ -332,10 +367,20 @@ Platform::Task<bool> GarageWindowController::OnCameraOrbitDrag(Models::Engine::D
 
 Platform::Task<bool> GarageWindowController::UpdateCarProgressBar(Platform::CancellationToken ct) {
     auto keep = shared_from_this();
-    const float progress = co_await WithCancel(game_->MergeQuestService->GetCurrentCarProgress(ct), ct,
-                                               Platform::String("UpdateCarProgressBar"));
+    const Platform::String caller("UpdateCarProgressBar");
+    const Platform::List<Models::MergeQuestModel> active =
+        co_await WithCancel(game_->MergeQuestService->GetActiveMergeQuests(ct), ct, caller);
+    // With every quest done the last car is finished: the bar is full and there is no quest for
+    // its button to open.
+    const bool allDone = active.empty();
+    const float progress =
+        allDone ? 1.0f : co_await WithCancel(game_->MergeQuestService->GetCurrentCarProgress(ct), ct, caller);
     if (View && View->CarProgressBarFrame()) {
-        Platform::Task<bool> moving = View->CarProgressBarFrame()->SetValue(progress, false, ct);
+        ViewRef<ICarProgressBarFrame> bar = View->CarProgressBarFrame();
+        if (ViewRef<IButtonElement> button = bar->CurrentQuestButton()) {
+            button->RealSceneObject()->SetActive(!allDone);
+        }
+        Platform::Task<bool> moving = bar->SetValue(progress, false, ct);
         (void)moving;
     }
     co_return true;

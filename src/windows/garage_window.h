@@ -127,6 +127,10 @@ protected:
 
 private:
     Platform::Task<bool> InstantiateGarage(Platform::CancellationToken ct);
+    // The car's finished model, where the garage has one.
+    void ShowRestoredCar(const Platform::String& carId);
+    // After the last quest of all: the last car whose quests are all done, finished.
+    Platform::Task<> ShowLastRestoredCar(Platform::CancellationToken ct);
     void SetupQuestFrame(ViewRef<IGarageMergeQuestButtonFrame> frame, const Models::MergeQuestModel& quest,
                          bool isCompletable, Platform::CancellationToken ct);
     Platform::Task<bool> RunQuestCompleted(Models::MergeQuestCompleteData data, Platform::CancellationToken ct);

@@ -7,6 +7,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/particle_system.h"
 #include "platform/engine/transform.h"
+#include "platform/runtime/quaternion.h"
 #include "views/dynamic_view_container.h"
 #include "windows/garage_frames.h"
 
@@ -84,6 +85,8 @@ public:
     bool CarCompletedCameraFocusActive = false;
     float QuestCameraTransitionTimer = 0;
     Platform::Vector3 QuestCameraTransitionStartPosition;
+    // Kept with the start position; the glide turns the camera by its look-at, not from it.
+    Platform::Quaternion QuestCameraTransitionStartRotation;
     float OriginalFov = 60;
 
     std::shared_ptr<IViewContainer<ICarModelFrame>> CarModelFrames() override;
@@ -95,6 +98,8 @@ public:
     void SetCarCompletedCamera(bool active) { CarCompletedCameraFocusActive = active; }
     Platform::Ref<Platform::ParticleSystem> RepairParticleSystem() const { return CarRepairParticleSystem; }
     Platform::Ref<Platform::Camera> Camera() const { return GarageCamera; }
+    // The glide's own step does the quest camera's work; this one has nothing to add.
+    void UpdateQuestFocusCamera() {}
 
     // One frame of camera movement over `deltaTime` seconds (Update passes the frame's time).
     void Step(float deltaTime);

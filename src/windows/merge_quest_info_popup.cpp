@@ -23,6 +23,13 @@ MergeQuestInfoPopupController::MergeQuestInfoPopupController(
       mergeQuestService_(std::move(mergeQuestService)),
       loadPictures_(std::move(loadPictures)) {}
 
+MergeQuestInfoPopupController::MergeQuestInfoPopupController(
+    std::shared_ptr<ViewControllerDependencies> dependencies, std::shared_ptr<Services::IMergeQuestService> mergeQuestService,
+    PictureLoader loadPictures, Platform::String viewId, ViewRef<IMergeQuestInfoPopup> view)
+    : ContentPopupController(std::move(dependencies), std::move(viewId), std::move(view)),
+      mergeQuestService_(std::move(mergeQuestService)),
+      loadPictures_(std::move(loadPictures)) {}
+
 std::vector<bool> MergeQuestInfoPopupController::MatchRequiredItems(const Platform::List<Platform::String>& required,
                                                                    const std::vector<Models::MergeItemModel>& boardItems,
                                                                    const std::set<std::string>& reserved) {

@@ -128,6 +128,11 @@ public:
     MergeQuestInfoPopupController(std::shared_ptr<ViewControllerDependencies> dependencies,
                                   std::shared_ptr<Services::IMergeQuestService> mergeQuestService,
                                   PictureLoader loadPictures, Platform::String viewId);
+    // Over a view that exists already (a static popup); the garage makes none this way.
+    MergeQuestInfoPopupController(std::shared_ptr<ViewControllerDependencies> dependencies,
+                                  std::shared_ptr<Services::IMergeQuestService> mergeQuestService,
+                                  PictureLoader loadPictures, Platform::String viewId,
+                                  ViewRef<IMergeQuestInfoPopup> view);
 
     // Which board items (by item id) a required-item list takes: one free board item per entry,
     // none that `reserved` holds; `present` answers per entry whether it found one.

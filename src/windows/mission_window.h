@@ -87,8 +87,8 @@ public:
     }
 };
 
-// The timed missions' window. Its flag is always off, so the framework never loads it; the tile
-// operations are complete for the day it is switched on, though nothing invokes them yet.
+// The timed missions' window. Its flag is always off by design, so the framework never loads it;
+// the tile operations are complete, and only a switched-on flag would invoke them.
 class MissionWindowController : public MetaWindowController<IMissionWindow> {
 public:
     MissionWindowController(std::shared_ptr<ViewControllerDependencies> dependencies,

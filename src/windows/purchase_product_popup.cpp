@@ -11,10 +11,21 @@ namespace Korvel::Views::Engine {
 Platform::Task<bool> PurchaseProductPopupController::PopulateContent(PurchasePopupContent content,
                                                                      Platform::CancellationToken) {
     const bool canAfford = content.Product.CanAfford(content.CurrentResourceAmount);
-    for (auto& button : View->ConfirmButtons()) {
-        button->SetInteractable(canAfford);
+    // A confirm button that takes no press must not look live: it is drawn grey, and the popup
+    // says why.
+    const auto confirms = View->ConfirmButtons();
+    confirmLooks_.resize(confirms.size());
+    for (size_t i = 0; i < confirms.size(); ++i) {
+        confirmLooks_[i].Apply(*confirms[i], canAfford);
     }
     auto localization = LocalizationService();
+    if (ViewRef<ITextElement> reason = View->ReasonText()) {
+        reason->RealSceneObject()->SetActive(!canAfford);
+        if (!canAfford) {
+            reason->SetLocalization(Services::Localizations::GetLocalization(
+                localization, Platform::String("Store.Errors.NotEnoughResource"), {content.Product.Cost.ID}));
+        }
+    }
     View->HeaderText()->SetLocalization(
         Services::Localizations::GetLocalization(localization, content.Product.NameLocalizationKey));
     int32_t count = 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "data/store_models.h"
+#include "meta/disabled_button_look.h"
 #include "platform/ui/graphic.h"
 #include "services/result.h"
 #include "views/popup_controller.h"
@@ -30,6 +32,8 @@ public:
     virtual ViewRef<ITextElement> AmountText() = 0;
     virtual Platform::Ref<Platform::Ui::Image> ProductImage() = 0;
     virtual ViewRef<ITextElement> PurchaseButtonCostText() = 0;
+    // Why the purchase cannot be confirmed; empty when the template has no such text.
+    virtual ViewRef<ITextElement> ReasonText() = 0;
 };
 
 class PurchaseProductPopup final : public Platform::ComponentOf<PurchaseProductPopup, Popup<IPurchaseProductPopup>>,
@@ -39,6 +43,7 @@ public:
     Platform::Ref<RichTextElement> PurchaseButtonCostTextField;
     Platform::Ref<RichTextElement> AmountTextField;
     Platform::Ref<Platform::Ui::Image> ProductImageField;
+    Platform::Ref<RichTextElement> ReasonTextField;
 
     ViewRef<ITextElement> HeaderText() override { return ViewRef<ITextElement>(HeaderTextField); }
     ViewRef<ITextElement> AmountText() override { return ViewRef<ITextElement>(AmountTextField); }
@@ -46,6 +51,7 @@ public:
     ViewRef<ITextElement> PurchaseButtonCostText() override {
         return ViewRef<ITextElement>(PurchaseButtonCostTextField);
     }
+    ViewRef<ITextElement> ReasonText() override { return ViewRef<ITextElement>(ReasonTextField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         Popup::VisitReferences(visitor);
@@ -53,6 +59,7 @@ public:
         visitor.Visit(PurchaseButtonCostTextField);
         visitor.Visit(AmountTextField);
         visitor.Visit(ProductImageField);
+        visitor.Visit(ReasonTextField);
     }
 };
 
@@ -68,6 +75,10 @@ public:
 protected:
     Platform::Task<bool> PopulateContent(PurchasePopupContent content, Platform::CancellationToken ct) override;
     Platform::Task<Services::Result<Models::PurchaseRewardDTO>> CallRequest(Platform::CancellationToken ct) override;
+
+private:
+    // One per confirm button of the open view.
+    std::vector<DisabledButtonLook> confirmLooks_;
 };
 
 }  // namespace Korvel::Views::Engine

@@ -107,6 +107,7 @@ void RegisterStoreWindowPrefabComponents() {
         "CollectionCardFrame", [](CollectionCardFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadView(c, f);
             References(f, "StarPieceList", c.StarPieceList, ctx);
+            References(f, "StarSocketList", c.StarSocketList, ctx);
             Reference(f, "CollectionNameText", c.CollectionNameTextField, ctx);
             Reference(f, "Button", c.ButtonField, ctx);
             References(f, "CarIconImages", c.CarIconImages, ctx);
@@ -204,6 +205,7 @@ void RegisterStoreWindowPrefabComponents() {
             Reference(f, "PurchaseButtonCostText", c.PurchaseButtonCostTextField, ctx);
             Reference(f, "AmountText", c.AmountTextField, ctx);
             Reference(f, "ProductImage", c.ProductImageField, ctx);
+            Reference(f, "ReasonText", c.ReasonTextField, ctx);
         });
 }
 

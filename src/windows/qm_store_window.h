@@ -44,6 +44,8 @@ public:
     }
 };
 
+class QmMetaMergeWindowController;
+
 // The game's store: the advert streak rows and the daily reward chest, redrawn once a second while
 // shown, with the rewards flying to the header and footer when a step or a claim pays out.
 class QmStoreWindowController final : public MetaWindowController<IQmStoreWindow> {
@@ -54,9 +56,17 @@ public:
     ~QmStoreWindowController() override;
 
     bool GetFeatureFlag() const override;
+    auto InventoryService() const { return Dependencies->InventoryService; }
+    auto AdService() const { return Dependencies->AdService; }
+    auto AdStreakService() const { return services_->AdStreakService; }
+    auto PlayerService() const { return services_->PlayerService; }
     // Held weakly: the caller keeps them alive.
     void SetMetaHeaderController(const std::shared_ptr<IQmMetaHeaderController>& header) { services_->Header = header; }
     void SetMetaFooterController(const std::shared_ptr<IQmMetaFooterController>& footer) { services_->Footer = footer; }
+    // Kept for the merge window's neighbours; the store itself reads nothing of it.
+    void SetMetaMergeWindowController(const std::shared_ptr<QmMetaMergeWindowController>& mergeWindow) {
+        MetaMergeWindowController = mergeWindow;
+    }
     // The listeners the refresh loop starts on each tick: empty while hidden.
     const ListenerCollection<bool>& UpdateTimerListeners() const { return updateTimerListeners_; }
     // Refresh loops running now.
@@ -85,6 +95,8 @@ private:
     Platform::Array<Models::AdStreakModel> StoredAdStreaks(const char* caller) const;
 
     std::shared_ptr<QmWindowServices> services_;
+    // Held weakly, as the header and the footer are.
+    std::weak_ptr<QmMetaMergeWindowController> MetaMergeWindowController;
     ListenerCollection<bool> updateTimerListeners_;
     std::optional<Platform::CancellationTokenSource> updateTimerCts_;
     Platform::Task<bool> updateTimerTask_ = Platform::FromResult(true);

@@ -132,6 +132,9 @@ Platform::Task<bool> GarageWindowController::RunQuestCompleted(Models::MergeQues
             if (garageWorld_ && garageWorld_->CarRepairParticleSystem) {
                 garageWorld_->CarRepairParticleSystem->Play();
             }
+            // The model of the last quest still shows the car unfinished; the restored one stands
+            // under the overlay.
+            ShowRestoredCar(quest.CarConfigurationId);
             co_await WithCancel(sound->PlaySound(Services::SoundType::CarCompleted, 1.0f, ct), ct);
             co_await HideUI(ct, overlay->Show(ct));
             if (garageWorld_) {

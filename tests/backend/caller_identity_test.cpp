@@ -170,4 +170,26 @@ TEST_F(CallerIdentityTest, AnOperationRunInTheGameNeverReachesTheServerInterface
     EXPECT_EQ(Snapshot(phone.PlayFabId()), before);
 }
 
+// Another player's deletion reaches the backend from elsewhere (another phone, over a host): the
+// function runs as that player and leaves the login of the device that shares the process alone.
+TEST_F(CallerIdentityTest, AnotherPlayersDeletionLeavesThisDevicesLoginAlone) {
+    Testing::PlayerDevice first(emulator, logger, "1.0.0", &StaticPlayer());
+    Testing::PlayerDevice second(emulator, logger);
+    LogIn(first, "player-a");
+    LogIn(second, "player-b");
+    // The SDK current here is the fixture's, over the process-wide login the first device uses.
+    const std::string secondId = second.PlayFabId();
+    ExecuteFunctionRequest request;
+    request.FunctionName = "AccountService";
+    request.FunctionParameter = {{"Headers", {{NetworkConfig::GameVersionHeaderName, "1.0.0"}}},
+                                 {"MethodName", "DeleteCurrentAccount"},
+                                 {"Parameters", std::vector<std::string>{}}};
+    auto answer = Completed(emulator->CreateCloudScript(&second.Login())->ExecuteFunction(request, ct));
+    ASSERT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+    EXPECT_FALSE(answer.Payload.Error.has_value()) << answer.Payload.Error->Message;
+    EXPECT_FALSE(emulator->GetUserInventory(secondId).IsSuccess()) << "the caller is gone";
+    EXPECT_TRUE(first.Login().IsLoggedIn()) << "the device's player is still logged in";
+    EXPECT_TRUE(second.Login().IsLoggedIn()) << "only the calling client forgets its own login";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/i_database.h"
 #include "data/store_models.h"
 #include "game_bench.h"
+#include "merge/merge_board_frames.h"
 #include "platform/engine/log_console.h"
 #include "platform/sdk/notifications/notification_center.h"
 #include "progression/ad_streak_models.h"
@@ -222,6 +223,15 @@ TEST_F(DebugWindowActionsTest, PickedItemsGoIntoTheHolderInTheOrderOfTheTaps) {
     const std::string first = "MechanicsToolMergeChain+MechanicsToolMergeItem1";
     const std::string second = "MechanicsToolMergeChain+MechanicsToolMergeItem2";
     ASSERT_TRUE(Find(first)) << "a frame per item type";
+    // A copy of the board's own frame, showing the item alone and not draggable.
+    const auto frame = Find(first)->GetComponent<Korvel::Views::Engine::MergeItemFrame>();
+    ASSERT_TRUE(frame) << "the board's item frame";
+    EXPECT_TRUE(frame->ItemImage()->GetSceneObject().ActiveInHierarchy());
+    EXPECT_FALSE(frame->CobWebImage()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(frame->BoxedInImage()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(frame->CheckmarkImage()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(frame->ClockObject()->ActiveSelf());
+    EXPECT_TRUE(frame->GetDraggable()->DraggingDisabled);
     for (int i = 0; i < 3; ++i) {
         driver.TapOn(first);
     }

@@ -1,5 +1,6 @@
 #include "meta/meta_screen_fixture.h"
 
+#include "platform/ui/material_effects.h"
 #include "views/particle_effects.h"
 #include "views/sound_effects.h"
 
@@ -64,6 +65,50 @@ TEST_F(MetaMenuTest, ASmallerScreenShowsTheWholeScaledScreenAndTapsHitWhatIsDraw
     EXPECT_EQ(RowX(), -1080.0f) << "the row moves in layout units";
 }
 
+// A screen wider than the layout's 9:16, from the start or by a resized window: the windows lie one
+// row width apart, the footer spans the screen and taps land on what is drawn.
+TEST_F(MetaMenuTest, AWiderScreenLaysTheRowOutForItsWidth) {
+    struct Case {
+        const char* name;
+        int startWidth;
+    };
+    for (const Case c : {Case{"resized", 1080}, Case{"wide from the start", 1440}}) {
+        Start(1, c.startWidth, 1920);
+        TapFooter(Garage);
+        RunFrames(60);
+        if (c.startWidth != 1440) {
+            // What the program does when the player widens the window.
+            Width = 1440;
+            application->SetScreenSize(1440, 1920);
+            uiRoot->GetSceneObject().GetComponent<Platform::Ui::Canvas>()->FitToScreen(1440, 1920);
+            RunFrames(2);
+        }
+        const float width = menu->GetMenuView()->WindowParent()->Width();
+        ASSERT_EQ(width, 1440.0f) << c.name;
+        EXPECT_EQ(RowX(), -1440.0f) << c.name << ": the garage stays on screen";
+        const std::pair<const char*, float> places[] = {
+            {QmStore, -2}, {CarCollection, -1}, {QmMetaMerge, 0}, {Garage, 1}};
+        for (const auto& [id, offset] : places) {
+            EXPECT_EQ(WindowRect(id)->OffsetMin().x, offset * width) << c.name << ": " << id;
+            EXPECT_EQ(WindowRect(id)->OffsetMax().x, offset * width) << c.name << ": " << id;
+        }
+        EXPECT_NEAR(ButtonPoint(Mission).x, 1440.0f * 0.9f, 1.0f) << c.name << ": the footer reaches the edge";
+        EXPECT_NEAR(ButtonPoint(QmStore).x, 1440.0f * 0.1f, 1.0f) << c.name;
+        TapFooter(CarCollection);
+        RunFrames(60);
+        EXPECT_EQ(Active(), CarCollection) << c.name;
+        EXPECT_EQ(RowX(), 1440.0f) << c.name;
+        TapFooter(QmMetaMerge);
+        RunFrames(60);
+        EXPECT_EQ(Active(), QmMetaMerge) << c.name;
+        EXPECT_EQ(RowX(), 0.0f) << c.name;
+        if (c.startWidth == 1080) {
+            Shoot("meta_menu_resized_1440x1920");
+        }
+        Stop();
+    }
+}
+
 TEST_F(MetaMenuTest, WindowsLieOneWidthApartAndKeepTheirHeight) {
     Start();
     struct Case {
@@ -125,8 +170,15 @@ TEST_F(MetaMenuTest, EveryFooterButtonSlidesToItsWindowAndBack) {
         events += 2;
         EXPECT_EQ(EventCount("ViewChanged"), events) << id;
     }
-    // The missions button never answers.
+    // The missions button never answers, and looks it; the others look live.
     EXPECT_FALSE(Footer()->GetFooterButton(Mission)->NavigateButton()->Interactable());
+    for (const char* id : {QmStore, CarCollection, QmMetaMerge, Garage, Mission}) {
+        const auto button = Footer()->GetFooterButton(Platform::String(id)).As<Korvel::Views::Engine::QmFooterNavigationButtonFrame>();
+        EXPECT_EQ(Platform::Ui::IsDrawnGrey(*button->ButtonBackgroundImageField), std::string(id) == Mission) << id;
+        EXPECT_EQ(Platform::Ui::IsDrawnGrey(*button->IconRectField->GetSceneObject().GetComponent<Platform::Ui::Image>()),
+                  std::string(id) == Mission)
+            << id;
+    }
     TapFooter(Mission);
     RunFrames(60);
     EXPECT_EQ(Active(), QmMetaMerge);
@@ -163,6 +215,46 @@ TEST_F(MetaMenuTest, ASecondPressDuringASlideEndsOnTheSecondWindow) {
     EXPECT_EQ(Active(), CarCollection);
     EXPECT_EQ(RowX(), 1080.0f);
     EXPECT_EQ(EventCount("ViewChanged"), events + 1);
+}
+
+// However the presses come, the row ends on the last window and only that window's button stands
+// raised: a slide cut short, a reset during a slide and a reset from a window all leave the rest.
+TEST_F(MetaMenuTest, QuickPressesAndResetsLeaveOnlyTheActiveButtonRaised) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> presses;
+        int framesBetween;
+        bool reset;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"garage then store", {Garage, QmStore}, 2, false, QmStore},
+        {"three presses", {Garage, QmStore, CarCollection}, 2, false, CarCollection},
+        {"reset during a slide", {Garage, QmStore}, 2, true, QmMetaMerge},
+        {"reset from the store", {QmStore}, 60, true, QmMetaMerge},
+    };
+    for (const Case& c : cases) {
+        Start();
+        for (const char* id : c.presses) {
+            TapFooter(id);
+            RunFrames(c.framesBetween);
+        }
+        if (c.reset) {
+            ASSERT_TRUE(Await(menu->Reset(lifetime.Token()))) << c.name;
+        }
+        RunFrames(90);
+        EXPECT_EQ(Active(), c.active) << c.name;
+        EXPECT_EQ(RowX(), menu->WindowController(Platform::String(c.active))->WindowsParentTargetX()) << c.name;
+        for (const char* id : {QmStore, CarCollection, QmMetaMerge, Garage, Mission}) {
+            const float raised = std::string(id) == c.active ? 46.0f : 20.0f;
+            EXPECT_EQ(Footer()->GetFooterButton(Platform::String(id))->IconRect()->AnchoredPosition().y, raised)
+                << c.name << ": " << id;
+        }
+        if (std::string(c.name) == "three presses") {
+            Shoot("meta_menu_after_quick_presses");
+        }
+        Stop();
+    }
 }
 
 TEST_F(MetaMenuTest, TheStoreButtonFollowsTheStoreFlag) {
@@ -239,6 +331,38 @@ TEST_F(MetaMenuTest, TheGameBundleNamesTheFirstMissingGameService) {
     const auto complete = make(5);
     EXPECT_EQ(complete->PlayerService, player);
     EXPECT_EQ(complete->MissionService, nullptr) << "filled by the game view when the environment has one";
+}
+
+// A language whose downloadable texts cannot be loaded is not switched to: the popup keeps the
+// current language, says so, and the loader's error reaches the game's logger.
+TEST_F(MetaMenuTest, ALanguageThatFailsToLoadKeepsTheCurrentOne) {
+    Start();
+    using Language = Korvel::Models::RuntimeLanguageData<Platform::Ui::FontAssetPtr>;
+    localization->AddLanguage(std::make_shared<Language>("Deutsch", "Deutsch", "de-DE", Korvel::Models::LanguageDirection::LTR,
+                                                         Language::FontMap{}, Korvel::Models::LocalizationMap{}));
+    driver.TapOn("SettingsButton");
+    RunFrames(30);
+    const auto popup = Header()->SettingsPopup();
+    driver.Tap(Testing::InputDriver::CenterOf(*popup->ChangeLanguageDropDown()->RealSceneObject()));
+    RunFrames(2);
+    driver.TapOn("Deutsch");
+    RunFrames(10);
+    EXPECT_EQ(localization->CurrentLanguage()->LanguageCode, Platform::String("en-US"));
+    EXPECT_EQ(popup->ChangeLanguageDropDown()->CurrentValue(), Platform::String("English (US)"));
+    const auto& status = *popup->GetView().As<Korvel::Views::Engine::SettingsPopup>()->StatusTextField;
+    EXPECT_TRUE(status.GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(status.Text().Value(), "Connection failed. Please check your internet connection and try again.");
+    EXPECT_TRUE(Logged("Could not load localization file runtime_de-DE")) << ::testing::PrintToString(logger->Lines());
+    Shoot("settings_language_failed");
+
+    // A language that loads hides the message again.
+    driver.Tap(Testing::InputDriver::CenterOf(*popup->ChangeLanguageDropDown()->RealSceneObject()));
+    RunFrames(2);
+    driver.TapOn("Suomi");
+    RunFrames(10);
+    EXPECT_EQ(localization->CurrentLanguage()->LanguageCode, Platform::String("fi-FI"));
+    EXPECT_FALSE(status.GetSceneObject().ActiveInHierarchy());
+    logger->SilenceContaining("runtime_de-DE");
 }
 
 // A player's round through the real views: every window and back, the language and back, a level.

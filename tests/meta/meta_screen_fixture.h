@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "content/localization_asset.h"
 #include "data/store_models.h"
 #include "meta/menu_prefab_components.h"
 #include "meta/qm_game_view.h"
@@ -67,8 +71,15 @@ protected:
                 flights.push_back(data);
                 return Platform::FromResult(true);
             });
-        MakeLocalization({"en-US", "fi-FI"}, false);
-        localization->ChangeLanguage("en-US");
+        // As the game's environment makes it: with the localisation asset, so that a language's
+        // downloadable texts can be added.
+        std::ifstream assetFile(std::filesystem::path(KORVEL_TEST_ASSETS_DIR) / "Localization" / "LocalizationAsset.json");
+        std::stringstream assetText;
+        assetText << assetFile.rdbuf();
+        const auto localizationAsset = Korvel::Views::Engine::LocalizationAsset::FromJson(assetText.str());
+        localization = Korvel::Services::KorvelLocalizationService<Platform::Ui::FontAssetPtr>::Create(
+            logger, Korvel::Models::Engine::RichTextLocalizationData("en-US", localizationAsset->GetInitialRuntimeData()),
+            localizationAsset);
         Await(saving->ForceReadDataFromDisk({}));
         WriteConfigurations();
         if (boardItems) {

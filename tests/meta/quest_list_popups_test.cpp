@@ -33,7 +33,7 @@ protected:
     }
 };
 
-// Nothing opens the quest list yet, so its template is checked as drawn: one quest entry with its
+// Nothing in the game opens the quest list, so its template is checked as drawn: one quest entry with its
 // required item and complete button. Switching a required item's check mark off hides only the
 // check mark.
 TEST_F(QuestListPopupsTest, QuestListTemplateCarriesItsEntryAndItemFrames) {

@@ -9,6 +9,7 @@
 #include "monetization/analytics_extensions.h"
 #include "monetization/appsflyer_analytics_service.h"
 #include "monetization/firebase_analytics_service.h"
+#include "monetization/json_lines_analytics_service.h"
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
 #include "platform/sdk/analytics/analytics_sdk.h"
@@ -332,6 +333,47 @@ TEST_F(AnalyticsBackEnds, TheSdkKeepsOneJsonLinePerEventAndProperty) {
     EXPECT_EQ(lines[0]["parameters"], (nlohmann::json{{"Level", 3}, {"Source", "Merge"}}));
     EXPECT_EQ(lines[1]["property"], "PlayerLevel");
     EXPECT_EQ(lines[1]["value"], "3");
+}
+
+// A megabyte of text is cut to what the SDK takes; the lines about it quote a bounded part and
+// its size, never the whole text.
+TEST_F(AnalyticsBackEnds, AHugeTextIsQuotedCutWithItsSizeInEveryLineAboutIt) {
+    const std::string huge(1'048'576, 'x');
+    Analytics::AnalyticsSdk sdk;
+    Analytics::AnalyticsSdk::Scope scope(sdk);
+    EXPECT_TRUE(firebase.SendEvent("ReviewFeedbackSubmitted", {{"Feedback", huge}}));
+    EXPECT_TRUE(firebase.SetUserProperty("Campaign", AnalyticsValue(huge)));
+    ASSERT_EQ(sdk.Events().size(), 1U);
+    EXPECT_EQ(std::get<std::string>(sdk.Events()[0].Parameters[0].Value).size(), 100U);
+    ASSERT_EQ(logger->Lines().size(), 3U);
+    for (const std::string& line : logger->Lines()) {
+        EXPECT_LT(line.size(), 512U) << line.substr(0, 200);
+        EXPECT_NE(line.find(std::string(256, 'x') + "... (1048576 characters)"), std::string::npos)
+            << line.substr(0, 200);
+    }
+}
+
+// Text the game hands over need not be UTF-8 (a path, a player's typing): the line is written
+// with its bad bytes replaced instead of the write throwing.
+TEST_F(AnalyticsBackEnds, TextThatIsNotUtf8IsWrittenWithItsBadBytesReplaced) {
+    Analytics::AnalyticsSdk recording(folder.Path() / "data");
+    Analytics::AnalyticsSdk::Scope scope(recording);
+    JsonLinesAnalyticsService lines(folder.Path() / "lines.jsonl");
+    EXPECT_NO_THROW(EXPECT_TRUE(firebase.SendEvent("Error", {{"Text", std::string("bad\xff")}})));
+    EXPECT_NO_THROW(EXPECT_TRUE(firebase.SetUserProperty("Name", AnalyticsValue(std::string("bad\xff")))));
+    EXPECT_NO_THROW(EXPECT_TRUE(lines.SendEvent("Error", {{"Text", std::string("bad\xff")}})));
+    EXPECT_NO_THROW(EXPECT_TRUE(lines.SetUserProperty("Name", AnalyticsValue(std::string("bad\xff")))));
+    for (const auto& file : {recording.File(), folder.Path() / "lines.jsonl"}) {
+        SCOPED_TRACE(file.string());
+        std::ifstream in(file);
+        std::vector<nlohmann::json> written;
+        for (std::string line; std::getline(in, line);) {
+            written.push_back(nlohmann::json::parse(line));
+        }
+        ASSERT_EQ(written.size(), 2U);
+        EXPECT_EQ(written[0]["parameters"]["Text"], "bad\xEF\xBF\xBD");
+        EXPECT_EQ(written[1]["value"], "bad\xEF\xBF\xBD");
+    }
 }
 
 }  // namespace

@@ -224,6 +224,40 @@ TEST_F(EngineAdsServiceTest, ShowEndingWithAnErrorIsAFailureNotAnEmptyResult) {
     EXPECT_TRUE(ads->IsRewardedVideoAdReadyToShow());
 }
 
+// A reset of the game instance builds a new service over the SDK the process already initialised.
+TEST_F(EngineAdsServiceTest, AServiceMadeAfterAResetInitialisesOverTheSameSdkAndShows) {
+    Ready();
+    const auto before = ads;
+    life.Cancel();
+    life = Platform::CancellationTokenSource();
+    Make();
+    ASSERT_NE(ads, before);
+    EXPECT_TRUE(Await(ads->Initialize("analytics-id", life.Token())));
+    EXPECT_FALSE(ads->IsDisabled());
+    RunFor(TimeSpan::FromMilliseconds(300));
+    EXPECT_TRUE(ads->IsRewardedVideoAdReadyToShow());
+    sdk->ScriptShow(Format::Rewarded, ShowOutcome::Watched());
+    EXPECT_EQ(ShowRewarded().ResultType, ResultType::Succeeded);
+}
+
+TEST_F(EngineAdsServiceTest, ACancelledShowLeavesTheNextShowAbleToLoadAndShow) {
+    Ready();
+    sdk->ScriptShow(Format::Rewarded, ShowOutcome::Watched());
+    Platform::CancellationTokenSource player;
+    const auto cancelled = ads->SafeShowRewardedVideoAd("Store", player.Token());
+    RunFrames(2);
+    player.Cancel();
+    RunFrames(2);
+    ASSERT_TRUE(cancelled.IsCompleted());
+    EXPECT_TRUE(cancelled.IsCanceled());
+    // The abandoned advert plays to its end and the next one loads behind it.
+    RunFor(TimeSpan::FromSeconds(2));
+    EXPECT_TRUE(ads->IsRewardedVideoAdReadyToShow());
+    sdk->ScriptShow(Format::Rewarded, ShowOutcome::Watched());
+    const auto next = ShowRewarded();
+    EXPECT_EQ(next.ResultType, ResultType::Succeeded) << next.DeveloperErrorMessage.Value();
+}
+
 TEST_F(EngineAdsServiceTest, CreateOrDisabledPicksTheDisabledServiceWhenSwitchedOffOrInTheEditor) {
     struct Case {
         bool enabled;

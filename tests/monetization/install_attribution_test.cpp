@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -165,6 +167,54 @@ TEST_F(InstallAttribution, TheFirstOutcomeWinsAndASecondStartGetsItAtOnce) {
     for (const auto& line : engineLog.Lines()) {
         EXPECT_NE(line.Line, "Timeout while waiting for AppsFlyer conversion data.");
     }
+}
+
+// Conversion data is outside input: a value past its bound is left out with a warning and the
+// rest of the install's data kept; the lines about it stay short and show no player's identity.
+TEST_F(InstallAttribution, AnOversizedOrOutOfRangeConversionValueIsLeftOutAndTheRestKept) {
+    const std::string huge(3 << 20, 'c');
+    std::ofstream(folder.Path() / Attribution::AttributionSdk::ConversionDataFile)
+        << R"({"media_source":"video_network","campaign":")" << huge
+        << R"(","advertising_id":"38400000-8cf0-11bd-b23e-10b96e40000d","customer_user_id":"player-secret",)"
+        << R"("big":18446744073709551615,"af_status":"Non-organic"})";
+    AddComponent();
+    EXPECT_EQ(Synchronize(), Installed("video_network", String(), String(), String()));
+    bool warned = false;
+    for (const auto& line : engineLog.Lines()) {
+        EXPECT_LT(line.Line.size(), 2048u) << line.Line.substr(0, 200);
+        EXPECT_EQ(line.Line.find("38400000-8cf0"), std::string::npos) << line.Line;
+        EXPECT_EQ(line.Line.find("player-secret"), std::string::npos) << line.Line;
+        warned |= line.Channel == Platform::LogChannel::Warning &&
+                  line.Line ==
+                      "Attribution data member \"campaign\" is 3145728 bytes long, more than 1024; it is "
+                      "left out";
+    }
+    EXPECT_TRUE(warned);
+    for (const auto& line : logger->Lines()) {
+        EXPECT_LT(line.size(), 2048u) << line.substr(0, 200);
+        EXPECT_EQ(line.find("38400000-8cf0"), std::string::npos) << line;
+        EXPECT_EQ(line.find("player-secret"), std::string::npos) << line;
+    }
+
+    const auto map = Attribution::AttributionSdk::CallbackStringToDictionary(
+        R"({"big":18446744073709551615,"small":-3,"top":9223372036854775807})");
+    ASSERT_NE(map.Find(String("big")), nullptr);
+    EXPECT_EQ(*map.Find(String("big"))->TryAs<String>(), String("18446744073709551615"))
+        << "never wrapped negative";
+    EXPECT_EQ(*map.Find(String("small"))->TryAs<int64_t>(), -3);
+    EXPECT_EQ(*map.Find(String("top"))->TryAs<int64_t>(), INT64_MAX);
+}
+
+TEST_F(InstallAttribution, AConversionFileBeyondItsBoundIsNotReadAndTheFailureSaysSo) {
+    const auto file = folder.Path() / Attribution::AttributionSdk::ConversionDataFile;
+    std::ofstream(file) << "{}";
+    std::filesystem::resize_file(file, Attribution::AttributionSdk::MaxConversionDataBytes + 1);
+    AddComponent();
+    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+    const auto errors = logger->Lines(LoggingLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is 16777217 bytes, more than 16777216; it is not read"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(InstallAttribution, ASecondComponentDestroysItself) {

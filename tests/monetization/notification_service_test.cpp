@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,40 @@ TEST_F(Notifications, PendingNotificationsSurviveARestartAndShowWhenDue) {
     headless.Update(clock.UtcNow());
     EXPECT_EQ(engineLog.Lines().back(), (Testing::EngineLogLine{Platform::LogChannel::Info, "Notification 3: later - b"}));
     EXPECT_TRUE(headless.Scheduled().empty());
+}
+
+// The state file is outside input: each entry out of range is left out with its reason, the
+// valid ones and the rest of the file are kept, and the next id never goes negative.
+TEST_F(Notifications, AStateFileWithOutOfRangeEntriesKeepsEveryValidOne) {
+    service.ScheduleNotification("kept", "a", In(TimeSpan::FromMinutes(5)), 3, String(), String());
+    std::ifstream in(folder.Path() / Sdk::NotificationCenter::FileName);
+    auto state = nlohmann::ordered_json::parse(in);
+    in.close();
+    const auto valid = state["Scheduled"][0];
+    struct Bad {
+        const char* member;
+        nlohmann::ordered_json value;
+    };
+    for (const Bad& bad : {Bad{"FireTimeTicks", -1}, Bad{"FireTimeTicks", Platform::DateTime::MaxTicks + 1},
+                           Bad{"FireTimeTicks", "soon"}, Bad{"Id", 4294967296LL}}) {
+        auto entry = valid;
+        entry[bad.member] = bad.value;
+        entry["Title"] = "dropped";
+        state["Scheduled"].push_back(entry);
+    }
+    state["LastId"] = -5;
+    std::ofstream(folder.Path() / Sdk::NotificationCenter::FileName) << state.dump(2);
+    engineLog.Clear();
+
+    Reopen();
+    EXPECT_EQ(PendingTitles(), std::vector<std::string>{"kept"});
+    int refusals = 0;
+    for (const auto& line : engineLog.Lines()) {
+        refusals +=
+            line.Channel == Platform::LogChannel::Warning && line.Line.ends_with("; it is left out") ? 1 : 0;
+    }
+    EXPECT_EQ(refusals, 5) << "four notifications and the last id";
+    EXPECT_GT(center->SendNotification({"next", "b", "", In(TimeSpan::FromMinutes(1)), ""}, "main"), 0);
 }
 
 TEST_F(Notifications, CancellingRemovesThePendingOnes) {

@@ -81,6 +81,26 @@ void GameSession::StartEmbeddedBackend() {
 }
 
 bool GameSession::Boot(const std::string& environmentFactory) {
+    if (!Start(environmentFactory)) {
+        return false;
+    }
+    for (int frame = 0; frame < 3000; ++frame) {
+        Frame();
+        if (frame % 30 == 0 && Find("AcceptButton")) {
+            driver_.TapOn("AcceptButton");
+            policyAccepted_ = true;
+        }
+        const auto instance = bootstrap_->ActiveGameInstance;
+        if (instance && instance->InitializationTaskSource.GetTask().IsCompleted()) {
+            Frames(10);
+            return instance->InitializationTaskSource.GetTask().Result();
+        }
+    }
+    ADD_FAILURE() << "start-up had not ended";
+    return false;
+}
+
+bool GameSession::Start(const std::string& environmentFactory) {
     if (startBackend_) {
         startBackend_();
     } else {
@@ -103,20 +123,7 @@ bool GameSession::Boot(const std::string& environmentFactory) {
     }
     sceneObject_ = Korvel::Services::StartScene::Instantiate(load.Result());
     bootstrap_ = Korvel::Services::StartScene::FindBootstrap(*sceneObject_);
-    for (int frame = 0; frame < 3000; ++frame) {
-        Frame();
-        if (frame % 30 == 0 && Find("AcceptButton")) {
-            driver_.TapOn("AcceptButton");
-            policyAccepted_ = true;
-        }
-        const auto instance = bootstrap_->ActiveGameInstance;
-        if (instance && instance->InitializationTaskSource.GetTask().IsCompleted()) {
-            Frames(10);
-            return instance->InitializationTaskSource.GetTask().Result();
-        }
-    }
-    ADD_FAILURE() << "start-up had not ended";
-    return false;
+    return bootstrap_ != nullptr;
 }
 
 std::shared_ptr<Korvel::Services::GameInstance> GameSession::Instance() const {

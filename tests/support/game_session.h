@@ -46,6 +46,9 @@ public:
     // start-up has ended, accepting the privacy policy whenever it shows; true when the game
     // instance initialised.
     bool Boot(const std::string& environmentFactory = "");
+    // Only the first step of Boot: the start scene is in place and the game starts on the next
+    // frames, leaving the player's taps to the test.
+    bool Start(const std::string& environmentFactory = "");
     bool PolicyAccepted() const { return policyAccepted_; }
     void Shutdown();
 
@@ -64,6 +67,8 @@ public:
     InputDriver& Driver() { return driver_; }
     Platform::Scene& GetScene() { return scene_; }
     Korvel::Views::Engine::DebugWindowHost& Host() { return host_; }
+    // The embedded backend of the last Boot; null for another backend.
+    const std::shared_ptr<Platform::Sdk::Backend::BackendEmulator>& Backend() const { return backend_; }
 
 private:
     std::filesystem::path folder_;

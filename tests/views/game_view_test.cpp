@@ -284,6 +284,45 @@ TEST_F(GameViewTest, TheLoopFollowsAMenuChangedFromOutside) {
     }
 }
 
+// Something outside the loop navigates to a menu that refuses to load; the previous menu comes back
+// made anew, and its Play button must still answer.
+TEST_F(GameViewTest, ThePlayButtonAnswersAfterAnOutsideNavigationToARefusingMenu) {
+    struct Case {
+        const char* what;
+        const char* target;
+        bool removeTemplate;
+    };
+    for (const Case& c : {Case{"feature flag off", "BrokenMenuController", false},
+                          Case{"template missing", "CoreGameMenuController", true}}) {
+        SCOPED_TRACE(c.what);
+        source = Platform::CancellationTokenSource();
+        auto view =
+            MakeView({std::make_shared<MetaGameMenuFactory>(), std::make_shared<CoreGameMenuFactory>(),
+                      std::make_shared<BrokenMenuFactory>()});
+        ASSERT_TRUE(Await(view->Initialize()));
+        Task<bool> run = view->Run();
+        RunFrames(3);
+        if (c.removeTemplate) {
+            assets->Templates.erase("ICoreGameMenu");
+        }
+        Await(view->NavigateToMenu(c.target));
+        RunFrames(3);
+        auto meta = view->GetMenuController<MetaGameMenuController>();
+        ASSERT_EQ(view->ActiveMenu, meta);
+        ASSERT_TRUE(meta->IsShown());
+        if (c.removeTemplate) {
+            assets->Add(MenuTemplate<CoreGameMenu>("ICoreGameMenu", &CoreGameMenu::BackToMenuButtonField));
+        }
+        PressPlay(meta);
+        RunFrames(10);
+        EXPECT_EQ(view->ActiveMenu, view->GetMenuController<CoreGameMenuController>()) << "Play answers";
+        EXPECT_FALSE(run.IsCompleted());
+        source.Cancel();
+        RunFrames(2);
+        view->Dispose();
+    }
+}
+
 // A menu whose template is missing: the load faults, the player stays on the previous menu, and the
 // loop goes on answering.
 TEST_F(GameViewTest, AMenuWhoseLoadFaultsActsAsAFailedLoad) {

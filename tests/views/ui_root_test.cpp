@@ -152,7 +152,8 @@ TEST_F(UIRootTest, SystemPopupWaitsEndWithTheirRoot) {
     ASSERT_FALSE(root);
     RunFor(Platform::TimeSpan::FromSeconds(2));
     EXPECT_TRUE(update.IsCompleted()) << "the loop ended with its root";
-    EXPECT_FALSE(privacy.IsCompleted()) << "never answered";
+    ASSERT_TRUE(privacy.IsCompleted()) << "the wait ends with its root";
+    EXPECT_FALSE(privacy.Result()) << "not accepted";
 }
 
 TEST_F(UIRootTest, TheFirstStoredVersionMismatchOpensTheUpdatePopupForGood) {

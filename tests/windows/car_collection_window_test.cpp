@@ -83,7 +83,9 @@ TEST_F(CarCollectionWindowTest, CardsShowTheRestoredCarsAndTheLock) {
         EXPECT_EQ(card.CollectionNameTextField->Text().Value(), c.text);
         EXPECT_EQ(card.LockedImage->Enabled(), c.locked);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(card.StarPieceList[static_cast<size_t>(i)]->ActiveSelf(), i < c.lit) << "star " << i;
+            EXPECT_EQ(card.StarPieceList[static_cast<size_t>(i)]->ActiveInHierarchy(), i < c.lit) << "star " << i;
+            // As many places as cars: a finished collection looks full.
+            EXPECT_EQ(card.StarSocketList[static_cast<size_t>(i)]->ActiveSelf(), i < c.cars) << "place " << i;
             if (i < c.cars) {
                 EXPECT_FLOAT_EQ(card.CarIconImages[static_cast<size_t>(i)]->Color.r, i < c.lit ? 1.0f : 0.5f) << "icon " << i;
                 EXPECT_TRUE(card.CarIconImages[static_cast<size_t>(i)]->SpriteRef) << "icon " << i;

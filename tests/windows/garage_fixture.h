@@ -65,11 +65,14 @@ protected:
         WriteTime(Platform::DateTime::UtcNow());
         PutBoard({});
         player = SynchronizedPlayer(std::make_shared<FakeAdService>());
-        if (allQuestsCompleted) {
+        if (allQuestsCompleted || questsDone > 0) {
             Platform::List<Platform::String> done = Platform::List<Platform::String>::Empty();
             const auto shipped = Await(assets->LoadAsset<Korvel::Models::Engine::MergeQuestConfigurations>(
                 "MergeQuestConfigurations", {}, true));
             for (const auto& quest : shipped->AllMergeQuests) {
+                if (!allQuestsCompleted && done.size() >= questsDone) {
+                    break;
+                }
                 done.push_back(quest.Id);
             }
             Await(saving->SaveData(Korvel::Models::MergeQuestProgressModel(
@@ -182,8 +185,9 @@ protected:
     std::map<std::string, Korvel::Models::MergeItemConfigurationModel> types;
     // The pictures come from the board's item templates unless a test asks for the stand-in's.
     bool atlasPictures = false;
-    // A player who has completed every quest.
+    // A player who has completed every quest, or the first `questsDone` of them.
     bool allQuestsCompleted = false;
+    size_t questsDone = 0;
     std::shared_ptr<AtlasItemPictures> pictures;
     std::shared_ptr<RecordingGarageHeader> header = std::make_shared<RecordingGarageHeader>();
     std::shared_ptr<RecordingGarageFooter> footer = std::make_shared<RecordingGarageFooter>();

@@ -76,15 +76,46 @@ TEST_F(GarageWindowTest, OpensWithOneButtonPerActiveQuestAndTheActiveCarShown) {
 }
 
 
-TEST_F(GarageWindowTest, WithoutActiveQuestsThereIsNoButtonNorCarAndTheBarsButtonAnswersFalse) {
+// After the last quest of all the garage shows the last car finished, a full bar and no button
+// that would open nothing.
+TEST_F(GarageWindowTest, AfterEveryQuestTheLastCarStandsFinished) {
     allQuestsCompleted = true;
     Start();
+    RunFor(Platform::TimeSpan::FromMilliseconds(1000));
     EXPECT_TRUE(ButtonIds().empty());
     for (const auto& frame : World()->CarModelFramesField) {
-        EXPECT_FALSE(frame->GetSceneObject().ActiveSelf()) << frame->QuestIdField;
+        EXPECT_EQ(frame->GetSceneObject().ActiveSelf(), frame->QuestIdField == "NordlineRally") << frame->QuestIdField;
     }
+    EXPECT_EQ(CurrentPercent(), "100%");
+    EXPECT_FALSE(View()->CarProgressBarFrame()->CurrentQuestButton()->RealSceneObject()->ActiveInHierarchy());
     EXPECT_FALSE(Await(window->OnCurrentQuestButtonPressed("CurrentQuestButton", {})));
     EXPECT_FALSE(Popup());
+    Shoot("garage_all_restored");
+}
+
+// The player completes a car's last quest: the overlay comes up over the car as it now is, finished.
+TEST_F(GarageWindowTest, TheCarsLastQuestShowsItRestored) {
+    questsDone = 5;
+    Start();
+    ASSERT_EQ(ButtonIds(), (std::vector<std::string>{"TutorialMergeQuest6"}));
+    PutBoard({"EcuMergeChain+EcuMergeItem2", "TireMountMachineMergeChain+TireMountMachineMergeItem2",
+              "AirCompressorMergeChain+AirCompressorMergeItem2"});
+    TapQuestButton("TutorialMergeQuest6");
+    TapPopupButton("CompleteButton");
+    RunFor(Platform::TimeSpan::FromMilliseconds(2500));
+    ASSERT_TRUE(View()->CarRestoredOverlay()->RealSceneObject()->ActiveSelf());
+    for (const auto& frame : World()->CarModelFramesField) {
+        EXPECT_EQ(frame->GetSceneObject().ActiveSelf(), frame->QuestIdField == "ZavezaRodudezCoupe")
+            << frame->QuestIdField;
+    }
+    Shoot("garage_car_restored");
+    // Confirmed, the garage moves on to the next car's first state.
+    driver.Tap(PointOf(*View()->CarRestoredOverlay()->ConfirmButtons()->RealSceneObject()));
+    RunFor(Platform::TimeSpan::FromMilliseconds(1000));
+    for (const auto& frame : World()->CarModelFramesField) {
+        EXPECT_EQ(frame->GetSceneObject().ActiveSelf(), frame->QuestIdField == "MergeQuest7") << frame->QuestIdField;
+    }
+    EXPECT_TRUE(View()->CarProgressBarFrame()->CurrentQuestButton()->RealSceneObject()->ActiveInHierarchy());
 }
 
 TEST_F(GarageWindowTest, BadgeFollowsTheQuestStatus) {
@@ -237,7 +268,7 @@ TEST_F(GarageWindowTest, ItemsAnotherQuestConsumedCountForNoQuestUntilTheBoardLe
 TEST_F(GarageWindowTest, PlayerCompletesTheFirstQuestAndWatchesTheRepair) {
     Start();
     PutBoard({Tool4});
-    Shoot("garage_default_front");
+    Shoot("garage_before_first_quest");
     TapQuestButton(FirstQuest);
     ASSERT_TRUE(Popup());
     Shoot("quest_info_popup_all_present");
@@ -275,7 +306,7 @@ TEST_F(GarageWindowTest, GarageFromTwoCameraPositions) {
     Start();
     World()->SetQuestCamera(true, "High Rear");
     RunFor(Platform::TimeSpan::FromMilliseconds(1500));
-    Shoot("garage_high_rear");
+    Shoot("garage_quest_glide_high_rear");
     PutBoard({"ScannerToolMergeChain+ScannerToolMergeItem2"});
     auto popup = window->GetMergeQuestInfoPopupController();
     Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(quests->GetConfiguration("TutorialMergeQuest2")), {}));

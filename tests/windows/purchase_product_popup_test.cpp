@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "default_store_test_data.h"
+#include "platform/ui/material_effects.h"
 #include "store_windows_fixture.h"
 #include "windows/purchase_product_popup.h"
 
@@ -28,9 +29,10 @@ protected:
         Await(database->Upsert(Product("CoinProduct1", "HC", 10, {Currency("SC", 100)}), {}, "Test"));
     }
     PurchaseProductPopup& View() const { return *popup->GetView().As<PurchaseProductPopup>(); }
-    Platform::Task<Korvel::Services::Result<Korvel::Models::PurchaseRewardDTO>> Open(ProductModel product,
-                                                                                      Korvel::Models::ResourceModel holding) {
-        auto answer = popup->ShowAndWaitForRequestResult(PurchasePopupContent({}, std::move(holding), std::move(product)), {});
+    Platform::Task<Korvel::Services::Result<Korvel::Models::PurchaseRewardDTO>> Open(
+        ProductModel product, Korvel::Models::ResourceModel holding, Platform::Ref<Platform::Sprite> picture = {}) {
+        auto answer = popup->ShowAndWaitForRequestResult(
+            PurchasePopupContent(std::move(picture), std::move(holding), std::move(product)), {});
         RunFrames(30);
         return answer;
     }
@@ -59,6 +61,30 @@ TEST_F(PurchaseProductPopupTest, ConfirmOnlyWhenTheHoldingCoversThePrice) {
         Decline(answer);
     }
     EXPECT_TRUE(inventory->Purchases.empty());
+}
+
+// Without enough of the price's currency the confirm button is drawn grey, the popup says why, and
+// a tap on it buys nothing; with enough it looks live and the reason is gone.
+TEST_F(PurchaseProductPopupTest, ConfirmLooksDisabledAndSaysWhyWhenThePlayerCannotAfford) {
+    Await(database->Upsert(Currency("HC", 9), {}, "Test"));
+    auto answer = Open(Product("CoinProduct1", "HC", 10, {Currency("SC", 100)}), Currency("HC", 9),
+                       Await(assets->LoadSprite("ProductSpriteAtlas+CoinProduct1", {})));
+    const auto& confirm = *View().ConfirmButtonsField[0];
+    EXPECT_TRUE(Platform::Ui::IsDrawnGrey(*confirm.Button->TargetGraphic));
+    EXPECT_FALSE(Platform::Ui::IsDrawnGrey(*View().DeclineButtonsField[0]->Button->TargetGraphic));
+    ASSERT_TRUE(View().ReasonTextField->GetSceneObject().ActiveInHierarchy());
+    EXPECT_EQ(View().ReasonTextField->Text().Value(), "You don't have enough <sprite name=\"HC\">.");
+    driver.Tap(PointOf(confirm));
+    RunFrames(30);
+    EXPECT_TRUE(popup->GetView()) << "the popup stays open";
+    EXPECT_TRUE(inventory->Purchases.empty());
+    Shoot("purchase_popup_cannot_afford");
+    Decline(answer);
+
+    auto affordable = Open(Product("CoinProduct1", "HC", 10, {Currency("SC", 100)}), Currency("HC", 10));
+    EXPECT_FALSE(Platform::Ui::IsDrawnGrey(*View().ConfirmButtonsField[0]->Button->TargetGraphic));
+    EXPECT_FALSE(View().ReasonTextField->GetSceneObject().ActiveInHierarchy());
+    Decline(affordable);
 }
 
 // The amount: a single bundled product's uses, a single resource's amount; empty for a bundle and

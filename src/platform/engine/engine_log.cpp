@@ -102,13 +102,16 @@ LogType TypeOf(LogChannel channel) {
 
 void EngineLog::Write(LogChannel channel, const std::string& text) {
     const LogType type = std::exchange(NextLineIsException(), false) ? LogType::Exception : TypeOf(channel);
-    if (const Sink& sink = CurrentSink()) {
-        sink(channel, text);
-    } else {
-        static const bool terminal = ::isatty(STDERR_FILENO) == 1;
-        WriteConsoleLine(std::cerr, channel, text, terminal);
-        std::cerr.flush();
-    }
+    const auto toConsole = [](LogChannel lineChannel, const std::string& line) {
+        if (const Sink& sink = CurrentSink()) {
+            sink(lineChannel, line);
+        } else {
+            static const bool terminal = ::isatty(STDERR_FILENO) == 1;
+            WriteConsoleLine(std::cerr, lineChannel, line, terminal);
+            std::cerr.flush();
+        }
+    };
+    toConsole(channel, text);
     if (MessageListeners().empty()) {
         return;
     }
@@ -117,8 +120,17 @@ void EngineLog::Write(LogChannel channel, const std::string& text) {
         const auto& current = MessageListeners();
         const bool stillThere = std::any_of(current.begin(), current.end(),
                                             [&](const MessageListenerEntry& known) { return known.Id == entry.Id; });
-        if (stillThere) {
+        if (!stillThere) {
+            continue;
+        }
+        // A listener that throws must not end the line's writer (nor the program, from a
+        // destructor or a noexcept frame): its failure is told on the console, past the listeners.
+        try {
             (*entry.Listener)(text, std::string(), type);
+        } catch (const std::exception& error) {
+            toConsole(LogChannel::Error, std::string("A log listener failed: ") + error.what());
+        } catch (...) {
+            toConsole(LogChannel::Error, "A log listener failed");
         }
     }
 }

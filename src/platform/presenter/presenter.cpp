@@ -283,10 +283,12 @@ Presenter::Presenter(PresenterSettings settings)
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     text_ = std::make_unique<TextRenderer>(renderer_);
+    cameraViews_ = std::make_unique<CameraViews>(renderer_);
 }
 
 Presenter::~Presenter() {
     text_.reset();
+    cameraViews_.reset();
     if (frame_ != nullptr) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(frame_);
@@ -877,6 +879,7 @@ bool Presenter::Draw(const Scene& scene) {
     text_->EndFrame();
     ReleaseUnusedImages();
     ReleaseUnusedTextures();
+    cameraViews_->EndFrame();
     return draw;
 }
 
@@ -1297,25 +1300,21 @@ void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) 
     if (inside.width <= 0 || inside.height <= 0) {
         return;
     }
-    CommandList& list = *recording_;
-    Command command;
-    command.kind = Command::Kind::Geometry;
-    command.firstVertex = static_cast<int>(list.vertices.size());
-    command.firstIndex = static_cast<int>(list.indices.size());
-    const int triangles = CameraViewOf(*drawing_, image, settings_.Height, list.vertices);
-    if (triangles == 0) {
+    const auto view = cameraViews_->Draw(*drawing_, image, screen, inside, settings_.Width, settings_.Height);
+    if (!view) {
         return;
     }
-    SetClip(&inside);
-    command.clipped = true;
-    std::copy(clip_->begin(), clip_->end(), command.clip);
-    command.vertexCount = triangles * 3;
-    for (int i = 0; i < command.vertexCount; ++i) {
-        list.indices.push_back(i);
+    if (view->changed) {
+        NoteTextureMade(view->texture);
     }
-    command.indexCount = command.vertexCount;
-    list.commands.push_back(command);
-    sceneTriangles_ += triangles;
+    const float alpha = std::clamp(image.EffectiveAlpha(), 0.0f, 1.0f);
+    SetClip(&inside);
+    const SDL_Rect& at = view->target;
+    const SDL_FRect target{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
+                           static_cast<float>(at.h)};
+    Copy(view->texture, {0, 0, target.w, target.h}, target, Platform::Color(1, 1, 1, alpha));
+    recording_->commands.back().opaque = view->covered && alpha >= 1;
+    sceneTriangles_ += view->triangles;
 }
 
 void Presenter::DrawItemAt(const DrawItem& item) {

@@ -59,6 +59,7 @@ struct SpriteQuad {
     Ref<Sprite> SpriteRef;
 };
 
+class CameraViews;
 class TextRenderer;
 
 // Draws the active canvases of a scene with SDL2, into a window or into an offscreen surface, and
@@ -224,6 +225,7 @@ private:
     std::map<std::string, CachedTexture> textures_;
     std::map<BakeKey, BakedImage> baked_;
     std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<CameraViews> cameraViews_;
     std::vector<Ref<SpriteAtlas>> inlineAtlases_;
     std::function<void(std::vector<SpriteQuad>&)> particleSource_;
     bool closed_ = false;

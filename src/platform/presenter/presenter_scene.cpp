@@ -1,11 +1,14 @@
 // The 3D part of the presenter: a perspective camera's view of the scene's meshes and particle
-// systems, drawn as one batch of flat-shaded triangles into the raw images that show the camera's
-// target texture.
+// systems, flat-shaded triangles drawn with per-pixel depth into a texture shown over the raw
+// image. A CPU rasteriser rather than SDL_RenderGeometry: SDL has no depth buffer, and no order of
+// whole triangles is right for long faces that reach past each other; on the CPU the pixels are
+// the same with every renderer.
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -34,11 +37,40 @@ Uint8 Byte(float value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+std::uint32_t Argb(float r, float g, float b, float a) {
+    return static_cast<std::uint32_t>(Byte(a)) << 24 | static_cast<std::uint32_t>(Byte(r)) << 16 |
+           static_cast<std::uint32_t>(Byte(g)) << 8 | Byte(b);
+}
+
 struct SceneTriangle {
-    SDL_FPoint points[3];
-    SDL_Color color;
-    // Distance along the camera's view axis, for the painter's order.
+    RasterPoint points[3];
+    std::uint32_t argb;
+};
+
+struct TranslucentTriangle {
+    SceneTriangle triangle;
+    // Distance along the camera's view axis: these blend far to near.
     float depth;
+};
+
+// What a view is drawn from; alike inputs draw alike pixels.
+struct SceneTriangles {
+    std::vector<SceneTriangle> opaque;
+    std::vector<TranslucentTriangle> translucent;
+    int count = 0;
+    void Clear() {
+        opaque.clear();
+        translucent.clear();
+        count = 0;
+    }
+    bool operator==(const SceneTriangles& other) const {
+        static_assert(sizeof(SceneTriangle) == 10 * sizeof(float));
+        static_assert(sizeof(TranslucentTriangle) == 11 * sizeof(float));
+        return opaque.size() == other.opaque.size() && translucent.size() == other.translucent.size() &&
+               std::memcmp(opaque.data(), other.opaque.data(), opaque.size() * sizeof(SceneTriangle)) == 0 &&
+               std::memcmp(translucent.data(), other.translucent.data(),
+                           translucent.size() * sizeof(TranslucentTriangle)) == 0;
+    }
 };
 
 // An object's local-to-world map as origin plus axes: exact for the engine's translate, rotate and
@@ -77,14 +109,16 @@ void Collect(const SceneObject& object, std::vector<const Camera*>& cameras,
 
 class Projection {
 public:
-    Projection(const Camera& camera, const Rect& screen, int screenHeight)
+    // `origin` is the target's top-left pixel on the screen.
+    Projection(const Camera& camera, const Rect& screen, int screenHeight, SDL_Point origin)
         : position_(camera.GetTransform().Position()),
           toView_(Quaternion::Inverse(camera.GetTransform().Rotation())),
           towardLight_(camera.GetTransform().Rotation() * TowardLightFromCamera),
           near_(std::max(camera.NearClipPlane, 1e-3f)),
           far_(camera.FarClipPlane),
           screen_(screen),
-          screenHeight_(static_cast<float>(screenHeight)) {
+          screenHeight_(static_cast<float>(screenHeight)),
+          origin_(origin) {
         const float fov = std::clamp(camera.FieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 180.0f;
         focal_ = 1.0f / std::tan(fov / 2);
         aspect_ = screen.height > 0 ? screen.width / screen.height : 1.0f;
@@ -92,14 +126,16 @@ public:
 
     Vector3 CameraPosition() const { return position_; }
     Vector3 TowardLight() const { return towardLight_; }
+    float Near() const { return near_; }
+    float Far() const { return far_; }
     Vector3 ToView(Vector3 world) const { return toView_ * (world - position_); }
     bool Visible(Vector3 view) const { return view.z >= near_ && view.z <= far_; }
-    // SDL rows (y down) of a view-space point in front of the camera.
-    SDL_FPoint ToScreen(Vector3 view) const {
+    // Target pixels (y down) of a view-space point in front of the camera, with its depth.
+    RasterPoint ToTarget(Vector3 view) const {
         const float x = view.x * focal_ / aspect_ / view.z;
         const float y = view.y * focal_ / view.z;
-        return {screen_.x + (x + 1) / 2 * screen_.width,
-                screenHeight_ - (screen_.y + (y + 1) / 2 * screen_.height)};
+        return {screen_.x + (x + 1) / 2 * screen_.width - static_cast<float>(origin_.x),
+                screenHeight_ - (screen_.y + (y + 1) / 2 * screen_.height) - static_cast<float>(origin_.y), view.z};
     }
     // Screen pixels per world unit at a view depth.
     float PixelsPerUnit(float depth) const { return focal_ * screen_.height / 2 / depth; }
@@ -111,9 +147,31 @@ private:
     float near_, far_, focal_, aspect_ = 1;
     Rect screen_;
     float screenHeight_;
+    SDL_Point origin_;
 };
 
-void AddMesh(const MeshRenderer& renderer, const Projection& projection, std::vector<SceneTriangle>& out) {
+// The part of a view-space triangle in front of the near plane: none, a triangle or a quad.
+int ClipToNear(const Vector3 (&in)[3], float near, Vector3 (&out)[4]) {
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3& a = in[i];
+        const Vector3& b = in[(i + 1) % 3];
+        const bool aIn = a.z >= near;
+        const bool bIn = b.z >= near;
+        if (aIn) {
+            out[count++] = a;
+        }
+        if (aIn != bIn) {
+            const float t = (near - a.z) / (b.z - a.z);
+            Vector3 cut = a + (b - a) * t;
+            cut.z = near;
+            out[count++] = cut;
+        }
+    }
+    return count;
+}
+
+void AddMesh(const MeshRenderer& renderer, const Projection& projection, SceneTriangles& out) {
     const Mesh& mesh = *renderer.SharedMesh;
     const Placement placement(renderer.GetTransform());
     std::vector<Vector3> world(mesh.Vertices.size());
@@ -121,6 +179,7 @@ void AddMesh(const MeshRenderer& renderer, const Projection& projection, std::ve
         world[i] = placement(mesh.Vertices[i]);
     }
     const Color base = renderer.Color;
+    const bool translucent = base.a < 1;
     for (size_t t = 0; t + 2 < mesh.Triangles.size(); t += 3) {
         const Vector3 a = world[mesh.Triangles[t]];
         const Vector3 b = world[mesh.Triangles[t + 1]];
@@ -132,23 +191,34 @@ void AddMesh(const MeshRenderer& renderer, const Projection& projection, std::ve
             continue;
         }
         normal = normal / length;
-        const Vector3 va = projection.ToView(a);
-        const Vector3 vb = projection.ToView(b);
-        const Vector3 vc = projection.ToView(c);
-        // A triangle reaching behind the near plane is left out whole: the camera stays outside
-        // the scene's models, so none is ever cut in half in view.
-        if (!projection.Visible(va) || !projection.Visible(vb) || !projection.Visible(vc)) {
+        const Vector3 view[3] = {projection.ToView(a), projection.ToView(b), projection.ToView(c)};
+        if (view[0].z > projection.Far() && view[1].z > projection.Far() && view[2].z > projection.Far()) {
+            continue;
+        }
+        // A floor or a wall reaches behind the camera: only its part in front is drawn.
+        Vector3 front[4];
+        const int corners = ClipToNear(view, projection.Near(), front);
+        if (corners < 3) {
             continue;
         }
         const float light = Ambient + (1 - Ambient) * std::max(0.0f, Vector3::Dot(normal, projection.TowardLight()));
-        out.push_back({{projection.ToScreen(va), projection.ToScreen(vb), projection.ToScreen(vc)},
-                       {Byte(base.r * light), Byte(base.g * light), Byte(base.b * light), Byte(base.a)},
-                       (va.z + vb.z + vc.z) / 3});
+        const std::uint32_t argb = Argb(base.r * light, base.g * light, base.b * light, base.a);
+        ++out.count;
+        for (int k = 1; k + 1 < corners; ++k) {
+            const SceneTriangle triangle{
+                {projection.ToTarget(front[0]), projection.ToTarget(front[k]), projection.ToTarget(front[k + 1])},
+                argb};
+            if (translucent) {
+                out.translucent.push_back({triangle, (front[0].z + front[k].z + front[k + 1].z) / 3});
+            } else {
+                out.opaque.push_back(triangle);
+            }
+        }
     }
 }
 
 // Sparks thrown out from the system's place, slowing and fading over its duration.
-void AddParticles(const ParticleSystem& system, const Projection& projection, std::vector<SceneTriangle>& out) {
+void AddParticles(const ParticleSystem& system, const Projection& projection, SceneTriangles& out) {
     constexpr int Sparks = 48;
     const float duration = std::max(system.Duration(), 1e-3f);
     const float progress = std::clamp(system.Time() / duration, 0.0f, 1.0f);
@@ -165,21 +235,52 @@ void AddParticles(const ParticleSystem& system, const Projection& projection, st
         if (!projection.Visible(view)) {
             continue;
         }
-        const SDL_FPoint centre = projection.ToScreen(view);
+        const RasterPoint centre = projection.ToTarget(view);
         const float half = std::max(1.5f, 0.05f * projection.PixelsPerUnit(view.z) * (0.5f + fade));
-        const SDL_Color color{255, static_cast<Uint8>(160 + (i % 3) * 40), 60, Byte(fade)};
-        const SDL_FPoint p0{centre.x - half, centre.y}, p1{centre.x, centre.y - half}, p2{centre.x + half, centre.y},
-            p3{centre.x, centre.y + half};
-        out.push_back({{p0, p1, p2}, color, view.z - 0.01f});
-        out.push_back({{p0, p2, p3}, color, view.z - 0.01f});
+        const std::uint32_t argb = Argb(1, (160 + (i % 3) * 40) / 255.0f, 60 / 255.0f, fade);
+        // A spark sits a little in front of its place, facing the camera.
+        const float depth = std::max(projection.Near(), view.z - 0.01f);
+        const RasterPoint p0{centre.x - half, centre.y, depth}, p1{centre.x, centre.y - half, depth},
+            p2{centre.x + half, centre.y, depth}, p3{centre.x, centre.y + half, depth};
+        out.translucent.push_back({{{p0, p1, p2}, argb}, depth});
+        out.translucent.push_back({{{p0, p2, p3}, argb}, depth});
+        out.count += 2;
     }
+}
+
+// The image's pixels on the SDL screen, as the presenter's clip rounds them.
+SDL_Rect TargetOf(const Rect& visible, int screenWidth, int screenHeight) {
+    const int x0 = std::max(0, static_cast<int>(std::lround(visible.XMin())));
+    const int x1 = std::min(screenWidth, static_cast<int>(std::lround(visible.XMax())));
+    const int top = std::max(0, screenHeight - static_cast<int>(std::lround(visible.YMax())));
+    const int bottom = std::min(screenHeight, screenHeight - static_cast<int>(std::lround(visible.YMin())));
+    return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
 }
 
 }  // namespace
 
-int CameraViewOf(const Scene& scene, const Ui::RawImage& image, int screenHeight, std::vector<SDL_Vertex>& vertices) {
-    if (image.TextureName.empty()) {
-        return 0;
+struct CameraViews::Target {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    float farthest = 0;
+    SceneTriangles drawn;
+    bool covered = false;
+    bool used = true;
+};
+
+CameraViews::CameraViews(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+CameraViews::~CameraViews() {
+    for (auto& [image, target] : targets_) {
+        SDL_DestroyTexture(target.texture);
+    }
+}
+
+std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui::RawImage& image, const Rect& screen,
+                                                   const Rect& visible, int screenWidth, int screenHeight) {
+    if (image.TextureName.empty() || screen.width <= 0 || screen.height <= 0) {
+        return std::nullopt;
     }
     std::vector<const Camera*> cameras;
     std::vector<const MeshRenderer*> meshes;
@@ -194,34 +295,84 @@ int CameraViewOf(const Scene& scene, const Ui::RawImage& image, int screenHeight
             camera = candidate;
         }
     }
-    const Rect screen = image.ScreenRect();
-    if (camera == nullptr || screen.width <= 0 || screen.height <= 0) {
-        return 0;
+    const SDL_Rect placed = TargetOf(visible, screenWidth, screenHeight);
+    if (camera == nullptr || placed.w <= 0 || placed.h <= 0) {
+        return std::nullopt;
     }
-    const Projection projection(*camera, screen, screenHeight);
-    std::vector<SceneTriangle> triangles;
+    const Projection projection(*camera, screen, screenHeight, {placed.x, placed.y});
+    SceneTriangles triangles;
     for (const MeshRenderer* mesh : meshes) {
         AddMesh(*mesh, projection, triangles);
     }
     for (const ParticleSystem* system : particles) {
         AddParticles(*system, projection, triangles);
     }
-    // Far to near, so nearer faces paint over farther ones.
-    std::stable_sort(triangles.begin(), triangles.end(),
-                     [](const SceneTriangle& a, const SceneTriangle& b) { return a.depth > b.depth; });
-    const float alpha = std::clamp(image.EffectiveAlpha(), 0.0f, 1.0f);
-    vertices.reserve(vertices.size() + triangles.size() * 3);
-    for (const SceneTriangle& triangle : triangles) {
-        SDL_Color color = triangle.color;
-        color.a = static_cast<Uint8>(std::lround(color.a * alpha));
-        for (const SDL_FPoint& point : triangle.points) {
-            SDL_Vertex vertex{};
-            vertex.position = point;
-            vertex.color = color;
-            vertices.push_back(vertex);
+    if (triangles.count == 0) {
+        return std::nullopt;
+    }
+    std::stable_sort(triangles.translucent.begin(), triangles.translucent.end(),
+                     [](const TranslucentTriangle& a, const TranslucentTriangle& b) { return a.depth > b.depth; });
+
+    Target& target = targets_[&image];
+    target.used = true;
+    View view;
+    view.target = placed;
+    view.triangles = triangles.count;
+    const bool resized = target.texture == nullptr || target.width != placed.w || target.height != placed.h;
+    if (!resized && target.farthest == projection.Far() && target.drawn == triangles) {
+        // Drawn from the same triangles: the texture already holds these pixels.
+        view.texture = target.texture;
+        view.covered = target.covered;
+        return view;
+    }
+    if (resized) {
+        SDL_DestroyTexture(target.texture);
+        target.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, placed.w, placed.h);
+        target.width = placed.w;
+        target.height = placed.h;
+        if (target.texture == nullptr) {
+            targets_.erase(&image);
+            return std::nullopt;
+        }
+        // Shown unscaled: every pixel as drawn.
+        SDL_SetTextureScaleMode(target.texture, SDL_ScaleModeNearest);
+    }
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(target.texture, nullptr, &locked, &pitch) != 0) {
+        return std::nullopt;
+    }
+    auto* pixels = static_cast<std::uint32_t*>(locked);
+    const int rowPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
+    rasterizer_.Begin(pixels, placed.w, placed.h, rowPixels, projection.Far());
+    for (const SceneTriangle& triangle : triangles.opaque) {
+        rasterizer_.Opaque(triangle.points, triangle.argb);
+    }
+    for (const TranslucentTriangle& translucent : triangles.translucent) {
+        rasterizer_.Translucent(translucent.triangle.points, translucent.triangle.argb);
+    }
+    const bool covered = rasterizer_.End();
+    SDL_UnlockTexture(target.texture);
+    target.drawn = std::move(triangles);
+    target.farthest = projection.Far();
+    target.covered = covered;
+    view.texture = target.texture;
+    view.changed = true;
+    view.covered = covered;
+    return view;
+}
+
+void CameraViews::EndFrame() {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            SDL_DestroyTexture(it->second.texture);
+            it = targets_.erase(it);
         }
     }
-    return static_cast<int>(triangles.size());
 }
 
 }  // namespace Platform::Presentation

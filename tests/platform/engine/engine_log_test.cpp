@@ -1,8 +1,11 @@
 #include "platform/engine/engine_log.h"
+#include "platform/engine/log_message_event.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "support/capturing_logger.h"
 
@@ -66,4 +69,27 @@ TEST(EngineLog, ConsoleLineMarksWarningsAndErrors) {
     EngineLog::WriteConsoleLine(out, LogChannel::Warning, "w", false);
     EngineLog::WriteConsoleLine(out, LogChannel::Error, "<color=#f53b3b>e</color>", true);
     EXPECT_EQ(out.str(), "i\nWarning: w\nError: \x1b[38;2;245;59;59me\x1b[39m\n");
+}
+
+// A listener's failure (a reporter that cannot write the line) is the listener's: the log call
+// returns, the listeners after it still hear the line, and the failure is told on the console.
+TEST(EngineLog, AListenerThatThrowsNeverEndsTheLogCall) {
+    CapturingEngineLog log;
+    std::vector<std::string> heard;
+    const auto throwing =
+        Platform::LogMessageEvent::Add([](const std::string&, const std::string&, Platform::LogType) {
+            throw std::runtime_error("bad text");
+        });
+    const auto foreign = Platform::LogMessageEvent::Add(
+        [](const std::string&, const std::string&, Platform::LogType) { throw 42; });
+    const auto recording = Platform::LogMessageEvent::Add(
+        [&](const std::string& message, const std::string&, Platform::LogType) { heard.push_back(message); });
+    EXPECT_NO_THROW(EngineLog::Error("bad\xff line"));
+    Platform::LogMessageEvent::Remove(throwing);
+    Platform::LogMessageEvent::Remove(foreign);
+    Platform::LogMessageEvent::Remove(recording);
+    EXPECT_EQ(heard, std::vector<std::string>{"bad\xff line"});
+    log.ExpectLines({{LogChannel::Error, "bad\xff line"},
+                     {LogChannel::Error, "A log listener failed: bad text"},
+                     {LogChannel::Error, "A log listener failed"}});
 }

@@ -2,9 +2,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -64,6 +67,25 @@ TEST(ProgramScreenshot, TheFirstStartShowsItsScreens) {
     EXPECT_EQ(shot.width, 1080);
     EXPECT_EQ(shot.height, 1920);
     EXPECT_GT(shot.colours, 20u) << "the frame is blank or nearly so";
+}
+
+// The error line about the path quotes bytes that are not UTF-8; the crash reporter and the
+// analytics that hear the line must not end the program for it.
+TEST(ProgramScreenshot, AScreenshotPathThatIsNotUtf8EndsWithAnErrorLineNotAnAbort) {
+    Testing::TempFolder folder;
+    const std::filesystem::path output = folder.Path() / "output.txt";
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen '") + QUELLMARK_PROGRAM +
+                                "' --frames 200 --screenshot '/nonexistent/bad\xff.png' --data '" +
+                                (folder.Path() / "data").string() + "' > '" + output.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_NE(WEXITSTATUS(status), 134);
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("The screenshot could not be written to /nonexistent/bad"), std::string::npos)
+        << text.str().substr(0, 2000);
+    EXPECT_EQ(text.str().find("terminate called"), std::string::npos) << text.str().substr(0, 2000);
 }
 
 }  // namespace

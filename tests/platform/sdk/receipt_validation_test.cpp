@@ -93,15 +93,31 @@ TEST_F(ReceiptValidationTest, RefusedReceiptsGrantNothing) {
     unsigned_.Signature.clear();
     auto otherKey = Request("GPA.4");
     otherKey.Signature = Purchasing::SignReceiptData(Purchasing::NewReceiptSigningKey(), otherKey.ReceiptJson);
-    const std::vector<Case> cases{{"tampered data", tampered, InvalidReceipt},
-                                  {"no signature", unsigned_, InvalidReceipt},
-                                  {"signed with another key", otherKey, InvalidReceipt},
-                                  {"price off the catalog", Request("GPA.5", 99), ErrorCode::InvalidParams}};
+    auto unpriced = Request("GPA.7", 1);
+    unpriced.CurrencyCode = "XXX";
+    // Signed as the store signs, with a state the store never writes as text.
+    const std::string textState = nlohmann::ordered_json{
+        {"orderId", "GPA.8"},
+        {"productId", "GemPack"},
+        {"purchaseState", "0"},
+        {"purchaseToken",
+         "token-GPA.8"}}.dump();
+    const ValidateGooglePlayPurchaseRequest stateAsText{"EUR", 499, textState,
+                                                        Purchasing::SignReceiptData(key, textState)};
+    const std::vector<Case> cases{
+        {"tampered data", tampered, InvalidReceipt},
+        {"no signature", unsigned_, InvalidReceipt},
+        {"signed with another key", otherKey, InvalidReceipt},
+        {"price off the catalog", Request("GPA.5", 99), ErrorCode::InvalidParams},
+        {"a currency the catalog does not price", unpriced, ErrorCode::InvalidParams},
+        {"purchase state as text", stateAsText, InvalidReceipt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto answer = Validate(alice, c.request);
         ASSERT_FALSE(answer.IsSuccess());
         EXPECT_EQ(answer.Error->Error, c.code);
+        EXPECT_EQ(answer.Error->ErrorMessage.find("json.exception"), std::string::npos)
+            << answer.Error->ErrorMessage;
     }
     EXPECT_EQ(Inventory(alice), 0u);
 }
@@ -122,7 +138,9 @@ TEST_F(ReceiptValidationTest, DecimalPricesInHundredths) {
         std::optional<uint32_t> hundredths;
     };
     for (const Case& c : {Case{"4.99", 499u}, Case{"0.999", 99u}, Case{"12", 1200u}, Case{".5", 50u},
-                          Case{"42949672.95", 4294967295u}, Case{"42949672.96", std::nullopt}}) {
+                          Case{"42949672.95", 4294967295u}, Case{"42949672.96", std::nullopt},
+                          Case{"12345678901234567", std::nullopt}, Case{"999999999999999999", std::nullopt},
+                          Case{"99999999999999999.9", std::nullopt}}) {
         SCOPED_TRACE(c.text);
         const auto value = Purchasing::Decimal::Parse(c.text);
         ASSERT_TRUE(value.has_value());

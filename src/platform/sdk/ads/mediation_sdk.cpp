@@ -96,7 +96,13 @@ void MediationSdk::SetPauseGameWhileShowing(bool pause) {
 
 void MediationSdk::Init(std::string appKey) {
     Record("Init(" + appKey + ")");
+    if (initialized_) {
+        // Initialised already (a restarted game asks again): the answer comes again, at once.
+        Later(TimeSpan(), [](MediationSdk& sdk) { sdk.InitializationCompleted.Invoke(); });
+        return;
+    }
     if (initRequested_ || !Settings.AnswerInitialization) {
+        // The first request's answer, when it comes, reaches every listener.
         initRequested_ = true;
         return;
     }

@@ -160,6 +160,7 @@ public:
     void SetConsent(bool consent);
     void SetPauseGameWhileShowing(bool pause);
 
+    // Initialisation completes once per SDK; asking again after that answers completed again.
     void Init(std::string appKey);
     Notification<> InitializationCompleted;
     bool IsInitialized() const { return initialized_; }

@@ -86,7 +86,7 @@ void AnalyticsSdk::LogEvent(const std::string& name, std::vector<Parameter> para
     }
     line["parameters"] = std::move(members);
     events_.push_back({name, std::move(parameters)});
-    WriteLine(line.dump());
+    WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void AnalyticsSdk::SetUserProperty(const std::string& name, const std::string& value) {
@@ -95,7 +95,7 @@ void AnalyticsSdk::SetUserProperty(const std::string& name, const std::string& v
     line["property"] = name;
     line["value"] = value;
     userProperties_.push_back({name, value});
-    WriteLine(line.dump());
+    WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void AnalyticsSdk::WriteLine(const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -55,8 +56,18 @@ public:
     bool IsInitialized() const { return initialized_; }
     void SendEvent(const std::string& eventName, std::vector<std::pair<std::string, std::string>> eventValues);
     // The callback's JSON object as a map: texts, booleans, 64-bit integers, doubles, null; nested
-    // values as their JSON text. Anything but a JSON object gives an empty map.
+    // values, and whole numbers beyond 64-bit signed, as their JSON text. Anything but a JSON object
+    // gives an empty map. A key or value longer than MaxValueBytes is left out, with a warning.
     static Dictionary<String, ObjectValue> CallbackStringToDictionary(const std::string& payload);
+    static constexpr std::size_t MaxValueBytes = 1024;
+    // A conversion data file larger than this is not read: the conversion fails, saying so.
+    static constexpr std::uintmax_t MaxConversionDataBytes = 16u << 20;
+
+    // Whether the member names something that identifies the player or the device.
+    static bool IsIdentifyingKey(const std::string& key);
+    // A callback's payload as a log line may show it: identifying values masked, long values and
+    // the whole text cut to a bounded length with their sizes.
+    static std::string ForLog(const std::string& payload);
     // The SDK's own log.
     void AFLog(const std::string& tag, const std::string& payload);
 

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/sdk/backend/backend_emulator.h"
@@ -68,7 +70,8 @@ BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGoogleP
         !data.contains("productId") || !data["productId"].is_string()) {
         return Refused(InvalidReceipt, "The receipt names no order or product");
     }
-    if (data.value("purchaseState", -1) != 0) {
+    const auto state = data.find("purchaseState");
+    if (state == data.end() || !state->is_number_integer() || state->get<int64_t>() != 0) {
         return Refused(InvalidReceipt, "The receipt is not of a completed purchase");
     }
     const std::string orderId = data["orderId"].get<std::string>();
@@ -94,8 +97,24 @@ BackendResult<ValidateGooglePlayPurchaseResult> BackendEmulator::ValidateGoogleP
     if (!item) {
         return Refused(ErrorCode::ItemNotFound, "Item not found: " + itemId);
     }
-    if (item->RealCurrencyPrices && item->RealCurrencyPrices->count(request.CurrencyCode) > 0 &&
-        item->RealCurrencyPrices->at(request.CurrencyCode) != request.PurchasePrice.value_or(0)) {
+    // A currency without a price of its own is held to the catalog's real-money price ("RM"); an
+    // item with neither is not for sale for money, or any made-up currency would buy it for a cent.
+    const std::optional<uint32_t> listed = [&]() -> std::optional<uint32_t> {
+        if (!item->RealCurrencyPrices) {
+            return std::nullopt;
+        }
+        for (const std::string& code : {request.CurrencyCode, std::string("RM")}) {
+            if (item->RealCurrencyPrices->count(code) > 0) {
+                return item->RealCurrencyPrices->at(code);
+            }
+        }
+        return std::nullopt;
+    }();
+    if (!listed) {
+        return Refused(ErrorCode::InvalidParams, "The catalog has no price in " +
+                                                     request.CurrencyCode.substr(0, 16) + " for " + itemId);
+    }
+    if (*listed != request.PurchasePrice.value_or(0)) {
         return Refused(ErrorCode::InvalidParams, "Price does not match the catalog for " + itemId);
     }
     PurchaseReceiptFulfillment fulfillment;

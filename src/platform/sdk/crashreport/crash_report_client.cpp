@@ -63,6 +63,9 @@ void CrashReportClient::OnDestroy() {
 }
 
 void CrashReportClient::OnLogMessage(const std::string& message, LogType type) {
+    if (loggingOwnFailure_) {
+        return;
+    }
     CrashReport report;
     if (type == LogType::Error) {
         report.Kind = ReportFilterType::Error;
@@ -80,14 +83,37 @@ void CrashReportClient::OnLogMessage(const std::string& message, LogType type) {
         return;
     }
     handling_ = true;
-    Handle(std::move(report));
+    HandleCounted(std::move(report));
     while (!pending_.empty() && listener_) {
         CrashReport next = std::move(pending_.front());
         pending_.pop_front();
-        Handle(std::move(next));
+        HandleCounted(std::move(next));
     }
     pending_.clear();
     handling_ = false;
+}
+
+void CrashReportClient::HandleCounted(CrashReport report) {
+    // Runs inside a log call: whatever goes wrong here costs the report, never the program. The
+    // line telling of it makes no report, or a filter that always throws would never stop.
+    try {
+        Handle(std::move(report));
+    } catch (const std::exception& error) {
+        ++failedReports_;
+        LogOwnFailure(std::string("A crash report could not be sent: ") + error.what());
+    } catch (...) {
+        ++failedReports_;
+        LogOwnFailure("A crash report could not be sent");
+    }
+}
+
+void CrashReportClient::LogOwnFailure(const std::string& line) {
+    loggingOwnFailure_ = true;
+    try {
+        EngineLog::Error(line);
+    } catch (...) {
+    }
+    loggingOwnFailure_ = false;
 }
 
 bool CrashReportClient::WithinRateLimit() {
@@ -163,9 +189,11 @@ std::filesystem::path CrashReportClient::Write(const CrashReport& report) {
         file = folder / ("report-" + stamp + "-" + std::to_string(++fileCounter_) + ".json");
     } while (std::filesystem::exists(file, error));
     std::ofstream out(file);
-    out << json.dump(2) << '\n';
+    // A log line may hold bytes that are not UTF-8: they are written replaced.
+    out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     out.close();
     if (!out) {
+        ++failedReports_;
         // Logged like any other error line: the next report is about this one.
         EngineLog::Error("Crash report could not be written to " + file.string());
         return {};

@@ -67,6 +67,9 @@ public:
     const std::vector<CrashReport>& SentReports() const { return sent_; }
     // Where each sent report was written (empty where the write failed).
     const std::vector<std::filesystem::path>& WrittenFiles() const { return written_; }
+    // Reports lost on the way: a hook threw, or the file could not be written. A log line never
+    // fails because its report did.
+    int FailedReports() const { return failedReports_; }
 
 protected:
     void OnEnable() override;
@@ -79,11 +82,16 @@ private:
     bool WithinRateLimit();
     std::filesystem::path Folder() const;
     std::filesystem::path Write(const CrashReport& report);
+    void HandleCounted(CrashReport report);
+    void LogOwnFailure(const std::string& line);
 
     std::optional<LogMessageEvent::ListenerId> listener_;
     // Lines logged while a report is handled wait here, so a hook that logs an error never recurses.
     std::deque<CrashReport> pending_;
     bool handling_ = false;
+    // Set while the client logs that a hook threw, which must not become a report of its own.
+    bool loggingOwnFailure_ = false;
+    int failedReports_ = 0;
     std::vector<CrashReport> sent_;
     std::vector<std::filesystem::path> written_;
     DateTime windowStart_;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/engine/engine_log.h"
@@ -155,6 +157,29 @@ void NotificationCenter::Update(DateTime now) {
     }
 }
 
+namespace {
+
+// A whole number of the state file within [low, high], else none.
+std::optional<int64_t> NumberIn(const Json& value, int64_t low, int64_t high) {
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(high)) {
+        return std::nullopt;
+    }
+    const int64_t number = value.get<int64_t>();
+    if (number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool IsImportance(int64_t value) {
+    return value == 0 || (value >= 2 && value <= 4);
+}
+
+}  // namespace
+
 void NotificationCenter::Load() {
     std::ifstream in(file_);
     if (!in) {
@@ -167,31 +192,72 @@ void NotificationCenter::Load() {
         EngineLog::Warning("Notification state " + file_.string() + " could not be read; starting without it");
         return;
     }
-    try {
-        lastId_ = state.value("LastId", 0);
-        for (const auto& permission : state.value("Granted", Json::array())) {
+    // The file is outside input: an entry that does not hold is left out, with its reason, and
+    // everything else in the file is kept.
+    const auto refuse = [this](const std::string& what, const std::string& why) {
+        EngineLog::Warning("Notification state " + file_.string() + ": " + what + " " + why +
+                           "; it is left out");
+    };
+    const auto arrayOf = [&state, &refuse](const char* name) {
+        const auto found = state.find(name);
+        if (found == state.end()) {
+            return Json::array();
+        }
+        if (!found->is_array()) {
+            refuse(name, "is not a list");
+            return Json::array();
+        }
+        return *found;
+    };
+    if (const auto last = state.find("LastId"); last != state.end()) {
+        if (const auto id = NumberIn(*last, 0, INT32_MAX)) {
+            lastId_ = static_cast<int32_t>(*id);
+        } else {
+            refuse("LastId", "is not a whole number from 0 to " + std::to_string(INT32_MAX));
+        }
+    }
+    for (const auto& permission : arrayOf("Granted")) {
+        if (permission.is_string()) {
             granted_.insert(permission.get<std::string>());
+        } else {
+            refuse("a permission", "is not a text");
         }
-        for (const auto& channel : state.value("Channels", Json::array())) {
+    }
+    for (const auto& channel : arrayOf("Channels")) {
+        try {
+            const auto importance = NumberIn(channel.at("Importance"), 0, 4);
+            if (!importance || !IsImportance(*importance)) {
+                refuse("channel " + channel.at("Id").get<std::string>(), "has no known importance");
+                continue;
+            }
             channels_.push_back({channel.at("Id").get<std::string>(), channel.at("Name").get<std::string>(),
-                                 static_cast<Importance>(channel.at("Importance").get<int>()),
+                                 static_cast<Importance>(*importance),
                                  channel.at("Description").get<std::string>()});
+        } catch (const Json::exception&) {
+            refuse("a channel", "lacks a member or has one of the wrong kind");
         }
-        for (const auto& pending : state.value("Scheduled", Json::array())) {
-            Notification content{pending.at("Title").get<std::string>(), pending.at("Text").get<std::string>(),
-                                 pending.at("SmallIcon").get<std::string>(),
-                                 DateTime(pending.at("FireTimeTicks").get<int64_t>(), DateTimeKind::Utc),
-                                 pending.at("LargeIcon").get<std::string>()};
-            scheduled_.push_back({pending.at("Id").get<int32_t>(), pending.at("ChannelId").get<std::string>(),
-                                  std::move(content)});
+    }
+    for (const auto& pending : arrayOf("Scheduled")) {
+        try {
+            const auto id = NumberIn(pending.at("Id"), INT32_MIN, INT32_MAX);
+            if (!id) {
+                refuse("a scheduled notification", "has an id that is not a 32-bit whole number");
+                continue;
+            }
+            const auto ticks = NumberIn(pending.at("FireTimeTicks"), 0, DateTime::MaxTicks);
+            if (!ticks) {
+                refuse("notification " + std::to_string(*id), "has a fire time out of range");
+                continue;
+            }
+            Notification content{
+                pending.at("Title").get<std::string>(), pending.at("Text").get<std::string>(),
+                pending.at("SmallIcon").get<std::string>(), DateTime(*ticks, DateTimeKind::Utc),
+                pending.at("LargeIcon").get<std::string>()};
+            scheduled_.push_back(
+                {static_cast<int32_t>(*id), pending.at("ChannelId").get<std::string>(), std::move(content)});
+        } catch (const Json::exception&) {
+            refuse("a scheduled notification", "lacks a member or has one of the wrong kind");
         }
-    } catch (const Json::exception& error) {
-        EngineLog::Warning("Notification state " + file_.string() + " could not be read (" + error.what() +
-                           "); starting without it");
-        granted_.clear();
-        channels_.clear();
-        scheduled_.clear();
-        return;
     }
     for (const ScheduledNotification& pending : scheduled_) {
         EngineLog::Info("Pending " + Describe(pending));
@@ -231,7 +297,7 @@ void NotificationCenter::Save() const {
     const std::filesystem::path temporary = file_.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << state.dump(2) << '\n';
+        out << state.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         if (!out) {
             EngineLog::Error("Could not save notifications to " + temporary.string());
             return;

@@ -62,16 +62,20 @@ std::string Decimal::ToString() const {
 }
 
 std::optional<uint32_t> Decimal::HundredthsTruncated() const {
-    // Units has at most 18 digits, so times 100 still fits 64 bits.
+    // Units has up to 18 digits: scaling it up may leave 64 bits, so the bound is checked first.
+    constexpr int64_t most = std::numeric_limits<uint32_t>::max();
     int64_t value = Units;
     int scale = Scale;
     for (; scale < 2; ++scale) {
+        if (value > most) {
+            return std::nullopt;
+        }
         value *= 10;
     }
     for (; scale > 2; --scale) {
         value /= 10;
     }
-    if (value > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) {
+    if (value > most) {
         return std::nullopt;
     }
     return static_cast<uint32_t>(value);
