@@ -9,7 +9,8 @@ info box beneath it.
 import json
 from pathlib import Path
 
-import generate_prefabs as gp
+import prefab_kit as gp
+from prefab_kit import close_button, scale, sprite_image, text
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "assets/Configurations/MergeBoardContent.json"
@@ -21,22 +22,10 @@ BOARD_W, BOARD_H = 7 * TILE, 9 * TILE
 ref, node, comp, stretch = gp.ref, gp.node, gp.comp, gp.stretch
 
 
-def sprite_image(sprite, color=gp.WHITE, raycast=False, **more):
-    fields = {"Color": color, "RaycastTarget": raycast, "Sprite": sprite}
-    fields.update(more)
-    return comp("Image", **fields)
-
-
 def move(path, duration):
     return comp("RectTransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
         "AnimationType": 0, "Duration": duration, "UseCurrentValueAsStartValue": True, "StartValue": [0, 0],
         "TargetValue": [0, 0], "AnimationCurve": gp.EASE_OUT})
-
-
-def scale(path, start, target, duration, looping=False, ping_pong=False):
-    return comp("TransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
-        "AnimationType": 0, "Duration": duration, "Looping": looping, "PingPong": ping_pong,
-        "StartValue": [start, start, 1], "TargetValue": [target, target, 1], "AnimationCurve": gp.EASE_OUT})
 
 
 def sequence_of(path):
@@ -140,20 +129,6 @@ def tile_template():
     return node("MergeTile", size=(TILE, TILE), anchor=(0, 0), pivot=(0, 0), components=[
         sprite_image("MergeBoardSpriteAtlas+TileLight", raycast=True, Type="Sliced"),
         comp("MergeBoardTileFrame", OverrideId=True, Id="IMergeBoardTileFrame"),
-    ])
-
-
-def text(name, path, pos, size, font, color=gp.INK, align="Left", anchor=(0, 0.5), pivot=(0, 0.5), key=None,
-         placement="Body"):
-    return gp.text_node(name, path, key, pos, size, font, color, align, anchor=anchor, pivot=pivot,
-                        placement=placement)
-
-
-def close_button(name, path, pos, anchor, pivot):
-    return node(name, pos, (112, 112), anchor=anchor, pivot=pivot, components=[
-        sprite_image("UiSpriteAtlas+ButtonClose", raycast=True),
-        comp("Button", TargetGraphic=ref(path, "Image")),
-        comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
     ])
 
 
