@@ -3,12 +3,10 @@ footer and window row, the trophy road and deck builder windows, and the small p
 quest list and the mission info). Used by generate_prefabs.py.
 """
 
-import generate_prefabs as gp
-import merge_board_prefabs as board
-import meta_prefabs as meta
+import prefab_kit as gp
 
 ref, node, comp, stretch = gp.ref, gp.node, gp.comp, gp.stretch
-sprite_image = board.sprite_image
+sprite_image = gp.sprite_image
 
 HEADER_H = 280
 FOOTER_H = 220
@@ -38,9 +36,9 @@ def resource_bar(resource, x):
     ], children=[
         node("Icon", (-10, 0), (92, 92), anchor=(0, 0.5), pivot=(0, 0.5),
              components=[sprite_image(ICONS[resource], PreserveAspect=True)]),
-        board.text("Amount", path + "/Amount", (96, 0), (120, 70), 40, anchor=(0, 0.5), placement="Header"),
+        gp.text("Amount", path + "/Amount", (96, 0), (120, 70), 40, anchor=(0, 0.5), placement="Header"),
         node("Plus", (-8, 0), (70, 70), anchor=(1, 0.5), pivot=(1, 0.5),
-             components=meta.clickable(plus, "UiSpriteAtlas+ButtonGreen"), children=[
+             components=gp.clickable(plus, "UiSpriteAtlas+ButtonGreen"), children=[
                  node("Label", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 3), components=[
                      comp("RichText", Text="+", FontSize=52, Color=gp.WHITE, Alignment="Center", RaycastTarget=False)])]),
     ])
@@ -73,7 +71,7 @@ def header():
         ]),
         node("Bars", (400, -80), (640, 96), anchor=(0, 1), pivot=(0, 0.5),
              children=[resource_bar(r, i * 330) for i, r in enumerate(RESOURCES)]),
-        meta.anchor_right_top(gp.button("SettingsButton", "Header/SettingsButton", "Settings.Header", (-30, -200),
+        gp.anchor_right_top(gp.button("SettingsButton", "Header/SettingsButton", "Settings.Header", (-30, -200),
                                         (300, 100), sprite="ButtonGrey", font=42)),
     ])
 
@@ -82,7 +80,7 @@ def footer_button(window_id, key, icon):
     path = f"Footer/Buttons/{window_id}"
     width = WIDE if window_id == ACTIVE else NARROW
     return node(window_id, (0, 0), (width, FOOTER_H - 24), anchor=(0, 1), pivot=(0, 1), components=[
-        *meta.clickable(path, "UiSpriteAtlas+Panel", [1, 1, 1, 0.10]),
+        *gp.clickable(path, "UiSpriteAtlas+Panel", [1, 1, 1, 0.10]),
         comp("LayoutElement", PreferredWidth=width, PreferredHeight=FOOTER_H - 24),
         comp("NavigationButtonFrame", OverrideId=True, Id=window_id, NavigateButton=ref(path, "ButtonElement"),
              LayoutElement=ref(path, "LayoutElement"), IconRect=ref(path + "/Icon", "RectTransform")),
@@ -124,7 +122,7 @@ def meta_menu():
         gp.image([0.12, 0.20, 0.36, 1], sprite="Dimmer", raycast=True),
         comp("MetaGameMenu", WindowParent=ref("Windows", "RectTransform"), HeaderFrame=ref("Header", "HeaderFrame"),
              FooterFrame=ref("Footer", "FooterFrame"), SoundParentFrame=ref("Sounds", "SoundParentFrame")),
-    ], children=[windows, header(), footer(), meta.sound_parent()])
+    ], children=[windows, header(), footer(), gp.sound_parent()])
 
 
 def window_card(name, title_key, body_key, children=()):
@@ -192,7 +190,7 @@ def merge_quest_list_popup():
                           font=44),
             ]),
         ]),
-        board.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
+        gp.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
     ])
 
 
@@ -206,7 +204,7 @@ def mission_info_popup():
         node("Icon", (0, 90), (170, 170), components=[sprite_image("UiSpriteAtlas+IconCheck", PreserveAspect=True)]),
         gp.text_node("Body", panel + "/Body", "Meta.MissionInfo.Body", (0, -80), (760, 150), 46, gp.SOFT_INK),
         gp.button("OkButton", panel + "/OkButton", "Generic.Buttons.Ok", (0, -270), (420, 136)),
-        board.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
+        gp.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
     ])
 
 

@@ -3,7 +3,7 @@ profiler lines, log console and item selector, and the debug scene with its docu
 windows. Called by generate_prefabs.py; the labels are plain English, since only developers see them.
 """
 
-import generate_prefabs as gp
+import prefab_kit as gp
 
 PANEL = [0.12, 0.11, 0.18, 0.96]
 LABEL = [0.93, 0.93, 0.97, 1]

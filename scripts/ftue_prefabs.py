@@ -6,7 +6,7 @@ placeholder nodes named InputBlockerFrame and QmIntroFrame. They are also writte
 "IQmIntroFrame" and "IInputBlockerFrame", for the screens that show them without the menu.
 """
 
-import generate_prefabs as gp
+import prefab_kit as gp
 
 ATLAS = "FtueSpriteAtlas+"
 NIGHT_TOP = [0.10, 0.08, 0.22, 1]

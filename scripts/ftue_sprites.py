@@ -3,7 +3,7 @@ bubble's tail, and the guide pointer's hand. Used by generate_sprites.py."""
 
 import math
 
-import generate_sprites as gs
+import sprite_kit as gs
 
 ATLAS = "FtueSpriteAtlas"
 

@@ -11,142 +11,17 @@ References are paths from the template root.
 import argparse
 import json
 import sys
-from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
-OUT = ROOT / "assets/Prefabs"
-
-INK = [0.16, 0.13, 0.24, 1]
-SOFT_INK = [0.35, 0.31, 0.45, 1]
-WHITE = [1, 1, 1, 1]
-CARD = [0.99, 0.97, 0.93, 1]
-NIGHT = [0.13, 0.10, 0.26, 1]
-DIM = [0.04, 0.03, 0.09, 0.72]
-
-LINEAR = {"Keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}
-EASE_OUT = {"Keys": [[0, 0, 2, 2], [1, 1, 0, 0]]}
-
-
-def ref(path, component=None):
-    r = {"Path": path}
-    if component:
-        r["Component"] = component
-    return r
-
-
-def node(name, pos=(0, 0), size=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5),
-         active=True, components=(), children=()):
-    return {
-        "Name": name,
-        "Active": active,
-        "RectTransform": {
-            "AnchorMin": list(anchor),
-            "AnchorMax": list(anchor_max if anchor_max is not None else anchor),
-            "Pivot": list(pivot),
-            "SizeDelta": list(size),
-            "AnchoredPosition": list(pos),
-        },
-        "Components": list(components),
-        "Children": list(children),
-    }
-
-
-def stretch(name, components=(), children=(), active=True):
-    return node(name, anchor=(0, 0), anchor_max=(1, 1), components=components, children=children, active=active)
-
-
-def comp(kind, **fields):
-    return {"Type": kind, "Fields": fields}
-
-
-def image(color=WHITE, sprite=None, sliced=False, raycast=False, **more):
-    fields = {"Color": color, "RaycastTarget": raycast}
-    if sprite:
-        fields["Sprite"] = "UiSpriteAtlas+" + sprite
-    if sliced:
-        fields["Type"] = "Sliced"
-    fields.update(more)
-    return comp("Image", **fields)
-
-
-def text_node(name, path, key, pos, size, font, color=INK, align="Center", anchor=(0.5, 0.5), pivot=(0.5, 0.5),
-              initial="", placement="Body"):
-    # The font comes from the language's font group: "Header" (bold) or "Body".
-    element = {"RichText": ref(path, "RichText"), "FontPlacementKey": placement}
-    if key:
-        element["LocalizationKey"] = key
-    else:
-        element["DisableStaticLocalization"] = True
-    return node(name, pos, size, anchor=anchor, pivot=pivot, components=[
-        comp("RichText", Text=initial, FontSize=font, Color=color, Alignment=align, RaycastTarget=False),
-        comp("RichTextElement", **element),
-    ])
-
-
-def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
-    return node(name, pos, size, components=[
-        image(sprite=sprite, sliced=True, raycast=True),
-        comp("Button", TargetGraphic=ref(path, "Image")),
-        comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
-    ], children=[
-        node("Label", size=(-40, -24), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 4), components=[
-            # Dark ink on the light grey of secondary buttons.
-            comp("RichText", Text="", FontSize=font, Color=INK if sprite == "ButtonGrey" else WHITE,
-                 Alignment="Center", RaycastTarget=False),
-            comp("RichTextElement", RichText=ref(path + "/Label", "RichText"), LocalizationKey=key,
-                 FontPlacementKey="Header"),
-        ]),
-    ])
-
-
-def fade(path, duration, start=0.0, target=1.0):
-    return comp("CanvasGroupAnimator", Component=ref(path, "CanvasGroup"), AnimationData={
-        "Duration": duration, "StartValue": start, "TargetValue": target, "AnimationCurve": LINEAR})
-
-
-def pop(path, duration=0.2, start=0.88):
-    return comp("TransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
-        "AnimationType": 0, "Duration": duration, "StartValue": [start, start, 1], "TargetValue": [1, 1, 1],
-        "AnimationCurve": EASE_OUT})
-
-
-def spin(path, seconds_per_turn):
-    return comp("TransformAnimator", Component=ref(path, "RectTransform"), AnimationData={
-        "AnimationType": 1, "Duration": seconds_per_turn, "Looping": True, "StartValue": [0, 0, 0],
-        "TargetValue": [0, 0, -360], "AnimationCurve": LINEAR})
-
-
-def step(path, component, invert=False, wait=True, from_start=True):
-    return {"StartDelay": 0, "InvertAnimation": invert, "SetToStartValueAtStart": from_start,
-            "WaitUntilFinished": wait, "Animation": ref(path, component)}
-
-
-def sequence(steps, hold=0.0):
-    return comp("AnimationSequence", AfterAnimationsDelay=hold, Animations=steps)
-
-
-def popup_shell(name, root, kind, fields, panel_size, panel_children, with_panel_pop=True):
-    """A dimmed full-screen popup with a card in the middle; the root fades, the card pops in."""
-    panel = root + "/Panel" if root else "Panel"
-    show = [step(root, "CanvasGroupAnimator", wait=not with_panel_pop)]
-    if with_panel_pop:
-        show.append(step(panel, "TransformAnimator"))
-    hide_path = root + "/Hide" if root else "Hide"
-    fields = dict(ShowAnimation=ref(root, "AnimationSequence"), HideAnimation=ref(hide_path, "AnimationSequence"),
-                  **fields)
-    return stretch(name, components=[
-        comp("CanvasGroup", Alpha=1),
-        fade(root, 0.2),
-        image(DIM, sprite="Dimmer", raycast=True),
-        sequence(show),
-        comp(kind, **fields),
-    ], children=[
-        node("Panel", size=panel_size, components=[
-            image(CARD, sprite="PopupBackground", sliced=True, raycast=True),
-            pop(panel),
-        ], children=panel_children),
-        node("Hide", components=[sequence([step(root, "CanvasGroupAnimator", invert=True, from_start=False)])]),
-    ])
+# The generators of the game's own templates; each builds from the kit alone and this module puts their
+# templates together.
+import default_meta_menu_prefabs
+import devtools_prefabs
+import ftue_prefabs
+import merge_board_prefabs
+import meta_prefabs
+import store_window_prefabs
+from prefab_kit import (INK, NIGHT, OUT, ROOT, SOFT_INK, WHITE, button, comp, fade, image,
+                        node, pop, popup_shell, ref, sequence, spin, step, stretch, text_node)
 
 
 # The generic dialogs: a message above one (message) or two (confirmation) buttons.
@@ -382,13 +257,6 @@ def menu(name, kind, title_key, button_field, button_key, color, sprite):
     ])
 
 
-def merge_board_prefabs():
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import merge_board_prefabs as module
-
-    return module
-
-
 # The loading popup a result popup carries: a card with the loading title over a turning spinner.
 def loading_popup():
     return popup_shell("LoadingPopup", "", "LoadingPopup", {}, (700, 520), [
@@ -398,32 +266,11 @@ def loading_popup():
     ])
 
 
-def ftue_prefabs():
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import ftue_prefabs as module
-
-    return module
-
-
-def meta_prefabs():
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import meta_prefabs as module
-
-    return module
-
-
-def default_meta_menu_prefabs():
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import default_meta_menu_prefabs as module
-
-    return module
-
-
 def templates():
     return {
-        **ftue_prefabs().templates(),
-        **meta_prefabs().templates(),
-        **default_meta_menu_prefabs().templates(),
+        **ftue_prefabs.templates(),
+        **meta_prefabs.templates(merge_board_prefabs.merge_window(), ftue_prefabs.fill_menu),
+        **default_meta_menu_prefabs.templates(),
         "ILoadingPopup": loading_popup(),
         "UIRoot": ui_root(),
         "IMessagePopup": message_popup("MessagePopup", False),
@@ -433,22 +280,13 @@ def templates():
     }
 
 
-def store_window_templates():
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import store_window_prefabs
-
-    return store_window_prefabs.templates()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     stale = []
     OUT.mkdir(parents=True, exist_ok=True)
-    # The developer tools keep their templates in a module of their own.
-    import devtools_prefabs
-    for path, tree in [(OUT / f"{key}.json", tree) for key, tree in {**templates(), **store_window_templates()}.items()] + devtools_prefabs.outputs(ROOT):
+    for path, tree in [(OUT / f"{key}.json", tree) for key, tree in {**templates(), **store_window_prefabs.templates()}.items()] + devtools_prefabs.outputs(ROOT):
         text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
         if args.check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:
@@ -456,9 +294,6 @@ def main():
         else:
             path.write_text(text, encoding="utf-8")
     # The board's templates follow the board content; their catalogue entries come with them.
-    sys.path.insert(0, str(Path(__file__).resolve().parent))
-    import merge_board_prefabs
-
     board_files = merge_board_prefabs.files()
     catalog = ROOT / "assets/catalog.json"
     board_files["catalog.json"] = merge_board_prefabs.catalog_text(catalog.read_text(encoding="utf-8"))

@@ -10,7 +10,7 @@ import json
 import math
 from pathlib import Path
 
-import generate_sprites as gs
+import sprite_kit as gs
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "assets/Configurations/MergeBoardContent.json"

@@ -5,11 +5,10 @@ settings popups. Used by generate_prefabs.py.
 
 import copy
 
-import generate_prefabs as gp
-import merge_board_prefabs as board
+import prefab_kit as gp
+from prefab_kit import anchor_right_top, clickable, sound_parent, sprite_image
 
 ref, node, comp, stretch = gp.ref, gp.node, gp.comp, gp.stretch
-sprite_image = board.sprite_image
 
 HEADER_H = 250
 FOOTER_H = 220
@@ -25,11 +24,6 @@ WINDOWS = [
     ("IMissionWindow", "Meta.Windows.Missions", "StoreSpriteAtlas+NavMissions"),
 ]
 RESOURCES = ["QmEnergy", "QmCash", "QmGems"]
-SOUNDS = ["Merge", "ButtonClick", "CreatorSpawn", "ExperienceGain", "PopupSpawn", "PopupConfirm", "PopupDismiss",
-          "BackgroundMusic", "TaskCompleted", "CarCompleted", "CreatorDestroyed", "CreatorRefilled",
-          "CollectResourceEnergy", "CollectResourceGems", "CollectResourceCash", "HolderItemSpawn"]
-SOUND_NUMBERS = {name: i for i, name in enumerate(SOUNDS)}
-SOUND_NUMBERS.update({f"RisingTone{i}": 999 + i for i in range(1, 8)})
 PARTICLES = ["FlyingResourceEnergy", "FlyingResourceCash", "FlyingResourceGems", "FlyingResourceExperience",
              "FlyingMergeItem", "FlyingMergeItemSpent"]
 PARTICLE_SPRITES = ["ResourceSpriteAtlas+QmEnergy", "ResourceSpriteAtlas+QmCash", "ResourceSpriteAtlas+QmGems",
@@ -42,14 +36,6 @@ def rect_move(path, start, target, duration=0.25):
         "AnimationCurve": gp.EASE_OUT})
 
 
-def clickable(path, sprite, color=gp.WHITE):
-    return [
-        sprite_image(sprite, color, raycast=True, Type="Sliced"),
-        comp("Button", TargetGraphic=ref(path, "Image")),
-        comp("ButtonElement", Button=ref(path, "Button"), ButtonImage=ref(path, "Image")),
-    ]
-
-
 def resource_bar(resource, x):
     path = f"Header/Bars/{resource}"
     plus = path + "/Plus"
@@ -60,7 +46,7 @@ def resource_bar(resource, x):
     ], children=[
         node("Icon", (-14, 0), (88, 88), anchor=(0, 0.5), pivot=(0, 0.5),
              components=[sprite_image("ResourceSpriteAtlas+" + resource, PreserveAspect=True)]),
-        board.text("Amount", path + "/Amount", (74, 0), (80, 70), 38, placement="Header"),
+        gp.text("Amount", path + "/Amount", (74, 0), (80, 70), 38, placement="Header"),
         node("Plus", (-6, 0), (64, 64), anchor=(1, 0.5), pivot=(1, 0.5),
              components=clickable(plus, "UiSpriteAtlas+ButtonGreen"), children=[
                  node("Label", size=(0, 0), anchor=(0, 0), anchor_max=(1, 1), pos=(0, 3), components=[
@@ -88,7 +74,7 @@ def header():
                 sprite_image("UiSpriteAtlas+IconStar", PreserveAspect=True)], children=[
                 gp.text_node("Number", profile + "/Level/Number", None, (0, -4), (100, 70), 46, gp.INK,
                              placement="Header")]),
-            board.text("Name", profile + "/Name", (118, -56), (220, 60), 30, gp.WHITE, anchor=(0, 1),
+            gp.text("Name", profile + "/Name", (118, -56), (220, 60), 30, gp.WHITE, anchor=(0, 1),
                        placement="Header"),
             node("Experience", (0, 10), (320, 56), anchor=(0, 0), pivot=(0, 0), components=[
                 sprite_image("UiSpriteAtlas+ProgressBarFrame", Type="Sliced")], children=[
@@ -103,12 +89,6 @@ def header():
         anchor_right_top(gp.button("SettingsButton", "Header/SettingsButton", "Settings.Header", (-30, -182),
                                    (250, 96), sprite="ButtonGrey", font=40)),
     ])
-
-
-def anchor_right_top(tree):
-    tree["RectTransform"]["AnchorMin"] = tree["RectTransform"]["AnchorMax"] = [1, 1]
-    tree["RectTransform"]["Pivot"] = [1, 0.5]
-    return tree
 
 
 def footer_button(index, window_id, key, icon):
@@ -135,7 +115,7 @@ def footer_button(index, window_id, key, icon):
             sprite_image("UiSpriteAtlas+Circle", [0.95, 0.25, 0.25, 1]),
             comp("NotifierFrame", NotifierImage=ref(path + "/Badge", "Image"),
                  PulseAnimation=ref(path + "/Badge", "AnimationSequence")),
-            board.scale(path + "/Badge", 1.0, 1.2, 0.4, looping=True, ping_pong=True),
+            gp.scale(path + "/Badge", 1.0, 1.2, 0.4, looping=True, ping_pong=True),
             gp.sequence([gp.step(path + "/Badge", "TransformAnimator")]),
         ]),
         # The selected button's icon stands higher and larger.
@@ -156,20 +136,6 @@ def footer():
     ], children=[footer_button(i, *w) for i, w in enumerate(WINDOWS)])
 
 
-def sound_parent():
-    frames = []
-    for name, number in SOUND_NUMBERS.items():
-        frames.append(node(name, components=[
-            comp("AudioSource", Clip=name, Loop=name == "BackgroundMusic", PlayOnAwake=False,
-                 Volume=0.5 if name == "BackgroundMusic" else 1.0),
-            comp("SoundFrame", AudioSourceField=ref(f"Sounds/Templates/{name}", "AudioSource"), SoundTypeField=number),
-        ]))
-    return stretch("Sounds", components=[
-        comp("SoundParentFrame", SoundFramesField=[ref(f"Sounds/Templates/{n}", "SoundFrame") for n in SOUND_NUMBERS],
-             SoundParentField=ref("Sounds/Playing", "RectTransform")),
-    ], children=[node("Templates", active=False, children=frames), stretch("Playing")])
-
-
 def particle_parent():
     frames = []
     for number, (name, sprite) in enumerate(zip(PARTICLES, PARTICLE_SPRITES), start=1):
@@ -187,7 +153,7 @@ def particle_parent():
     ], children=[node("Templates", active=False, children=frames), stretch("Playing")])
 
 
-def meta_menu():
+def meta_menu(fill_menu):
     # Windows stretch over the screen; the board window keeps clear of the header and footer itself.
     windows = stretch("Windows", components=[
         comp("TransformAnimator", Component=ref("Windows", "RectTransform"), AnimationData={
@@ -206,13 +172,12 @@ def meta_menu():
         # The tutorial's frames, last so that they cover the rest.
         stretch("InputBlockerFrame", active=False), stretch("QmIntroFrame", active=False),
     ])
-    return gp.ftue_prefabs().fill_menu(tree)
+    return fill_menu(tree)
 
 
-def merge_window():
-    """The board of the board's own window, below the header and above the footer."""
-    framework = board.merge_window()
-    board_node = copy.deepcopy(next(c for c in framework["Children"] if c["Name"] == "Board"))
+def merge_window(board_window):
+    """The board of the framework's board window, below the header and above the footer."""
+    board_node = copy.deepcopy(next(c for c in board_window["Children"] if c["Name"] == "Board"))
     tile = 135
     by_name = {c["Name"]: c for c in board_node["Children"]}
     for name in ("Plate", "Tiles", "Items"):
@@ -274,7 +239,7 @@ def level_up_popup():
             ]),
         ]),
         gp.button("CompleteButton", panel + "/CompleteButton", "Meta.LevelUp.Continue", (0, -390), (560, 140)),
-        board.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
+        gp.close_button("CloseButton", panel + "/CloseButton", (-24, -24), anchor=(1, 1), pivot=(1, 1)),
     ])
 
 
@@ -324,10 +289,11 @@ def settings_popup():
     ])
 
 
-def templates():
+def templates(board_window, fill_menu):
+    """The meta screen's templates around the framework's board window, with the tutorial's frames put in."""
     return {
-        "IQmMetaGameMenu": meta_menu(),
-        "IQmMetaMergeWindow": merge_window(),
+        "IQmMetaGameMenu": meta_menu(fill_menu),
+        "IQmMetaMergeWindow": merge_window(board_window),
         "MetaPlaceholderWindow": placeholder_window(),
         "ILevelUpPopup": level_up_popup(),
         "ISettingsPopup": settings_popup(),

@@ -3,8 +3,8 @@
 menu's header (top 300) and footer (bottom 240).
 """
 
-import generate_prefabs as gp
-from generate_prefabs import comp, image, node, ref, stretch, text_node, button, sequence, step
+import prefab_kit as gp
+from prefab_kit import comp, image, node, ref, stretch, text_node, button, sequence, step
 
 INK = gp.INK
 SOFT_INK = gp.SOFT_INK

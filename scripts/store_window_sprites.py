@@ -3,7 +3,7 @@ assets/Configurations/AllCarCollectionsConfiguration.json (each car its own body
 catalog products, and the store's own icons (chest, advert, lock). Used by generate_sprites.py.
 """
 
-import generate_sprites as gs
+import sprite_kit as gs
 
 WHITE = (1, 1, 1, 1)
 

@@ -15,7 +15,8 @@ using Platform::Sdk::CrashReport::ReportFilterType;
 
 namespace {
 
-using Wide = __int128;
+// The compiler's 128-bit integer: products of 64-bit figures and 1000 never overflow.
+__extension__ typedef __int128 Wide;
 
 // numerator / denominator rounded to 3 decimals, halves to even, as a float; -1 without a figure
 // (a zero time has none).

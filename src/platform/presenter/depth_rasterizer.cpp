@@ -84,8 +84,11 @@ int FillSpan(std::uint32_t* __restrict pixel, float* __restrict near, int from, 
     return column;
 }
 
-// Makes the pixels nothing painted transparent; answers whether there were none.
-bool ClearUnpainted(std::uint32_t* __restrict colours, const float* __restrict nearness, int count) {
+// Gives the pixels nothing painted the background; answers whether there were none.
+bool FillUnpainted(std::uint32_t* __restrict colours, const float* __restrict nearness, int count,
+                   std::uint32_t background) {
+    const auto back = static_cast<std::int32_t>(background);
+    const Ints backs = {back, back, back, back};
     Ints clear = {0, 0, 0, 0};
     int i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -95,13 +98,13 @@ bool ClearUnpainted(std::uint32_t* __restrict colours, const float* __restrict n
         std::memcpy(&p, colours + i, sizeof p);
         const Ints painted = n > 0;
         clear |= ~painted;
-        p &= painted;
+        p = (p & painted) | (backs & ~painted);
         std::memcpy(colours + i, &p, sizeof p);
     }
     bool covered = (clear[0] | clear[1] | clear[2] | clear[3]) == 0;
     for (; i < count; ++i) {
         if (!(nearness[i] > 0)) {
-            colours[i] = 0;
+            colours[i] = background;
             covered = false;
         }
     }
@@ -110,12 +113,14 @@ bool ClearUnpainted(std::uint32_t* __restrict colours, const float* __restrict n
 
 }  // namespace
 
-void DepthRasterizer::Begin(std::uint32_t* pixels, int width, int height, int pitch, float farthest) {
+void DepthRasterizer::Begin(std::uint32_t* pixels, int width, int height, int pitch, float farthest,
+                            std::uint32_t background) {
     pixels_ = pixels;
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pitch_ = pitch;
     farthest_ = farthest > 0 ? 1 / farthest : 0.0f;
+    background_ = background;
     opaque_.clear();
     translucent_.clear();
 }
@@ -147,7 +152,7 @@ bool DepthRasterizer::End() {
                 Fill<false>(triangle, std::max(top, triangle.y0), std::min(bottom, triangle.y1), top);
             }
         }
-        covered = ClearUnpainted(colours_.data(), nearness_.data(), (bottom - top + 1) * width_) && covered;
+        covered = FillUnpainted(colours_.data(), nearness_.data(), (bottom - top + 1) * width_, background_) && covered;
         for (const Prepared& triangle : translucent_) {
             if (triangle.y1 >= top && triangle.y0 <= bottom) {
                 Fill<true>(triangle, std::max(top, triangle.y0), std::min(bottom, triangle.y1), top);
@@ -159,7 +164,7 @@ bool DepthRasterizer::End() {
                         static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
         }
     }
-    return covered;
+    return covered || (background_ >> 24) == 255;
 }
 
 bool DepthRasterizer::Prepare(const RasterPoint (&points)[3], std::uint32_t argb, Prepared& out) const {

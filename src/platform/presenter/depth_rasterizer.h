@@ -18,16 +18,17 @@ struct RasterPoint {
 // with a top-left rule, so triangles that share an edge neither leave a gap nor paint it twice.
 class DepthRasterizer {
 public:
-    // Starts a picture in which nothing farther than `farthest` is drawn; `pixels` is `height` rows
-    // of `pitch` pixels, each written once by End.
-    void Begin(std::uint32_t* pixels, int width, int height, int pitch, float farthest);
+    // Starts a picture in which nothing farther than `farthest` is drawn, `background` (ARGB) where
+    // nothing is; `pixels` is `height` rows of `pitch` pixels, each written once by End.
+    void Begin(std::uint32_t* pixels, int width, int height, int pitch, float farthest,
+               std::uint32_t background = 0);
     // Paints where the triangle is nearer than what is there, and keeps its depth.
     void Opaque(const RasterPoint (&points)[3], std::uint32_t argb);
     // Blends over what is there where the triangle is nearer, keeping the depth that was: drawn
     // after every opaque one, in the order given (far to near).
     void Translucent(const RasterPoint (&points)[3], std::uint32_t argb);
-    // Draws the triangles given since Begin, every pixel no opaque one reached transparent;
-    // answers whether none was left so.
+    // Draws the triangles given since Begin, every pixel no opaque one reached in the background;
+    // answers whether every pixel is then opaque.
     bool End();
 
 private:
@@ -51,6 +52,7 @@ private:
     int height_ = 0;
     int pitch_ = 0;
     float farthest_ = 0;
+    std::uint32_t background_ = 0;
     std::vector<Prepared> opaque_;
     std::vector<Prepared> translucent_;
     // A band of rows at a time, small enough to stay in the processor's cache: its colours and the

@@ -594,7 +594,26 @@ void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) 
     if (inside.width <= 0 || inside.height <= 0) {
         return;
     }
-    const auto view = cameraViews_->Draw(*drawing_, image, screen, inside, settings_.Width, settings_.Height);
+    // Where an opaque fill (the image's own colour) lies under the whole view, the view shows it
+    // where it draws nothing and is then copied without blending.
+    std::uint32_t background = 0;
+    const float left = std::round(inside.XMin());
+    const float right = std::round(inside.XMax());
+    const float top = static_cast<float>(settings_.Height) - std::round(inside.YMax());
+    const float bottom = static_cast<float>(settings_.Height) - std::round(inside.YMin());
+    auto covers = [&](float x, float y, float w, float h) {
+        return x <= left && y <= top && x + w >= right && y + h >= bottom;
+    };
+    if (const Command* under = recording_->commands.empty() ? nullptr : &recording_->commands.back();
+        under != nullptr && under->kind == Command::Kind::Fill && under->opaque &&
+        covers(under->target[0], under->target[1], under->target[2], under->target[3]) &&
+        (!under->clipped || covers(static_cast<float>(under->clip[0]), static_cast<float>(under->clip[1]),
+                                   static_cast<float>(under->clip[2]), static_cast<float>(under->clip[3])))) {
+        background = 0xFF000000u | std::uint32_t{under->color[0]} << 16 | std::uint32_t{under->color[1]} << 8 |
+                     under->color[2];
+    }
+    const auto view =
+        cameraViews_->Draw(*drawing_, image, screen, inside, settings_.Width, settings_.Height, background);
     if (!view) {
         return;
     }
@@ -606,8 +625,11 @@ void Presenter::DrawCameraView(const Ui::RawImage& image, const DrawItem& item) 
     const SDL_Rect& at = view->target;
     const SDL_FRect target{static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w),
                            static_cast<float>(at.h)};
+    const std::size_t recorded = recording_->commands.size();
     Copy(view->texture, {0, 0, target.w, target.h}, target, Platform::Color(1, 1, 1, alpha));
-    recording_->commands.back().opaque = view->covered && alpha >= 1;
+    if (recording_->commands.size() > recorded) {
+        recording_->commands.back().opaque = view->covered && alpha >= 1;
+    }
     sceneTriangles_ += view->triangles;
 }
 

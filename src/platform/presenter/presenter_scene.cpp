@@ -264,6 +264,7 @@ struct CameraViews::Target {
     int width = 0;
     int height = 0;
     float farthest = 0;
+    std::uint32_t background = 0;
     SceneTriangles drawn;
     bool covered = false;
     bool used = true;
@@ -278,7 +279,8 @@ CameraViews::~CameraViews() {
 }
 
 std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui::RawImage& image, const Rect& screen,
-                                                   const Rect& visible, int screenWidth, int screenHeight) {
+                                                   const Rect& visible, int screenWidth, int screenHeight,
+                                                   std::uint32_t background) {
     if (image.TextureName.empty() || screen.width <= 0 || screen.height <= 0) {
         return std::nullopt;
     }
@@ -319,7 +321,8 @@ std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui:
     view.target = placed;
     view.triangles = triangles.count;
     const bool resized = target.texture == nullptr || target.width != placed.w || target.height != placed.h;
-    if (!resized && target.farthest == projection.Far() && target.drawn == triangles) {
+    if (!resized && target.farthest == projection.Far() && target.background == background &&
+        target.drawn == triangles) {
         // Drawn from the same triangles: the texture already holds these pixels.
         view.texture = target.texture;
         view.covered = target.covered;
@@ -345,7 +348,7 @@ std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui:
     }
     auto* pixels = static_cast<std::uint32_t*>(locked);
     const int rowPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
-    rasterizer_.Begin(pixels, placed.w, placed.h, rowPixels, projection.Far());
+    rasterizer_.Begin(pixels, placed.w, placed.h, rowPixels, projection.Far(), background);
     for (const SceneTriangle& triangle : triangles.opaque) {
         rasterizer_.Opaque(triangle.points, triangle.argb);
     }
@@ -356,6 +359,7 @@ std::optional<CameraViews::View> CameraViews::Draw(const Scene& scene, const Ui:
     SDL_UnlockTexture(target.texture);
     target.drawn = std::move(triangles);
     target.farthest = projection.Far();
+    target.background = background;
     target.covered = covered;
     view.texture = target.texture;
     view.changed = true;

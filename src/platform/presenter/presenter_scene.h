@@ -30,7 +30,7 @@ public:
         int triangles = 0;
         // Its pixels differ from the ones it had when last drawn.
         bool changed = false;
-        // Every pixel is painted: nothing under it shows.
+        // Every pixel is opaque: nothing under it shows.
         bool covered = false;
     };
 
@@ -40,11 +40,12 @@ public:
     CameraViews& operator=(const CameraViews&) = delete;
 
     // The view of the enabled perspective camera that renders into the raw image's texture (the
-    // lowest depth first) across the image's `screen` rect, drawn inside `visible` (both y up);
-    // nothing without such a camera or where no triangle is drawn. The texture stays until
-    // EndFrame finds the image undrawn.
+    // lowest depth first) across the image's `screen` rect, drawn inside `visible` (both y up),
+    // `background` (ARGB, transparent by default) where it shows nothing; nothing without such a
+    // camera or where no triangle is drawn. The texture stays until EndFrame finds the image
+    // undrawn.
     std::optional<View> Draw(const Scene& scene, const Ui::RawImage& image, const Rect& screen, const Rect& visible,
-                             int screenWidth, int screenHeight);
+                             int screenWidth, int screenHeight, std::uint32_t background = 0);
     // Frees the textures of the images not drawn since the last call.
     void EndFrame();
 
