@@ -165,4 +165,52 @@ BENCHMARK(BM_BaselineSqliteInsertOneTransactionEach)
     ->Repetitions(BenchIterations(3))
     ->Unit(benchmark::kMicrosecond);
 
+// The statements the emulator runs for one user-data write (the player's check, the record's upsert,
+// the version bump), sent straight to SQLite over the same tables and settings: the framework's own
+// cost is the difference.
+void BM_BaselineSqliteSameStatementsOneTransactionEach(benchmark::State& state) {
+    Folder folder;
+    SqliteConnection db(folder.Path() / "baseline.sqlite");
+    db.Execute(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+        "PRAGMA wal_autocheckpoint=1000; PRAGMA journal_size_limit=1048576;");
+    db.Execute(
+        "CREATE TABLE players(id TEXT PRIMARY KEY);"
+        "CREATE TABLE user_data(player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, "
+        "store INTEGER NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, permission INTEGER NOT NULL, "
+        "updated INTEGER NOT NULL, UNIQUE(player, store, key));"
+        "CREATE TABLE data_versions(player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, "
+        "store INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(player, store));"
+        "INSERT INTO players(id) VALUES('bench-player');");
+    const std::string value = RecordJson(0);
+    int i = 0;
+    for (auto _ : state) {
+        SqliteConnection::Transaction transaction(db);
+        auto& exists = db.Prepare("SELECT 1 FROM players WHERE id = ?");
+        benchmark::DoNotOptimize(exists.Bind(1, "bench-player").Step());
+        exists.Rewind();
+        db.Prepare(
+              "INSERT INTO user_data(player, store, key, value, permission, updated) "
+              "VALUES(?1, ?2, ?3, ?4, COALESCE(?5, 0), ?6) ON CONFLICT(player, store, key) DO UPDATE SET "
+              "value = excluded.value, permission = COALESCE(?5, user_data.permission), updated = "
+              "excluded.updated")
+            .Bind(1, "bench-player")
+            .Bind(2, int64_t{0})
+            .Bind(3, "Key" + std::to_string(i++ % 50))
+            .Bind(4, value)
+            .Bind(6, static_cast<int64_t>(i))
+            .Run();
+        auto& bump = db.Prepare(
+            "INSERT INTO data_versions(player, store, version) VALUES(?, ?, 1) "
+            "ON CONFLICT(player, store) DO UPDATE SET version = data_versions.version + 1 RETURNING version");
+        benchmark::DoNotOptimize(bump.Bind(1, "bench-player").Bind(2, int64_t{0}).Step());
+        bump.Rewind();
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_BaselineSqliteSameStatementsOneTransactionEach)
+    ->Iterations(BenchIterations(1000))
+    ->Repetitions(BenchIterations(3))
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -508,6 +508,10 @@ void Presenter::MakeFrameTexture() {
 }
 
 bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
+    if (settings_.Mode == PresenterMode::Offscreen && frame_ == nullptr && surface_ != nullptr &&
+        surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return SaveSurfaceInPlace(file);
+    }
     SDL_Surface* shot =
         SDL_CreateRGBSurfaceWithFormat(0, settings_.Width, settings_.Height, 32, SDL_PIXELFORMAT_ABGR8888);
     if (shot == nullptr) {
@@ -521,6 +525,35 @@ bool Presenter::SaveScreenshot(const std::filesystem::path& file) const {
     SDL_SetRenderTarget(renderer_, target);
     const bool saved = read && IMG_SavePNG(shot, file.string().c_str()) == 0;
     SDL_FreeSurface(shot);
+    return saved;
+}
+
+// Offscreen the frame is the software renderer's own surface: it is saved where it lies, its red and
+// blue swapped into the byte order PNG keeps and back, instead of copied into a second whole screen.
+bool Presenter::SaveSurfaceInPlace(const std::filesystem::path& file) const {
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+        return false;
+    }
+    const auto swapRedAndBlue = [this] {
+        auto* rows = static_cast<Uint8*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y) {
+            auto* pixel = reinterpret_cast<Uint32*>(rows + static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+            for (int x = 0; x < surface_->w; ++x) {
+                const Uint32 argb = pixel[x];
+                pixel[x] = (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);
+            }
+        }
+    };
+    swapRedAndBlue();
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(surface_->pixels, surface_->w, surface_->h, 32,
+                                                           surface_->pitch, SDL_PIXELFORMAT_ABGR8888);
+    const bool saved = view != nullptr && IMG_SavePNG(view, file.string().c_str()) == 0;
+    SDL_FreeSurface(view);
+    swapRedAndBlue();
+    if (SDL_MUSTLOCK(surface_)) {
+        SDL_UnlockSurface(surface_);
+    }
     return saved;
 }
 

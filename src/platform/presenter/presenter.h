@@ -222,6 +222,7 @@ private:
     // Copies what was drawn since the last present from the frame texture into the window's
     // surface, scaled as the logical size fits it, and sends only that part to the display.
     void PresentOnWindowSurface();
+    bool SaveSurfaceInPlace(const std::filesystem::path& file) const;
 
     PresenterSettings settings_;
     SDL_Window* window_ = nullptr;

@@ -478,7 +478,8 @@ TEST_F(PresenterTest, InjectedMouseClickRunsTheButtonsListener) {
 
 TEST_F(PresenterTest, ScreenshotIsAPngOfTheFrame) {
     Ref<Ui::Canvas> canvas = Canvas("Canvas");
-    Box(canvas->SceneObjectRef(), {100, 100}, {50, 50}, {0, 0, 1, 1});
+    Box(canvas->SceneObjectRef(), {50, 100}, {50, 50}, {1, 0, 0, 1});
+    Box(canvas->SceneObjectRef(), {150, 100}, {50, 50}, {0, 0, 1, 1});
     Draw();
     const std::filesystem::path file = folder.Path() / "shot.png";
     ASSERT_TRUE(presenter.SaveScreenshot(file));
@@ -486,7 +487,20 @@ TEST_F(PresenterTest, ScreenshotIsAPngOfTheFrame) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->w, ScreenSize);
     EXPECT_EQ(loaded->h, ScreenSize);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    // PNG rows run downwards from the top; screen y runs up.
+    const auto inFile = [rgba](int x, int y) {
+        const auto* pixel = static_cast<const Uint8*>(rgba->pixels) + (ScreenSize - 1 - y) * rgba->pitch + x * 4;
+        return Rgb{pixel[0], pixel[1], pixel[2]};
+    };
+    EXPECT_EQ(inFile(50, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(inFile(150, 100), (Rgb{0, 0, 255}));
+    SDL_FreeSurface(rgba);
+    // Saving leaves the frame as it was drawn.
+    EXPECT_EQ(At(50, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(150, 100), (Rgb{0, 0, 255}));
     EXPECT_FALSE(presenter.SaveScreenshot(folder.Path() / "missing" / "shot.png"));
 }
 
