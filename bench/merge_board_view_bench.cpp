@@ -2,6 +2,8 @@
 //   logic: a scene update, a ray-cast at a cell and the resync of a board where one item changed,
 //          against a loop of 63 rect tests;
 //   drawing: one offscreen frame of the board, against as many SDL_RenderCopy calls as it draws.
+// The "WithEffects" twins run every item's looping sparkle and a merge burst on every seventh item,
+// more effects than a board in play ever shows at once, on a clock stepped 16 ms a frame.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -138,6 +140,28 @@ struct Board {
         moved.MergeItems = Platform::Array<Korvel::Models::MergeItemModel>(changed);
         scheduler.RunFrame();
     }
+
+    void StartEffects() {
+        for (const auto& frame : controller->GetAllMergeItems()) {
+            frame->AnimateCreatorItem(true);
+        }
+        Burst();
+    }
+    void Burst() {
+        int index = 0;
+        for (const auto& frame : controller->GetAllMergeItems()) {
+            if (index++ % 7 == 0) {
+                frame->AnimateOnMergeCreation({});
+            }
+        }
+    }
+    // One frame of the game's clock with the effects going: a new round of bursts every 30 frames.
+    void StepEffects(int& frames) {
+        clock.Advance(Platform::TimeSpan::FromMilliseconds(16));
+        if (++frames % 30 == 0) {
+            Burst();
+        }
+    }
 };
 
 void BM_BoardFrameLogic(benchmark::State& state) {
@@ -157,6 +181,27 @@ void BM_BoardFrameLogic(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardFrameLogicWithEffects(benchmark::State& state) {
+    Board b;
+    b.StartEffects();
+    Ui::EventSystem& events = *b.canvas->GetComponent<Ui::EventSystem>();
+    Ui::PointerEventData pointer;
+    pointer.Position = Platform::Vector2(540, 900);
+    std::vector<Ui::RaycastResult> hits;
+    bool flip = false;
+    int frames = 0;
+    for (auto _ : state) {
+        b.StepEffects(frames);
+        b.scheduler.RunFrame();
+        hits.clear();
+        events.RaycastAll(pointer, hits);
+        b.controller->ResyncMergeItems(flip ? b.board : b.moved, {});
+        flip = !flip;
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+BENCHMARK(BM_BoardFrameLogicWithEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineRectTests(benchmark::State& state) {
     std::vector<Platform::Rect> rects;
@@ -184,6 +229,25 @@ void BM_BoardDrawnFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardDrawnFrame)->Unit(benchmark::kMillisecond);
+
+// The drawing only: the frame's logic runs outside the timing.
+void BM_BoardDrawnFrameWithEffects(benchmark::State& state) {
+    Board b;
+    b.StartEffects();
+    Presentation::Presenter presenter{{Presentation::PresenterMode::Offscreen, Width, Height}};
+    presenter.SetParticleSource(Presentation::Presenter::UiParticleSource());
+    presenter.Draw(b.scene);
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.StepEffects(frames);
+        b.scheduler.RunFrame();
+        state.ResumeTiming();
+        presenter.Draw(b.scene);
+        SDL_RenderFlush(presenter.Renderer());
+    }
+}
+BENCHMARK(BM_BoardDrawnFrameWithEffects)->Unit(benchmark::kMillisecond);
 
 // What the board draws: a backdrop, the plate, 63 tiles, 63 pictures, the holder and the info box.
 void BM_BaselineRenderCopies(benchmark::State& state) {

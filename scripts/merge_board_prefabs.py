@@ -32,6 +32,33 @@ def sequence_of(path):
     return gp.sequence([gp.step(path, "TransformAnimator")])
 
 
+# The item's seven effects: sprite, tint, particle size, speed, lifetime, bursts. The looping ones
+# (ready creator, reward in the holder, picked up) twinkle round after round while they are on.
+EFFECTS = {
+    "MergeSuccessParticle": ("MergeBoardSpriteAtlas+Sparkle", [1.0, 0.86, 0.35, 1], 34, 300, 0.5, 16),
+    "ItemSpawnParticle": ("MergeBoardSpriteAtlas+Sparkle", [1.0, 1.0, 1.0, 1], 24, 200, 0.4, 8),
+    "PickedItemParticle": ("MergeBoardSpriteAtlas+Sparkle", [0.6, 0.85, 1.0, 1], 20, 90, 0.5, 6),
+    "RewardReadyParticle": ("UiSpriteAtlas+IconStar", [1.0, 0.85, 0.3, 1], 22, 45, 0.9, 5),
+    "SpawnerReadyParticle": ("MergeBoardSpriteAtlas+Sparkle", [1.0, 1.0, 0.8, 1], 20, 55, 0.8, 4),
+    "SpawnerDestroyedParticle": ("UiSpriteAtlas+Circle", [0.75, 0.6, 0.45, 1], 30, 340, 0.6, 18),
+    "SpawnerRefilledParticle": ("MergeBoardSpriteAtlas+Sparkle", [0.55, 1.0, 0.55, 1], 28, 220, 0.5, 12),
+}
+
+
+LOOPING = {"PickedItemParticle", "RewardReadyParticle", "SpawnerReadyParticle"}
+
+
+def effect(name):
+    sprite, color, size, speed, lifetime, burst = EFFECTS[name]
+    # A one-shot is stopped after its duration; a loop plays its next round as soon as the last has died.
+    duration = 0 if name in LOOPING else lifetime
+    return node(name, active=False, components=[
+        comp("UiParticleImage", Duration=duration, Lifetime=lifetime, RateOverTime=0, StartSpeed=speed,
+             StartSize=size, StartColor=color, PlayOnAwake=False, Bursts=[{"Time": 0, "Count": burst}]),
+        # The particles' picture; the frame hides the image itself.
+        sprite_image(sprite)])
+
+
 def item_template(type_id):
     """One item frame: the picture and its overlays on a 150-pixel cell, lower-left pivot."""
     root = ""
@@ -58,6 +85,11 @@ def item_template(type_id):
              components=[sprite_image("UiSpriteAtlas+IconCheck", PreserveAspect=True)]),
         node("Finger", (20, -20), (90, 90), anchor=(0.5, 0.5), active=False,
              components=[sprite_image("MergeBoardSpriteAtlas+Finger", PreserveAspect=True)]),
+        node("CheckPulse", components=[sequence_of("CheckPulse"),
+                                       scale("Checkmark", 1.0, 1.25, 0.5, looping=True, ping_pong=True)]),
+        node("FingerPulse", components=[sequence_of("FingerPulse"),
+                                        scale("Finger", 1.0, 0.8, 0.45, looping=True, ping_pong=True)]),
+        node("Effects", anchor=(0.5, 0.5), children=[effect(name) for name in EFFECTS]),
         node("Spawn", components=[move(root, 0.35), sequence_of("Spawn"), scale(picture, 0.3, 1.0, 0.3)]),
         node("Success", components=[sequence_of("Success"), scale(picture, 1.25, 1.0, 0.18)]),
         node("TargetSuccess", components=[sequence_of("TargetSuccess"), scale(picture, 0.8, 1.0, 0.18)]),
@@ -77,7 +109,10 @@ def item_template(type_id):
         "GuideMergeAnimation": ref("Guide", "AnimationSequence"),
         "MergeTargetSuccessAnimation": ref("TargetSuccess", "AnimationSequence"),
         "ScaleInAnimation": ref("ScaleIn", "AnimationSequence"), "RaycastGroup": ref(root, "CanvasGroup"),
+        "CreatorFullFingerAnimation": ref("FingerPulse", "AnimationSequence"),
+        "CheckmarkPulseAnimation": ref("CheckPulse", "AnimationSequence"),
     }
+    fields.update({name: ref("Effects/" + name, "UiParticleImage") for name in EFFECTS})
     return node("MergeItem", size=(TILE, TILE), anchor=(0, 0), pivot=(0, 0), components=[
         comp("CanvasGroup", Alpha=1),
         # The whole cell catches the finger, the pictures above it do not.

@@ -78,6 +78,14 @@ MergeBoardController::MergeBoardController(std::shared_ptr<ViewControllerDepende
                                            ViewRef<IMergeBoardFrame> viewParent)
     : ViewController(std::move(dependencies), std::move(id), std::move(viewParent)), game_(std::move(game)) {}
 
+Platform::Task<bool> MergeBoardController::OnAppRefocus(Platform::String, Platform::CancellationToken ct) {
+    return ValidateMergeActions(ct);
+}
+
+Platform::Task<bool> MergeBoardController::OnAppUnfocus(Platform::String, Platform::CancellationToken ct) {
+    return ValidateMergeActions(ct);
+}
+
 MergeBoardController::~MergeBoardController() = default;
 
 float MergeBoardController::SecondsSinceLastAction() const {
@@ -300,7 +308,7 @@ ViewRef<IMergeItemFrame> MergeBoardController::CreateMergeBoardMergeItem(const M
     }
     Detach(SetCheckmark(frame, ct), Logger(), "SetCheckmark");
     ShowBoxedIn(frame);
-    UpdateCreatorItemVisual(frame);
+    Detach(UpdateCreatorItemVisual(frame, true, ct), Logger(), "UpdateCreatorItemVisual");
     UpdateReloadVisualToFrame(frame, ct);
     AssignToMergeBoardPosition(frame);
     return frame;
@@ -335,7 +343,7 @@ ViewRef<IMergeItemFrame> MergeBoardController::CreateHolderMergeItem(const Merge
     }
     Detach(SetCheckmark(frame, ct), Logger(), "SetCheckmark");
     SetAsHolderItem(frame, CurrentMergeBoard.HolderItemCount() == 1);
-    UpdateCreatorItemVisual(frame);
+    Detach(UpdateCreatorItemVisual(frame, true, ct), Logger(), "UpdateCreatorItemVisual");
     return frame;
 }
 
@@ -456,7 +464,7 @@ void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, P
         ViewRef<IMergeItemFrame> frame;
         if (View->MergeItemContainer()->TryGet(first.Value().ID, frame)) {
             SetAsHolderItem(frame, true);
-            UpdateCreatorItemVisual(frame);
+            Detach(UpdateCreatorItemVisual(frame, false, ct), Logger(), "UpdateCreatorItemVisual");
         }
     }
     for (auto& [id, frame] : previous) {
@@ -635,27 +643,28 @@ Platform::Task<> MergeBoardController::SetCheckmark(ViewRef<IMergeItemFrame> fra
         co_return;
     }
     if (frame->Model().IsCobWebbed) {
-        frame->CheckmarkImage()->GetSceneObject().SetActive(false);
+        frame->HideCheckmark();
         co_return;
     }
     const bool needed = co_await WithCancel(
         game_->MergeQuestService->IsItemNeededInActiveQuests(frame->Model().Configuration.TYPEID, ct), ct,
         Platform::String("SetCheckmark"));
     if (frame) {
-        frame->CheckmarkImage()->GetSceneObject().SetActive(needed);
+        needed ? frame->ShowCheckmark(ct) : frame->HideCheckmark();
     }
 }
 
-void MergeBoardController::UpdateCreatorItemVisual(ViewRef<IMergeItemFrame> frame) {
+Platform::Task<bool> MergeBoardController::UpdateCreatorItemVisual(ViewRef<IMergeItemFrame> frame, bool reset,
+                                                                 Platform::CancellationToken ct) {
     // The creator-full finger is a tutorial hint between the first-time and the later tutorial.
     const MergeItemModel& model = frame->Model();
     const bool full = model.IsCreatorFull() && !model.InStack();
-    const bool show = model.IsCreator && full && Preference(FtueCompletedKey) != 0 && Preference(TutorialCompletedKey) == 0;
-    if (ViewRef<MergeItemFrame> concrete = frame.template As<MergeItemFrame>()) {
-        if (concrete->CreatorFullFingerImageField) {
-            concrete->CreatorFullFingerImageField->GetSceneObject().SetActive(show);
-        }
+    if (model.IsCreator && full && Preference(FtueCompletedKey) != 0 && Preference(TutorialCompletedKey) == 0) {
+        Detach(frame->AnimateCreatorFull(reset, ct), Logger(), "UpdateCreatorItemVisual");
+    } else {
+        frame->HideCreatorFull();
     }
+    return Platform::FromResult(true);
 }
 
 void MergeBoardController::UpdateReloadVisualToFrame(ViewRef<IMergeItemFrame> frame, Platform::CancellationToken ct) {
@@ -679,7 +688,8 @@ void MergeBoardController::UpdateReloadVisualToFrame(ViewRef<IMergeItemFrame> fr
     frame->CancelReloadTask();
     auto source = std::make_shared<Platform::CancellationTokenSource>();
     frame->SetCooldownCancelTokenSource(source);
-    Detach(ReloadIndicatorAnimation(frame, end, start, source->Token(), ct), Logger(), "ReloadIndicatorAnimation");
+    frame->SetReloadAnimationTask(
+        Detach(ReloadIndicatorAnimation(frame, end, start, source->Token(), ct), Logger(), "ReloadIndicatorAnimation"));
 }
 
 Platform::Task<> MergeBoardController::ReloadIndicatorAnimation(ViewRef<IMergeItemFrame> frame, Platform::DateTime endTime,
@@ -718,9 +728,10 @@ Platform::Task<> MergeBoardController::ReloadIndicatorAnimation(ViewRef<IMergeIt
     }
     if (!alreadyOver) {
         frame->AnimateCreatorItem(true);
+        Detach(frame->AnimateCreatorRefilled(ct), self->Logger(), "ReloadIndicatorAnimation");
         co_await self->PlaySound(Services::SoundType::CreatorRefilled, ct);
     }
-    self->UpdateCreatorItemVisual(frame);
+    co_await self->UpdateCreatorItemVisual(frame, true, ct);
     if (self->SelectedItem) {
         co_await self->UpdateItemInfoBox(self->SelectedItem, ct);
     }

@@ -9,6 +9,7 @@
 #include "merge/merge_board_frames.h"
 #include "services/result.h"
 #include "views/i_qm_meta_footer_controller.h"
+#include "views/i_qm_meta_header_controller.h"
 #include "views/sound_service.h"
 #include "views/view_controller.h"
 
@@ -25,12 +26,16 @@ struct QmResourceModel;
 namespace Korvel::Views::Engine {
 
 class PassiveMergeGuide;
+class IParticleService;
 
 // The game's side of the board bundle; absent in the framework variant.
 struct MergeBoardGameServices {
     std::shared_ptr<Services::IPlayerService> PlayerService;
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService;
     std::shared_ptr<IQmMetaFooterController> Footer;
+    // The targets of a claim's flying particles, and the service that flies them.
+    std::shared_ptr<IQmMetaHeaderController> Header;
+    std::shared_ptr<IParticleService> ParticleService;
 };
 
 // The view controller of the merge board: keeps the client's copy of the board, builds one item
@@ -49,6 +54,8 @@ public:
                          std::shared_ptr<MergeBoardGameServices> game, Platform::String id,
                          ViewRef<IMergeBoardFrame> viewParent);
     ~MergeBoardController() override;
+
+    static constexpr const char* ItemCooldownSkipPlacement = "ItemCooldownSkip";
 
     MergeBoardViewData BoardViewData;
     Models::MergeBoardModel CurrentMergeBoard;
@@ -124,12 +131,29 @@ public:
     Platform::Task<bool> SkipItemCooldownWithHardCurrency(Platform::String id, int32_t hcCost,
                                                           Platform::CancellationToken ct);
     Platform::Task<bool> SkipAllCreatorCooldowns(Platform::CancellationToken ct);
+    // The advert road of a cooldown skip: no control is bound to it.
+    Platform::Task<bool> OnItemCooldownAdSkipButtonPressed(Platform::String, Platform::CancellationToken ct);
+    Platform::Task<bool> SkipItemCooldownWithAd(Platform::String id, Platform::CancellationToken ct);
+
+    // The game variant's header; null in the framework variant.
+    std::shared_ptr<IQmMetaHeaderController> QmMetaHeaderController() const { return game_ ? game_->Header : nullptr; }
+    // Stays false: the client validates nothing itself.
+    bool IsCurrentlyValidating = false;
+    // Made by the constructors; nothing completes it or waits on it.
+    Platform::TaskCompletionSource<bool> ValidationTaskCompletionSource;
+    std::shared_ptr<Services::Engine::IRectTransform> GetHolderParent() const { return View->MergeItemHolder()->HolderParent(); }
+    // Start the creator-full finger (not awaited) while the first-time tutorial is done and the later
+    // one is not; otherwise hide it. Always true.
+    Platform::Task<bool> UpdateCreatorItemVisual(ViewRef<IMergeItemFrame> frame, bool reset, Platform::CancellationToken ct);
 
 protected:
     ViewControllerList CreateSubViewControllers() override;
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnShow(Platform::CancellationToken ct) override;
     Platform::Task<bool> OnHide(Platform::CancellationToken ct) override;
+    // Validation steps only; nothing of the framework calls them.
+    Platform::Task<bool> OnAppRefocus(Platform::String message, Platform::CancellationToken ct) override;
+    Platform::Task<bool> OnAppUnfocus(Platform::String message, Platform::CancellationToken ct) override;
 
 private:
     Platform::Task<bool> LoadFactories(Platform::CancellationToken ct);
@@ -138,8 +162,9 @@ private:
                                               Platform::DateTime startTime, Platform::CancellationToken stop,
                                               Platform::CancellationToken ct);
     Platform::Task<bool> SkipCooldown(Platform::String id, Platform::CancellationToken ct);
+    Platform::Task<> FlyClaim(ViewRef<IMergeItemFrame> frame, Platform::String rewardId, int32_t amount,
+                              Platform::CancellationToken ct);
     Platform::Task<> SetCheckmark(ViewRef<IMergeItemFrame> frame, Platform::CancellationToken ct);
-    void UpdateCreatorItemVisual(ViewRef<IMergeItemFrame> frame);
     void ShowBoxedIn(ViewRef<IMergeItemFrame> frame);
     void InstallBoardDelegates(IMergeItemFrame& frame);
     Platform::Vector2 CellPosition(Services::BoardPosition position) const {
@@ -152,6 +177,8 @@ private:
     std::shared_ptr<MergeBoardGameServices> game_;
     Platform::CancellationToken lifetimeToken_;
     int32_t pendingEnergySpends_ = 0;
+    // The refill offer on screen, or a completed task.
+    Platform::Task<> refillOffer_ = Platform::CompletedTask();
 };
 
 // The framework's meta window that hosts a board among the side-by-side meta windows.

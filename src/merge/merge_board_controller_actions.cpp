@@ -8,12 +8,14 @@
 #include "foundation/task_extension.h"
 #include "merge/merge_board_controller.h"
 #include "monetization/analytics_event.h"
+#include "monetization/i_ad_service.h"
 #include "monetization/i_analytics_aggregation_service.h"
 #include "platform/engine/preference_store.h"
 #include "progression/i_merge_quest_service.h"
 #include "progression/i_player_service.h"
 #include "progression/merge_quest_models.h"
 #include "progression/player_models.h"
+#include "views/particle_effects.h"
 #include "views/view_extensions.h"
 
 namespace Korvel::Views::Engine {
@@ -185,6 +187,7 @@ Platform::Task<bool> MergeBoardController::MergeItems(ViewRef<IMergeItemFrame> m
         co_return false;
     }
     View->MergeItemContainer()->Add(resultFrame);
+    co_await WithCancel(resultFrame->AnimateOnMergeCreation(ct), ct, caller);
     if (!Shared::SharedExtensions::IsNullOrDefault(experienceItem)) {
         ViewRef<IMergeItemFrame> experienceFrame = CreateMergeBoardMergeItem(BoardViewData, experienceItem, ct);
         if (!experienceFrame) {
@@ -248,7 +251,7 @@ Platform::Task<bool> MergeBoardController::MoveMergeItemFromHolder(ViewRef<IMerg
     const MergeBoardAction action = MergeBoardAction::Create(Platform::String(MergeBoardAction::MoveMergeItemFromHolder),
                                                              {Platform::ObjectValue(CurrentMergeBoard.ID)});
     co_await WithCancel(AddActionToQueue(CurrentMergeBoard, Shared::Option<MergeBoardAction>(action), ct), ct, caller);
-    UpdateCreatorItemVisual(frame);
+    Forget(UpdateCreatorItemVisual(frame, true, ct));
     LastActionTime = Platform::DateTime::UtcNow();
     co_return true;
 }
@@ -368,7 +371,15 @@ Platform::Task<bool> MergeBoardController::SpawnFromCreatorItem(ViewRef<IMergeIt
     // never spawn more than the energy pays for.
     const int32_t available = energy.HasValue() ? SignedAmount(energy.Value()) - pendingEnergySpends_ : 0;
     if (paysEnergy && available <= 0) {
-        co_await RefillOffer(energy.HasValue() ? energy.Value().RechargeMax : 0, ct);
+        // A second offer while one is open joins it: one answer, one price, one refill.
+        if (!refillOffer_.IsCompleted()) {
+            Platform::Task<> open = refillOffer_;
+            co_await WithCancel(BothEnded(open, Platform::CompletedTask()), ct);
+            co_return false;
+        }
+        refillOffer_ = RefillOffer(energy.HasValue() ? energy.Value().RechargeMax : 0, ct);
+        Platform::Task<> offer = refillOffer_;
+        co_await offer;
         co_return false;
     }
     MergeItemModel createdModel;
@@ -376,7 +387,7 @@ Platform::Task<bool> MergeBoardController::SpawnFromCreatorItem(ViewRef<IMergeIt
         CurrentMergeBoard.TrySpawnItemFromCreator(model.ID, model.BoardPosition, created, now, createdModel);
     if (!spawn.ShouldDispose) {
         UpdateMergeItemFrameModel(creator);
-        UpdateCreatorItemVisual(creator);
+        Forget(UpdateCreatorItemVisual(creator, false, ct));
     }
     if (!spawn.Spawned) {
         co_return false;
@@ -403,6 +414,7 @@ Platform::Task<bool> MergeBoardController::SpawnFromCreatorItem(ViewRef<IMergeIt
     }
     View->MergeItemContainer()->Add(createdFrame);
     if (spawn.ShouldDispose) {
+        co_await WithCancel(creator->AnimateCreatorDestroyed(View->MergeItemParent(), ct), ct, caller);
         co_await PlaySound(Services::SoundType::CreatorDestroyed, ct);
         RemoveMergeItem(creator);
         // The spent creator's frame is gone; the spawn it paid for still has to be saved and shown.
@@ -503,6 +515,7 @@ Platform::Task<bool> MergeBoardController::CollectResourceItem(ViewRef<IMergeIte
     } else if (gems) {
         co_await PlaySound(Services::SoundType::CollectResourceGems, ct);
     }
+    co_await FlyClaim(frame, reward, amount, ct);
     co_await frame->AnimateScaleIn(ct);
     RemoveMergeItem(frame);
     // The claimed item is gone from the board: its frame's token must not stop the save or the payout.
@@ -512,6 +525,38 @@ Platform::Task<bool> MergeBoardController::CollectResourceItem(ViewRef<IMergeIte
         co_await WithCancel(game_->PlayerService->GiveTakeResource(reward, amount, ct, false), ct, caller);
     }
     co_return true;
+}
+
+// The claim's particles fly from the item to its resource's bar in the header, experience to the
+// experience bar.
+Platform::Task<> MergeBoardController::FlyClaim(ViewRef<IMergeItemFrame> frame, Platform::String rewardId, int32_t amount,
+                                                Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    if (!HasGame() || !game_->ParticleService || !game_->Header) {
+        co_return;
+    }
+    ParticleType type = ParticleType::None;
+    if (rewardId == Models::PlayerModel::ExperienceResource) {
+        type = ParticleType::FlyingResourceExperience;
+    } else if (rewardId == Models::QmResourceModel::EnergyResource) {
+        type = ParticleType::FlyingResourceEnergy;
+    } else if (rewardId == Models::QmResourceModel::CashResource) {
+        type = ParticleType::FlyingResourceCash;
+    } else if (rewardId == Models::QmResourceModel::GemResource) {
+        type = ParticleType::FlyingResourceGems;
+    }
+    if (type == ParticleType::None) {
+        co_return;
+    }
+    std::shared_ptr<Services::Engine::IRectTransform> target = game_->Header->GetResourceBarIcon(rewardId);
+    if (!target && type == ParticleType::FlyingResourceExperience) {
+        target = game_->Header->XPBar();
+    }
+    if (!target) {
+        co_return;
+    }
+    co_await WithCancel(game_->ParticleService->PlayParticles(type, amount, frame->RectTransform(), target, ct), ct,
+                        Platform::String("CollectResourceItem"));
 }
 
 Platform::Task<bool> MergeBoardController::OnItemCooldownHardCurrencySkipButtonPressed(Platform::String,
@@ -575,6 +620,46 @@ Platform::Task<bool> MergeBoardController::SkipItemCooldownWithHardCurrency(Plat
     co_return co_await SkipCooldown(id, ct);
 }
 
+// Only a rewarded advert watched to its end skips the cooldown, and only of a creator that is still
+// cooling down: a failed or closed advert gives nothing.
+Platform::Task<bool> MergeBoardController::OnItemCooldownAdSkipButtonPressed(Platform::String,
+                                                                            Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    const Platform::String caller("OnItemCooldownAdSkipButtonPressed");
+    if (!SelectedItem) {
+        Log::LogError(Logger(), "Rewarded ad show failed, selected frame was default", caller);
+        co_return false;
+    }
+    const Platform::String id = SelectedItem->Model().ID;
+    if (!Dependencies->AdService) {
+        co_return false;
+    }
+    const Services::Result<Services::VideoAdShowResult> shown = co_await WithCancel(
+        Dependencies->AdService->SafeShowRewardedVideoAd(Platform::String(ItemCooldownSkipPlacement), ct), ct, caller);
+    if (shown.IsError() || !shown.Model.WasSuccessful) {
+        co_return false;
+    }
+    const Shared::Option<MergeItemModel> current = CurrentMergeBoard.GetMergeItemOrDefault(id);
+    Platform::DateTime end;
+    if (!current.HasValue() || !current.Value().IsReloading() ||
+        !Platform::DateTime::TryParse(current.Value().ReloadedDateTimeString.Value(), end) || end <= TrueNow()) {
+        co_return false;
+    }
+    co_return co_await SkipItemCooldownWithAd(id, ct);
+}
+
+Platform::Task<bool> MergeBoardController::SkipItemCooldownWithAd(Platform::String id, Platform::CancellationToken ct) {
+    auto keep = weak_from_this().lock();
+    ViewRef<IMergeItemFrame> frame;
+    if (!TryGetMergeItem(id, frame)) {
+        co_return false;
+    }
+    if (HasGame() && Dependencies->AnalyticsService) {
+        Dependencies->AnalyticsService->SendEvent(Services::AnalyticsEvent::CreatorAdSkip{frame->Model().Configuration.Id()});
+    }
+    co_return co_await SkipCooldown(id, ct);
+}
+
 Platform::Task<bool> MergeBoardController::SkipCooldown(Platform::String id, Platform::CancellationToken ct) {
     auto keep = weak_from_this().lock();
     const Platform::String caller("SkipCooldown");
@@ -592,8 +677,9 @@ Platform::Task<bool> MergeBoardController::SkipCooldown(Platform::String id, Pla
     if (ViewRef<IButtonElement> skip = View->MergeInfoBoxFrame()->ItemCooldownSkipButton()) {
         skip->SceneObject()->SetActive(false);
     }
+    co_await frame->AnimateCreatorRefilled(ct);
     co_await PlaySound(Services::SoundType::CreatorRefilled, ct);
-    UpdateCreatorItemVisual(frame);
+    Forget(UpdateCreatorItemVisual(frame, true, ct));
     co_await WithCancel(AddActionToQueue(CurrentMergeBoard, Shared::Option<MergeBoardAction>::None(), ct), ct, caller);
     co_return true;
 }

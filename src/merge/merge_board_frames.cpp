@@ -9,6 +9,7 @@
 #include "foundation/task_extension.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/runtime/format.h"
+#include "views/game_view.h"
 #include "views/layout_helpers.h"
 #include "views/prefab_read_helpers.h"
 
@@ -190,7 +191,16 @@ MergeItemFrame::MergeItemFrame(const MergeItemFrame& other)
       GuideMergeAnimation(other.GuideMergeAnimation),
       MergeTargetSuccessAnimation(other.MergeTargetSuccessAnimation),
       ScaleInAnimation(other.ScaleInAnimation),
-      RaycastGroup(other.RaycastGroup) {
+      RaycastGroup(other.RaycastGroup),
+      CreatorFullFingerAnimation(other.CreatorFullFingerAnimation),
+      CheckmarkPulseAnimation(other.CheckmarkPulseAnimation),
+      MergeSuccessParticle(other.MergeSuccessParticle),
+      ItemSpawnParticle(other.ItemSpawnParticle),
+      PickedItemParticle(other.PickedItemParticle),
+      RewardReadyParticle(other.RewardReadyParticle),
+      SpawnerReadyParticle(other.SpawnerReadyParticle),
+      SpawnerDestroyedParticle(other.SpawnerDestroyedParticle),
+      SpawnerRefilledParticle(other.SpawnerRefilledParticle) {
     ResetCallbacks();
 }
 
@@ -215,6 +225,15 @@ void MergeItemFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
     visitor.Visit(MergeTargetSuccessAnimation);
     visitor.Visit(ScaleInAnimation);
     visitor.Visit(RaycastGroup);
+    visitor.Visit(CreatorFullFingerAnimation);
+    visitor.Visit(CheckmarkPulseAnimation);
+    visitor.Visit(MergeSuccessParticle);
+    visitor.Visit(ItemSpawnParticle);
+    visitor.Visit(PickedItemParticle);
+    visitor.Visit(RewardReadyParticle);
+    visitor.Visit(SpawnerReadyParticle);
+    visitor.Visit(SpawnerDestroyedParticle);
+    visitor.Visit(SpawnerRefilledParticle);
 }
 
 Platform::Ref<Platform::Sprite> MergeItemFrame::Sprite() const {
@@ -239,7 +258,25 @@ std::vector<Platform::Ref<Platform::Sprite>> MergeItemFrame::BoxedInSprites() co
 
 void MergeItemFrame::OnCreated() {
     Frame::OnCreated();
-    globalSource_ = Platform::CancellationTokenSource::CreateLinkedTokenSource({ownSource_.Token()});
+    // Every frame operation stops when the game instance's view is torn down.
+    const Platform::CancellationToken viewToken = GameView::ViewCancellationToken();
+    globalSource_ = viewToken.CanBeCanceled()
+                        ? Platform::CancellationTokenSource::CreateLinkedTokenSource({ownSource_.Token(), viewToken})
+                        : Platform::CancellationTokenSource::CreateLinkedTokenSource({ownSource_.Token()});
+    // An effect draws its particles with the picture its template gives it; the picture itself
+    // stays hidden.
+    for (const auto& effect : {MergeSuccessParticle, ItemSpawnParticle, PickedItemParticle, RewardReadyParticle,
+                               SpawnerReadyParticle, SpawnerDestroyedParticle, SpawnerRefilledParticle}) {
+        if (!effect) {
+            continue;
+        }
+        if (Platform::Ref<Platform::Ui::Image> picture = effect->GetComponent<Platform::Ui::Image>()) {
+            if (!effect->ParticleSprite) {
+                effect->ParticleSprite = picture->SpriteRef;
+            }
+            picture->SetEnabled(false);
+        }
+    }
     if (InteractButtonField) {
         InteractButtonField->AddListener(ElementListener::Bind(this, &MergeItemFrame::OnInteract));
     }
@@ -261,8 +298,22 @@ void MergeItemFrame::OnCreated() {
     }
 }
 
+void MergeItemFrame::Update() {
+    const std::pair<bool, const Platform::Ref<Platform::UiParticleImage>*> loops[] = {
+        {creatorActive_, &SpawnerReadyParticle}, {holderActive_, &RewardReadyParticle}, {dragging_, &PickedItemParticle}};
+    for (const auto& [on, effect] : loops) {
+        if (on && *effect && (*effect)->GetSceneObject().ActiveSelf() && !(*effect)->IsPlaying()) {
+            (*effect)->Play();
+        }
+    }
+    StartCheckmarkPulse();
+}
+
 void MergeItemFrame::OnDestroy() {
     ownSource_.Cancel();
+    if (creatorFullSource_) {
+        creatorFullSource_->Cancel();
+    }
     if (cooldownSource_) {
         cooldownSource_->Cancel();
     }
@@ -288,6 +339,8 @@ Platform::Task<bool> MergeItemFrame::OnInteract(Platform::String, Platform::Canc
 
 void MergeItemFrame::OnDraggingStarted(Platform::Ui::PointerEventData&) {
     originalAnchoredPosition_ = RectTransform()->AnchoredPosition();
+    dragging_ = true;
+    PlayParticles(PickedItemParticle);
     auto start = [](std::shared_ptr<MergeItemFrame> frame) -> Platform::Task<> {
         const ViewRef<IMergeItemFrame> self(frame);
         const Platform::String caller("OnDraggingStarted");
@@ -305,6 +358,8 @@ void MergeItemFrame::OnDraggingStarted(Platform::Ui::PointerEventData&) {
 
 void MergeItemFrame::OnDraggingEnded(const Draggable::HitObjects& hitObjects,
                                      Platform::TaskCompletionSource<bool> completion) {
+    dragging_ = false;
+    StopParticles(PickedItemParticle);
     DragEnded(hitObjects, std::move(completion));
 }
 
@@ -433,6 +488,7 @@ Platform::Task<bool> MergeItemFrame::AnimateSpawnSuccess(Platform::Vector2 targe
     }
     const bool result = co_await Fly(SpawnMoveAnimation, targetPosition, -1, ct);
     SetCatchesTouches(true);
+    PlayParticles(ItemSpawnParticle, ct, true);
     co_return result;
 }
 
@@ -462,6 +518,189 @@ void MergeItemFrame::DisableMergeGuideBounce() {
         }
     } catch (const Platform::Exception& error) {
         Log::LogException(Logger, error, Platform::String("DisableMergeGuideBounce"));
+    }
+}
+
+void MergeItemFrame::PlayParticles(const Platform::Ref<Platform::UiParticleImage>& particles) {
+    if (!particles) {
+        return;
+    }
+    particles->GetSceneObject().SetActive(true);
+    particles->Play();
+}
+
+void MergeItemFrame::StopParticles(const Platform::Ref<Platform::UiParticleImage>& particles) {
+    if (!particles) {
+        return;
+    }
+    particles->Stop();
+    particles->Clear();
+    particles->GetSceneObject().SetActive(false);
+}
+
+Platform::Task<bool> MergeItemFrame::PlayParticles(Platform::Ref<Platform::UiParticleImage> particles,
+                                                   Platform::CancellationToken ct, bool stopOnComplete) {
+    if (!particles) {
+        co_return true;
+    }
+    PlayParticles(particles);
+    if (!stopOnComplete) {
+        co_return true;
+    }
+    // Stopped however the wait ends, so that a cut-short effect does not sparkle on.
+    try {
+        co_await Platform::Delay(Platform::TimeSpan::FromSeconds(particles->Duration), ct);
+    } catch (const Platform::OperationCanceledException&) {
+    }
+    if (particles) {
+        StopParticles(particles);
+    }
+    co_return true;
+}
+
+Platform::Task<bool> MergeItemFrame::PlayAndDestroyParticles(Platform::Ref<Platform::UiParticleImage> particles,
+                                                             std::shared_ptr<Services::Engine::IRectTransform> parent,
+                                                             Platform::CancellationToken ct) {
+    if (!particles) {
+        co_return true;
+    }
+    Platform::Ref<Platform::Transform> target;
+    if (parent && parent->TryGetEngineTransform(target)) {
+        particles->GetTransform().SetParent(target, true);
+    }
+    PlayParticles(particles);
+    try {
+        co_await Platform::Delay(Platform::TimeSpan::FromSeconds(particles->Duration), ct);
+    } catch (const Platform::OperationCanceledException&) {
+    }
+    if (particles) {
+        Platform::Destroy(particles->SceneObjectRef());
+    }
+    co_return true;
+}
+
+namespace {
+
+// Effects started and left to run: a failure ends that effect only.
+void Launch(Platform::Task<bool> task) { (void)task; }
+
+}  // namespace
+
+Platform::Task<bool> MergeItemFrame::AnimateCreatorDestroyed(std::shared_ptr<Services::Engine::IRectTransform> parent,
+                                                             Platform::CancellationToken ct) {
+    Launch(PlayAndDestroyParticles(SpawnerDestroyedParticle, std::move(parent), ct));
+    return Platform::FromResult(true);
+}
+
+Platform::Task<bool> MergeItemFrame::AnimateCreatorRefilled(Platform::CancellationToken ct) {
+    Launch(PlayParticles(SpawnerRefilledParticle, ct, true));
+    return Platform::FromResult(true);
+}
+
+Platform::Task<bool> MergeItemFrame::AnimateOnMergeCreation(Platform::CancellationToken ct) {
+    Launch(PlayParticles(MergeSuccessParticle, ct, true));
+    return Platform::FromResult(true);
+}
+
+void MergeItemFrame::AnimateCreatorItem(bool active) {
+    if (active == creatorActive_) {
+        return;
+    }
+    creatorActive_ = active;
+    active ? PlayParticles(SpawnerReadyParticle) : StopParticles(SpawnerReadyParticle);
+}
+
+void MergeItemFrame::AnimateHolderItem(bool active) {
+    if (active == holderActive_) {
+        return;
+    }
+    holderActive_ = active;
+    active ? PlayParticles(RewardReadyParticle) : StopParticles(RewardReadyParticle);
+}
+
+Platform::Task<bool> MergeItemFrame::AnimateCreatorFull(bool reset, Platform::CancellationToken ct) {
+    auto keep = std::static_pointer_cast<MergeItemFrame>(shared_from_this());
+    if (reset) {
+        if (creatorFullSource_) {
+            creatorFullSource_->Cancel();
+        }
+        creatorFullAnimation_.reset();
+    }
+    if (creatorFullAnimation_) {
+        co_return true;
+    }
+    if (creatorFullSource_) {
+        creatorFullSource_->Cancel();
+    }
+    // The frame's own end stops the wait and the finger too.
+    auto source = std::make_shared<Platform::CancellationTokenSource>(
+        Platform::CancellationTokenSource::CreateLinkedTokenSource({ct, CT()}));
+    creatorFullSource_ = source;
+    const Platform::CancellationToken token = source->Token();
+    SetFingerShown(false);
+    // Not holding the frame while it waits: a frame removed meanwhile goes at once.
+    std::weak_ptr<Platform::Object> weak = keep;
+    keep.reset();
+    co_await Platform::Delay(Platform::TimeSpan::FromMilliseconds(CreatorFullDelayMs), token);
+    keep = std::static_pointer_cast<MergeItemFrame>(weak.lock());
+    if (!keep || keep->IsFreed()) {
+        co_return true;
+    }
+    SetFingerShown(true);
+    Platform::Task<bool> animation =
+        CreatorFullFingerAnimation
+            ? WithCancel(CreatorFullFingerAnimation->Animate(token), token, Platform::String("AnimateCreatorFull"))
+            : Platform::FromResult(true);
+    creatorFullAnimation_ = animation;
+    keep.reset();
+    co_await animation;
+    co_return true;
+}
+
+void MergeItemFrame::HideCreatorFull() {
+    if (creatorFullSource_) {
+        creatorFullSource_->Cancel();
+        creatorFullSource_ = nullptr;
+    }
+    SetFingerShown(false);
+    creatorFullAnimation_.reset();
+}
+
+void MergeItemFrame::ShowCheckmark(Platform::CancellationToken ct) {
+    if (!CheckmarkImageField) {
+        return;
+    }
+    (void)ct;
+    CheckmarkImageField->GetSceneObject().SetActive(true);
+    checkmarkShown_ = true;
+    StartCheckmarkPulse();
+}
+
+// The pulse ends with the frame, whose token also ends with the game's view. A frame still being set
+// up starts it on its first frame on screen.
+void MergeItemFrame::StartCheckmarkPulse() {
+    if (!CheckmarkPulseAnimation || !checkmarkShown_ || !GetSceneObject().ActiveInHierarchy() ||
+        (checkmarkPulse_ && !checkmarkPulse_->IsCompleted())) {
+        return;
+    }
+    checkmarkPulse_ = WithCancel(CheckmarkPulseAnimation->Animate(CT()), CT(), Platform::String("ShowCheckmark"));
+}
+
+void MergeItemFrame::HideCheckmark() {
+    if (!CheckmarkImageField || !CheckmarkImageField->GetSceneObject().ActiveSelf()) {
+        return;
+    }
+    CheckmarkImageField->GetSceneObject().SetActive(false);
+    checkmarkShown_ = false;
+    checkmarkPulse_.reset();
+    if (CheckmarkPulseAnimation) {
+        CheckmarkPulseAnimation->CancelAnimation();
+    }
+}
+
+void MergeItemFrame::SetFingerShown(bool shown) {
+    if (CreatorFullFingerImageField) {
+        CreatorFullFingerImageField->GetSceneObject().SetActive(shown);
     }
 }
 
@@ -549,6 +788,15 @@ void RegisterMergePrefabComponents() {
             Reference(f, "MergeTargetSuccessAnimation", c.MergeTargetSuccessAnimation, ctx);
             Reference(f, "ScaleInAnimation", c.ScaleInAnimation, ctx);
             Reference(f, "RaycastGroup", c.RaycastGroup, ctx);
+            Reference(f, "CreatorFullFingerAnimation", c.CreatorFullFingerAnimation, ctx);
+            Reference(f, "CheckmarkPulseAnimation", c.CheckmarkPulseAnimation, ctx);
+            Reference(f, "MergeSuccessParticle", c.MergeSuccessParticle, ctx);
+            Reference(f, "ItemSpawnParticle", c.ItemSpawnParticle, ctx);
+            Reference(f, "PickedItemParticle", c.PickedItemParticle, ctx);
+            Reference(f, "RewardReadyParticle", c.RewardReadyParticle, ctx);
+            Reference(f, "SpawnerReadyParticle", c.SpawnerReadyParticle, ctx);
+            Reference(f, "SpawnerDestroyedParticle", c.SpawnerDestroyedParticle, ctx);
+            Reference(f, "SpawnerRefilledParticle", c.SpawnerRefilledParticle, ctx);
         });
     PrefabReader::RegisterComponent<MergeBoardFrame>(
         "MergeBoardFrame", [](MergeBoardFrame& c, const Json& f, PrefabReadContext& ctx) {

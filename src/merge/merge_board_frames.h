@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "board/merge_models.h"
 #include "platform/engine/scriptable_object.h"
+#include "platform/engine/ui_particle_image.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "views/animation_sequence.h"
@@ -163,9 +165,25 @@ public:
     virtual Platform::Task<bool> AnimateScaleIn(Platform::CancellationToken ct) = 0;
     virtual Platform::Task<bool> AnimateMergeGuideBounce(Platform::CancellationToken ct) = 0;
     virtual void DisableMergeGuideBounce() = 0;
+    // Starts the effect under `parent` (the frame itself goes right after) and answers at once.
+    virtual Platform::Task<bool> AnimateCreatorDestroyed(std::shared_ptr<Services::Engine::IRectTransform> parent,
+                                                         Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<bool> AnimateCreatorRefilled(Platform::CancellationToken ct) = 0;
+    virtual Platform::Task<bool> AnimateOnMergeCreation(Platform::CancellationToken ct) = 0;
+    // The finger over a full creator, shown after ten quiet seconds; once it runs, further calls
+    // change nothing until a `reset` or HideCreatorFull. A call during the wait starts it anew.
+    virtual Platform::Task<bool> AnimateCreatorFull(bool reset, Platform::CancellationToken ct) = 0;
+    virtual void HideCreatorFull() = 0;
+    // The checkmark of an item an active quest needs: shown with its pulse, or hidden with the
+    // pulse stopped (nothing happens when it is hidden already).
+    virtual void ShowCheckmark(Platform::CancellationToken ct) = 0;
+    virtual void HideCheckmark() = 0;
+    // The creator's ready sparkle and the holder item's reward sparkle, looping until switched off.
     virtual void AnimateCreatorItem(bool active) = 0;
     virtual void AnimateHolderItem(bool active) = 0;
     virtual void CancelReloadTask() = 0;
+    virtual Platform::Task<> ReloadAnimationTask() const = 0;
+    virtual void SetReloadAnimationTask(Platform::Task<> task) = 0;
     virtual std::shared_ptr<Platform::CancellationTokenSource> CooldownCancelTokenSource() const = 0;
     virtual void SetCooldownCancelTokenSource(std::shared_ptr<Platform::CancellationTokenSource> source) = 0;
 };
@@ -193,6 +211,15 @@ public:
     Platform::Ref<AnimationSequence> ScaleInAnimation;
     // Switched off while the frame flies, so that it catches no touches on the way.
     Platform::Ref<Platform::Ui::CanvasGroup> RaycastGroup;
+    Platform::Ref<AnimationSequence> CreatorFullFingerAnimation;
+    Platform::Ref<AnimationSequence> CheckmarkPulseAnimation;
+    Platform::Ref<Platform::UiParticleImage> MergeSuccessParticle;
+    Platform::Ref<Platform::UiParticleImage> ItemSpawnParticle;
+    Platform::Ref<Platform::UiParticleImage> PickedItemParticle;
+    Platform::Ref<Platform::UiParticleImage> RewardReadyParticle;
+    Platform::Ref<Platform::UiParticleImage> SpawnerReadyParticle;
+    Platform::Ref<Platform::UiParticleImage> SpawnerDestroyedParticle;
+    Platform::Ref<Platform::UiParticleImage> SpawnerRefilledParticle;
 
     MergeItemFrame();
     MergeItemFrame(const MergeItemFrame& other);
@@ -221,9 +248,34 @@ public:
     Platform::Task<bool> AnimateScaleIn(Platform::CancellationToken ct) override;
     Platform::Task<bool> AnimateMergeGuideBounce(Platform::CancellationToken ct) override;
     void DisableMergeGuideBounce() override;
-    void AnimateCreatorItem(bool active) override { creatorActive_ = active; }
-    void AnimateHolderItem(bool active) override { holderActive_ = active; }
+    Platform::Task<bool> AnimateCreatorDestroyed(std::shared_ptr<Services::Engine::IRectTransform> parent,
+                                                 Platform::CancellationToken ct) override;
+    Platform::Task<bool> AnimateCreatorRefilled(Platform::CancellationToken ct) override;
+    Platform::Task<bool> AnimateOnMergeCreation(Platform::CancellationToken ct) override;
+    Platform::Task<bool> AnimateCreatorFull(bool reset, Platform::CancellationToken ct) override;
+    void HideCreatorFull() override;
+    void ShowCheckmark(Platform::CancellationToken ct) override;
+    void HideCheckmark() override;
+    void AnimateCreatorItem(bool active) override;
+    void AnimateHolderItem(bool active) override;
     void CancelReloadTask() override;
+    Platform::Task<> ReloadAnimationTask() const override { return reloadAnimationTask_; }
+    void SetReloadAnimationTask(Platform::Task<> task) override { reloadAnimationTask_ = std::move(task); }
+    // The finger animation once started, until a reset or HideCreatorFull.
+    const std::optional<Platform::Task<bool>>& CreatorFullAnimation() const { return creatorFullAnimation_; }
+
+    // The quiet wait before the finger shows over a full creator.
+    static constexpr int CreatorFullDelayMs = 10'000;
+
+    // The effect helpers: play until stopped; play once for its duration; play once under
+    // `parent`, then destroy it.
+    static void PlayParticles(const Platform::Ref<Platform::UiParticleImage>& particles);
+    static void StopParticles(const Platform::Ref<Platform::UiParticleImage>& particles);
+    static Platform::Task<bool> PlayParticles(Platform::Ref<Platform::UiParticleImage> particles,
+                                              Platform::CancellationToken ct, bool stopOnComplete);
+    static Platform::Task<bool> PlayAndDestroyParticles(Platform::Ref<Platform::UiParticleImage> particles,
+                                                        std::shared_ptr<Services::Engine::IRectTransform> parent,
+                                                        Platform::CancellationToken ct);
     std::shared_ptr<Platform::CancellationTokenSource> CooldownCancelTokenSource() const override {
         return cooldownSource_;
     }
@@ -247,6 +299,8 @@ public:
 protected:
     void OnCreated() override;
     void OnDestroy() override;
+    // The looping effects twinkle on: each round plays again once the last has died away.
+    void Update() override;
 
 private:
     void ResetCallbacks();
@@ -257,14 +311,22 @@ private:
     Platform::Task<> DragEnded(std::vector<Platform::Ref<Platform::SceneObject>> hitObjects,
                                Platform::TaskCompletionSource<bool> completion);
     void SetCatchesTouches(bool catches);
+    void SetFingerShown(bool shown);
+    void StartCheckmarkPulse();
 
     Models::MergeItemModel model_;
     Platform::CancellationTokenSource ownSource_;
     Platform::CancellationTokenSource globalSource_;
     std::shared_ptr<Platform::CancellationTokenSource> cooldownSource_;
+    Platform::Task<> reloadAnimationTask_ = Platform::CompletedTask();
+    std::optional<Platform::Task<bool>> creatorFullAnimation_;
+    std::shared_ptr<Platform::CancellationTokenSource> creatorFullSource_;
     Platform::Vector2 originalAnchoredPosition_;
     bool creatorActive_ = false;
     bool holderActive_ = false;
+    bool dragging_ = false;
+    bool checkmarkShown_ = false;
+    std::optional<Platform::Task<bool>> checkmarkPulse_;
 };
 
 // Templates of item frames, one per item type, found by the type id.

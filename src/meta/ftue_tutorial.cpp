@@ -1,5 +1,7 @@
 #include "meta/ftue_tutorial.h"
 
+#include "meta/ftue_cancellation.h"
+
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions_text.h"
 #include "foundation/task_extension.h"
@@ -52,14 +54,52 @@ void FtueTutorial::FtueStepCompleted(Step step) {
 
 Platform::Task<> FtueTutorial::FtueFunnel(Platform::CancellationToken ct) {
     auto self = shared_from_this();
+    bool failed = false;
     try {
         co_await Script(ct);
     } catch (const Platform::Exception& error) {
         Services::KorvelLoggerExtensions::LogException(dependencies_->Logger, error, "FtueFunnel");
         PutBlockerAway();
+        failed = !IsCancellation(error) && !ct.IsCancellationRequested();
     } catch (const std::exception& error) {
         LogError(error.what(), "FtueFunnel");
         PutBlockerAway();
+        failed = !ct.IsCancellationRequested();
+    }
+    if (failed) {
+        co_await EndAfterFailure(ct);
+    }
+}
+
+// The player plays on after a failed step; while "ftuecompleted" is 0 none of that would reach the
+// device and the next start would throw it away for a new board. So the tutorial ends here, without
+// its completion event, and what the player has is saved.
+Platform::Task<> FtueTutorial::EndAfterFailure(Platform::CancellationToken ct) {
+    Platform::PreferenceStore::Current().SetInt(FtueCompletedKey, 1);
+    try {
+        co_await WithCancel(mergeQuestService_->SaveCurrentState(ct), ct);
+        co_await WithCancel(playerService_->SaveCurrentState(ct), ct, Platform::String("FtueFunnel"));
+    } catch (const Platform::Exception& error) {
+        Services::KorvelLoggerExtensions::LogException(dependencies_->Logger, error, "FtueFunnel");
+    }
+}
+
+// A Close on the quest popup leaves the quest undone, and the steps after it need its reward in the
+// holder: the player is led back to the quest until it is completed. Steps guided again are not
+// reported again.
+Platform::Task<> FtueTutorial::GuidedFirstQuest(Platform::CancellationToken ct) {
+    auto self = shared_from_this();
+    const Platform::String questId("TutorialMergeQuest1");
+    for (int round = 0;; ++round) {
+        const Step open = round == 0 ? Step::GuidedQuestPopupOpen1 : Step::None;
+        const Step close = round == 0 ? Step::GuidedQuestPopupClose1 : Step::None;
+        co_await WithCancel(GuidedPopupOpen(open, 0.7, Screens()->GetQuestPopupButton(questId), ct), ct);
+        co_await WithCancel(GuidedPopupClose(close, 0.7, Screens()->GetQuestConfirmButton(),
+                                             Screens()->GetQuestPopupFrame(), ct),
+                            ct);
+        if (co_await WithCancel(mergeQuestService_->IsQuestCompleted(questId, ct), ct)) {
+            co_return;
+        }
     }
 }
 
@@ -94,12 +134,7 @@ Platform::Task<> FtueTutorial::Script(Platform::CancellationToken ct) {
                                                "MechanicsToolMergeChain+MechanicsToolMergeItem4", ct),
                         ct);
     co_await WithCancel(GuidedNavigation(Step::GuidedNavigationGarage1, 0.35, 0, "IGarageWindow", ct), ct);
-    co_await WithCancel(
-        GuidedPopupOpen(Step::GuidedQuestPopupOpen1, 0.7, Screens()->GetQuestPopupButton("TutorialMergeQuest1"), ct),
-        ct);
-    co_await WithCancel(GuidedPopupClose(Step::GuidedQuestPopupClose1, 0.7, Screens()->GetQuestConfirmButton(),
-                                         Screens()->GetQuestPopupFrame(), ct),
-                        ct);
+    co_await WithCancel(GuidedFirstQuest(ct), ct);
     co_await WithCancel(GuidedNavigation(Step::GuidedNavigationMerge1, 0.3, 2.0, "IQmMetaMergeWindow", ct), ct);
     co_await WithCancel(GuidedHolderCollection(Step::GuidedHolderCollection1, 0.7, ct), ct);
     co_await Platform::Delay(Platform::TimeSpan::FromMilliseconds(500), ct);

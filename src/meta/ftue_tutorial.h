@@ -84,6 +84,8 @@ private:
     Platform::Task<> DragGesture(Platform::Ref<Platform::SceneObject> from, Platform::Ref<Platform::SceneObject> to,
                                  std::shared_ptr<Guide> guide, Platform::CancellationToken ct);
     Platform::Task<> Script(Platform::CancellationToken ct);
+    Platform::Task<> GuidedFirstQuest(Platform::CancellationToken ct);
+    Platform::Task<> EndAfterFailure(Platform::CancellationToken ct);
     // Puts the blocker away after a failed step, so that the screen stays playable.
     void PutBlockerAway();
     void LogError(const Platform::String& message, const char* caller) const;

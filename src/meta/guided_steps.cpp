@@ -71,7 +71,10 @@ Platform::Task<> FtueTutorial::RunGuide(Step step, std::shared_ptr<Guide> guide,
             animation.Cancel();
             blocker->DisableDragGuideImage();
             co_await WithCancel(blocker->Disable(ct), ct, Platform::String("RunGuide"));
-            FtueStepCompleted(step);
+            // A step guided again after the player stepped aside has no report of its own.
+            if (step != Step::None) {
+                FtueStepCompleted(step);
+            }
             co_return;
         }
         if (pointer.IsCompleted()) {

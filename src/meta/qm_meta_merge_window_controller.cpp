@@ -63,6 +63,31 @@ private:
     std::weak_ptr<QmMetaFooterController> footer_;
 };
 
+// The header as the board holds it, weakly for the same reason.
+class WeakHeader final : public IQmMetaHeaderController {
+public:
+    explicit WeakHeader(std::weak_ptr<QmMetaHeaderController> header) : header_(std::move(header)) {}
+    Platform::Task<bool> HideHeader(Platform::CancellationToken ct) override {
+        const auto header = header_.lock();
+        return header ? header->HideHeader(std::move(ct)) : Platform::FromResult(false);
+    }
+    Platform::Task<bool> ShowHeader(Platform::CancellationToken ct) override {
+        const auto header = header_.lock();
+        return header ? header->ShowHeader(std::move(ct)) : Platform::FromResult(false);
+    }
+    std::shared_ptr<Services::Engine::IRectTransform> XPBar() override {
+        const auto header = header_.lock();
+        return header ? header->XPBar() : nullptr;
+    }
+    std::shared_ptr<Services::Engine::IRectTransform> GetResourceBarIcon(const Platform::String& resourceId) override {
+        const auto header = header_.lock();
+        return header ? header->GetResourceBarIcon(resourceId) : nullptr;
+    }
+
+private:
+    std::weak_ptr<QmMetaHeaderController> header_;
+};
+
 }  // namespace
 
 QmMetaMergeWindowController::QmMetaMergeWindowController(std::shared_ptr<QmViewControllerDependencies> dependencies,
@@ -82,6 +107,8 @@ ViewControllerList QmMetaMergeWindowController::CreateSubViewControllers() {
     services->PlayerService = game_->PlayerService;
     services->MergeQuestService = game_->MergeQuestService;
     services->Footer = std::make_shared<WeakFooter>(footer_);
+    services->Header = std::make_shared<WeakHeader>(header_);
+    services->ParticleService = game_->ParticleService;
     return {std::make_shared<Engine::MergeBoardController>(Dependencies, services, Platform::String(BoardId),
                                                            View->MergeBoardFrame())};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,9 @@ private:
 // Plays a sequence and puts it at its end value; nothing to play answers true at once.
 Platform::Task<bool> PlaySequence(ViewRef<IAnimationSequence> sequence, Platform::CancellationToken ct);
 
+// Ends once both have ended, however each ended.
+Platform::Task<> BothEnded(Platform::Task<> first, Platform::Task<> second);
+
 class IPopupController : public virtual IViewController {};
 
 // Shows a popup made anew on every show and destroyed on every hide, with sounds and input
@@ -76,13 +80,7 @@ template <typename TView>
 class PopupController : public ViewController<TView>, public virtual IPopupController {
 public:
     Platform::Task<bool> ShowAndWaitForConfirmation(Platform::CancellationToken ct) {
-        auto keep = this->weak_from_this().lock();
-        co_await Shared::TaskExtension::WithCancel(this->Show(ct), ct, Platform::String("ShowAndWaitForConfirmation"));
-        Platform::Task<bool> answer = confirmation_.GetTask();
-        // The answer's source is the controller's own: holding the controller while waiting on it
-        // would keep both alive for good once nobody can answer any more.
-        keep.reset();
-        co_return co_await answer;
+        return WaitInTurn([this](Platform::CancellationToken token) { return this->Show(token); }, ct);
     }
 
     // Presses the first confirm (decline) button as the player would; false without one.
@@ -179,6 +177,39 @@ protected:
     bool answerClaimed_ = false;
     // Complete unless a hide is running.
     Platform::Task<> hiding_ = Platform::CompletedTask();
+    // Ends when every wait asked for so far has had its answer.
+    Platform::Task<> turns_ = Platform::CompletedTask();
+
+    // Overlapping waits take turns: each shows the popup, gets its own answer and sees it hidden
+    // before the next one shows, so that one press never answers two waits. A wait whose
+    // controller is gone before its turn answers false.
+    Platform::Task<bool> WaitInTurn(std::function<Platform::Task<bool>(Platform::CancellationToken)> show,
+                                    Platform::CancellationToken ct) {
+        std::weak_ptr<IViewController> weak = this->weak_from_this();
+        Platform::TaskCompletionSource<> mine;
+        Platform::Task<> before = turns_;
+        turns_ = BothEnded(before, mine.GetTask());
+        struct EndTurn {
+            Platform::TaskCompletionSource<> source;
+            ~EndTurn() { source.TrySetResult(); }
+        } endTurn{mine};
+        if (!before.IsCompleted()) {
+            co_await Shared::TaskExtension::WithCancel(before, ct);
+        }
+        auto keep = weak.lock();
+        if (!keep) {
+            co_return false;
+        }
+        confirmation_ = {};
+        answerClaimed_ = false;
+        Platform::Task<bool> answer = confirmation_.GetTask();
+        Platform::Task<bool> shown = show(ct);
+        co_await Shared::TaskExtension::WithCancel(shown, ct, Platform::String("ShowAndWaitForConfirmation"));
+        // The answer's source is the controller's own: holding the controller while waiting on it
+        // would keep both alive for good once nobody can answer any more.
+        keep.reset();
+        co_return co_await answer;
+    }
 
     ScopedInputDisabler BlockInput() {
         auto input = this->UIRoot()->InputModule();
@@ -220,14 +251,9 @@ public:
     using PopupController<TView>::ShowAndWaitForConfirmation;
 
     Platform::Task<bool> ShowAndWaitForConfirmation(TContent content, Platform::CancellationToken ct) {
-        auto keep = this->weak_from_this().lock();
-        this->confirmation_ = {};
-        this->answerClaimed_ = false;
-        co_await Shared::TaskExtension::WithCancel(Show(std::move(content), ct), ct,
-                                                   Platform::String("ShowAndWaitForConfirmation"));
-        Platform::Task<bool> answer = this->confirmation_.GetTask();
-        keep.reset();
-        co_return co_await answer;
+        return this->WaitInTurn(
+            [this, content = std::move(content)](Platform::CancellationToken token) { return Show(content, token); },
+            ct);
     }
     Platform::Task<bool> Show(TContent content, Platform::CancellationToken ct) {
         auto keep = this->weak_from_this().lock();

@@ -36,6 +36,17 @@ Platform::Task<bool> PlaySequence(ViewRef<IAnimationSequence> sequence, Platform
     co_return true;
 }
 
+Platform::Task<> BothEnded(Platform::Task<> first, Platform::Task<> second) {
+    try {
+        co_await first;
+    } catch (const std::exception&) {
+    }
+    try {
+        co_await second;
+    } catch (const std::exception&) {
+    }
+}
+
 // Privacy policy.
 
 PrivacyPolicyPopupController::PrivacyPolicyPopupController(

@@ -132,7 +132,7 @@ TEST_F(SharedDatabaseTest, AHostKilledDuringWritesLeavesNoHalfWriteAndTheRetryLa
     // A stream of purchases at the doomed host; it dies with some of them on their way.
     std::vector<Platform::Task<BackendResult<PurchaseItemResult>>> purchases;
     for (int i = 0; i < 60; ++i) {
-        purchases.push_back(client->PurchaseItem({"CoinProduct1", "HC", 10}, ct));
+        purchases.push_back(client->PurchaseItem({"CoinProduct1", "HC", 10, "tap-" + std::to_string(i)}, ct));
     }
     ASSERT_TRUE(Testing::WaitUntil(
         [&] {
@@ -148,13 +148,15 @@ TEST_F(SharedDatabaseTest, AHostKilledDuringWritesLeavesNoHalfWriteAndTheRetryLa
         << "the killed host's workers went with it";
     int landed = 0;
     int lost = 0;
-    for (const auto& purchase : purchases) {
-        auto answer = Await(purchase);
+    std::vector<int> unanswered;
+    for (std::size_t i = 0; i < purchases.size(); ++i) {
+        auto answer = Await(purchases[i]);
         if (answer.IsSuccess()) {
             ++landed;
         } else {
             EXPECT_EQ(answer.Error->Error, ErrorCode::ConnectionError) << answer.Error->ErrorMessage;
             ++lost;
+            unanswered.push_back(static_cast<int>(i));
         }
     }
     EXPECT_GT(lost, 0) << "the kill came while requests were on their way";
@@ -167,6 +169,16 @@ TEST_F(SharedDatabaseTest, AHostKilledDuringWritesLeavesNoHalfWriteAndTheRetryLa
     ASSERT_TRUE(retry.IsSuccess()) << retry.Error->ErrorMessage;
     EXPECT_EQ(Inspect()->GetUserInventory(player.session.PlayFabId).Payload.Inventory.size(), held + 1);
     ExpectConsistent(player.session.PlayFabId, 0, 980, "after the retry");
+
+    // The game's retries of the unanswered taps, with their ids: each tap bought exactly once,
+    // whether or not the killed host had applied it.
+    auto again = viaSurvivor->CreateClient(&player.session);
+    for (int i : unanswered) {
+        auto answer = Await(again->PurchaseItem({"CoinProduct1", "HC", 10, "tap-" + std::to_string(i)}, ct));
+        EXPECT_TRUE(answer.IsSuccess()) << answer.Error->ErrorMessage;
+    }
+    EXPECT_EQ(Inspect()->GetUserInventory(player.session.PlayFabId).Payload.Inventory.size(), 60u + 1u);
+    ExpectConsistent(player.session.PlayFabId, 0, 980, "after the retries of every tap");
 }
 
 TEST_F(SharedDatabaseTest, AWorkerThatDiesIsReplacedAndTheHostKeepsAnswering) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "platform/presenter/presenter.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "meta/qm_meta_game_menu_controller.h"
+#include "meta/qm_meta_merge_window_controller.h"
 #include "support/game_session.h"
 #include "support/temp_folder.h"
 
@@ -291,6 +294,72 @@ TEST_F(FtuePlay, QuittingMidwayReplaysTheTutorialFromTheIntro) {
     expected.insert(expected.end(), IntroTranscript.begin(), IntroTranscript.end());
     expected.push_back("110 GuidedMerge1");
     EXPECT_EQ(Transcript(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// What a player sees of their progress: every item on the board with its place, and the header's
+// texts (name, level, resources).
+std::vector<std::string> Progress(Testing::GameSession& game) {
+    std::vector<std::string> seen;
+    const auto menu = std::dynamic_pointer_cast<Korvel::Views::Engine::QmMetaGameMenuController>(game.View()->ActiveMenu);
+    if (!menu) {
+        ADD_FAILURE() << "no meta menu";
+        return seen;
+    }
+    for (const auto& item : menu->QmMetaMergeWindowController()->MergeBoardController()->CurrentMergeBoard.MergeItems) {
+        seen.push_back(item.Configuration.TYPEID.Value() + "@" + item.BoardPosition.ToString());
+    }
+    std::sort(seen.begin(), seen.end());
+    const auto header = Testing::GameSession::Find("Header");
+    if (header) {
+        for (const auto& text : header->GetComponentsInChildren<Platform::Ui::RichText>()) {
+            seen.push_back("text " + text->GetSceneObject().Name() + ": " + text->Text());
+        }
+    }
+    return seen;
+}
+
+// A Close on the first quest's popup does not end the tutorial: the hand leads back to the
+// quest's button, the player completes the quest and plays to the end, and a later start finds
+// the board and the header as the player left them.
+TEST_F(FtuePlay, ClosingTheQuestPopupLeadsBackToTheQuest) {
+    PlayToTheGarage(false);
+    ASSERT_FALSE(HasFatalFailure());
+    PlayUntilReported(131);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto popup = [] { return Testing::GameSession::Find("MergeQuestInfoPopup(Clone)"); };
+    ASSERT_TRUE(WaitFor(PointerShown, 900)) << "the hand on the popup's complete button";
+    const auto close = Child(Child(popup(), "Panel"), "CloseButton");
+    ASSERT_TRUE(close);
+    game->Driver().Tap(Testing::InputDriver::CenterOf(*close));
+    ASSERT_TRUE(WaitFor([&] { return !popup(); }, 300)) << "the Close closed the popup";
+    ASSERT_TRUE(WaitFor([] { return !PointerShown(); }, 300)) << "that step's hand goes";
+    // The hand is back, on the quest's button: following it opens the popup again.
+    FollowThePointer();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(popup()); }, 300)) << "the hand led back to the quest";
+    for (int step : {132, 150, 151, 152, 160}) {
+        PlayUntilReported(step);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(WaitFor([] { return static_cast<bool>(Testing::GameSession::Find("ILevelUpPopup(Clone)")); }, 900));
+    PlayUntilReported(170);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([this] { return Transcript().size() == FullTranscript.size(); }, 300));
+    EXPECT_EQ(Transcript(), FullTranscript) << "each step reported once";
+    EXPECT_EQ(game->Preferences().GetInt("ftuecompleted", 0), 1);
+    game->Frames(60);
+    const std::vector<std::string> before = Progress(*game);
+    Quit();
+
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    game->Frames(300);
+    EXPECT_FALSE(Intro()) << "no replay of the intro";
+    EXPECT_EQ(Progress(*game), before);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/is_null_or_default.h"
 #include "merge/merge_board_controller.h"
 #include "meta/menu_prefab_components.h"
 #include "progression/player_models.h"
+#include "support/board_header_double.h"
 #include "support/fake_ad_service.h"
 #include "support/fake_meta_footer.h"
 #include "support/game_services_screen.h"
@@ -44,17 +48,37 @@ protected:
         MakeUiRoot(Width, Height);
         dependencies = std::make_shared<Korvel::Views::ViewControllerDependencies>(
             assets, database, logger, analytics, Korvel::Views::ViewRef<Korvel::Views::Engine::IUIRoot>(uiRoot),
-            std::make_shared<UnusedInventoryService>(), localization, merge, saving, nullptr, sound, nullptr);
+            std::make_shared<UnusedInventoryService>(), localization, merge, saving, adverts, sound, nullptr);
         services = nullptr;
         if (game) {
             services = std::make_shared<Korvel::Views::Engine::MergeBoardGameServices>();
             services->PlayerService = player;
             services->Footer = footer;
+            if (withQuests) {
+                services->MergeQuestService = SynchronizedQuests(player);
+            }
+            // The header's bars and the particles that fly to them, above the board.
+            Platform::Ref<Platform::Transform> screen;
+            uiRoot->ScreenParent()->TryGetEngineTransform(screen);
+            const auto resources = InlineAtlas("ResourceSpriteAtlas");
+            const auto ui = InlineAtlas("UiSpriteAtlas");
+            std::map<std::string, Platform::Ref<Platform::Sprite>> icons;
+            for (const char* id : {"QmEnergy", "QmCash", "QmGems"}) {
+                icons[id] = resources->GetSprite(std::string("ResourceSpriteAtlas+") + id);
+            }
+            header = std::make_shared<BoardHeaderDouble>(screen, icons);
+            icons["EX"] = ui->GetSprite("UiSpriteAtlas+IconExperience");
+            particles = BoardParticles::Create(dependencies, screen, icons);
+            services->Header = header;
+            services->ParticleService = particles.Service;
         }
         window = std::make_shared<Korvel::Views::Engine::MetaMergeWindowController>(
             dependencies, uiRoot->ScreenParent(), 0.0f, services);
         ASSERT_TRUE(Await(window->Load(lifetime.Token())));
         ASSERT_TRUE(Await(window->Show(lifetime.Token())));
+        if (header) {
+            header->BringToFront();
+        }
         RunFrames(2);
     }
 
@@ -69,6 +93,8 @@ protected:
         Platform::Destroy(uiRoot->SceneObjectRef());
         RunFrames(2);
         soundSubscription = nullptr;
+        particles = {};
+        header = nullptr;
         player = nullptr;
         dependencies = nullptr;
         CloseDevice();
@@ -78,6 +104,52 @@ protected:
     void Restart(int ftue = 1) {
         Stop();
         Start(ftue);
+    }
+
+public:
+    // One item of a crafted board.
+    struct Placed {
+        const char* type;
+        int x = 0;
+        int y = 0;
+        bool cobWebbed = false;
+        // An emptied creator that reloads this many seconds from now (already due when negative).
+        std::optional<int> reloadIn;
+    };
+
+protected:
+    // Saves a board of just these items (and these holder items) as the device's board, then
+    // starts again on it; `tutorial` is the later tutorial's "tutorialcompleted".
+    void StartWithBoard(const std::vector<Placed>& placed, const std::vector<const char*>& holder = {},
+                        int tutorial = 1) {
+        Start(1);
+        Korvel::Models::MergeBoardModel board = Board()->CurrentMergeBoard;
+        std::vector<Korvel::Models::MergeItemModel> items;
+        for (const Placed& p : placed) {
+            items.push_back(Item(board, p));
+        }
+        std::vector<Korvel::Models::MergeItemModel> queued;
+        for (const char* type : holder) {
+            queued.push_back(Item(board, {type}));
+        }
+        board.MergeItems = Platform::Array<Korvel::Models::MergeItemModel>(items);
+        board.MergeItemHolder = Platform::Array<Korvel::Models::MergeItemModel>(queued);
+        Await(saving->SaveData(board, {}, true));
+        preferences->SetInt("tutorialcompleted", tutorial);
+        preferences->Save();
+        Restart(1);
+        ASSERT_EQ(Board()->CurrentMergeBoard.MergeItems.size(), placed.size()) << "the crafted board was not loaded";
+    }
+    Korvel::Models::MergeItemModel Item(Korvel::Models::MergeBoardModel& board, const Placed& p) {
+        const auto configuration = database->GetOrDefault<Korvel::Models::MergeItemConfigurationModel>(p.type, "Test");
+        EXPECT_FALSE(Korvel::Shared::SharedExtensions::IsNullOrDefault(configuration)) << p.type;
+        Korvel::Models::MergeItemModel item = board.CreateMergeItem(configuration, p.cobWebbed, 0, Platform::String(""), Korvel::Services::BoardPosition(p.x, p.y));
+        if (p.reloadIn) {
+            item.ContainsItemIds = Platform::List<Platform::String>::Empty();
+            item.ReloadedDateTimeString = Korvel::Models::MergeItemModel::FormatReloadedDateTime(
+                Platform::DateTime::UtcNow() + Platform::TimeSpan::FromSeconds(*p.reloadIn));
+        }
+        return item;
     }
 
     std::shared_ptr<Korvel::Views::Engine::MergeBoardController> Board() const { return window->MergeBoardController(); }
@@ -151,6 +223,11 @@ protected:
 
     std::shared_ptr<Korvel::Services::PlayerService> player;
     std::shared_ptr<RecordingMetaFooter> footer = std::make_shared<RecordingMetaFooter>();
+    std::shared_ptr<FakeAdService> adverts = std::make_shared<FakeAdService>();
+    // The game's merge quests for the board, when a test needs them.
+    bool withQuests = false;
+    std::shared_ptr<BoardHeaderDouble> header;
+    BoardParticles particles;
     std::shared_ptr<Korvel::Views::Engine::MergeBoardGameServices> services;
     std::shared_ptr<Korvel::Views::ViewControllerDependencies> dependencies;
     std::shared_ptr<Korvel::Views::Engine::MetaMergeWindowController> window;

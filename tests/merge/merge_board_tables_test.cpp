@@ -33,15 +33,7 @@ constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMe
 // A creator with a cooldown of two minutes.
 constexpr const char* Creator = "ToolBoxMergeChain+ToolBoxMergeItem3";
 
-// One item of a crafted board.
-struct Placed {
-    const char* type;
-    int x = 0;
-    int y = 0;
-    bool cobWebbed = false;
-    // An emptied creator that reloads this many seconds from now (already due when negative).
-    std::optional<int> reloadIn;
-};
+using Placed = Testing::MergeBoardScreen::Placed;
 
 // Every cell not named, filled with cob-webbed car parts: a board with no room left.
 std::vector<Placed> FillRest(std::vector<Placed> placed, std::vector<BoardPosition> keepFree = {}) {
@@ -60,40 +52,6 @@ std::vector<Placed> FillRest(std::vector<Placed> placed, std::vector<BoardPositi
 // The board of a returning player, crafted item by item, played through the drawn board.
 class MergeBoardTableTest : public Testing::MergeBoardScreen {
 protected:
-    // Saves a board of just these items (and these holder items) as the device's board, then
-    // starts again on it; `tutorial` is the later tutorial's "tutorialcompleted".
-    void StartWithBoard(const std::vector<Placed>& placed, const std::vector<const char*>& holder = {},
-                        int tutorial = 1) {
-        Start(1);
-        MergeBoardModel board = Board()->CurrentMergeBoard;
-        std::vector<MergeItemModel> items;
-        for (const Placed& p : placed) {
-            items.push_back(Item(board, p));
-        }
-        std::vector<MergeItemModel> queued;
-        for (const char* type : holder) {
-            queued.push_back(Item(board, {type}));
-        }
-        board.MergeItems = Platform::Array<MergeItemModel>(items);
-        board.MergeItemHolder = Platform::Array<MergeItemModel>(queued);
-        Await(saving->SaveData(board, {}, true));
-        preferences->SetInt("tutorialcompleted", tutorial);
-        preferences->Save();
-        Restart(1);
-        ASSERT_EQ(BoardItems(), placed.size()) << "the crafted board was not loaded";
-    }
-    MergeItemModel Item(MergeBoardModel& board, const Placed& p) {
-        const auto configuration = database->GetOrDefault<MergeItemConfigurationModel>(p.type, "Test");
-        EXPECT_FALSE(Korvel::Shared::SharedExtensions::IsNullOrDefault(configuration)) << p.type;
-        MergeItemModel item = board.CreateMergeItem(configuration, p.cobWebbed, 0, Platform::String(""), BoardPosition(p.x, p.y));
-        if (p.reloadIn) {
-            item.ContainsItemIds = Platform::List<Platform::String>::Empty();
-            item.ReloadedDateTimeString = MergeItemModel::FormatReloadedDateTime(
-                Platform::DateTime::UtcNow() + Platform::TimeSpan::FromSeconds(*p.reloadIn));
-        }
-        return item;
-    }
-
     std::size_t BoardItems() const { return Board()->CurrentMergeBoard.MergeItems.size(); }
     std::string TypeAt(int x, int y) const {
         const auto frame = ItemAt(x, y);
@@ -411,7 +369,11 @@ TEST_F(MergeBoardTableTest, CreatorFullFingerShowsBetweenTheTwoTutorials) {
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE(c.tutorial);
         StartWithBoard({{Creator, 2, 2}, {Creator, 3, 2, false, 60}}, {Creator}, c.tutorial);
-        RunFrames(5);
+        // The finger waits ten quiet seconds before it shows; the wait begins again here.
+        Board()->UpdateCreatorItemVisual(ItemAt(2, 2), true, {});
+        RunFor(Platform::TimeSpan::FromSeconds(9.9));
+        EXPECT_FALSE(finger(ItemAt(2, 2)));
+        RunFor(Platform::TimeSpan::FromSeconds(0.2));
         EXPECT_EQ(finger(ItemAt(2, 2)), c.onBoard);
         EXPECT_FALSE(finger(ItemAt(3, 2))) << "an emptied creator is not full";
         EXPECT_FALSE(finger(Board()->GetMergeItemHolder()->MergeItem())) << "nor is one in the holder";

@@ -346,6 +346,58 @@ TEST_F(MergeBoardSessionTest, CreatorWithoutEnergyOffersARefill) {
     }
 }
 
+// Two spawn requests at zero energy share the one offer on screen: one Confirm takes the price
+// once and gives the refill once, and neither request spawns.
+TEST_F(MergeBoardSessionTest, TwoRequestsWithoutEnergyShareOneRefill) {
+    Start(1);
+    MakeCreator();
+    SetResource("QmEnergy", 0);
+    SetResource("QmGems", 25);
+    const auto creator = ItemAt(5, 5);
+    const std::size_t items = BoardItems();
+    auto first = creator->TrySpawnItem(creator, {});
+    auto second = creator->TrySpawnItem(creator, {});
+    RunFrames(60);
+    const auto popup = Board()->OutOfEnergyConfirmationPopupController();
+    ASSERT_TRUE(popup->IsShown());
+    Platform::Ref<Platform::Transform> popups;
+    ASSERT_TRUE(uiRoot->PopupsParent()->TryGetEngineTransform(popups));
+    EXPECT_EQ(popups->ChildCount(), 1) << "one popup on screen";
+    driver.TapOn("ConfirmButton");
+    RunFrames(60);
+    ASSERT_TRUE(first.IsCompleted());
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_FALSE(first.Result());
+    EXPECT_FALSE(second.Result());
+    EXPECT_FALSE(popup->IsShown()) << "no second offer follows";
+    EXPECT_EQ(Resource("QmGems"), 15);
+    EXPECT_EQ(Resource("QmEnergy"), 100);
+    EXPECT_EQ(BoardItems(), items);
+}
+
+// Waits that overlap on one popup take turns: each gets the popup and an answer of its own.
+TEST_F(MergeBoardSessionTest, OverlappingWaitsOnAPopupEachGetTheirOwnAnswer) {
+    Start(1);
+    const auto popup = Board()->OutOfEnergyConfirmationPopupController();
+    auto first = popup->ShowAndWaitForConfirmation(Korvel::Views::Engine::RefillEnergyContent(10, 100), {});
+    auto second = popup->ShowAndWaitForConfirmation(Korvel::Views::Engine::RefillEnergyContent(20, 200), {});
+    RunFrames(60);
+    ASSERT_TRUE(popup->IsShown());
+    EXPECT_EQ(popup->GetView()->RefillCostText()->Text(), "-10 <sprite name=\"QmGems\">");
+    driver.TapOn("ConfirmButton");
+    RunFrames(60);
+    ASSERT_TRUE(first.IsCompleted());
+    EXPECT_TRUE(first.Result());
+    EXPECT_FALSE(second.IsCompleted()) << "the press answered the first wait only";
+    ASSERT_TRUE(popup->IsShown());
+    EXPECT_EQ(popup->GetView()->RefillCostText()->Text(), "-20 <sprite name=\"QmGems\">");
+    driver.TapOn("DeclineButton");
+    RunFrames(60);
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_FALSE(second.Result());
+    EXPECT_FALSE(popup->IsShown());
+}
+
 // The guide bounces a pair once the board has been idle for four seconds on the merge window: a
 // pass that reads 3.95 s leaves it off, one that reads 4.0 s switches it on. Before the
 // first-time tutorial is done, or with another window on screen, it stays off.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -204,6 +205,27 @@ TEST_F(FtueTutorialTest, AFailingStepEndsTheScriptWithTheScreenPlayable) {
     const auto cells = screens->BoardItems();
     ASSERT_FALSE(cells.empty());
     EXPECT_FALSE(cells.front()->Object->GetComponent<Platform::Ui::Canvas>()) << "nothing stays lifted";
+}
+
+// A step that fails (here the script finds no intro to play) ends the tutorial for good: the player
+// plays on, so what they have is saved, and the next start does not begin again on a new board.
+// The completion event is not sent: the tutorial was not completed.
+TEST_F(FtueTutorialTest, AFailedStepStillSavesThePlayersProgress) {
+    Platform::Ref<Platform::Transform> popups;
+    root->PopupsParent()->TryGetEngineTransform(popups);
+    auto broken = FakeFtueScreens::Create(ScreenParent(), popups, ViewRef<IQmIntroFrame>(), blocker);
+    broken->Fill(FakeFtueScreens::TutorialBoard());
+    auto failing = std::make_shared<FtueTutorial>(dependencies, std::make_shared<Testing::SaveRecordingMergeQuestService>(saves),
+                                                  std::make_shared<Testing::SaveRecordingPlayerService>(saves), broken);
+    logger->Clear();
+    Platform::Task<> funnel = failing->FtueFunnel(lifetime.Token());
+    ASSERT_TRUE(RunUntilComplete(funnel, 50));
+    EXPECT_FALSE(funnel.IsFaulted());
+    EXPECT_EQ(preferences.GetInt("ftuecompleted", 0), 1);
+    EXPECT_EQ(*saves, (std::vector<std::string>{"MergeQuestService.SaveCurrentState", "PlayerService.SaveCurrentState"}));
+    const auto names = analytics->EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TutorialCompleted"), 0);
+    EXPECT_FALSE(blockerObject->ActiveSelf());
 }
 
 // Quitting in the middle (the game instance's token) leaves nothing finished behind.

@@ -26,6 +26,8 @@ inline void ShootOffscreen(Platform::Scene& scene, int width, int height, const 
     for (const auto& atlas : inlineAtlases) {
         presenter.AddInlineSpriteAtlas(atlas);
     }
+    // The UI particles on top, as the program draws them.
+    presenter.SetParticleSource(Platform::Presentation::Presenter::UiParticleSource());
     presenter.Draw(scene);
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / (name + ".png");

@@ -42,7 +42,8 @@ public:
     Platform::Task<bool> IsCarCollectionLocked(Korvel::Models::CarCollectionConfiguration, C) override {
         throw Unused();
     }
-    Platform::Task<bool> IsQuestCompleted(Platform::String, C) override { throw Unused(); }
+    // The tutorial asks after its first quest once the quest popup has closed.
+    Platform::Task<bool> IsQuestCompleted(Platform::String, C) override { return Platform::FromResult(true); }
     Platform::Task<Platform::List<Platform::String>> GetCompletableActiveQuests(C) override { throw Unused(); }
     Platform::Task<float> GetCurrentCarProgress(C) override { throw Unused(); }
 

@@ -302,6 +302,12 @@ void LimitedHttpServer::Serve() {
         if (!WaitFor(listening_, POLLIN, 50)) {
             continue;
         }
+        // Every worker on a shared socket is woken by each new connection; the one serving the
+        // fewest takes it, the others a moment later find it gone. The kernel's own spreading
+        // over workers needs a port that other processes could share too.
+        if (const std::size_t serving = open_.load(); serving > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(250 * std::min<std::size_t>(serving, 16)));
+        }
         const int accepted = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
         if (accepted < 0) {
             if (errno == EMFILE || errno == ENFILE) {
@@ -310,6 +316,8 @@ void LimitedHttpServer::Serve() {
             }
             continue;
         }
+        // Counted from here, so that the next wake already sees it.
+        ++open_;
         threads.enqueue([this, accepted] { process_and_close_socket(accepted); });
     }
     threads.shutdown();
@@ -344,7 +352,6 @@ bool LimitedHttpServer::AwaitNextRequest(const ConnectionStreamBase& connection)
 }
 
 bool LimitedHttpServer::process_and_close_socket(socket_t sock) {
-    ++open_;
     const int yes = 1;
     setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     ConnectionStream stream(sock, limits_);
