@@ -13,7 +13,8 @@ for arg in "$@"; do
     args+=("$arg")
   fi
 done
-scripts/install-deps.sh
+# The resident-memory benchmark draws in a window on a virtual display of its own.
+scripts/install-deps.sh xvfb
 cmake --preset release -DKORVEL_UNITY_BUILD="${KORVEL_UNITY_BUILD:-ON}" >/dev/null
 cmake --build --preset release -j "$(nproc)"
 for b in build/release/bench/*_bench; do

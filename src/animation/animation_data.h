@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "platform/engine/engine_log.h"
 #include "platform/engine/engine_time.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_object.h"
 #include "platform/engine/tween_settings.h"
 #include "platform/runtime/color.h"
 #include "platform/runtime/exception.h"
@@ -296,11 +300,39 @@ private:
         return combined.Token();
     }
 
+    using SceneObjectPtr = decltype(std::declval<const TInterface&>().SceneObject());
+
+    // The component as a run watches it each frame: the engine's own component where the wrapper
+    // gives one (asked directly, as the wrapper would answer), else the wrapper and its object,
+    // taken once: a component never changes objects, and asking anew costs a shared copy.
+    struct Watched {
+        Platform::Ref<TComponent> engine;
+        bool direct = false;
+        SceneObjectPtr object;
+    };
+
+    bool IsLiveAndActive(const ComponentPtr& component, Watched& watched) {
+        if (watched.direct) {
+            const TComponent* engine = watched.engine.Get();
+            if (engine == nullptr) {
+                return false;
+            }
+            const Platform::SceneObject& object = engine->GetSceneObject();
+            return !object.IsFreed() && object.ActiveInHierarchy();
+        }
+        if (component->IsNull()) {
+            return false;
+        }
+        if (!watched.object) {
+            watched.object = component->SceneObject();
+        }
+        return !watched.object->IsNull() && watched.object->IsActiveInHierarchy();
+    }
+
     // False (the run may go on) while the component lives and its object is active.
     // The key is the one the run registered under: a destroyed object has no id to ask for.
-    bool CheckToCancelAnimation(const ComponentPtr& component, int key) {
-        if (!component->IsNull() && !component->SceneObject()->IsNull() &&
-            component->SceneObject()->IsActiveInHierarchy()) {
+    bool CheckToCancelAnimation(const ComponentPtr& component, int key, Watched& watched) {
+        if (IsLiveAndActive(component, watched)) {
             return false;
         }
         Platform::EngineLog::Info(component->Name().Value() + " destroyed or deactivated during animation.");
@@ -315,14 +347,30 @@ private:
         Duration = duration;
         bool pingPonged = false;
         float elapsedTime = 0;
+        Watched watched;
+        watched.direct = TryGetActualComponent(component, watched.engine) && !watched.engine.IsNull();
+        // The pace of a pass, worked out again only when what it is made of changes (bit for bit,
+        // so that the same inputs give the very same pace).
+        std::array<std::uint32_t, 3> paceOf{};
+        bool paced = false;
+        bool pacePingPong = false;
+        float passDuration = 0;
         while (true) {
-            if (ct.IsCancellationRequested() || CheckToCancelAnimation(component, key)) {
+            if (ct.IsCancellationRequested() || CheckToCancelAnimation(component, key, watched)) {
                 co_return true;
             }
             const float timeScale = Platform::TweenSettings::GlobalTimeScale();
-            float passDuration = Duration / timeScale / AnimationSpeedField;
-            if (PingPong) {
-                passDuration /= 2;
+            const std::array<std::uint32_t, 3> pace{std::bit_cast<std::uint32_t>(Duration),
+                                                    std::bit_cast<std::uint32_t>(timeScale),
+                                                    std::bit_cast<std::uint32_t>(AnimationSpeedField)};
+            if (!paced || pace != paceOf || pacePingPong != PingPong) {
+                passDuration = Duration / timeScale / AnimationSpeedField;
+                if (PingPong) {
+                    passDuration /= 2;
+                }
+                paceOf = pace;
+                pacePingPong = PingPong;
+                paced = true;
             }
             // A pace that is not a positive finite number would never end or end in NaN values.
             if (!(passDuration > 0) || !std::isfinite(passDuration)) {

@@ -47,15 +47,16 @@ private:
     ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
 }
 
-void RequireStorable(const IModel& model) {
-    const ModelType type = model.GetModelType();
+void RequireStorable(ModelType type, const Platform::String& id) {
     if (type == nullptr) {
         throw Platform::ArgumentNullException("key");
     }
-    if (model.Id().IsNullOrEmpty()) {
+    if (id.IsNullOrEmpty()) {
         throw Platform::ArgumentException(type->FullName() + " had null id");
     }
 }
+
+void RequireStorable(const IModel& model) { RequireStorable(model.GetModelType(), model.Id()); }
 
 void RequireDeletable(const DeletedModel& reference) {
     if (reference.Type == nullptr || reference.Id().IsNull()) {
@@ -111,9 +112,10 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
                                                Platform::CancellationToken ct, const Platform::String& caller) {
     (void)ct;
     try {
-        RequireStorable(model);
+        // Type and id are asked once: both are virtual, and the id comes as a copy.
         const ModelType type = model.GetModelType();
-        Platform::String id = model.Id();
+        const Platform::String id = model.Id();
+        RequireStorable(type, id);
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
         if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {

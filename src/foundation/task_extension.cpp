@@ -16,7 +16,7 @@ Task<> WithCancel(Task<> task, CancellationToken ct) {
             }
             co_return;
         }
-        co_await Platform::NextFrame();
+        co_await Detail::NextFrameWhenDoneOrCanceled(task, ct);
         ct.ThrowIfCancellationRequested();
     }
 }

@@ -22,6 +22,18 @@
 
 namespace Testing {
 
+// Item ids the board tests place, shared so that the tests of one batch name them once.
+namespace BoardItems {
+inline constexpr const char* Mech1 = "MechanicsToolMergeChain+MechanicsToolMergeItem1";
+inline constexpr const char* Mech4 = "MechanicsToolMergeChain+MechanicsToolMergeItem4";
+inline constexpr const char* Coin1 = "CoinStackMergeChain+CoinStackMergeItem1";
+inline constexpr const char* Energy1 = "EnergyStackMergeChain+EnergyStackMergeItem1";
+inline constexpr const char* Gem1 = "GemStackMergeChain+GemStackMergeItem1";
+inline constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
+// A creator with a cooldown of two minutes.
+inline constexpr const char* Creator = "ToolBoxMergeChain+ToolBoxMergeItem3";
+}  // namespace BoardItems
+
 // The merge window on a 1080 x 1920 screen with the game's real services over one data folder:
 // the content, the merge, saving and player services, a database and a preference store. A
 // restart tears all of it down and builds it again on the same folder.

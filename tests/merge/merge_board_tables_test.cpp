@@ -11,6 +11,7 @@
 
 namespace {
 
+using namespace Testing::BoardItems;
 using Korvel::Models::MergeBoardModel;
 using Korvel::Models::MergeItemConfigurationModel;
 using Korvel::Models::MergeItemModel;
@@ -19,19 +20,11 @@ using Korvel::Services::SoundType;
 using Korvel::Views::ViewRef;
 using Korvel::Views::Engine::IMergeItemFrame;
 
-constexpr const char* Mech1 = "MechanicsToolMergeChain+MechanicsToolMergeItem1";
 constexpr const char* Mech2 = "MechanicsToolMergeChain+MechanicsToolMergeItem2";
 constexpr const char* Mech3 = "MechanicsToolMergeChain+MechanicsToolMergeItem3";
-constexpr const char* Mech4 = "MechanicsToolMergeChain+MechanicsToolMergeItem4";
 constexpr const char* Mech5 = "MechanicsToolMergeChain+MechanicsToolMergeItem5";
 constexpr const char* Mech7 = "MechanicsToolMergeChain+MechanicsToolMergeItem7";
 constexpr const char* Part1 = "CarPartMergeChain+CarPartMergeItem1";
-constexpr const char* Coin1 = "CoinStackMergeChain+CoinStackMergeItem1";
-constexpr const char* Energy1 = "EnergyStackMergeChain+EnergyStackMergeItem1";
-constexpr const char* Gem1 = "GemStackMergeChain+GemStackMergeItem1";
-constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
-// A creator with a cooldown of two minutes.
-constexpr const char* Creator = "ToolBoxMergeChain+ToolBoxMergeItem3";
 
 using Placed = Testing::MergeBoardScreen::Placed;
 

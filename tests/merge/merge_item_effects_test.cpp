@@ -8,6 +8,7 @@
 
 namespace {
 
+using namespace Testing::BoardItems;
 using Korvel::Services::BoardPosition;
 using Korvel::Shared::ResultType;
 using Korvel::Views::ViewRef;
@@ -16,14 +17,7 @@ using Korvel::Views::Engine::MergeItemFrame;
 using Platform::TimeSpan;
 using Placed = Testing::MergeBoardScreen::Placed;
 
-constexpr const char* Mech1 = "MechanicsToolMergeChain+MechanicsToolMergeItem1";
-constexpr const char* Mech4 = "MechanicsToolMergeChain+MechanicsToolMergeItem4";
-constexpr const char* Coin1 = "CoinStackMergeChain+CoinStackMergeItem1";
-constexpr const char* Energy1 = "EnergyStackMergeChain+EnergyStackMergeItem1";
-constexpr const char* Gem1 = "GemStackMergeChain+GemStackMergeItem1";
-constexpr const char* Experience1 = "ExperienceStackMergeChain+ExperienceStackMergeItem1";
-// A creator with a two-minute cooldown, and one without that goes after its third spawn.
-constexpr const char* Creator = "ToolBoxMergeChain+ToolBoxMergeItem3";
+// Beside the creator with a two-minute cooldown, one without that goes after its third spawn.
 constexpr const char* Spent = "ConsumableSpawnerMergeChain+ConsumableSpawnerMergeItem1";
 
 class MergeItemEffectsTest : public Testing::MergeBoardScreen {

@@ -63,7 +63,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.size() == 1 || !std::isfinite(time)) {
         return keys_.front().Value;
     }
-    const float t = Wrap(time);
+    // Inside the keys' span wrapping leaves the time as it is: only times outside it pay for it.
+    const float t = time >= keys_.front().Time && time <= keys_.back().Time ? time : Wrap(time);
     auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
                                  [](float value, const Keyframe& k) { return value < k.Time; });
     if (next == keys_.end()) {

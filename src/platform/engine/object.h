@@ -49,23 +49,29 @@ private:
 class RefBase {
 public:
     RefBase() = default;
-    explicit RefBase(const std::shared_ptr<Object>& object) : object_(object) {}
+    explicit RefBase(const std::shared_ptr<Object>& object) : object_(object), raw_(object.get()) {}
 
-    Object* GetObject() const {
-        const std::shared_ptr<Object> locked = object_.lock();
-        return locked && !locked->IsFreed() ? locked.get() : nullptr;
-    }
+    // Engine objects live on the main thread: while the owner is alive the pointer is good, so a
+    // look at the owner's count does what a lock would, without two atomic writes per access.
+    Object* GetObject() const { return !object_.expired() && !raw_->IsFreed() ? raw_ : nullptr; }
     bool IsNull() const { return GetObject() == nullptr; }
     std::shared_ptr<Object> Lock() const {
         std::shared_ptr<Object> locked = object_.lock();
         return locked && !locked->IsFreed() ? locked : nullptr;
     }
-    void Reset() { object_.reset(); }
+    void Reset() {
+        object_.reset();
+        raw_ = nullptr;
+    }
     // Points the handle at `object`; the caller guarantees the type fits the typed handle.
-    void ResetUnchecked(const std::shared_ptr<Object>& object) { object_ = object; }
+    void ResetUnchecked(const std::shared_ptr<Object>& object) {
+        object_ = object;
+        raw_ = object.get();
+    }
 
 private:
     std::weak_ptr<Object> object_;
+    Object* raw_ = nullptr;
 };
 
 // A typed handle. `->` and `*` on a null handle throw a NullReferenceException naming the type,

@@ -126,8 +126,10 @@ public:
 private:
     struct CachedTexture {
         SDL_Texture* texture = nullptr;
-        // The texture's pixels as loaded, to tell a sprite of one colour (drawn as a fill).
+        // The texture's pixels as loaded, to tell a sprite of one colour (drawn as a fill); none
+        // where the texture itself can be read back (`readable`).
         SDL_Surface* pixels = nullptr;
+        bool readable = false;
         RefBase owner;
         int width = 0;
         int height = 0;
@@ -175,7 +177,11 @@ private:
     // The sprite's atlas as luminance with its alpha kept, made once from the loaded atlas.
     CachedTexture* GreyTextureOf(const Sprite& sprite);
     // The colour every pixel of the sprite's rect has; nullopt when they differ.
-    static std::optional<Platform::Color> UniformColor(CachedTexture& texture, const Sprite& sprite);
+    std::optional<Platform::Color> UniformColor(CachedTexture& texture, const Sprite& sprite);
+    // Hands the texture's pixels (ARGB) to `read`; false when they cannot be read.
+    bool ReadPixels(const CachedTexture& texture, const std::function<void(const SDL_Surface& pixels)>& read) const;
+    // The texture of the pixels, which it takes over.
+    void MakeTexture(CachedTexture& texture, SDL_Surface* pixels);
     void ReleaseUnusedTextures();
     // The image drawn untinted into a texture of its own size by `draw`; null where the renderer
     // cannot draw into textures.
@@ -229,6 +235,8 @@ private:
     std::vector<Ref<SpriteAtlas>> inlineAtlases_;
     std::function<void(std::vector<SpriteQuad>&)> particleSource_;
     bool closed_ = false;
+    // SDL's own software renderer draws (offscreen, and in a window without a GPU).
+    bool softwareRenderer_ = false;
     // The scene of the Draw under way, for the cameras its raw images show.
     const Scene* drawing_ = nullptr;
     int sceneTriangles_ = 0;

@@ -8,60 +8,42 @@ namespace Platform {
 
 namespace detail {
 
-class CancellationState : public std::enable_shared_from_this<CancellationState> {
-public:
-    bool cancelled = false;
-    uint64_t nextId = 1;
-    struct Entry {
-        uint64_t id;
-        std::function<void()> callback;
-    };
-    std::vector<Entry> callbacks;
-    // Registrations on the tokens this source is linked to.
-    std::vector<CancellationTokenRegistration> links;
+uint64_t CancellationState::Add(std::function<void()> callback) {
+    const uint64_t id = nextId++;
+    callbacks.push_back({id, std::move(callback)});
+    return id;
+}
 
-    uint64_t Add(std::function<void()> callback) {
-        const uint64_t id = nextId++;
-        callbacks.push_back({id, std::move(callback)});
-        return id;
-    }
-    void Remove(uint64_t id) {
-        std::erase_if(callbacks, [id](const Entry& e) { return e.id == id; });
-    }
+void CancellationState::Remove(uint64_t id) {
+    std::erase_if(callbacks, [id](const Entry& e) { return e.id == id; });
+}
 
-    void Cancel() {
-        if (cancelled) {
-            return;
-        }
-        cancelled = true;
-        auto self = shared_from_this();  // a callback may drop the last outside reference
-        // Taken one at a time, so that a callback disposing a registration still waiting keeps it
-        // from running; later registrations run at once in Register.
-        std::vector<ExceptionPtr> errors;
-        while (!callbacks.empty()) {
-            Entry entry = std::move(callbacks.back());
-            callbacks.pop_back();
-            try {
-                entry.callback();
-            } catch (...) {
-                errors.push_back(CaptureCurrentException());
-            }
-        }
-        if (!errors.empty()) {
-            throw AggregateException(std::move(errors));
+void CancellationState::Cancel() {
+    if (cancelled) {
+        return;
+    }
+    cancelled = true;
+    auto self = shared_from_this();  // a callback may drop the last outside reference
+    // Taken one at a time, so that a callback disposing a registration still waiting keeps it
+    // from running; later registrations run at once in Register.
+    std::vector<ExceptionPtr> errors;
+    while (!callbacks.empty()) {
+        Entry entry = std::move(callbacks.back());
+        callbacks.pop_back();
+        try {
+            entry.callback();
+        } catch (...) {
+            errors.push_back(CaptureCurrentException());
         }
     }
-};
+    if (!errors.empty()) {
+        throw AggregateException(std::move(errors));
+    }
+}
 
 }  // namespace detail
 
-bool CancellationToken::IsCancellationRequested() const { return state_ && state_->cancelled; }
-
-void CancellationToken::ThrowIfCancellationRequested() const {
-    if (IsCancellationRequested()) {
-        throw OperationCanceledWithTokenException(*this);
-    }
-}
+void CancellationToken::ThrowCanceled() const { throw OperationCanceledWithTokenException(*this); }
 
 CancellationTokenRegistration CancellationToken::Register(std::function<void()> callback) const {
     if (!state_) {

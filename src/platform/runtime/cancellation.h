@@ -36,6 +36,8 @@ public:
     const std::shared_ptr<detail::CancellationState>& State() const { return state_; }
 
 private:
+    [[noreturn]] void ThrowCanceled() const;
+
     std::shared_ptr<detail::CancellationState> state_;
 };
 
@@ -56,6 +58,37 @@ private:
     std::weak_ptr<detail::CancellationState> state_;
     uint64_t id_ = 0;
 };
+
+namespace detail {
+
+// What a source and its tokens share. Defined here so that asking a token costs no call: frame-polled
+// waits ask every frame.
+class CancellationState : public std::enable_shared_from_this<CancellationState> {
+public:
+    bool cancelled = false;
+    uint64_t nextId = 1;
+    struct Entry {
+        uint64_t id;
+        std::function<void()> callback;
+    };
+    std::vector<Entry> callbacks;
+    // Registrations on the tokens this source is linked to.
+    std::vector<CancellationTokenRegistration> links;
+
+    uint64_t Add(std::function<void()> callback);
+    void Remove(uint64_t id);
+    void Cancel();
+};
+
+}  // namespace detail
+
+inline bool CancellationToken::IsCancellationRequested() const { return state_ && state_->cancelled; }
+
+inline void CancellationToken::ThrowIfCancellationRequested() const {
+    if (IsCancellationRequested()) {
+        ThrowCanceled();
+    }
+}
 
 // The owner side of cancellation. Copies share one source.
 class CancellationTokenSource {

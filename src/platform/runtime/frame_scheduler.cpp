@@ -6,15 +6,6 @@
 
 namespace Platform {
 
-namespace {
-
-FrameScheduler*& InstalledScheduler() {
-    static FrameScheduler* installed = nullptr;
-    return installed;
-}
-
-}  // namespace
-
 // What other threads post; it outlives the scheduler for as long as a poster holds it, closed.
 struct FrameScheduler::Poster::Mailbox {
     std::mutex mutex;
@@ -33,7 +24,11 @@ FrameScheduler::~FrameScheduler() {
     }
     unrun.clear();
     // Waiters that will never see another frame are torn down, not leaked.
-    detail::DestroyAbandoned(std::exchange(next_, {}));
+    std::vector<std::coroutine_handle<>> abandoned;
+    for (const detail::FrameWaiter& waiter : std::exchange(next_, {})) {
+        abandoned.push_back(waiter.handle);
+    }
+    detail::DestroyAbandoned(std::move(abandoned));
 }
 
 bool FrameScheduler::Poster::Post(std::function<void()> action) const {
@@ -60,9 +55,13 @@ void FrameScheduler::RunFrame() {
         action();
     }
 
-    running_.swap(next_);
-    detail::ResumeAll(running_);
-    running_.clear();
+    // The frame runs from a local list: a waiter may even run a frame of its own meanwhile.
+    std::vector<detail::FrameWaiter> frame = std::move(next_);
+    next_ = std::move(spare_);
+    next_.clear();
+    detail::ResumeFrame(frame, next_);
+    frame.clear();
+    spare_ = std::move(frame);
 
     // A callback may remove itself or others, or add more, while the list is walked: entries keep
     // their places until the walk ends, and those added during it first run in the next frame.
@@ -105,21 +104,16 @@ void FrameScheduler::RemoveFrameCallback(CallbackId id) {
     std::erase_if(callbacks_, [id](const Callback& c) { return c.id == id; });
 }
 
-FrameScheduler& FrameScheduler::Current() {
-    if (FrameScheduler* scheduler = InstalledScheduler()) {
-        return *scheduler;
-    }
+void FrameScheduler::ThrowNoScheduler() {
     throw InvalidOperationException("No frame scheduler is running on this thread.");
 }
 
-bool FrameScheduler::HasCurrent() { return InstalledScheduler() != nullptr; }
-
 FrameScheduler::Scope::Scope(FrameScheduler& scheduler)
-    : previous_(InstalledScheduler()), clockScope_(scheduler.GetClock()) {
-    InstalledScheduler() = &scheduler;
+    : previous_(installed_), clockScope_(scheduler.GetClock()) {
+    installed_ = &scheduler;
 }
 
-FrameScheduler::Scope::~Scope() { InstalledScheduler() = previous_; }
+FrameScheduler::Scope::~Scope() { installed_ = previous_; }
 
 Task<> Delay(TimeSpan delay, CancellationToken ct) {
     ct.ThrowIfCancellationRequested();

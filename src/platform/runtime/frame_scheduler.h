@@ -33,7 +33,12 @@ public:
     size_t PendingCount() const { return next_.size(); }
 
     // Resumes the coroutine in the next frame.
-    void Enqueue(std::coroutine_handle<> handle) { next_.push_back(handle); }
+    void Enqueue(std::coroutine_handle<> handle) { next_.push_back({handle}); }
+    // Resumes the coroutine at its turn in the first coming frame in which `ready(context)` holds;
+    // it is asked once per frame, at that turn.
+    void EnqueueWhen(std::coroutine_handle<> handle, bool (*ready)(const void*), const void* context) {
+        next_.push_back({handle, ready, context});
+    }
     // Safe from any thread; runs on the main thread at the start of the next frame.
     void Post(std::function<void()> action);
 
@@ -58,8 +63,13 @@ public:
     void RemoveFrameCallback(CallbackId id);
 
     // The scheduler installed by the innermost Scope; throws when there is none.
-    static FrameScheduler& Current();
-    static bool HasCurrent();
+    static FrameScheduler& Current() {
+        if (installed_ == nullptr) {
+            ThrowNoScheduler();
+        }
+        return *installed_;
+    }
+    static bool HasCurrent() { return installed_ != nullptr; }
 
     // Installs the scheduler, and its clock, for the code that runs inside the scope.
     class Scope {
@@ -75,10 +85,14 @@ public:
     };
 
 private:
+    [[noreturn]] static void ThrowNoScheduler();
+    static inline FrameScheduler* installed_ = nullptr;
+
     Clock& clock_;
     uint64_t frameCount_ = 0;
-    std::vector<std::coroutine_handle<>> next_;
-    std::vector<std::coroutine_handle<>> running_;
+    std::vector<detail::FrameWaiter> next_;
+    // The buffer the last frame ran from, kept for its capacity.
+    std::vector<detail::FrameWaiter> spare_;
     std::shared_ptr<Poster::Mailbox> mailbox_;
     struct Callback {
         CallbackId id;
@@ -98,6 +112,25 @@ struct NextFrameAwaiter {
     void await_resume() const noexcept {}
 };
 inline NextFrameAwaiter NextFrame() { return {}; }
+
+// The frame yield of a coroutine that has nothing to do until `ready()` holds: it resumes in the
+// first coming frame in which it does, asked once per frame at the coroutine's turn, so that a
+// waiting coroutine costs a frame one test instead of a resumption. `ready` lives in the awaiting
+// coroutine's frame while it waits.
+template <typename Ready>
+struct NextFrameWhenAwaiter {
+    Ready ready;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        FrameScheduler::Current().EnqueueWhen(
+            handle, [](const void* self) { return static_cast<const NextFrameWhenAwaiter*>(self)->ready(); }, this);
+    }
+    void await_resume() const noexcept {}
+};
+template <typename Ready>
+NextFrameWhenAwaiter<Ready> NextFrameWhen(Ready ready) {
+    return {std::move(ready)};
+}
 
 // Finishes at the first frame at which the current clock has passed `delay`; ends cancelled at the
 // first frame after `ct` is cancelled (or at once when it already is).

@@ -142,7 +142,9 @@ private:
 
 template <>
 struct std::hash<Platform::String> {
-    std::size_t operator()(const Platform::String& text) const noexcept {
+    // Not noexcept on purpose: the standard hash tables then keep each key's hash beside it, as they
+    // do for std::string, instead of hashing the stored keys again on every lookup.
+    std::size_t operator()(const Platform::String& text) const {
         return text.IsNull() ? 0x9e3779b97f4a7c15ULL : std::hash<std::string>{}(text.Value());
     }
 };

@@ -59,6 +59,27 @@ void ResumeAll(const std::vector<std::coroutine_handle<>>& handles) {
     }
 }
 
+void ResumeFrame(const std::vector<FrameWaiter>& waiters, std::vector<FrameWaiter>& again) {
+    if (trampoline.running) {
+        // Inside a resumption they run after it; a waiter resumed early tests itself and waits on.
+        for (const FrameWaiter& waiter : waiters) {
+            trampoline.ready.push_back(waiter.handle);
+        }
+        return;
+    }
+    trampoline.running = true;
+    const std::size_t count = waiters.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const FrameWaiter& waiter = waiters[i];
+        if (waiter.ready != nullptr && !waiter.ready(waiter.context)) {
+            again.push_back(waiter);
+            continue;
+        }
+        waiter.handle.resume();
+    }
+    Drain();
+}
+
 void TaskStateBase::ThrowForAwait() const {
     if (status_ == TaskStatus::Faulted) {
         const auto& inner = fault_->InnerExceptions();

@@ -26,6 +26,18 @@ void DestroyAbandoned(std::vector<std::coroutine_handle<>> handles);
 void Resume(std::coroutine_handle<> handle);
 void ResumeAll(const std::vector<std::coroutine_handle<>>& handles);
 
+// A coroutine waiting for a frame. One with a `ready` test has nothing to do until it holds: at its
+// turn in a frame it is only asked, and queued again without being resumed while it answers false.
+struct FrameWaiter {
+    std::coroutine_handle<> handle;
+    bool (*ready)(const void*) = nullptr;
+    const void* context = nullptr;
+};
+
+// Runs a frame's waiters in order through the trampoline; those whose test answers false go to
+// `again` at their turn, where they would have queued themselves. What they complete runs after them.
+void ResumeFrame(const std::vector<FrameWaiter>& waiters, std::vector<FrameWaiter>& again);
+
 class TaskStateBase {
 public:
     TaskStateBase() = default;

@@ -90,3 +90,66 @@ TEST_F(FrameSchedulerTest, PosterOutlivingItsSchedulerDropsWhatItIsGiven) {
     alive.reset();
     EXPECT_TRUE(watch.expired()) << "nothing posted is kept";
 }
+
+namespace {
+
+// Waits with the conditional frame yield until `flag` is set, noting each time it runs.
+Task<> WaitForFlag(const bool* flag, std::string* log, char name) {
+    *log += name;
+    co_await NextFrameWhen([flag] { return *flag; });
+    *log += static_cast<char>(name - 'a' + 'A');
+}
+
+// Sets the flag at its turn in the next frame.
+Task<> SetFlagNextFrame(bool* flag, std::string* log) {
+    co_await NextFrame();
+    *flag = true;
+    *log += '!';
+}
+
+}  // namespace
+
+TEST_F(FrameSchedulerTest, ConditionalYieldResumesAtItsTurnInTheFirstFrameItsTestHolds) {
+    // Queued in the order a, setter, b: the setter runs in the first frame after a was asked and
+    // before b is, so b goes on in that frame and a only in the next, as if each looked itself.
+    bool flag = false;
+    std::string log;
+    Task<> a = WaitForFlag(&flag, &log, 'a');
+    Task<> setter = SetFlagNextFrame(&flag, &log);
+    Task<> b = WaitForFlag(&flag, &log, 'b');
+    EXPECT_EQ(log, "ab");
+    RunFrames(1);
+    EXPECT_EQ(log, "ab!B");
+    EXPECT_FALSE(a.IsCompleted());
+    RunFrames(1);
+    EXPECT_EQ(log, "ab!BA");
+    EXPECT_TRUE(a.IsCompleted() && b.IsCompleted());
+}
+
+TEST_F(FrameSchedulerTest, ConditionalYieldIsNotResumedWhileItsTestFails) {
+    bool flag = false;
+    std::string log;
+    Task<> waiting = WaitForFlag(&flag, &log, 'a');
+    RunFrames(50);
+    EXPECT_EQ(log, "a") << "asked every frame, never resumed";
+    EXPECT_EQ(scheduler.PendingCount(), 1U);
+    flag = true;
+    RunFrames(1);
+    EXPECT_EQ(log, "aA");
+    EXPECT_EQ(scheduler.PendingCount(), 0U);
+}
+
+TEST_F(FrameSchedulerTest, ConditionalWaitersOfAGoneSchedulerAreTornDown) {
+    // Under the leak checker: the waiting coroutine's frame is freed with the scheduler.
+    bool flag = false;
+    std::string log;
+    Task<> waiting;
+    {
+        FrameScheduler frames(clock);
+        FrameScheduler::Scope inner(frames);
+        waiting = WaitForFlag(&flag, &log, 'a');
+        frames.RunFrame();
+    }
+    EXPECT_FALSE(waiting.IsCompleted());
+    EXPECT_EQ(log, "a");
+}

@@ -530,13 +530,14 @@ BackendResult<UpdateUserDataResult> BackendEmulator::UpdateUserData(const Update
                 .Run();
         }
     }
-    db_->Prepare(
-           "INSERT INTO data_versions(player, store, version) VALUES(?, ?, 1) "
-           "ON CONFLICT(player, store) DO UPDATE SET version = data_versions.version + 1")
-        .Bind(1, request.PlayFabId)
-        .Bind(2, store)
-        .Run();
-    UpdateUserDataResult result{StoreVersion(request.PlayFabId, store)};
+    // The bump answers the new version itself, sparing a read of it; its change is made by the
+    // first step, so the statement is rewound, not run again.
+    auto& bump = db_->Prepare(
+        "INSERT INTO data_versions(player, store, version) VALUES(?, ?, 1) "
+        "ON CONFLICT(player, store) DO UPDATE SET version = data_versions.version + 1 RETURNING version");
+    bump.Bind(1, request.PlayFabId).Bind(2, store);
+    UpdateUserDataResult result{bump.Step() ? static_cast<uint32_t>(bump.Int(0)) : 0U};
+    bump.Rewind();
     transaction.Commit();
     return BackendResult<UpdateUserDataResult>::Success(result);
 }

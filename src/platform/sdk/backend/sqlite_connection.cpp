@@ -82,6 +82,13 @@ void SqliteStatement::Rewind() {
     sqlite3_reset(statement_);
 }
 
+void SqliteStatement::RewindIfBusy() {
+    // Most statements are done already (a finished step resets them): asking costs less than a reset.
+    if (sqlite3_stmt_busy(statement_) != 0) {
+        sqlite3_reset(statement_);
+    }
+}
+
 SqliteConnection::SqliteConnection(const std::filesystem::path& file) {
     const int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -103,7 +110,7 @@ SqliteConnection::~SqliteConnection() {
 
 void SqliteConnection::RewindAll() {
     for (auto& [sql, statement] : statements_) {
-        statement->Rewind();
+        statement->RewindIfBusy();
     }
 }
 

@@ -35,6 +35,7 @@ public:
 
     void Reset() override;
     void Rewind() override;
+    void RewindIfBusy();
 
 private:
     sqlite3* db_;
