@@ -163,10 +163,10 @@ def meta_menu(fill_menu):
     tree = stretch("QmMetaGameMenu", components=[
         gp.image([0.20, 0.15, 0.32, 1], sprite="Dimmer", raycast=True),
         comp("QmMetaGameMenu", WindowParent=ref("Windows", "RectTransform"), HeaderFrame=ref("Header", "QmHeaderFrame"),
-             QmFooterFrame=ref("Footer", "QmFooterFrame"), SoundParentFrame=ref("Sounds", "SoundParentFrame"),
+             qmFooterFrame=ref("Footer", "QmFooterFrame"), SoundParentFrame=ref("Sounds", "SoundParentFrame"),
              ParticleParentFrame=ref("Particles", "ParticleParentFrame"),
              InputBlockerFrame=ref("InputBlockerFrame", "InputBlockerFrame"),
-             IntroFrame=ref("QmIntroFrame", "QmIntroFrame")),
+             QmIntroFrame=ref("QmIntroFrame", "QmIntroFrame")),
     ], children=[
         windows, header(), footer(), sound_parent(), particle_parent(),
         # The tutorial's frames, last so that they cover the rest.

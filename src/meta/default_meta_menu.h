@@ -210,6 +210,10 @@ public:
     const Platform::Dictionary<std::string, std::shared_ptr<IMetaWindowController>>& MetaWindows() const {
         return metaWindows_;
     }
+    // The rect the windows stand in; a slide moves it.
+    std::shared_ptr<Services::Engine::IRectTransform> WindowsParent() const { return windowsParent_; }
+    // Null where the menu has no debug window.
+    std::shared_ptr<IViewController> DebugWindowController() const { return debugWindow_; }
     // Null when no button has that id.
     ViewRef<INavigationButtonFrame> GetFooterButton(const Platform::String& id) const;
     float NavigationDuration() const;

@@ -245,11 +245,11 @@ void RegisterMetaPrefabComponents() {
         ReadView(c, f);
         Reference(f, "WindowParent", c.WindowParentField, ctx);
         Reference(f, "HeaderFrame", c.HeaderFrameField, ctx);
-        Reference(f, "QmFooterFrame", c.QmFooterFrameField, ctx);
+        Reference(f, "qmFooterFrame", c.qmFooterFrameField, ctx);
         Reference(f, "SoundParentFrame", c.SoundParentFrameField, ctx);
         Reference(f, "ParticleParentFrame", c.ParticleParentFrameField, ctx);
         Reference(f, "InputBlockerFrame", c.InputBlockerFrameField, ctx);
-        Reference(f, "IntroFrame", c.IntroFrameField, ctx);
+        Reference(f, "QmIntroFrame", c.QmIntroFrameField, ctx);
     });
     PrefabReader::RegisterComponent<QmMetaMergeWindow>(
         "QmMetaMergeWindow", [](QmMetaMergeWindow& c, const Json& f, PrefabReadContext& ctx) {

@@ -238,7 +238,7 @@ public:
     virtual ViewRef<IParticleParentFrame> ParticleParentFrame() = 0;
     // The tutorial's frames, above everything else of the menu.
     virtual ViewRef<IInputBlockerFrame> InputBlockerFrame() = 0;
-    virtual ViewRef<IQmIntroFrame> IntroFrame() = 0;
+    virtual ViewRef<IQmIntroFrame> QmIntroFrame() = 0;
 };
 
 class QmMetaGameMenu final : public Platform::ComponentOf<QmMetaGameMenu, Menu<IQmMetaGameMenu>>,
@@ -246,21 +246,21 @@ class QmMetaGameMenu final : public Platform::ComponentOf<QmMetaGameMenu, Menu<I
 public:
     Platform::Ref<Platform::RectTransform> WindowParentField;
     Platform::Ref<QmHeaderFrame> HeaderFrameField;
-    Platform::Ref<Engine::QmFooterFrame> QmFooterFrameField;
+    Platform::Ref<Engine::QmFooterFrame> qmFooterFrameField;
     Platform::Ref<Engine::SoundParentFrame> SoundParentFrameField;
     Platform::Ref<Engine::ParticleParentFrame> ParticleParentFrameField;
     Platform::Ref<Engine::InputBlockerFrame> InputBlockerFrameField;
-    Platform::Ref<QmIntroFrame> IntroFrameField;
+    Platform::Ref<Engine::QmIntroFrame> QmIntroFrameField;
 
     std::shared_ptr<Services::Engine::IRectTransform> WindowParent() override;
     ViewRef<IQmHeaderFrame> HeaderFrame() override { return ViewRef<IQmHeaderFrame>(HeaderFrameField); }
-    ViewRef<IQmFooterFrame> QmFooterFrame() override { return ViewRef<IQmFooterFrame>(QmFooterFrameField); }
+    ViewRef<IQmFooterFrame> QmFooterFrame() override { return ViewRef<IQmFooterFrame>(qmFooterFrameField); }
     ViewRef<ISoundParentFrame> SoundParentFrame() override { return ViewRef<ISoundParentFrame>(SoundParentFrameField); }
     ViewRef<IParticleParentFrame> ParticleParentFrame() override {
         return ViewRef<IParticleParentFrame>(ParticleParentFrameField);
     }
     ViewRef<IInputBlockerFrame> InputBlockerFrame() override { return ViewRef<IInputBlockerFrame>(InputBlockerFrameField); }
-    ViewRef<IQmIntroFrame> IntroFrame() override { return ViewRef<IQmIntroFrame>(IntroFrameField); }
+    ViewRef<IQmIntroFrame> QmIntroFrame() override { return ViewRef<IQmIntroFrame>(QmIntroFrameField); }
 
     // Called when the menu's size changed, as a resized screen changes it.
     std::function<void()> Resized;
@@ -273,11 +273,11 @@ public:
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         visitor.Visit(WindowParentField);
         visitor.Visit(HeaderFrameField);
-        visitor.Visit(QmFooterFrameField);
+        visitor.Visit(qmFooterFrameField);
         visitor.Visit(SoundParentFrameField);
         visitor.Visit(ParticleParentFrameField);
         visitor.Visit(InputBlockerFrameField);
-        visitor.Visit(IntroFrameField);
+        visitor.Visit(QmIntroFrameField);
     }
 };
 

@@ -139,10 +139,17 @@ Platform::Task<bool> QmMetaFooterController::OnInstantiate(Platform::Cancellatio
         Listener<Models::MergeQuestStatusData>::Bind(this, &QmMetaFooterController::OnMergeQuestStatusEvent));
     FeatureFlagSubscription = Database()->Subscribe<Models::StoreModel>(
         Platform::String("StoreModel"),
-        [this](const Models::StoreModel&, Platform::CancellationToken) { SetUpFooterButtons(); }, ct);
+        [this](const Models::StoreModel& model, Platform::CancellationToken token) {
+            OnFeatureFlagModelChanged(model, token);
+        },
+        ct);
     Platform::Task<> badge = WithCancel(UpdateNotifierStatus(ct), ct);
     (void)badge;
     return Platform::FromResult(true);
+}
+
+void QmMetaFooterController::OnFeatureFlagModelChanged(const Models::StoreModel&, Platform::CancellationToken) {
+    SetUpFooterButtons();
 }
 
 void QmMetaFooterController::OnUnload() {

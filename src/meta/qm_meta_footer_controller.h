@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/store_models.h"
 #include "merge/merge_board_controller.h"
 #include "meta/disabled_button_look.h"
 #include "meta/meta_frames.h"
@@ -36,6 +37,8 @@ public:
     void SetActiveWindowController(std::shared_ptr<IMetaWindowController> window) { activeWindow_ = std::move(window); }
     float NavigationDuration() const;
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
+    // The rect the windows stand in; a slide moves it.
+    std::shared_ptr<Services::Engine::IRectTransform> WindowsParent() const { return windowsParent_; }
     const Platform::Dictionary<std::string, std::shared_ptr<IMetaWindowController>>& MetaWindows() const {
         return metaWindows_;
     }
@@ -57,6 +60,8 @@ public:
     // Puts the row on the active window's place, after the windows moved to a new row width.
     void FollowActiveWindow();
     Platform::Task<bool> OnMergeQuestStatusEvent(Models::MergeQuestStatusData status, Platform::CancellationToken ct);
+    // The store record's listener: the store button follows its feature flag.
+    void OnFeatureFlagModelChanged(const Models::StoreModel& model, Platform::CancellationToken ct);
 
     // The board's view of the footer.
     std::string ActiveWindowViewTypeName() const override;

@@ -141,7 +141,7 @@ Platform::Ref<Platform::SceneObject> QmMetaFtueScreens::GetLevelUpContentFrame()
     return Menu()->LevelUpPopupController()->GetContentFrame();
 }
 
-ViewRef<IQmIntroFrame> QmMetaFtueScreens::IntroFrame() { return Menu()->GetMenuView()->IntroFrame(); }
+ViewRef<IQmIntroFrame> QmMetaFtueScreens::IntroFrame() { return Menu()->GetMenuView()->QmIntroFrame(); }
 
 std::shared_ptr<InputBlockerFrameController> QmMetaFtueScreens::InputBlocker() {
     return Menu()->InputBlockerFrameController();

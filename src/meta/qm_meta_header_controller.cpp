@@ -20,7 +20,7 @@ QmMetaHeaderController::QmMetaHeaderController(std::shared_ptr<QmViewControllerD
                                                ViewRef<IQmHeaderFrame> staticView)
     : ViewController(dependencies, "IQmHeaderFrame", std::move(staticView)),
       game_(std::move(dependencies)),
-      navigateToWindow_(std::move(navigateToWindow)) {}
+      NavigateToWindow(std::move(navigateToWindow)) {}
 
 QmMetaHeaderController::~QmMetaHeaderController() {
     if (resourceSubscription_) {
@@ -151,7 +151,7 @@ Platform::Task<bool> QmMetaHeaderController::OnResourceButtonPressed(Platform::S
     if (Platform::PreferenceStore::Current().GetInt("ftuecompleted", 0) == 0) {
         co_return false;
     }
-    co_return co_await WithCancel(navigateToWindow_(Platform::String(MetaWindowIds::QmStore), ct), ct,
+    co_return co_await WithCancel(NavigateToWindow(Platform::String(MetaWindowIds::QmStore), ct), ct,
                                   Platform::String("OnResourceButtonPressed"));
 }
 

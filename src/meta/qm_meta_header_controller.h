@@ -63,7 +63,7 @@ private:
     bool SetBarAmount(const Platform::String& id, int32_t amount);
 
     std::shared_ptr<QmViewControllerDependencies> game_;
-    NavigateToWindowFunction navigateToWindow_;
+    NavigateToWindowFunction NavigateToWindow;
     std::shared_ptr<ListenerSubscription<Models::ResourceChangedData>> resourceSubscription_;
 };
 

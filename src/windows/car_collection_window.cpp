@@ -86,6 +86,12 @@ void CollectionFrame::CreateCollectionCardFrames(const Platform::List<Models::Ca
     }
 }
 
+std::shared_ptr<Services::Engine::ITransform> CollectionFrame::collectionsParent() {
+    return GetOrCreateWrapper<std::shared_ptr<Services::Engine::ITransform>>(
+        [this] { return std::make_shared<Services::Engine::EngineTransformWrapper>(collectionsParenField); },
+        Platform::String("collectionsParent"));
+}
+
 void CollectionFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
     visitor.Visit(collectionsParenField);
     visitor.Visit(CollectionCardFrameTemplate);
@@ -116,6 +122,20 @@ void CarCardFrame::SetFromConfiguration(const Models::CarConfiguration& configur
     CarImageField->SpriteRef = sprites(configuration.CarSprite);
     BrandImageField->SpriteRef = sprites(configuration.CarBrandConfiguration.brandSprite);
 }
+
+std::shared_ptr<IImageElement> CarCardFrame::CarImage() {
+    return GetOrCreateWrapper<std::shared_ptr<IImageElement>>(
+        [this] { return std::make_shared<Services::Engine::EngineImageWrapper>(CarImageField); },
+        Platform::String("CarImage"));
+}
+
+std::shared_ptr<IImageElement> CarCardFrame::BrandImage() {
+    return GetOrCreateWrapper<std::shared_ptr<IImageElement>>(
+        [this] { return std::make_shared<Services::Engine::EngineImageWrapper>(BrandImageField); },
+        Platform::String("BrandImage"));
+}
+
+void CarCardFrame::Destroy() { Platform::Destroy(SceneObjectRef()); }
 
 void CarCardFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
     visitor.Visit(ButtonField);
@@ -151,7 +171,7 @@ Platform::Task<bool> CollectionDetailsFrame::ActivateCarCard(Platform::String id
 Platform::Task<bool> CollectionDetailsFrame::DestroyCarCardFrames(Platform::CancellationToken) {
     for (const auto& card : CarCardFramesField) {
         if (card) {
-            Platform::Destroy(card->SceneObjectRef());
+            card->Destroy();
         }
     }
     CarCardFramesField.clear();
@@ -161,6 +181,12 @@ Platform::Task<bool> CollectionDetailsFrame::DestroyCarCardFrames(Platform::Canc
 Platform::Task<bool> CollectionDetailsFrame::SetupFrame(ElementListener onBackButtonClick, Platform::CancellationToken) {
     BackButtonField->AddListener(std::move(onBackButtonClick));
     return Platform::FromResult(true);
+}
+
+std::shared_ptr<Services::Engine::ITransform> CollectionDetailsFrame::CarCardParent() {
+    return GetOrCreateWrapper<std::shared_ptr<Services::Engine::ITransform>>(
+        [this] { return std::make_shared<Services::Engine::EngineTransformWrapper>(CarCardParentField); },
+        Platform::String("CarCardParent"));
 }
 
 void CollectionDetailsFrame::VisitReferences(Platform::ReferenceVisitor& visitor) {
@@ -229,16 +255,21 @@ Platform::Task<bool> CarCollectionController::OnInstantiate(Platform::Cancellati
         Listener<Models::MergeQuestCompleteData>::Bind(this, &CarCollectionController::OnMergeQuestCompleted));
     allCarCollectionConfigurations_ = services_->CarCollectionService->GetAllCarCollectionConfigurations();
     co_await LoadSprites(ct);
-    View->CollectionFrame()->CreateCollectionCardFrames(
-        allCarCollectionConfigurations_, ElementListener::Bind(this, &CarCollectionController::OnCollectionCardClick),
-        [this](const Platform::String& id) { return Sprite(id); },
-        [this](const Platform::String& key) { return Text(key); });
+    SetupCollectionCards(allCarCollectionConfigurations_);
     View->ActivateCollectionFrame();
     co_await WithCancel(View->CollectionDetailsFrame()->SetupFrame(
                             ElementListener::Bind(this, &CarCollectionController::OnBackButtonClick), ct),
                         ct, Platform::String("OnInstantiate"));
     co_await WithCancel(UpdateCollectionProgress(ct), ct, Platform::String("OnInstantiate"));
     co_return true;
+}
+
+void CarCollectionController::SetupCollectionCards(
+    const Platform::List<Models::CarCollectionConfiguration>& allCarCollectionConfigurations) {
+    View->CollectionFrame()->CreateCollectionCardFrames(
+        allCarCollectionConfigurations, ElementListener::Bind(this, &CarCollectionController::OnCollectionCardClick),
+        [this](const Platform::String& id) { return Sprite(id); },
+        [this](const Platform::String& key) { return Text(key); });
 }
 
 Platform::Task<bool> CarCollectionController::UpdateCollectionProgress(Platform::CancellationToken ct) {

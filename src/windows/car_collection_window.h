@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/component_wrappers.h"
+#include "content/engine_transform_wrappers.h"
 #include "platform/ui/graphic.h"
 #include "progression/car_collection_configurations.h"
 #include "progression/merge_quest_models.h"
@@ -56,6 +58,8 @@ public:
 
 class ICollectionFrame : public virtual IFrame<ICollectionFrame> {
 public:
+    // The cards' parent; one wrapper for the frame's lifetime.
+    virtual std::shared_ptr<Services::Engine::ITransform> collectionsParent() = 0;
     virtual std::vector<Platform::Ref<CollectionCardFrame>> CollectionCardFrames() = 0;
     virtual void CreateCollectionCardFrames(const Platform::List<Models::CarCollectionConfiguration>& configurations,
                                             ElementListener onFrameClick, const LoadedSprites& sprites,
@@ -69,6 +73,7 @@ public:
     Platform::Ref<CollectionCardFrame> CollectionCardFrameTemplate;
     std::vector<Platform::Ref<CollectionCardFrame>> CollectionCardFramesField;
 
+    std::shared_ptr<Services::Engine::ITransform> collectionsParent() override;
     std::vector<Platform::Ref<CollectionCardFrame>> CollectionCardFrames() override { return CollectionCardFramesField; }
     void CreateCollectionCardFrames(const Platform::List<Models::CarCollectionConfiguration>& configurations,
                                     ElementListener onFrameClick, const LoadedSprites& sprites,
@@ -81,9 +86,16 @@ public:
 class ICarCardFrame : public virtual IFrame<ICarCardFrame> {
 public:
     virtual Platform::String CarId() const = 0;
+    virtual ViewRef<IButtonElement> Button() = 0;
+    virtual std::shared_ptr<IImageElement> CarImage() = 0;
+    virtual std::shared_ptr<IImageElement> BrandImage() = 0;
+    virtual ViewRef<ITextElement> CarNameText() = 0;
+    virtual ViewRef<ITextElement> CarBrandText() = 0;
     virtual Platform::Task<bool> SetActivationState(bool active, Platform::CancellationToken ct) = 0;
     virtual void SetFromConfiguration(const Models::CarConfiguration& configuration, const LoadedSprites& sprites,
                                       const LocalizedText& texts) = 0;
+    // Removes the card from the screen at the end of the frame.
+    virtual void Destroy() = 0;
 };
 
 class CarCardFrame final : public Platform::ComponentOf<CarCardFrame, Frame<ICarCardFrame>>,
@@ -99,14 +111,22 @@ public:
     Platform::Ref<AnimationSequence> DisactivateAnimation;
 
     Platform::String CarId() const override { return CarIdField; }
+    ViewRef<IButtonElement> Button() override { return ViewRef<IButtonElement>(ButtonField); }
+    std::shared_ptr<IImageElement> CarImage() override;
+    std::shared_ptr<IImageElement> BrandImage() override;
+    ViewRef<ITextElement> CarNameText() override { return ViewRef<ITextElement>(CarNameTextField); }
+    ViewRef<ITextElement> CarBrandText() override { return ViewRef<ITextElement>(CarBrandTextField); }
     Platform::Task<bool> SetActivationState(bool active, Platform::CancellationToken ct) override;
     void SetFromConfiguration(const Models::CarConfiguration& configuration, const LoadedSprites& sprites,
                               const LocalizedText& texts) override;
+    void Destroy() override;
     void VisitReferences(Platform::ReferenceVisitor& visitor) override;
 };
 
 class ICollectionDetailsFrame : public virtual IFrame<ICollectionDetailsFrame> {
 public:
+    // The car cards' parent; one wrapper for the frame's lifetime.
+    virtual std::shared_ptr<Services::Engine::ITransform> CarCardParent() = 0;
     virtual std::vector<Platform::Ref<CarCardFrame>> CarCardFrames() = 0;
     virtual void CreateCarCardFrames(const Platform::List<Models::CarConfiguration>& cars, ElementListener onCarCardClick,
                                      const LoadedSprites& sprites, const LocalizedText& texts) = 0;
@@ -125,6 +145,7 @@ public:
     Platform::Ref<RichTextElement> CollectionNameTextField;
     std::vector<Platform::Ref<CarCardFrame>> CarCardFramesField;
 
+    std::shared_ptr<Services::Engine::ITransform> CarCardParent() override;
     std::vector<Platform::Ref<CarCardFrame>> CarCardFrames() override { return CarCardFramesField; }
     void CreateCarCardFrames(const Platform::List<Models::CarConfiguration>& cars, ElementListener onCarCardClick,
                              const LoadedSprites& sprites, const LocalizedText& texts) override;
@@ -175,6 +196,10 @@ public:
     Platform::Task<bool> OnCollectionCardClick(Platform::String id, Platform::CancellationToken ct);
     Platform::Task<bool> OnBackButtonClick(Platform::String id, Platform::CancellationToken ct);
     Platform::Task<bool> UpdateCollectionProgress(Platform::CancellationToken ct);
+    // The collections in configuration order, as read when the view was made.
+    const Platform::List<Models::CarCollectionConfiguration>& AllCarCollectionConfigurations() const {
+        return allCarCollectionConfigurations_;
+    }
 
 protected:
     Platform::Task<bool> OnInstantiate(Platform::CancellationToken ct) override;
@@ -182,6 +207,7 @@ protected:
 private:
     Platform::Task<bool> SelectDetailsFrame(Models::CarCollectionConfiguration configuration,
                                             Platform::CancellationToken ct);
+    void SetupCollectionCards(const Platform::List<Models::CarCollectionConfiguration>& allCarCollectionConfigurations);
     Platform::Task<bool> OnCarCardClick(Platform::String id, Platform::CancellationToken ct);
     Platform::Task<bool> UpdateActiveCarCard(Platform::CancellationToken ct);
     Platform::Task<bool> OnMergeQuestCompleted(Models::MergeQuestCompleteData data, Platform::CancellationToken ct);

@@ -86,13 +86,13 @@ GarageWindowController::GarageWindowController(std::shared_ptr<ViewControllerDep
     }
 }
 
-std::shared_ptr<MergeQuestInfoPopupController> GarageWindowController::GetMergeQuestInfoPopupController() const {
-    return GetLoadedViewController<MergeQuestInfoPopupController>(Platform::String(MergeQuestInfoPopupController::ViewId));
+std::shared_ptr<Engine::MergeQuestInfoPopupController> GarageWindowController::MergeQuestInfoPopupController() const {
+    return GetLoadedViewController<Engine::MergeQuestInfoPopupController>(Platform::String(Engine::MergeQuestInfoPopupController::ViewId));
 }
 
 ViewControllerList GarageWindowController::CreateSubViewControllers() {
-    return {std::make_shared<MergeQuestInfoPopupController>(Dependencies, game_->MergeQuestService, game_->LoadItemPictures,
-                                                            Platform::String(MergeQuestInfoPopupController::ViewId))};
+    return {std::make_shared<Engine::MergeQuestInfoPopupController>(Dependencies, game_->MergeQuestService, game_->LoadItemPictures,
+                                                            Platform::String(Engine::MergeQuestInfoPopupController::ViewId))};
 }
 
 Platform::Task<bool> GarageWindowController::OnInstantiate(Platform::CancellationToken ct) {
@@ -105,10 +105,10 @@ Platform::Task<bool> GarageWindowController::OnInstantiate(Platform::Cancellatio
         Listener<Models::MergeQuestStatusData>::Bind(keep, &GarageWindowController::OnMergeQuestStatusEvent)));
     co_await WithCancel(InstantiateQuestFrames(ct), ct, Platform::String("OnInstantiate"));
     if (auto input = UIRoot()->InputModule()) {
-        cameraOrbitSubscription_ = ViewExtensions::AddSubscriptionToView(
+        CameraOrbitSubscription = ViewExtensions::AddSubscriptionToView(
             *View, input->DragMovedEvent(),
             Listener<Models::Engine::DragData>::Bind(keep, &GarageWindowController::OnCameraOrbitDrag));
-        cameraOrbitSubscription_->Disable();
+        CameraOrbitSubscription->Disable();
     }
     if (auto overlay = View->CarRestoredOverlay()) {
         overlay->RealSceneObject()->SetActive(false);
@@ -124,10 +124,10 @@ Platform::Task<bool> GarageWindowController::OnInstantiate(Platform::Cancellatio
 
 Platform::Task<bool> GarageWindowController::InstantiateGarage(Platform::CancellationToken ct) {
     auto keep = shared_from_this();
-    Platform::Ref<GarageWorldController> world;
+    Platform::Ref<Engine::GarageWorldController> world;
     try {
         world = co_await WithCancel(
-            AssetService()->InstantiateSceneObject<GarageWorldController>(
+            AssetService()->InstantiateSceneObject<Engine::GarageWorldController>(
                 Platform::String(GarageWorldConstants::GarageAddressableName), ct),
             ct, Platform::String("InstantiateGarage"));
     } catch (const Platform::OperationCanceledException&) {
@@ -161,13 +161,13 @@ void GarageWindowController::OnUnload() {
     }
     questSubscriptions_.clear();
     questButtonFrames_.clear();
-    cameraOrbitSubscription_ = nullptr;
+    CameraOrbitSubscription = nullptr;
 }
 
 Platform::Task<bool> GarageWindowController::OnShow(Platform::CancellationToken ct) {
     auto keep = shared_from_this();
-    if (cameraOrbitSubscription_) {
-        cameraOrbitSubscription_->Enable();
+    if (CameraOrbitSubscription) {
+        CameraOrbitSubscription->Enable();
     }
     if (garageWorld_) {
         garageWorld_->SetActive(true);
@@ -219,8 +219,8 @@ Platform::Task<> GarageWindowController::ShowLastRestoredCar(Platform::Cancellat
 }
 
 Platform::Task<bool> GarageWindowController::OnHide(Platform::CancellationToken) {
-    if (cameraOrbitSubscription_) {
-        cameraOrbitSubscription_->Disable();
+    if (CameraOrbitSubscription) {
+        CameraOrbitSubscription->Disable();
     }
     if (garageWorld_) {
         garageWorld_->SetActive(false);
@@ -310,7 +310,7 @@ Platform::Task<bool> GarageWindowController::OnQuestButtonPressed(Platform::Stri
     if (garageWorld_) {
         garageWorld_->SetQuestCamera(true, configuration.GarageCameraPosition);
     }
-    auto popup = GetMergeQuestInfoPopupController();
+    auto popup = MergeQuestInfoPopupController();
     bool confirmed = false;
     try {
         confirmed = co_await WithCancel(popup->ShowAndWaitForConfirmation(MergeQuestInfoContent(configuration), ct), ct,
@@ -426,11 +426,11 @@ Platform::Ref<Platform::SceneObject> GarageWindowController::GetQuestPopupButton
 }
 
 Platform::Ref<Platform::SceneObject> GarageWindowController::GetQuestConfirmButton() const {
-    return GetMergeQuestInfoPopupController()->GetConfirmButton();
+    return MergeQuestInfoPopupController()->GetConfirmButton();
 }
 
 Platform::Ref<Platform::SceneObject> GarageWindowController::GetQuestPopupFrame() const {
-    return GetMergeQuestInfoPopupController()->GetContentFrame();
+    return MergeQuestInfoPopupController()->GetContentFrame();
 }
 
 Platform::Ref<Platform::SceneObject> GarageWindowController::GetViewSceneObject() const {

@@ -93,9 +93,9 @@ public:
 
     std::shared_ptr<Services::IMergeQuestService> MergeQuestService() const { return game_->MergeQuestService; }
     // Throws before the window is loaded.
-    std::shared_ptr<MergeQuestInfoPopupController> GetMergeQuestInfoPopupController() const;
+    std::shared_ptr<Engine::MergeQuestInfoPopupController> MergeQuestInfoPopupController() const;
     // Null until the garage scene was made, and again once it is gone.
-    Platform::Ref<GarageWorldController> GetGarageWorldController() const { return garageWorld_; }
+    Platform::Ref<Engine::GarageWorldController> GarageWorldController() const { return garageWorld_; }
     const std::vector<ViewRef<IGarageMergeQuestButtonFrame>>& QuestButtonFrames() const { return questButtonFrames_; }
 
     // Listeners.
@@ -144,8 +144,8 @@ private:
     std::weak_ptr<IQmMetaHeaderController> header_;
     std::weak_ptr<IQmMetaFooterController> footer_;
     std::vector<ViewRef<IGarageMergeQuestButtonFrame>> questButtonFrames_;
-    std::shared_ptr<Shared::ISubscription> cameraOrbitSubscription_;
-    Platform::Ref<GarageWorldController> garageWorld_;
+    std::shared_ptr<Shared::ISubscription> CameraOrbitSubscription;
+    Platform::Ref<Engine::GarageWorldController> garageWorld_;
     std::vector<std::shared_ptr<Shared::ISubscription>> questSubscriptions_;
     // Completions whose sequence has run, so that a repeated event never repairs twice.
     std::vector<std::string> handledCompletions_;

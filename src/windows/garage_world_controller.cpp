@@ -90,23 +90,39 @@ Vector3 GarageWorldController::RootPosition() const {
     return GarageCameraOrbitRoot->LocalPosition();
 }
 
+void GarageWorldController::UpdateCheckAutoOrbiting(float deltaTime) {
+    if (!ShouldAutoOrbit) {
+        return;
+    }
+    if (AutoOrbitIdleTimer >= AutoOrbitDelay) {
+        AutoOrbiting = true;
+    } else {
+        AutoOrbitIdleTimer += deltaTime;
+    }
+}
+
+void GarageWorldController::AutoOrbit(float deltaTime) {
+    if (!AutoOrbiting) {
+        return;
+    }
+    AutoOrbitTimer += deltaTime * AutoOrbitSpeed;
+    float r = std::fmod(AutoOrbitTimer, 2.0f);
+    if (r < 0) {
+        r += 2;
+    }
+    const float s = Smoothstep(1 - std::fabs(r - 1));
+    AutoOrbitAngleOffset = AutoOrbitRangeMax * s + AutoOrbitRangeMin * (1 - s);
+}
+
+void GarageWorldController::UpdateCarCompletedFocusCamera(float deltaTime) {
+    // The restored car turns on show at once instead of after the idle wait.
+    AutoOrbitIdleTimer = AutoOrbitDelay;
+    UpdateOrbit(deltaTime);
+}
+
 void GarageWorldController::UpdateOrbit(float deltaTime) {
-    if (ShouldAutoOrbit) {
-        if (AutoOrbitIdleTimer >= AutoOrbitDelay) {
-            AutoOrbiting = true;
-        } else {
-            AutoOrbitIdleTimer += deltaTime;
-        }
-    }
-    if (AutoOrbiting) {
-        AutoOrbitTimer += deltaTime * AutoOrbitSpeed;
-        float r = std::fmod(AutoOrbitTimer, 2.0f);
-        if (r < 0) {
-            r += 2;
-        }
-        const float s = Smoothstep(1 - std::fabs(r - 1));
-        AutoOrbitAngleOffset = AutoOrbitRangeMax * s + AutoOrbitRangeMin * (1 - s);
-    }
+    UpdateCheckAutoOrbiting(deltaTime);
+    AutoOrbit(deltaTime);
     const float t = std::clamp(deltaTime * QuestCameraReturnTransitionSmoothing, 0.0f, 1.0f);
     const Vector3 root = RootPosition();
     Platform::Transform& camera = GarageCamera->GetTransform();
@@ -126,8 +142,7 @@ void GarageWorldController::UpdateQuestCamera(float deltaTime) {
         return;
     }
     if (CarCompletedCameraFocusActive) {
-        AutoOrbitIdleTimer = AutoOrbitDelay;
-        UpdateOrbit(deltaTime);
+        UpdateCarCompletedFocusCamera(deltaTime);
         return;
     }
     QuestCameraTransitionTimer += deltaTime;

@@ -122,6 +122,9 @@ protected:
 
 private:
     void UpdateOrbit(float deltaTime);
+    void UpdateCheckAutoOrbiting(float deltaTime);
+    void AutoOrbit(float deltaTime);
+    void UpdateCarCompletedFocusCamera(float deltaTime);
     void UpdateQuestCamera(float deltaTime);
     void UpdateFov();
     void LookAtTarget();

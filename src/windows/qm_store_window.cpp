@@ -39,8 +39,8 @@ QmStoreWindowController::QmStoreWindowController(std::shared_ptr<ViewControllerD
       services_(std::move(services)) {}
 
 QmStoreWindowController::~QmStoreWindowController() {
-    if (updateTimerCts_) {
-        updateTimerCts_->Cancel();
+    if (UpdateTimerCts) {
+        UpdateTimerCts->Cancel();
     }
     for (auto& subscription : subscriptions_) {
         subscription->Dispose();
@@ -65,7 +65,7 @@ Platform::Task<bool> QmStoreWindowController::OnInstantiate(Platform::Cancellati
     subscriptions_.push_back(services_->PlayerService->SubscribeToDailyRewardClaimedEvent(
         Listener<Models::DailyRewardData>::Bind(this, &QmStoreWindowController::OnDailyRewardGained)));
     mergeItemViewAssetFactory_ = co_await WithCancel(
-        AssetService()->LoadScriptable<MergeItemViewAssetFactory>(Platform::String("MergeItemViewAssetFactory"), ct, true),
+        AssetService()->LoadScriptable<Engine::MergeItemViewAssetFactory>(Platform::String("MergeItemViewAssetFactory"), ct, true),
         ct, Platform::String("OnInstantiate"));
     co_return true;
 }
@@ -137,8 +137,8 @@ Platform::Task<bool> QmStoreWindowController::OnShow(Platform::CancellationToken
 }
 
 Platform::Task<bool> QmStoreWindowController::OnHide(Platform::CancellationToken) {
-    if (updateTimerCts_) {
-        updateTimerCts_->Cancel();
+    if (UpdateTimerCts) {
+        UpdateTimerCts->Cancel();
     }
     updateTimerListeners_.Remove(Listener<bool>::Bind(this, &QmStoreWindowController::UpdateAdStreaks));
     updateTimerListeners_.Remove(Listener<bool>::Bind(this, &QmStoreWindowController::UpdateDailyRewardSection));
@@ -146,11 +146,11 @@ Platform::Task<bool> QmStoreWindowController::OnHide(Platform::CancellationToken
 }
 
 void QmStoreWindowController::SetupTimers(Platform::CancellationToken ct) {
-    if (updateTimerCts_) {
-        updateTimerCts_->Cancel();
+    if (UpdateTimerCts) {
+        UpdateTimerCts->Cancel();
     }
-    updateTimerCts_ = Platform::CancellationTokenSource::CreateLinkedTokenSource({ct});
-    updateTimerTask_ = UpdateTimer(weak_from_this(), this, updateTimerCts_->Token());
+    UpdateTimerCts = Platform::CancellationTokenSource::CreateLinkedTokenSource({ct});
+    UpdateTimerTask = UpdateTimer(weak_from_this(), this, UpdateTimerCts->Token());
 }
 
 // Holds the controller only weakly between ticks, so a window let go ends its loop at the next tick.

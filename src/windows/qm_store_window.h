@@ -60,6 +60,18 @@ public:
     auto AdService() const { return Dependencies->AdService; }
     auto AdStreakService() const { return services_->AdStreakService; }
     auto PlayerService() const { return services_->PlayerService; }
+    auto ParticleService() const { return services_->ParticleService; }
+    // Null once the menu that owns them is gone.
+    std::shared_ptr<IQmMetaHeaderController> HeaderController() const { return services_->Header.lock(); }
+    std::shared_ptr<IQmMetaFooterController> FooterController() const { return services_->Footer.lock(); }
+    // Empty until the view was made.
+    const Shared::Option<Platform::Array<Models::AdStreakConfiguration>>& AdStreakConfigurations() const {
+        return adStreakConfigurations_;
+    }
+    // Null until the view was made.
+    std::shared_ptr<Engine::MergeItemViewAssetFactory> MergeItemViewAssetFactory() const {
+        return mergeItemViewAssetFactory_;
+    }
     // Held weakly: the caller keeps them alive.
     void SetMetaHeaderController(const std::shared_ptr<IQmMetaHeaderController>& header) { services_->Header = header; }
     void SetMetaFooterController(const std::shared_ptr<IQmMetaFooterController>& footer) { services_->Footer = footer; }
@@ -98,13 +110,13 @@ private:
     // Held weakly, as the header and the footer are.
     std::weak_ptr<QmMetaMergeWindowController> MetaMergeWindowController;
     ListenerCollection<bool> updateTimerListeners_;
-    std::optional<Platform::CancellationTokenSource> updateTimerCts_;
-    Platform::Task<bool> updateTimerTask_ = Platform::FromResult(true);
+    std::optional<Platform::CancellationTokenSource> UpdateTimerCts;
+    Platform::Task<bool> UpdateTimerTask = Platform::FromResult(true);
     int runningLoops_ = 0;
     Shared::Option<Platform::Array<Models::AdStreakConfiguration>> adStreakConfigurations_;
     std::vector<std::shared_ptr<Shared::ISubscription>> subscriptions_;
     // The board's item templates: the pictures of the chest's reward items.
-    std::shared_ptr<MergeItemViewAssetFactory> mergeItemViewAssetFactory_;
+    std::shared_ptr<Engine::MergeItemViewAssetFactory> mergeItemViewAssetFactory_;
     // A press runs until its advert answers: the streak or chest it names is not asked twice.
     std::vector<std::string> pressesRunning_;
 };

@@ -26,9 +26,9 @@ Platform::Task<bool> GarageWindowController::OnMergeQuestCompleted(Models::Merge
         co_return false;
     }
     handledCompletions_.push_back(questId);
-    if (auto found = LoadedViewControllers.find(MergeQuestInfoPopupController::ViewId);
+    if (auto found = LoadedViewControllers.find(Engine::MergeQuestInfoPopupController::ViewId);
         found != LoadedViewControllers.end()) {
-        std::dynamic_pointer_cast<MergeQuestInfoPopupController>(found->second)->ReserveConsumedItems(data.RemovedItems);
+        std::dynamic_pointer_cast<Engine::MergeQuestInfoPopupController>(found->second)->ReserveConsumedItems(data.RemovedItems);
     }
     // However the run ends the level-up popup may come and the camera orbits again: both wait on it.
     struct Release {

@@ -45,13 +45,13 @@ TEST_F(MetaMenuWindowsTest, TheGarageOpensFromTheFooterAndItsRepairUsesTheMenusH
     Start();
     const auto garage = GarageWindow();
     ASSERT_NE(garage, nullptr) << "the row holds the real garage";
-    EXPECT_FALSE(garage->GetGarageWorldController()->GarageCamera->Enabled()) << "hidden until its button is tapped";
+    EXPECT_FALSE(garage->GarageWorldController()->GarageCamera->Enabled()) << "hidden until its button is tapped";
 
     TapFooter(Garage);
     RunFrames(60);
     ASSERT_EQ(Active(), Garage);
     EXPECT_TRUE(garage->IsShown());
-    EXPECT_TRUE(garage->GetGarageWorldController()->GarageCamera->Enabled());
+    EXPECT_TRUE(garage->GarageWorldController()->GarageCamera->Enabled());
     EXPECT_FALSE(menu->QmMetaMergeWindowController()->IsShown());
     Shoot("meta_menu_garage");
 
@@ -91,7 +91,7 @@ TEST_F(MetaMenuWindowsTest, TheGarageOpensFromTheFooterAndItsRepairUsesTheMenusH
     RunFrames(60);
     EXPECT_EQ(Active(), QmMetaMerge);
     EXPECT_FALSE(garage->IsShown());
-    EXPECT_FALSE(garage->GetGarageWorldController()->GarageCamera->Enabled());
+    EXPECT_FALSE(garage->GarageWorldController()->GarageCamera->Enabled());
     EXPECT_FALSE(menu->QmMetaMergeWindowController()->HasMergeItemFrameFromConfigurationId(Platform::String(Tool4)))
         << "the quest took the item off the board";
     EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});

@@ -114,6 +114,7 @@ TEST_F(CarCollectionWindowTest, LockedCollectionOpensAndReopeningKeepsOneCardPer
         Tap(*View().CollectionDetailsFrameField->BackButtonField);
         EXPECT_FALSE(View().IsDetailsFrameActive());
         EXPECT_TRUE(CarCards().empty());
+        EXPECT_EQ(CarCardObjects(), 0);
     }
 }
 

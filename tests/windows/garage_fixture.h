@@ -146,7 +146,7 @@ protected:
     }
 
     Korvel::Views::ViewRef<Korvel::Views::Engine::IGarageWindow> View() const { return window->GetView(); }
-    Platform::Ref<Korvel::Views::Engine::GarageWorldController> World() const { return window->GetGarageWorldController(); }
+    Platform::Ref<Korvel::Views::Engine::GarageWorldController> World() const { return window->GarageWorldController(); }
     Platform::Transform& Camera() const { return World()->GarageCamera->GetTransform(); }
     std::vector<std::string> ButtonIds() const {
         std::vector<std::string> ids;

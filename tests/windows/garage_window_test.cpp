@@ -182,7 +182,7 @@ TEST_F(GarageWindowTest, QuestInfoPopupChecksEachRequiredItemOnTheBoard) {
         {"listed twice, one there", {Tool4}, {}, {Tool4, Tool4}, {true, false}, false},
         {"listed twice, two there", {Tool4, Tool4}, {}, {Tool4, Tool4}, {true, true}, true},
     };
-    auto popup = window->GetMergeQuestInfoPopupController();
+    auto popup = window->MergeQuestInfoPopupController();
     for (const Case& c : cases) {
         PutBoard(c.board, c.webbed);
         Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(Quest("Q", false, 5, Bolts, c.required)), {}));
@@ -218,7 +218,7 @@ TEST_F(GarageWindowTest, QuestInfoPopupShowsTheRewardsAndLeavesOutItemsWithoutAP
         {"no reward item", "", 6, {"6"}, 1},
         {"no experience", "", 0, {"0"}, 1},
     };
-    auto popup = window->GetMergeQuestInfoPopupController();
+    auto popup = window->MergeQuestInfoPopupController();
     for (const Case& c : cases) {
         Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(
                               Quest("Q", false, c.experience, c.reward, {Tool4, "BoltsMergeChain+BoltsMergeItem2"})),
@@ -249,7 +249,7 @@ TEST_F(GarageWindowTest, ItemsAnotherQuestConsumedCountForNoQuestUntilTheBoardLe
     data.RemovedItems = Platform::List<Korvel::Models::MergeItemModel>{onBoard[0]};
     Platform::Task<bool> sequence = window->OnMergeQuestCompleted(data, {});
     RunFrames(2);
-    auto popup = window->GetMergeQuestInfoPopupController();
+    auto popup = window->MergeQuestInfoPopupController();
     Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(Quest("Q", false, 1, "", {Tool4})), {}));
     RunFrames(20);
     EXPECT_FALSE(popup->GetView()->CompleteButton()->Interactable());
@@ -308,7 +308,7 @@ TEST_F(GarageWindowTest, GarageFromTwoCameraPositions) {
     RunFor(Platform::TimeSpan::FromMilliseconds(1500));
     Shoot("garage_quest_glide_high_rear");
     PutBoard({"ScannerToolMergeChain+ScannerToolMergeItem2"});
-    auto popup = window->GetMergeQuestInfoPopupController();
+    auto popup = window->MergeQuestInfoPopupController();
     Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(quests->GetConfiguration("TutorialMergeQuest2")), {}));
     RunFrames(30);
     Shoot("quest_info_popup_one_missing");
