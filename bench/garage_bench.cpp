@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "software_baseline.h"
 #include "meta/menu_prefab_components.h"
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/camera.h"
@@ -81,20 +82,13 @@ BENCHMARK(GarageFrame)->Unit(benchmark::kMillisecond);
 
 // The presenter bench's baseline, as it draws it there.
 void BaselineRenderCopies(benchmark::State& state) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "UiSpriteAtlas.png").string();
-    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    const Bench::SoftwareBaseline baseline(Width, Height, "UiSpriteAtlas.png");
+    SDL_Renderer* renderer = baseline.renderer;
+    SDL_Texture* texture = baseline.texture;
     const SDL_Rect source{4, 4, 96, 60};
     constexpr int Copies = 600;
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        baseline.Clear();
         for (int i = 0; i < Copies; ++i) {
             const int columns = Width / 108;
             const SDL_FRect cell{static_cast<float>(i % columns * 108 + 6), static_cast<float>(i / columns % 26 * 72 + 6),
@@ -103,10 +97,6 @@ void BaselineRenderCopies(benchmark::State& state) {
         }
         SDL_RenderFlush(renderer);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BaselineRenderCopies)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "software_baseline.h"
 #include "bench_services.h"
 #include "board/merge_service.h"
 #include "content/component_wrappers.h"
@@ -251,29 +252,18 @@ BENCHMARK(BM_BoardDrawnFrameWithEffects)->Unit(benchmark::kMillisecond);
 
 // What the board draws: a backdrop, the plate, 63 tiles, 63 pictures, the holder and the info box.
 void BM_BaselineRenderCopies(benchmark::State& state) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "MergeItemSpriteAtlas.png").string();
-    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    const Bench::SoftwareBaseline baseline(Width, Height, "MergeItemSpriteAtlas.png");
+    SDL_Renderer* renderer = baseline.renderer;
+    SDL_Texture* texture = baseline.texture;
     const SDL_Rect source{4, 4, 128, 128};
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        baseline.Clear();
         for (int i = 0; i < 2 * 63 + 6; ++i) {
             const SDL_FRect cell{15.0f + 150.0f * (i % 7), 285.0f + 150.0f * (i / 7 % 9), 150.0f, 150.0f};
             SDL_RenderCopyF(renderer, texture, &source, &cell);
         }
         SDL_RenderFlush(renderer);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_BaselineRenderCopies)->Unit(benchmark::kMillisecond);
 

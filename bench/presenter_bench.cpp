@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "software_baseline.h"
 #include "meta/menu_prefab_components.h"
 #include "platform/engine/addressables.h"
 #include "platform/engine/built_in_resources.h"
@@ -160,30 +161,19 @@ void BM_PrivacyPopupOverLoadingScreen(benchmark::State& state) {
 BENCHMARK(BM_PrivacyPopupOverLoadingScreen)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineRenderCopies(benchmark::State& state) {
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    }
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const std::string atlas = (Platform::AssetRoot() / "Sprites" / "UiSpriteAtlas.png").string();
-    SDL_Texture* texture = IMG_LoadTexture(renderer, atlas.c_str());
+    const Bench::SoftwareBaseline baseline(Width, Height, "UiSpriteAtlas.png");
+    SDL_Renderer* renderer = baseline.renderer;
+    SDL_Texture* texture = baseline.texture;
     // Unscaled, the cheapest copy there is.
     const SDL_Rect source{4, 4, 96, 60};
     for (auto _ : state) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        baseline.Clear();
         for (int i = 0; i < Images + Texts; ++i) {
             const SDL_FRect cell = CellOf(i);
             SDL_RenderCopyF(renderer, texture, &source, &cell);
         }
         SDL_RenderFlush(renderer);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_BaselineRenderCopies)->Unit(benchmark::kMillisecond);
 
