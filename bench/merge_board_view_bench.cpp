@@ -165,27 +165,11 @@ struct Board {
     }
 };
 
-void BM_BoardFrameLogic(benchmark::State& state) {
+void BoardFrameLogic(benchmark::State& state, bool withEffects) {
     Board b;
-    Ui::EventSystem& events = *b.canvas->GetComponent<Ui::EventSystem>();
-    Ui::PointerEventData pointer;
-    pointer.Position = Platform::Vector2(540, 900);
-    std::vector<Ui::RaycastResult> hits;
-    bool flip = false;
-    for (auto _ : state) {
-        b.scheduler.RunFrame();
-        hits.clear();
-        events.RaycastAll(pointer, hits);
-        b.controller->ResyncMergeItems(flip ? b.board : b.moved, {});
-        flip = !flip;
-        benchmark::DoNotOptimize(hits.size());
+    if (withEffects) {
+        b.StartEffects();
     }
-}
-BENCHMARK(BM_BoardFrameLogic)->Unit(benchmark::kMicrosecond);
-
-void BM_BoardFrameLogicWithEffects(benchmark::State& state) {
-    Board b;
-    b.StartEffects();
     Ui::EventSystem& events = *b.canvas->GetComponent<Ui::EventSystem>();
     Ui::PointerEventData pointer;
     pointer.Position = Platform::Vector2(540, 900);
@@ -193,7 +177,9 @@ void BM_BoardFrameLogicWithEffects(benchmark::State& state) {
     bool flip = false;
     int frames = 0;
     for (auto _ : state) {
-        b.StepEffects(frames);
+        if (withEffects) {
+            b.StepEffects(frames);
+        }
         b.scheduler.RunFrame();
         hits.clear();
         events.RaycastAll(pointer, hits);
@@ -202,6 +188,11 @@ void BM_BoardFrameLogicWithEffects(benchmark::State& state) {
         benchmark::DoNotOptimize(hits.size());
     }
 }
+
+void BM_BoardFrameLogic(benchmark::State& state) { BoardFrameLogic(state, false); }
+BENCHMARK(BM_BoardFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_BoardFrameLogicWithEffects(benchmark::State& state) { BoardFrameLogic(state, true); }
 BENCHMARK(BM_BoardFrameLogicWithEffects)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineRectTests(benchmark::State& state) {

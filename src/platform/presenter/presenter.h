@@ -223,6 +223,7 @@ private:
     // surface, scaled as the logical size fits it, and sends only that part to the display.
     void PresentOnWindowSurface();
     bool SaveSurfaceInPlace(const std::filesystem::path& file) const;
+    SDL_Texture* NewRenderTarget(int width, int height);
 
     PresenterSettings settings_;
     SDL_Window* window_ = nullptr;

@@ -236,24 +236,33 @@ std::optional<Platform::Color> Presenter::UniformColor(CachedTexture& texture, c
                            static_cast<float>(argb >> 24) / 255.0f};
 }
 
+// A texture of its own to draw into, made the renderer's target; null when either fails.
+SDL_Texture* Presenter::NewRenderTarget(int width, int height) {
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) {
+        return nullptr;
+    }
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    NoteTextureMade(target);
+    return target;
+}
+
 Presenter::BakedImage* Presenter::Baked(const BakeKey& key, int width, int height,
                                         const std::function<void(const SDL_FRect&)>& draw) {
     if (const auto found = baked_.find(key); found != baked_.end()) {
         found->second.used = true;
         return &found->second;
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* target = NewRenderTarget(width, height);
     if (target == nullptr) {
         return nullptr;
     }
     // The target keeps the drawing's own pixels: copied, not blended over the cleared texture.
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
-        SDL_DestroyTexture(target);
-        return nullptr;
-    }
-    NoteTextureMade(target);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     CommandList drawing;
@@ -282,17 +291,11 @@ SDL_Texture* Presenter::TintedBake(BakedImage& image, int width, int height, Pla
         found->second.used = true;
         return found->second.texture;
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_Texture* target = NewRenderTarget(width, height);
     if (target == nullptr) {
         return nullptr;
     }
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
-        SDL_DestroyTexture(target);
-        return nullptr;
-    }
-    NoteTextureMade(target);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(image.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
