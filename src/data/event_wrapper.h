@@ -15,6 +15,9 @@ public:
     virtual ~IEventWrapper() = default;
     // Delivers an untyped change of this wrapper's record type.
     virtual void InvokeUnsafe(const IDatabaseAction<>& change) = 0;
+    // The same for a record known to be of this wrapper's type: `record` is the whole record object
+    // (what CompleteObject gives), so its type is not asked again.
+    virtual void InvokeStored(DatabaseActionType type, const Platform::String& id, const void* record) = 0;
     virtual void Dispose() = 0;
 };
 
@@ -57,16 +60,18 @@ public:
         if (count == 0) {
             return;
         }
+        // The map keeps what a listener removes until the walk ends, so plain pointers will do.
         // Most types have a handful of listeners; keep their snapshot off the heap.
-        std::array<std::shared_ptr<DatabaseSubscription<T>>, 4> small;
-        std::vector<std::shared_ptr<DatabaseSubscription<T>>> large;
-        std::shared_ptr<DatabaseSubscription<T>>* snapshot = small.data();
+        typename ListenerMap<T>::Walk walk(*Listeners);
+        std::array<DatabaseSubscription<T>*, 4> small;
+        std::vector<DatabaseSubscription<T>*> large;
+        DatabaseSubscription<T>** snapshot = small.data();
         if (count > small.size()) {
             large.resize(count);
             snapshot = large.data();
         }
         std::size_t taken = 0;
-        Listeners->ForEach([&](const auto&, const auto& subscription) { snapshot[taken++] = subscription; });
+        Listeners->ForEach([&](DatabaseSubscription<T>* subscription) { snapshot[taken++] = subscription; });
         for (std::size_t i = 0; i < taken; ++i) {
             try {
                 snapshot[i]->OnEvent(change);
@@ -80,21 +85,11 @@ public:
         }
     }
 
-    // The change's record is copied before any listener runs. Outside nested deliveries the copy
-    // goes into a kept buffer, so a write costs an assignment rather than a new record.
     void InvokeUnsafe(const Shared::IDatabaseAction<>& change) override {
-        const T& record = Shared::RecordAs<T>(change.UnsafeModel());
-        if (delivering_) {
-            Invoke(Shared::DatabaseAction<T>(change.ActionType(), change.Id(), record));
-            return;
-        }
-        struct Depth {
-            bool& flag;
-            explicit Depth(bool& value) : flag(value) { flag = true; }
-            ~Depth() { flag = false; }
-        } depth(delivering_);
-        scratchRecord_ = record;
-        Invoke(BufferedAction(change.ActionType(), change.Id(), scratchRecord_));
+        Deliver(change.ActionType(), change.Id(), Shared::RecordAs<T>(change.UnsafeModel()));
+    }
+    void InvokeStored(Shared::DatabaseActionType type, const Platform::String& id, const void* record) override {
+        Deliver(type, id, *static_cast<const T*>(record));
     }
 
     void RemoveAllListeners() { Listeners->Clear(); }
@@ -104,6 +99,22 @@ public:
     std::shared_ptr<Shared::IKorvelLogger> Logger;
 
 private:
+    // The change's record is copied before any listener runs. Outside nested deliveries the copy
+    // goes into a kept buffer, so a write costs an assignment rather than a new record.
+    void Deliver(Shared::DatabaseActionType type, const Platform::String& id, const T& record) {
+        if (delivering_) {
+            Invoke(Shared::DatabaseAction<T>(type, id, record));
+            return;
+        }
+        struct Depth {
+            bool& flag;
+            explicit Depth(bool& value) : flag(value) { flag = true; }
+            ~Depth() { flag = false; }
+        } depth(delivering_);
+        scratchRecord_ = record;
+        Invoke(BufferedAction(type, id, scratchRecord_));
+    }
+
     class BufferedAction final : public Shared::IDatabaseAction<T> {
     public:
         BufferedAction(Shared::DatabaseActionType type, const Platform::String& id, const T& model)

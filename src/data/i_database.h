@@ -17,7 +17,10 @@ namespace Korvel::Shared {
 
 namespace Detail {
 // A completed task without a result; shared, since a finished task never changes.
-const Platform::Task<>& Done();
+inline const Platform::Task<>& Done() {
+    static const Platform::Task<> done = Platform::PermanentCompletedTask();
+    return done;
+}
 
 template <typename T>
 std::shared_ptr<IEventWrapper> MakeWrapper(std::shared_ptr<IKorvelLogger> logger) {

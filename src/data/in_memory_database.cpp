@@ -4,15 +4,6 @@
 #include "data/stackable_model.h"
 #include "foundation/task_extension.h"
 
-namespace Korvel::Shared::Detail {
-
-const Platform::Task<>& Done() {
-    static const Platform::Task<> done = Platform::CompletedTask();
-    return done;
-}
-
-}  // namespace Korvel::Shared::Detail
-
 namespace Korvel::Services {
 
 using Shared::DatabaseActionType;
@@ -24,8 +15,8 @@ using Shared::ModelType;
 namespace {
 
 const Platform::Task<bool>& Answer(bool value) {
-    static const Platform::Task<bool> yes = Platform::FromResult(true);
-    static const Platform::Task<bool> no = Platform::FromResult(false);
+    static const Platform::Task<bool> yes = Platform::PermanentFromResult(true);
+    static const Platform::Task<bool> no = Platform::PermanentFromResult(false);
     return value ? yes : no;
 }
 
@@ -47,12 +38,16 @@ private:
     ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
 }
 
-void RequireStorable(ModelType type, const Platform::String& id) {
+[[noreturn, gnu::noinline]] void ThrowNotStorable(ModelType type) {
     if (type == nullptr) {
         throw Platform::ArgumentNullException("key");
     }
-    if (id.IsNullOrEmpty()) {
-        throw Platform::ArgumentException(type->FullName() + " had null id");
+    throw Platform::ArgumentException(type->FullName() + " had null id");
+}
+
+inline void RequireStorable(ModelType type, const Platform::String& id) {
+    if (type == nullptr || id.IsNullOrEmpty()) {
+        ThrowNotStorable(type);
     }
 }
 
@@ -79,10 +74,7 @@ std::shared_ptr<Shared::ITransaction> InMemoryDatabase::BeginTransaction() {
     return std::make_shared<DefaultTransaction>(shared_from_this());
 }
 
-InMemoryDatabase::Table& InMemoryDatabase::TableOf(ModelType type) {
-    if (type == lastType_ && type != nullptr) {
-        return *lastTable_;
-    }
+InMemoryDatabase::Table& InMemoryDatabase::FindTable(ModelType type) {
     if (type == nullptr) {
         throw Platform::ArgumentNullException("key");
     }
@@ -118,16 +110,17 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
         RequireStorable(type, id);
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
+        // The stored record is of the table's type whichever branch runs, and so is the table's
+        // event wrapper: neither needs to ask the records for their types again.
         if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {
-            slot->Model->AssignModel(model);
+            type->Assign(slot->Box.Data(), model.CompleteObject());
         } else {
             slot->Box = ModelBox::CopyOf(model);
             slot->Model = const_cast<IModel*>(&slot->Box.Model());
         }
-        const IModel& stored = *slot->Model;
         if (table.Events != nullptr) {
-            table.Events->InvokeUnsafe(
-                ChangeView(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id, stored));
+            table.Events->InvokeStored(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id,
+                                       slot->Box.Data());
         }
     } catch (...) {
         RethrowWrapped(operation, caller);

@@ -103,7 +103,13 @@ public:
     const std::shared_ptr<Shared::IKorvelLogger>& Logger() const { return logger_; }
 
 private:
-    Table& TableOf(Shared::ModelType type);
+    Table& TableOf(Shared::ModelType type) {
+        if (type == lastType_ && type != nullptr) {
+            return *lastTable_;
+        }
+        return FindTable(type);
+    }
+    Table& FindTable(Shared::ModelType type);
     void Deliver(Shared::ModelType type, const Shared::IDatabaseAction<>& change);
 
     std::shared_ptr<State> state_;

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/database_action.h"
 #include "data/ordered_table.h"
@@ -49,9 +51,63 @@ template <typename T>
 class DatabaseSubscription;
 
 // The enabled subscriptions of one record type, in delivery order. It owns them, so a subscription
-// keeps working after its handle is dropped, as long as the database lives.
+// keeps working after its handle is dropped, as long as the database lives. While a delivery walks
+// them (a Walk is alive), a subscription removed from the map is kept until the outermost walk
+// ends, so that the walk may hold plain pointers to the subscriptions it started with.
 template <typename T>
-using ListenerMap = Shared::OrderedTable<const DatabaseSubscription<T>*, std::shared_ptr<DatabaseSubscription<T>>>;
+class ListenerMap {
+public:
+    using Subscription = DatabaseSubscription<T>;
+
+    void Add(std::shared_ptr<Subscription> subscription) {
+        const Subscription* key = subscription.get();
+        *subscriptions_.FindOrInsert(key).first = std::move(subscription);
+    }
+    void Remove(const Subscription* subscription) {
+        std::optional<std::shared_ptr<Subscription>> removed = subscriptions_.Remove(subscription);
+        if (removed && walks_ > 0) {
+            retired_.push_back(std::move(*removed));
+        }
+    }
+    void Clear() {
+        if (walks_ > 0) {
+            subscriptions_.ForEach([this](const auto&, const auto& subscription) { retired_.push_back(subscription); });
+        }
+        subscriptions_.Clear();
+    }
+    bool Contains(const Subscription* subscription) const { return subscriptions_.Contains(subscription); }
+    std::size_t Count() const { return subscriptions_.Count(); }
+    // Calls `function` with each subscription in delivery order.
+    template <typename F>
+    void ForEach(F&& function) const {
+        subscriptions_.ForEach([&function](const auto&, const auto& subscription) { function(subscription.get()); });
+    }
+
+    class Walk {
+    public:
+        explicit Walk(ListenerMap& map) : map_(map) { ++map_.walks_; }
+        ~Walk() {
+            if (--map_.walks_ == 0 && !map_.retired_.empty()) {
+                map_.FreeRetired();
+            }
+        }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        ListenerMap& map_;
+    };
+
+private:
+    [[gnu::noinline]] void FreeRetired() {
+        // Freed outside the map: a listener's captures may end further subscriptions.
+        std::vector<std::shared_ptr<Subscription>> retired = std::exchange(retired_, {});
+    }
+
+    Shared::OrderedTable<const Subscription*, std::shared_ptr<Subscription>> subscriptions_;
+    std::vector<std::shared_ptr<Subscription>> retired_;
+    int walks_ = 0;
+};
 
 template <typename T>
 class DatabaseSubscription final : public Shared::ISubscription,
@@ -91,7 +147,7 @@ public:
             return;
         }
         if (enable && !OwnerGone()) {
-            *listeners->FindOrInsert(this).first = this->shared_from_this();
+            listeners->Add(this->shared_from_this());
             disposed_ = false;
         } else {
             listeners->Remove(this);
@@ -111,15 +167,27 @@ public:
     // The delivery callback: the predicate decides; listener failures are logged, cancellations
     // swallowed. A predicate failure reaches the wrapper.
     void OnEvent(const Shared::IDatabaseAction<T>& change) {
-        // Holds the owner for the call, so it cannot go while its listener runs.
-        std::shared_ptr<const void> owner;
         if (owner_) {
-            owner = owner_->lock();
+            // Holds the owner for the call, so it cannot go while its listener runs.
+            const std::shared_ptr<const void> owner = owner_->lock();
             if (!owner) {
                 Dispose();
                 return;
             }
+            Deliver(change);
+            return;
         }
+        Deliver(change);
+    }
+
+    Platform::CancellationToken CT;
+    Shared::DatabaseListener<T> Listener;
+    std::weak_ptr<ListenerMap<T>> Listeners;
+    std::shared_ptr<Shared::IKorvelLogger> Logger;
+    Shared::DatabasePredicate<T> Predicate;
+
+private:
+    void Deliver(const Shared::IDatabaseAction<T>& change) {
         if (!Predicate(change)) {
             return;
         }
@@ -133,13 +201,6 @@ public:
         }
     }
 
-    Platform::CancellationToken CT;
-    Shared::DatabaseListener<T> Listener;
-    std::weak_ptr<ListenerMap<T>> Listeners;
-    std::shared_ptr<Shared::IKorvelLogger> Logger;
-    Shared::DatabasePredicate<T> Predicate;
-
-private:
     bool OwnerGone() const { return owner_ && owner_->expired(); }
 
     std::optional<std::weak_ptr<const void>> owner_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +405,88 @@ TEST_F(InMemoryDatabase, DisabledDuringDeliveryStillCalledThenNoMore) {
     second->Enable();
     Upsert({"a", 3});
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+}
+
+// Listeners that change the listener list while a write delivers, their handles already dropped,
+// so that only the database keeps the subscriptions they end alive.
+TEST_F(InMemoryDatabase, ListenerListChangedDuringDeliveryKeepsTheSnapshotAndItsListenersAlive) {
+    struct Case {
+        const char* name;
+        // Run by the first listener, with the handles still held by the case.
+        std::function<void(Database&, std::shared_ptr<Korvel::Shared::ISubscription>&,
+                           std::shared_ptr<Korvel::Shared::ISubscription>&)>
+            change;
+        std::vector<std::string> firstWrite;
+        std::vector<std::string> secondWrite;
+    };
+    const auto dropAndDispose = [](std::shared_ptr<Korvel::Shared::ISubscription>& handle) {
+        std::shared_ptr<Korvel::Shared::ISubscription> last = std::move(handle);
+        last->Dispose();
+    };
+    const std::vector<Case> cases{
+        {"first disposes the second",
+         [&](Database&, auto&, auto& second) { dropAndDispose(second); },
+         {"first", "second:1"},
+         {"first"}},
+        {"first disposes itself",
+         [&](Database&, auto& first, auto&) { dropAndDispose(first); },
+         {"first", "second:1"},
+         {"second:2"}},
+        {"every listener removed",
+         [](Database& db, auto& first, auto& second) {
+             first.reset();
+             second.reset();
+             db.Wrapper<TestValueModel>().RemoveAllListeners();
+         },
+         {"first", "second:1"},
+         {}},
+        {"second disabled and enabled again",
+         [](Database&, auto&, auto& second) {
+             second->Disable();
+             second->Enable();
+             second.reset();
+         },
+         {"first", "second:1"},
+         {"first", "second:2"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto local = std::make_shared<Database>(logger);
+        std::vector<std::string> calls;
+        std::shared_ptr<Korvel::Shared::ISubscription> first;
+        std::shared_ptr<Korvel::Shared::ISubscription> second;
+        std::shared_ptr<Korvel::Shared::ISubscription> late;
+        bool changed = false;
+        first = local->Subscribe<TestValueModel>(
+            [&](const TestValueModel&, CancellationToken) {
+                calls.push_back("first");
+                if (!changed) {
+                    changed = true;
+                    test.change(*local, first, second);
+                    // Created during the delivery: not called in it.
+                    late = local->Subscribe<TestValueModel>(
+                        [&](const TestValueModel& model, CancellationToken) {
+                            calls.push_back("late:" + std::to_string(model.Value));
+                        },
+                        [](const auto&) { return true; }, {});
+                }
+            },
+            [](const auto&) { return true; }, {});
+        // The listener owns a record, so a freed subscription shows as a use after free.
+        second = local->Subscribe<TestValueModel>(
+            [&calls, kept = std::make_shared<std::string>("second:")](const TestValueModel& model, CancellationToken) {
+                calls.push_back(*kept + std::to_string(model.Value));
+            },
+            [](const auto&) { return true; }, {});
+
+        local->Upsert(TestValueModel("a", 1), {}, "Test");
+        EXPECT_EQ(calls, test.firstWrite);
+        late->Dispose();
+        calls.clear();
+        local->Upsert(TestValueModel("a", 2), {}, "Test");
+        EXPECT_EQ(calls, test.secondWrite);
+    }
+    EXPECT_TRUE(logger->Entries().empty());
 }
 
 // A view-like owner whose listener writes into its own memory.

@@ -119,4 +119,10 @@ Task<> CompletedTask() {
     return source.GetTask();
 }
 
+Task<> PermanentCompletedTask() {
+    auto* state = new detail::TaskState<void>();
+    (void)state->MarkSucceeded();
+    return detail::Unowned(state);
+}
+
 }  // namespace Platform

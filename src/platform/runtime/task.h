@@ -318,6 +318,25 @@ Task<std::decay_t<T>> FromResult(T&& value) {
 
 Task<> CompletedTask();
 
+namespace detail {
+// A handle that does not own its state: the state must outlive every copy.
+template <typename T>
+Task<T> Unowned(TaskState<T>* state) {
+    return Task<T>(std::shared_ptr<TaskState<T>>(std::shared_ptr<void>(), state));
+}
+}  // namespace detail
+
+// A finished task for a hot path that answers with the same one on every call: its state is never
+// freed, so copying the task or dropping a copy costs no reference count. Make it once and keep it.
+template <typename T>
+Task<std::decay_t<T>> PermanentFromResult(T&& value) {
+    auto* state = new detail::TaskState<std::decay_t<T>>();
+    state->value.emplace(std::forward<T>(value));
+    (void)state->MarkSucceeded();
+    return detail::Unowned(state);
+}
+Task<> PermanentCompletedTask();
+
 template <typename T>
 Task<T> Task<T>::FromDefault() {
     TaskCompletionSource<T> source;
