@@ -2,6 +2,7 @@
 // map doing the same copies of the same record.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,25 @@ void BareMapInsert(benchmark::State& state) {
     benchmark::DoNotOptimize(map);
 }
 BENCHMARK(BareMapInsert);
+
+// The subscriber case also hands the change to one listener: the same map insert, then one call
+// through std::function with the stored record. BareMapInsert stays the baseline of record.
+void BareMapInsertAndOneCall(benchmark::State& state) {
+    std::unordered_map<std::string, ResourceModel> map;
+    int64_t seen = 0;
+    const std::function<void(const ResourceModel&)> listener = [&seen](const ResourceModel& model) {
+        seen += model.Amount;
+    };
+    const std::vector<ResourceModel> records = Records();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const ResourceModel& record = records[next];
+        listener(map.insert_or_assign(record.ID.Value(), record).first->second);
+        next = (next + 1) % records.size();
+    }
+    benchmark::DoNotOptimize(seen);
+}
+BENCHMARK(BareMapInsertAndOneCall);
 
 void DatabaseGetById(benchmark::State& state) {
     auto database = std::make_shared<Korvel::Services::InMemoryDatabase>(std::make_shared<NullLogger>());
