@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/runtime/cancellation.h"
 #include "support/frame_fixture.h"
 
@@ -84,6 +86,29 @@ TEST_F(TaskTest, CompletionSourceResumesEveryAwaiter) {
     EXPECT_EQ(first.Result(), 2);
     EXPECT_EQ(second.Result(), 2);
     EXPECT_FALSE(source.TrySetResult(3));
+}
+
+// Permanent tasks are shared by every caller of a hot path and awaited, copied and dropped freely.
+TEST_F(TaskTest, PermanentTasksAreFinishedAndOutliveEveryCopy) {
+    // Kept for the whole run, as their users keep them.
+    static const Task<int> answer = PermanentFromResult(7);
+    static const Task<> done = PermanentCompletedTask();
+    {
+        std::vector<Task<int>> copies(100, answer);
+        Task<int> awaited = Chain(copies.back());
+        copies.clear();
+        EXPECT_EQ(awaited.Result(), 8);
+    }
+    ASSERT_TRUE(answer.IsCompletedSuccessfully());
+    EXPECT_EQ(answer.Result(), 7);
+    EXPECT_EQ(Task<int>(answer), answer) << "a copy is the same task";
+    auto awaitDone = [](Task<> task) -> Task<int> {
+        co_await task;
+        co_return 1;
+    };
+    EXPECT_EQ(awaitDone(done).Result(), 1);
+    EXPECT_TRUE(done.IsCompletedSuccessfully());
+    EXPECT_FALSE(done.IsFaulted());
 }
 
 TEST_F(TaskTest, AwaitsManyCompletedTasksWithoutGrowingTheStack) {
