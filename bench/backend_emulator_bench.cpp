@@ -1,12 +1,17 @@
 // The embedded backend: a login with the full synchronisation of a player holding 50 records, and
 // single user-data writes through the server interface, beside the same rows inserted straight into
 // SQLite, one transaction each, with the emulator's own settings (WAL, synchronous NORMAL).
+//
+// Each write gives its key a value other than the stored one, as a game's save does. SQLite commits
+// nothing for an upsert that leaves a row byte for byte as it was, so a baseline rewriting the same
+// value never touches the disk: that case is kept, named for what it measures.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brief.h"
 #include "backend/login_client_api.h"
@@ -93,6 +98,36 @@ std::string RecordJson(int i) {
     return Korvel::Shared::SerializationExtension::ToJsonWithType(device);
 }
 
+constexpr int KeyCount = 50;
+// Seven values over fifty keys: a key's next write always brings a value other than its last.
+constexpr int ValueCount = 7;
+
+struct Write {
+    std::string key;
+    const std::string* value;
+};
+
+class Writes {
+public:
+    Writes() {
+        for (int i = 0; i < ValueCount; ++i) {
+            values_.push_back(RecordJson(i));
+        }
+        for (int i = 0; i < KeyCount; ++i) {
+            keys_.push_back("Key" + std::to_string(i));
+        }
+    }
+    Write Next() {
+        const int i = next_++;
+        return {keys_[static_cast<std::size_t>(i % KeyCount)], &values_[static_cast<std::size_t>(i % ValueCount)]};
+    }
+
+private:
+    std::vector<std::string> values_;
+    std::vector<std::string> keys_;
+    int next_ = 0;
+};
+
 void BM_LoginAndFullSynchronisationOf50Records(benchmark::State& state) {
     Backend backend;
     backend.sdk.Client->LoginWithCustomID({"Bench", "bench-player", true, std::nullopt}, {}).Result();
@@ -125,12 +160,12 @@ void BM_UserDataWriteThroughServerInterface(benchmark::State& state) {
     Backend backend;
     backend.sdk.Client->LoginWithCustomID({"Bench", "bench-player", true, std::nullopt}, {}).Result();
     const std::string playFabId = StaticPlayer().PlayFabId;
-    const std::string value = RecordJson(0);
-    int i = 0;
+    Writes writes;
     for (auto _ : state) {
+        const Write write = writes.Next();
         UpdateUserDataRequest request;
         request.PlayFabId = playFabId;
-        request.Data = OrderedMap<std::string>{{"Key" + std::to_string(i++ % 50), value}};
+        request.Data = OrderedMap<std::string>{{write.key, *write.value}};
         auto answer = backend.Await(backend.sdk.Server->UpdateUserData(std::move(request), {}));
         benchmark::DoNotOptimize(answer);
     }
@@ -146,6 +181,33 @@ void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
     db.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     db.Execute(
         "CREATE TABLE kv(player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, UNIQUE(player, key))");
+    Writes writes;
+    for (auto _ : state) {
+        const Write write = writes.Next();
+        SqliteConnection::Transaction transaction(db);
+        db.Prepare(
+              "INSERT INTO kv(player, key, value) VALUES(?, ?, ?) "
+              "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value")
+            .Bind(1, "bench-player")
+            .Bind(2, write.key)
+            .Bind(3, *write.value)
+            .Run();
+        transaction.Commit();
+    }
+}
+BENCHMARK(BM_BaselineSqliteInsertOneTransactionEach)
+    ->Iterations(BenchIterations(1000))
+    ->Repetitions(BenchIterations(3))
+    ->Unit(benchmark::kMicrosecond);
+
+// The same insert with the stored value every time: once each key is written, SQLite finds every row
+// unchanged and commits no page, so this times statements without their writes.
+void BM_BaselineSqliteRewriteOfUnchangedRows(benchmark::State& state) {
+    Folder folder;
+    SqliteConnection db(folder.Path() / "baseline.sqlite");
+    db.Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    db.Execute(
+        "CREATE TABLE kv(player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, UNIQUE(player, key))");
     const std::string value = RecordJson(0);
     int i = 0;
     for (auto _ : state) {
@@ -154,13 +216,13 @@ void BM_BaselineSqliteInsertOneTransactionEach(benchmark::State& state) {
               "INSERT INTO kv(player, key, value) VALUES(?, ?, ?) "
               "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value")
             .Bind(1, "bench-player")
-            .Bind(2, "Key" + std::to_string(i++ % 50))
+            .Bind(2, "Key" + std::to_string(i++ % KeyCount))
             .Bind(3, value)
             .Run();
         transaction.Commit();
     }
 }
-BENCHMARK(BM_BaselineSqliteInsertOneTransactionEach)
+BENCHMARK(BM_BaselineSqliteRewriteOfUnchangedRows)
     ->Iterations(BenchIterations(1000))
     ->Repetitions(BenchIterations(3))
     ->Unit(benchmark::kMicrosecond);
@@ -182,9 +244,10 @@ void BM_BaselineSqliteSameStatementsOneTransactionEach(benchmark::State& state) 
         "CREATE TABLE data_versions(player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, "
         "store INTEGER NOT NULL, version INTEGER NOT NULL, PRIMARY KEY(player, store));"
         "INSERT INTO players(id) VALUES('bench-player');");
-    const std::string value = RecordJson(0);
+    Writes writes;
     int i = 0;
     for (auto _ : state) {
+        const Write write = writes.Next();
         SqliteConnection::Transaction transaction(db);
         auto& exists = db.Prepare("SELECT 1 FROM players WHERE id = ?");
         benchmark::DoNotOptimize(exists.Bind(1, "bench-player").Step());
@@ -196,9 +259,9 @@ void BM_BaselineSqliteSameStatementsOneTransactionEach(benchmark::State& state) 
               "excluded.updated")
             .Bind(1, "bench-player")
             .Bind(2, int64_t{0})
-            .Bind(3, "Key" + std::to_string(i++ % 50))
-            .Bind(4, value)
-            .Bind(6, static_cast<int64_t>(i))
+            .Bind(3, write.key)
+            .Bind(4, *write.value)
+            .Bind(6, static_cast<int64_t>(++i))
             .Run();
         auto& bump = db.Prepare(
             "INSERT INTO data_versions(player, store, version) VALUES(?, ?, 1) "

@@ -226,9 +226,6 @@ Presenter::~Presenter() {
         SDL_DestroyTexture(frame_);
     }
     for (auto& [key, image] : baked_) {
-        for (auto& [rgb, variant] : image.tinted) {
-            SDL_DestroyTexture(variant.texture);
-        }
         SDL_DestroyTexture(image.texture);
     }
     for (auto& [path, texture] : textures_) {

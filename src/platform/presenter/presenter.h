@@ -159,17 +159,11 @@ private:
     };
     struct CommandList;
     // What a baked image looks like: atlas file, sprite rect and border, image type, pixel size,
-    // centre filled, pixels-per-unit multiplier.
-    using BakeKey = std::tuple<std::string, std::array<float, 8>, int, int, int, bool, float>;
-    struct Tinted {
-        SDL_Texture* texture = nullptr;
-        bool used = true;
-    };
+    // centre filled, pixels-per-unit multiplier, tint (RGB).
+    using BakeKey = std::tuple<std::string, std::array<float, 8>, int, int, int, bool, float, std::uint32_t>;
     struct BakedImage {
         SDL_Texture* texture = nullptr;
         bool used = true;
-        // The drawing in each tint (RGB) it is drawn with but white.
-        std::map<std::uint32_t, Tinted> tinted;
     };
 
     // The atlas texture of a sprite, loaded on first use; null for a sprite without one.
@@ -183,11 +177,9 @@ private:
     // The texture of the pixels, which it takes over.
     void MakeTexture(CachedTexture& texture, SDL_Surface* pixels);
     void ReleaseUnusedTextures();
-    // The image drawn untinted into a texture of its own size by `draw`; null where the renderer
-    // cannot draw into textures.
+    // The image drawn into a texture of its own size by `draw`; null where the renderer cannot
+    // draw into textures.
     BakedImage* Baked(const BakeKey& key, int width, int height, const std::function<void(const SDL_FRect&)>& draw);
-    // The kept drawing in a tint, made once from the untinted one; null where that fails.
-    SDL_Texture* TintedBake(BakedImage& image, int width, int height, Platform::Color tint);
     void ReleaseUnusedImages();
     // The window's frame is drawn at the screen's size into a texture, then shown scaled; reading
     // pixels back then sees screen pixels whatever the window's size.

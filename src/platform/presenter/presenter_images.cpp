@@ -278,48 +278,11 @@ Presenter::BakedImage* Presenter::Baked(const BakeKey& key, int width, int heigh
     Run(drawing);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    return &baked_.emplace(key, BakedImage{target, true, {}}).first->second;
-}
-
-SDL_Texture* Presenter::TintedBake(BakedImage& image, int width, int height, Platform::Color tint) {
-    const std::uint32_t rgb = static_cast<std::uint32_t>(ToByte(tint.r)) << 16 |
-                              static_cast<std::uint32_t>(ToByte(tint.g)) << 8 | ToByte(tint.b);
-    if (rgb == 0xFFFFFF) {
-        return image.texture;
-    }
-    if (const auto found = image.tinted.find(rgb); found != image.tinted.end()) {
-        found->second.used = true;
-        return found->second.texture;
-    }
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_Texture* target = NewRenderTarget(width, height);
-    if (target == nullptr) {
-        return nullptr;
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(image.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(image.texture, 255);
-    SDL_RenderCopy(renderer_, image.texture, nullptr, nullptr);
-    SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, previous);
-    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-    image.tinted.emplace(rgb, Tinted{target, true});
-    return target;
+    return &baked_.emplace(key, BakedImage{target, true}).first->second;
 }
 
 void Presenter::ReleaseUnusedImages() {
     for (auto it = baked_.begin(); it != baked_.end();) {
-        auto& tinted = it->second.tinted;
-        for (auto variant = tinted.begin(); variant != tinted.end();) {
-            if (!it->second.used || !variant->second.used) {
-                SDL_DestroyTexture(variant->second.texture);
-                variant = tinted.erase(variant);
-            } else {
-                variant->second.used = false;
-                ++variant;
-            }
-        }
         if (!it->second.used) {
             SDL_DestroyTexture(it->second.texture);
             it = baked_.erase(it);
@@ -473,8 +436,9 @@ void Presenter::DrawImage(const DrawItem& item) {
         }
     };
     // Stretching with blending is the software renderer's slowest copy, and slicing takes nine: such
-    // an image is drawn once at its size (and once more in each tint: a copy that modulates colour
-    // is several times slower than one that only blends), then copied 1:1 while it stays the same.
+    // an image is drawn once at its size in its tint (a copy that modulates colour is several times
+    // slower than one that only blends), then copied 1:1 while it stays the same. Only the tints
+    // drawn are kept: an untinted copy beside them would double the memory of a tinted panel.
     const bool sliced = image->Type == Ui::ImageType::Sliced;
     const bool stretched =
         image->Type == Ui::ImageType::Simple && (std::lround(dst.w) != std::lround(source.rect.w) ||
@@ -493,16 +457,17 @@ void Presenter::DrawImage(const DrawItem& item) {
                           width,
                           height,
                           image->FillCenter,
-                          image->PixelsPerUnitMultiplier};
-        tint = Platform::Color::White();
+                          image->PixelsPerUnitMultiplier,
+                          static_cast<std::uint32_t>(ToByte(color.r)) << 16 |
+                              static_cast<std::uint32_t>(ToByte(color.g)) << 8 | ToByte(color.b)};
+        tint = Platform::Color{color.r, color.g, color.b, 1};
         BakedImage* kept = Baked(key, width, height, [&](const SDL_FRect& into) {
             sliced ? drawSliced(into) : Copy(source.texture, source.rect, into, tint);
         });
         tint = color;
-        SDL_Texture* baked = kept != nullptr ? TintedBake(*kept, width, height, color) : nullptr;
-        if (baked != nullptr) {
+        if (kept != nullptr) {
             const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
-            Copy(baked, {0, 0, at.w, at.h}, at, {1, 1, 1, color.a});
+            Copy(kept->texture, {0, 0, at.w, at.h}, at, {1, 1, 1, color.a});
             return;
         }
     }

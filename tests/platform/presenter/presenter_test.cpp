@@ -234,8 +234,8 @@ TEST_F(PresenterTest, SlicedImageKeepsItsCornersUnscaled) {
     EXPECT_EQ(At(100, 100), Black);
 }
 
-// Stretched and sliced images are kept drawn at their size; each use still takes its own tint and
-// alpha, and the kept drawing follows the image's size and goes once the image is gone.
+// Stretched and sliced images are kept drawn at their size, once per tint; each use still takes its
+// own alpha, and the kept drawing follows the image's size and goes once the image is gone.
 TEST_F(PresenterTest, KeptImageDrawingsTakeEachTintAndFollowTheImage) {
     const auto png = Png("frame.png", 12, 12, [](int x, int y) {
         return x < 4 || y < 4 || x >= 8 || y >= 8 ? Red : Rgb{255, 255, 255};
@@ -245,13 +245,17 @@ TEST_F(PresenterTest, KeptImageDrawingsTakeEachTintAndFollowTheImage) {
     Box(canvas->SceneObjectRef(), {100, 100}, {200, 200}, Color::White());
     Ref<Ui::Image> blue = Box(canvas->SceneObjectRef(), {50, 150}, {60, 40}, {0, 0, 1, 1});
     Ref<Ui::Image> faded = Box(canvas->SceneObjectRef(), {150, 150}, {60, 40}, {0, 0, 0, 0.5f});
-    for (const Ref<Ui::Image>& image : {blue, faded}) {
+    Ref<Ui::Image> paleBlue = Box(canvas->SceneObjectRef(), {50, 50}, {60, 40}, {0, 0, 1, 0.5f});
+    for (const Ref<Ui::Image>& image : {blue, faded, paleBlue}) {
         image->SpriteRef = sprite;
         image->Type = Ui::ImageType::Sliced;
     }
     Draw();
-    EXPECT_EQ(presenter.CachedImageCount(), 1) << "one drawing for the same sprite at the same size";
+    EXPECT_EQ(presenter.CachedImageCount(), 2) << "one drawing for the same sprite, size and tint";
     EXPECT_EQ(At(50, 150), Blue) << "white centre tinted";
+    const Rgb paleCentre = At(50, 50);
+    EXPECT_NEAR(paleCentre.r, 128, 2) << "blue at half alpha over white";
+    EXPECT_EQ(paleCentre.b, 255);
     EXPECT_EQ(At(22, 132), Black) << "red border times blue tint";
     const Rgb half = At(150, 150);
     EXPECT_NEAR(half.r, 128, 2) << "black at half alpha over white";
@@ -259,15 +263,20 @@ TEST_F(PresenterTest, KeptImageDrawingsTakeEachTintAndFollowTheImage) {
 
     static_cast<Platform::RectTransform&>(blue->GetSceneObject().GetTransform()).SetSizeDelta({100, 40});
     Draw();
-    EXPECT_EQ(presenter.CachedImageCount(), 2);
+    EXPECT_EQ(presenter.CachedImageCount(), 3);
     EXPECT_EQ(At(2, 150), Black) << "the wider image's left border";
     EXPECT_EQ(At(10, 150), Blue);
     Draw();
-    EXPECT_EQ(presenter.CachedImageCount(), 2) << "unchanged images keep their drawings";
+    EXPECT_EQ(presenter.CachedImageCount(), 3) << "unchanged images keep their drawings";
 
     faded->GetSceneObject().SetActive(false);
     Draw();
-    EXPECT_EQ(presenter.CachedImageCount(), 1);
+    EXPECT_EQ(presenter.CachedImageCount(), 2);
+    blue->Color = Color::White();
+    Draw();
+    EXPECT_EQ(At(50, 150), (Rgb{255, 255, 255})) << "the new tint's own drawing";
+    EXPECT_EQ(At(2, 150), Red);
+    EXPECT_EQ(presenter.CachedImageCount(), 2) << "the old tint's drawing goes";
 }
 
 TEST_F(PresenterTest, FilledImagesShowTheirFraction) {
