@@ -1,5 +1,6 @@
-// One frame with 1,000 running alpha animations, beside the baseline frame in which a frame
-// callback writes the same 1,000 values as plain lerps. Both frames run the same scene.
+// One frame with 1,000 running alpha animations, beside the baseline frames in which a frame
+// callback writes the same 1,000 values as plain lerps, and as lerps along each value's own curve.
+// All frames run the same scene.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -91,5 +92,32 @@ void BM_PlainLerpsFrame(benchmark::State& state) {
     state.counters["lerps"] = Count;
 }
 BENCHMARK(BM_PlainLerpsFrame)->Unit(benchmark::kMicrosecond);
+
+// The baseline with the one piece of work every run must do beyond a lerp: evaluating its own
+// data's curve, the same linear curve each running animation above has, one curve per value.
+void BM_CurveLerpsFrame(benchmark::State& state) {
+    World world;
+    std::vector<std::shared_ptr<Platform::AnimationCurve>> curves;
+    for (int i = 0; i < Count; ++i) {
+        curves.push_back(std::make_shared<Platform::AnimationCurve>(Platform::AnimationCurve::Linear(0, 0, 1, 1)));
+    }
+    float elapsed = 0;
+    const auto id = world.scheduler.AddFrameCallback([&] {
+        elapsed += 0.016F;
+        if (elapsed >= Duration) {
+            elapsed = 0;
+        }
+        const float t = elapsed / Duration;
+        for (size_t i = 0; i < world.groups.size(); ++i) {
+            world.groups[i]->SetAlpha((1 - 0) * curves[i]->Evaluate(t) + 0);
+        }
+    });
+    for (auto _ : state) {
+        world.Frame();
+    }
+    world.scheduler.RemoveFrameCallback(id);
+    state.counters["lerps"] = Count;
+}
+BENCHMARK(BM_CurveLerpsFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -340,67 +341,115 @@ private:
         return true;
     }
 
-    Platform::Task<bool> AnimateActual(ComponentPtr component, TValue startValue, TValue targetValue,
-                                       float duration, Platform::CancellationToken ct) {
-        auto keepAlive = this->shared_from_this();
-        const int key = KeyOf(component);
-        Duration = duration;
-        bool pingPonged = false;
+    // What a run carries from one frame to the next.
+    struct Run {
+        ComponentPtr component;
+        Platform::CancellationToken ct;
+        TValue startValue{};
+        TValue targetValue{};
+        int key = 0;
         float elapsedTime = 0;
+        bool pingPonged = false;
         Watched watched;
-        watched.direct = TryGetActualComponent(component, watched.engine) && !watched.engine.IsNull();
         // The pace of a pass, worked out again only when what it is made of changes (bit for bit,
         // so that the same inputs give the very same pace).
         std::array<std::uint32_t, 3> paceOf{};
         bool paced = false;
         bool pacePingPong = false;
         float passDuration = 0;
+        // Set by the frame test once the run is over, with the error that ended it, if any.
+        bool over = false;
+        std::exception_ptr error;
+    };
+
+    // One frame of a run: true once it is over.
+    bool Step(Run& run) {
+        if (run.ct.IsCancellationRequested() || CheckToCancelAnimation(run.component, run.key, run.watched)) {
+            return true;
+        }
+        const float timeScale = Platform::TweenSettings::GlobalTimeScale();
+        const std::array<std::uint32_t, 3> pace{std::bit_cast<std::uint32_t>(Duration),
+                                                std::bit_cast<std::uint32_t>(timeScale),
+                                                std::bit_cast<std::uint32_t>(AnimationSpeedField)};
+        // Compared key by key: the array's own comparison is a call to memcmp.
+        if (!run.paced || pace[0] != run.paceOf[0] || pace[1] != run.paceOf[1] || pace[2] != run.paceOf[2] ||
+            run.pacePingPong != PingPong) {
+            run.passDuration = Duration / timeScale / AnimationSpeedField;
+            if (PingPong) {
+                run.passDuration /= 2;
+            }
+            run.paceOf = pace;
+            run.pacePingPong = PingPong;
+            run.paced = true;
+        }
+        // A pace that is not a positive finite number would never end or end in NaN values.
+        if (!(run.passDuration > 0) || !std::isfinite(run.passDuration)) {
+            if (!(Duration == 0 && timeScale > 0 && AnimationSpeedField > 0)) {
+                Detail::WarnNoPace(CallerName("Animate"), run.component->Name().Value(), Duration,
+                                   AnimationSpeedField, timeScale);
+            }
+            SetToValueActual(run.component, PingPong && !run.pingPonged ? run.startValue : run.targetValue);
+            return true;
+        }
+        run.elapsedTime += Platform::EngineTime::UnscaledDeltaTime();
+        SetToValueActual(run.component, LerpValueActual(run.component, run.startValue, run.targetValue,
+                                                        run.passDuration, run.elapsedTime, *AnimationCurve));
+        if (run.elapsedTime >= run.passDuration) {
+            if (!run.pingPonged && PingPong) {
+                std::swap(run.startValue, run.targetValue);
+                run.pingPonged = true;
+                run.elapsedTime = 0;
+            } else if (!Looping) {
+                SetToValueActual(run.component, run.targetValue);
+                return true;
+            } else if (PingPong) {
+                std::swap(run.startValue, run.targetValue);
+                run.pingPonged = false;
+                run.elapsedTime = 0;
+            } else {
+                run.elapsedTime = 0;
+            }
+        }
+        return false;
+    }
+
+    // The frame test of a waiting run: it steps the run at the run's turn in the frame, so that the
+    // coroutine is resumed only when the run is over. An error waits in the run for the coroutine,
+    // which ends with it as it would have had it stepped itself.
+    bool StepWaiting(Run& run) noexcept {
+        try {
+            run.over = Step(run);
+        } catch (...) {
+            run.error = std::current_exception();
+            run.over = true;
+        }
+        return run.over;
+    }
+
+    Platform::Task<bool> AnimateActual(ComponentPtr component, TValue startValue, TValue targetValue,
+                                       float duration, Platform::CancellationToken ct) {
+        auto keepAlive = this->shared_from_this();
+        Run run;
+        run.key = KeyOf(component);
+        run.component = std::move(component);
+        run.ct = std::move(ct);
+        run.startValue = startValue;
+        run.targetValue = targetValue;
+        Duration = duration;
+        run.watched.direct =
+            TryGetActualComponent(run.component, run.watched.engine) && !run.watched.engine.IsNull();
+        if (Step(run)) {
+            co_return true;
+        }
         while (true) {
-            if (ct.IsCancellationRequested() || CheckToCancelAnimation(component, key, watched)) {
+            co_await Platform::NextFrameWhen([this, &run] { return StepWaiting(run); });
+            if (run.error) {
+                std::rethrow_exception(run.error);
+            }
+            // Resumed without the test (a frame run from inside a resumption): the step is due here.
+            if (run.over || Step(run)) {
                 co_return true;
             }
-            const float timeScale = Platform::TweenSettings::GlobalTimeScale();
-            const std::array<std::uint32_t, 3> pace{std::bit_cast<std::uint32_t>(Duration),
-                                                    std::bit_cast<std::uint32_t>(timeScale),
-                                                    std::bit_cast<std::uint32_t>(AnimationSpeedField)};
-            if (!paced || pace != paceOf || pacePingPong != PingPong) {
-                passDuration = Duration / timeScale / AnimationSpeedField;
-                if (PingPong) {
-                    passDuration /= 2;
-                }
-                paceOf = pace;
-                pacePingPong = PingPong;
-                paced = true;
-            }
-            // A pace that is not a positive finite number would never end or end in NaN values.
-            if (!(passDuration > 0) || !std::isfinite(passDuration)) {
-                if (!(Duration == 0 && timeScale > 0 && AnimationSpeedField > 0)) {
-                    Detail::WarnNoPace(CallerName("Animate"), component->Name().Value(), Duration,
-                                       AnimationSpeedField, timeScale);
-                }
-                SetToValueActual(component, PingPong && !pingPonged ? startValue : targetValue);
-                co_return true;
-            }
-            elapsedTime += Platform::EngineTime::UnscaledDeltaTime();
-            SetToValueActual(component, LerpValueActual(component, startValue, targetValue, passDuration,
-                                                        elapsedTime, *AnimationCurve));
-            if (elapsedTime >= passDuration) {
-                if (!pingPonged && PingPong) {
-                    std::swap(startValue, targetValue);
-                    pingPonged = true;
-                    elapsedTime = 0;
-                } else if (!Looping) {
-                    SetToValueActual(component, targetValue);
-                    co_return true;
-                } else if (PingPong) {
-                    std::swap(startValue, targetValue);
-                    pingPonged = false;
-                    elapsedTime = 0;
-                } else {
-                    elapsedTime = 0;
-                }
-            }
-            co_await Platform::NextFrame();
         }
     }
 };

@@ -243,4 +243,35 @@ TEST_F(AnimationKindsTest, AnInvalidTypeIsLoggedInARunAndRaisedByTheJumps) {
     }
 }
 
+TEST_F(AnimationKindsTest, AnErrorInALaterFrameEndsTheRunWithItsLogLineWhileTheFrameGoesOn) {
+    auto logger = std::make_shared<Testing::CapturingLogger>();
+    auto data = Data<RectTransformAnimationData>();
+    data->Logger = logger;
+    data->Duration = 1.6F;
+    data->TargetValue = Vector2(100, 0);
+    auto other = Data<RectTransformAnimationData>();
+    auto sibling = Platform::SceneObject::CreateWithRect("Sibling", parent->TransformRef());
+    auto siblingRect = std::make_shared<EngineRectTransformWrapper>(sibling->TransformRef());
+    other->Duration = 1.6F;
+    other->TargetValue = Vector2(100, 0);
+    auto run = data->Animate(rect, {});
+    auto otherRun = other->Animate(siblingRect, {});
+    RunFrames(3);
+    ASSERT_FALSE(run.IsCompleted());
+    const Vector2 reached = rect->AnchoredPosition();
+    data->AnimationType = static_cast<RectTransformAnimationData::RectTransformAnimationType>(7);
+    ASSERT_NO_THROW(RunFrames(1));
+    ASSERT_TRUE(run.IsCompleted());
+    EXPECT_TRUE(run.Result());
+    EXPECT_EQ(rect->AnchoredPosition(), reached);
+    ASSERT_EQ(logger->Entries().size(), 1U);
+    EXPECT_NE(logger->Entries()[0].Message.Value().find("Invalid animation type 7"), std::string::npos);
+    EXPECT_NE(logger->Entries()[0].Message.Value().find("RectTransformAnimationData:Animate"),
+              std::string::npos);
+    const float before = siblingRect->AnchoredPosition().x;
+    RunFrames(1);
+    EXPECT_GT(siblingRect->AnchoredPosition().x, before) << "the other run goes on";
+    EXPECT_FALSE(otherRun.IsCompleted());
+}
+
 }  // namespace

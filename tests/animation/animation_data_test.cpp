@@ -241,4 +241,26 @@ TEST_F(AnimationDataTest, PacesThatCannotBeComputedEndAtOnceOnTheFinalValue) {
     }
 }
 
+// Runs `frames` frames from inside its own resumption, as a loading step that pumps frames does.
+Platform::Task<> PumpFrames(Platform::ManualClock* clock, Platform::FrameScheduler* scheduler, int frames) {
+    co_await Platform::NextFrame();
+    for (int i = 0; i < frames; ++i) {
+        clock->Advance(Platform::TimeSpan::FromMilliseconds(16));
+        scheduler->RunFrame();
+    }
+}
+
+TEST_F(AnimationDataTest, ARunWokenByAFramePumpedInsideAResumptionStepsWhenItResumes) {
+    auto data = AlphaData(0, 1, 1.6F);  // 0.01 a frame
+    auto run = data->Animate(group.Wrapper, {});
+    auto pump = PumpFrames(&clock, &scheduler, 5);
+    RunFrames(1);
+    ASSERT_TRUE(pump.IsCompleted());
+    // The calling frame, the outer frame, and once more when the pumped frames let it resume.
+    EXPECT_NEAR(Alpha(), 0.03F, 1e-4F);
+    RunFrames(1);
+    EXPECT_NEAR(Alpha(), 0.04F, 1e-4F);
+    EXPECT_FALSE(run.IsCompleted());
+}
+
 }  // namespace

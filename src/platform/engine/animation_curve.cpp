@@ -56,7 +56,7 @@ float AnimationCurve::Wrap(float time) const {
     return first + offset;
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float AnimationCurve::EvaluateSearched(float time) const {
     if (keys_.empty()) {
         return 0;
     }
@@ -73,23 +73,7 @@ float AnimationCurve::Evaluate(float time) const {
     if (next == keys_.begin()) {
         return keys_.front().Value;
     }
-    const Keyframe& k0 = *(next - 1);
-    const Keyframe& k1 = *next;
-    const float dt = k1.Time - k0.Time;
-    if (dt <= 0) {
-        return k1.Value;
-    }
-    if (!std::isfinite(k0.OutTangent) || !std::isfinite(k1.InTangent)) {
-        return k0.Value;
-    }
-    const float u = (t - k0.Time) / dt;
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float h00 = 2 * u3 - 3 * u2 + 1;
-    const float h10 = u3 - 2 * u2 + u;
-    const float h01 = -2 * u3 + 3 * u2;
-    const float h11 = u3 - u2;
-    return h00 * k0.Value + h10 * dt * k0.OutTangent + h01 * k1.Value + h11 * dt * k1.InTangent;
+    return Segment(*(next - 1), *next, t);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -31,7 +32,14 @@ public:
     static AnimationCurve Constant(float timeStart, float timeEnd, float value);
 
     // A non-finite time answers the value at the first key.
-    float Evaluate(float time) const;
+    float Evaluate(float time) const {
+        // Two keys and a time between them, the shape of nearly every animation: no search, and
+        // the very same segment arithmetic as the general path.
+        if (keys_.size() == 2 && std::isfinite(time) && time >= keys_[0].Time && time < keys_[1].Time) {
+            return Segment(keys_[0], keys_[1], time);
+        }
+        return EvaluateSearched(time);
+    }
 
     const std::vector<Keyframe>& Keys() const { return keys_; }
     // Keeps the keys sorted by time.
@@ -49,6 +57,25 @@ public:
 
 private:
     float Wrap(float time) const;
+    float EvaluateSearched(float time) const;
+    // The value between two neighbouring keys at `t`, which lies in their span.
+    static float Segment(const Keyframe& k0, const Keyframe& k1, float t) {
+        const float dt = k1.Time - k0.Time;
+        if (dt <= 0) {
+            return k1.Value;
+        }
+        if (!std::isfinite(k0.OutTangent) || !std::isfinite(k1.InTangent)) {
+            return k0.Value;
+        }
+        const float u = (t - k0.Time) / dt;
+        const float u2 = u * u;
+        const float u3 = u2 * u;
+        const float h00 = 2 * u3 - 3 * u2 + 1;
+        const float h10 = u3 - 2 * u2 + u;
+        const float h01 = -2 * u3 + 3 * u2;
+        const float h11 = u3 - u2;
+        return h00 * k0.Value + h10 * dt * k0.OutTangent + h01 * k1.Value + h11 * dt * k1.InTangent;
+    }
     std::vector<Keyframe> keys_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/runtime/exception.h"
@@ -71,6 +73,39 @@ TEST(AnimationCurve, ReadsBothKeyFormsAndWrapNames) {
         EXPECT_THROW(AnimationCurve::FromJson(nlohmann::ordered_json::parse(bad)), Platform::FormatException)
             << bad;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationCurve, ATwoKeyCurveAnswersBitForBitWhatTheSameSegmentAnswersInALongerCurve) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Keyframe shapes[][2] = {
+        {{0, 0, 0, 1}, {1, 1, 1, 0}},
+        {{0, 0, 0, 0}, {1, 1, 0, 0}},
+        {{-0.3F, 2.5F, 0, -7.25F}, {0.9F, -1.125F, 3.5F, 0}},
+        {{0, 1, 0, inf}, {1, 3, 0, 0}},
+        {{0.25F, 1, 0, 2}, {0.25F, 3, 0, 0}},
+    };
+    for (const auto& shape : shapes) {
+        const AnimationCurve pair({shape[0], shape[1]});
+        // A third key beyond the span leaves the segment between the first two as it is.
+        const AnimationCurve longer({shape[0], shape[1], Keyframe{shape[1].Time + 5, 9, 0, 0}});
+        for (int step = -20; step <= 220; ++step) {
+            const float time = shape[0].Time + (shape[1].Time - shape[0].Time) * static_cast<float>(step) / 200.0F;
+            if (time > shape[1].Time) {
+                continue;
+            }
+            const float expected = longer.Evaluate(time);
+            const float answered = pair.Evaluate(time);
+            EXPECT_EQ(std::bit_cast<uint32_t>(answered), std::bit_cast<uint32_t>(expected))
+                << "t=" << time << " " << answered << " vs " << expected;
+        }
+    }
+    const AnimationCurve pair({Keyframe{0, 0, 0, 1}, Keyframe{1, 1, 1, 0}});
+    EXPECT_EQ(pair.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0) << "non-finite: the first key";
+    EXPECT_EQ(pair.Evaluate(-inf), 0);
 }
 
 }  // namespace
