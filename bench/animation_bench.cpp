@@ -72,8 +72,10 @@ void BM_RunningAnimationsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunningAnimationsFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainLerpsFrame(benchmark::State& state) {
-    World world;
+// The baselines' frames: a frame callback writes each value at the shared elapsed time, as
+// `valueAt(index, t)` gives it.
+template <typename ValueAt>
+void RunLerpFrames(benchmark::State& state, World& world, ValueAt valueAt) {
     float elapsed = 0;
     const auto id = world.scheduler.AddFrameCallback([&] {
         elapsed += 0.016F;
@@ -81,8 +83,8 @@ void BM_PlainLerpsFrame(benchmark::State& state) {
             elapsed = 0;
         }
         const float t = elapsed / Duration;
-        for (const auto& group : world.groups) {
-            group->SetAlpha(0 + (1 - 0) * t);
+        for (std::size_t i = 0; i < world.groups.size(); ++i) {
+            world.groups[i]->SetAlpha(valueAt(i, t));
         }
     });
     for (auto _ : state) {
@@ -90,6 +92,11 @@ void BM_PlainLerpsFrame(benchmark::State& state) {
     }
     world.scheduler.RemoveFrameCallback(id);
     state.counters["lerps"] = Count;
+}
+
+void BM_PlainLerpsFrame(benchmark::State& state) {
+    World world;
+    RunLerpFrames(state, world, [](std::size_t, float t) { return 0 + (1 - 0) * t; });
 }
 BENCHMARK(BM_PlainLerpsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -101,22 +108,7 @@ void BM_CurveLerpsFrame(benchmark::State& state) {
     for (int i = 0; i < Count; ++i) {
         curves.push_back(std::make_shared<Platform::AnimationCurve>(Platform::AnimationCurve::Linear(0, 0, 1, 1)));
     }
-    float elapsed = 0;
-    const auto id = world.scheduler.AddFrameCallback([&] {
-        elapsed += 0.016F;
-        if (elapsed >= Duration) {
-            elapsed = 0;
-        }
-        const float t = elapsed / Duration;
-        for (size_t i = 0; i < world.groups.size(); ++i) {
-            world.groups[i]->SetAlpha((1 - 0) * curves[i]->Evaluate(t) + 0);
-        }
-    });
-    for (auto _ : state) {
-        world.Frame();
-    }
-    world.scheduler.RemoveFrameCallback(id);
-    state.counters["lerps"] = Count;
+    RunLerpFrames(state, world, [&curves](std::size_t i, float t) { return (1 - 0) * curves[i]->Evaluate(t) + 0; });
 }
 BENCHMARK(BM_CurveLerpsFrame)->Unit(benchmark::kMicrosecond);
 
