@@ -1,5 +1,7 @@
 #include "platform/engine/rect_transform.h"
 
+#include <algorithm>
+
 #include "platform/engine/scene_object.h"
 
 namespace Platform {
@@ -105,6 +107,18 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
     corners[1] = TransformPoint({rect.XMin(), rect.YMax(), 0});
     corners[2] = TransformPoint({rect.XMax(), rect.YMax(), 0});
     corners[3] = TransformPoint({rect.XMax(), rect.YMin(), 0});
+}
+
+Rect RectTransform::WorldBounds() const {
+    Vector3 corners[4];
+    GetWorldCorners(corners);
+    Vector2 min = corners[0].XY();
+    Vector2 max = min;
+    for (const Vector3& corner : corners) {
+        min = {std::min(min.x, corner.x), std::min(min.y, corner.y)};
+        max = {std::max(max.x, corner.x), std::max(max.y, corner.y)};
+    }
+    return Rect(min, max - min);
 }
 
 }  // namespace Platform

@@ -72,6 +72,8 @@ public:
     void SetLocalPosition(Vector3 position) override;
     // The four world corners: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vector3 corners[4]) const;
+    // The smallest x-y rectangle holding the four world corners: where the rect lands on screen.
+    Rect WorldBounds() const;
 
 private:
     // Sets a value that shapes the rectangle; when the size changes, this object's and its

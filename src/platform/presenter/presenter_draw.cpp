@@ -49,18 +49,6 @@ std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-Rect ScreenRectOf(const RectTransform& rect) {
-    Vector3 corners[4];
-    rect.GetWorldCorners(corners);
-    Vector2 min = corners[0].XY();
-    Vector2 max = min;
-    for (const Vector3& corner : corners) {
-        min = {std::min(min.x, corner.x), std::min(min.y, corner.y)};
-        max = {std::max(max.x, corner.x), std::max(max.y, corner.y)};
-    }
-    return Rect(min, max - min);
-}
-
 // What the drawing needs to know of a component's type, worked out once per type: casts cost more
 // than the rest of a frame's walk.
 struct DrawnTypeOfComponent {
@@ -176,7 +164,7 @@ bool Presenter::Draw(const Scene& scene) {
         inherited.groupAlpha = ignoresParentGroups ? groupsHere : inherited.groupAlpha * groupsHere;
         if (viewports.contains(&object)) {
             if (const auto* rect = object.GetTransform().AsRect()) {
-                const Rect view = ScreenRectOf(*rect);
+                const Rect view = rect->WorldBounds();
                 inherited.clip =
                     inherited.clip ? Intersect(*inherited.clip, view).value_or(Rect(0, 0, 0, 0)) : view;
             }

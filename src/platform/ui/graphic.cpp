@@ -27,17 +27,7 @@ Canvas* Graphic::GetCanvas() const {
     return Canvas::FindCanvas(GetSceneObject());
 }
 
-Rect Graphic::ScreenRect() const {
-    Vector3 corners[4];
-    GetRectTransform().GetWorldCorners(corners);
-    Vector2 min = corners[0].XY();
-    Vector2 max = min;
-    for (const Vector3& corner : corners) {
-        min = {std::min(min.x, corner.x), std::min(min.y, corner.y)};
-        max = {std::max(max.x, corner.x), std::max(max.y, corner.y)};
-    }
-    return Rect(min, max - min);
-}
+Rect Graphic::ScreenRect() const { return GetRectTransform().WorldBounds(); }
 
 float Graphic::EffectiveAlpha() const {
     return Color.a * CanvasGroup::EffectiveAlpha(GetSceneObject());
