@@ -34,7 +34,7 @@ private:
     const IModel& model_;
 };
 
-[[noreturn]] void RethrowWrapped(const char* operation, const Platform::String& caller) {
+[[noreturn]] void RethrowWrapped(const char* operation, Shared::CallerName caller) {
     ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
 }
 
@@ -61,10 +61,11 @@ void RequireDeletable(const DeletedModel& reference) {
 
 }  // namespace
 
-void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+void ThrowWrappedDatabaseError(const char* operation, Shared::CallerName caller,
                                const Platform::Exception& error) {
-    throw Platform::GeneralException(std::string(operation) + " called by " + caller.Value() +
-                                     " failed with an exception: " + error.ToString());
+    std::string message = std::string(operation) + " called by ";
+    message += caller.View();
+    throw Platform::GeneralException(message + " failed with an exception: " + error.ToString());
 }
 
 InMemoryDatabase::InMemoryDatabase(std::shared_ptr<Shared::IKorvelLogger> logger)
@@ -100,13 +101,13 @@ void InMemoryDatabase::Deliver(ModelType type, const Shared::IDatabaseAction<>& 
     wrapper->InvokeUnsafe(change);
 }
 
-Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* operation,
-                                               Platform::CancellationToken ct, const Platform::String& caller) {
+Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const Platform::String& id,
+                                               const char* operation, const Platform::CancellationToken& ct,
+                                               Shared::CallerName caller) {
     (void)ct;
     try {
-        // Type and id are asked once: both are virtual, and the id comes as a copy.
+        // The type is asked once: it is virtual.
         const ModelType type = model.GetModelType();
-        const Platform::String id = model.Id();
         RequireStorable(type, id);
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
@@ -129,12 +130,12 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
 }
 
 Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference, const IModel* payload,
-                                                   const char* operation, Platform::CancellationToken ct,
-                                                   const Platform::String& caller) {
+                                                   const char* operation, const Platform::CancellationToken& ct,
+                                                   Shared::CallerName caller) {
     (void)ct;
     try {
         Table& table = TableOf(reference.Type);
-        const Platform::String id = reference.Id();
+        const Platform::String& id = reference.IdValue();
         if (id.IsNull()) {
             throw Platform::ArgumentNullException("key");
         }

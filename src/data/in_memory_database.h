@@ -49,11 +49,12 @@ public:
 
     std::shared_ptr<Shared::ITransaction> BeginTransaction() override;
 
-    Platform::Task<> UpsertModel(const Shared::IModel& model, const char* operation, Platform::CancellationToken ct,
-                                 const Platform::String& caller) override;
+    using IAsynchronousDatabase::UpsertModel;
+    Platform::Task<> UpsertModel(const Shared::IModel& model, const Platform::String& id, const char* operation,
+                                 const Platform::CancellationToken& ct, Shared::CallerName caller) override;
     Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
-                                     const char* operation, Platform::CancellationToken ct,
-                                     const Platform::String& caller) override;
+                                     const char* operation, const Platform::CancellationToken& ct,
+                                     Shared::CallerName caller) override;
     void CheckUpsert(const Shared::IModel& model, const char* operation,
                      const Platform::String& caller) override;
     void CheckDelete(const Shared::DeletedModel& reference, const char* operation,
@@ -120,7 +121,7 @@ private:
 };
 
 // "{operation} called by {caller} failed with an exception: {full text of the error}".
-[[noreturn]] void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+[[noreturn]] void ThrowWrappedDatabaseError(const char* operation, Shared::CallerName caller,
                                             const Platform::Exception& error);
 
 }  // namespace Korvel::Services

@@ -71,7 +71,12 @@ void ResumeFrame(const std::vector<FrameWaiter>& waiters, std::vector<FrameWaite
     const std::size_t count = waiters.size();
     for (std::size_t i = 0; i < count; ++i) {
         const FrameWaiter& waiter = waiters[i];
-        if (waiter.ready != nullptr && !waiter.ready(waiter.context)) {
+        const bool waitsOn = waiter.ready != nullptr
+                                 ? !waiter.ready(waiter.context)
+                                 : waiter.context != nullptr &&
+                                       !static_cast<const TaskStateBase*>(waiter.context)->IsCompleted() &&
+                                       (waiter.cancelled == nullptr || !*waiter.cancelled);
+        if (waitsOn) {
             again.push_back(waiter);
             continue;
         }
