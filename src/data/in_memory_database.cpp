@@ -91,6 +91,37 @@ InMemoryDatabase::Table& InMemoryDatabase::FindTable(ModelType type) {
     return **slot;
 }
 
+class InMemoryDatabase::Delivery {
+public:
+    Delivery(InMemoryDatabase& database, const void* record) : database_(database) {
+        database_.delivering_.push_back(record);
+    }
+    ~Delivery() {
+        database_.delivering_.pop_back();
+        if (database_.delivering_.empty() && (!database_.keptRecords_.empty() || !database_.keptTables_.empty())) {
+            database_.FreeKept();
+        }
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+private:
+    InMemoryDatabase& database_;
+};
+
+void InMemoryDatabase::KeepWhileDelivering(ModelBox& record) {
+    if (IsDelivering(record.Data())) {
+        keptRecords_.push_back(std::move(record));
+    }
+}
+
+void InMemoryDatabase::FreeKept() {
+    std::vector<ModelBox> records = std::move(keptRecords_);
+    std::vector<std::shared_ptr<Table>> tables = std::move(keptTables_);
+    keptRecords_.clear();
+    keptTables_.clear();
+}
+
 void InMemoryDatabase::Deliver(ModelType type, const Shared::IDatabaseAction<>& change) {
     auto found = state_->EventDictionary.find(type);
     if (found == state_->EventDictionary.end()) {
@@ -113,15 +144,19 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const Platfo
         auto [slot, inserted] = table.Records.FindOrInsert(id);
         // The stored record is of the table's type whichever branch runs, and so is the table's
         // event wrapper: neither needs to ask the records for their types again.
-        if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {
+        if (!inserted && slot->Model != nullptr && slot->Box.Type() == type && !IsDelivering(slot->Box.Data())) {
             type->Assign(slot->Box.Data(), model.CompleteObject());
         } else {
-            slot->Box = ModelBox::CopyOf(model);
+            ModelBox fresh = ModelBox::CopyOf(model);
+            KeepWhileDelivering(slot->Box);
+            slot->Box = std::move(fresh);
             slot->Model = const_cast<IModel*>(&slot->Box.Model());
         }
         if (table.Events != nullptr) {
+            const void* record = slot->Box.Data();
+            const Delivery delivery(*this, record);
             table.Events->InvokeStored(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id,
-                                       slot->Box.Data());
+                                       record);
         }
     } catch (...) {
         RethrowWrapped(operation, caller);
@@ -143,11 +178,17 @@ Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference
         if (!removed) {
             return Answer(false);
         }
+        const ModelType removedType = removed->Box.Type();
+        const IModel* record = removed->Box.IsNull() ? nullptr : &removed->Box.Model();
+        // An outer delivery that handed the record out keeps it until it ends.
+        KeepWhileDelivering(removed->Box);
         if (payload != nullptr) {
             Deliver(reference.Type, ChangeView(DatabaseActionType::Delete, id, *payload));
         } else {
-            const IModel& record = removed->Box.Model();
-            Deliver(removed->Box.Type(), ChangeView(DatabaseActionType::Delete, record.Id(), record));
+            if (record == nullptr) {
+                throw Platform::NullReferenceException();
+            }
+            Deliver(removedType, ChangeView(DatabaseActionType::Delete, record->Id(), *record));
         }
     } catch (...) {
         RethrowWrapped(operation, caller);
@@ -209,6 +250,10 @@ Platform::Task<bool> InMemoryDatabase::DeleteUnsafe(Platform::Enumerable<Deleted
 Platform::Task<bool> InMemoryDatabase::DeleteAll(Platform::CancellationToken ct, Platform::String caller) {
     (void)ct;
     (void)caller;
+    if (!delivering_.empty()) {
+        state_->StateDictionary.ForEach(
+            [this](ModelType, const std::shared_ptr<Table>& table) { keptTables_.push_back(table); });
+    }
     state_->StateDictionary.Clear();
     lastType_ = nullptr;
     lastTable_ = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/i_database.h"
 #include "data/i_model_cache.h"
@@ -113,11 +115,24 @@ private:
     Table& FindTable(Shared::ModelType type);
     void Deliver(Shared::ModelType type, const Shared::IDatabaseAction<>& change);
 
+    // Listeners read a written record where it is stored, without a copy. While its change is being
+    // delivered, a write of the same record stores the new value as a new record, and a removal
+    // keeps the old one, until the outermost delivery ends: what a listener was handed never changes.
+    class Delivery;
+    bool IsDelivering(const void* record) const {
+        return !delivering_.empty() && std::find(delivering_.begin(), delivering_.end(), record) != delivering_.end();
+    }
+    void KeepWhileDelivering(Shared::ModelBox& record);
+    void FreeKept();
+
     std::shared_ptr<State> state_;
     // The table used last, as most writes in a row go to one type; reset by DeleteAll.
     Shared::ModelType lastType_ = nullptr;
     Table* lastTable_ = nullptr;
     std::shared_ptr<Shared::IKorvelLogger> logger_;
+    std::vector<const void*> delivering_;
+    std::vector<Shared::ModelBox> keptRecords_;
+    std::vector<std::shared_ptr<Table>> keptTables_;
 };
 
 // "{operation} called by {caller} failed with an exception: {full text of the error}".
