@@ -119,6 +119,7 @@ void RegisterGaragePrefabComponents() {
         Reference(f, "RewardsParentField", c.RewardsParentField, ctx);
         Reference(f, "QuestItemTemplateField", c.QuestItemTemplateField, ctx);
         Reference(f, "QuestRewardTemplateField", c.QuestRewardTemplateField, ctx);
+        Reference(f, "ReasonTextField", c.ReasonTextField, ctx);
     });
 }
 

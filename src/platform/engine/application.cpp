@@ -29,6 +29,7 @@ Application::Application(ApplicationSettings settings, PreferenceStore& preferen
             deltaTime_ = now - (firstFrame_ + frameTime_);
         }
         frameTime_ = now - firstFrame_;
+        desktopOpener_.Reap();
     });
 }
 
@@ -36,6 +37,15 @@ Application::~Application() {
     scheduler_.RemoveFrameCallback(callbackId_);
     if (InstalledApplication() == this) {
         InstalledApplication() = nullptr;
+    }
+}
+
+void Application::OpenURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (settings_.OpenUrl) {
+        settings_.OpenUrl(url);
+    } else {
+        desktopOpener_.Open(url);
     }
 }
 
