@@ -27,7 +27,8 @@ struct UiParticle {
 };
 
 // The UI particle-image effect: bursts and a steady emission from the effect's own position,
-// drawn as sprites on top of the canvases. With the attractor on, every particle ends its life on
+// drawn as sprites in the place of the effect's object among its canvas's graphics, with its own
+// sprite or else that of the image on its object (the picture, not drawn as a still). With the attractor on, every particle ends its life on
 // the attractor target. The particles are a function of the time since Play on the frame clock,
 // so nothing depends on Update having run.
 class UiParticleImage : public ComponentOf<UiParticleImage> {
