@@ -39,13 +39,15 @@ protected:
 
     std::filesystem::path Data() const { return folder.Path() / "data"; }
 
+    // Frames of 33 ms, as on a phone at 30 frames a second: the tutorial's animations take half
+    // the frames they take at 60.
     Run Play(const std::string& script, const std::string& arguments = "") {
         const std::filesystem::path scriptFile = folder.Path() / "script.txt";
         std::ofstream(scriptFile) << script;
         const std::filesystem::path output = folder.Path() / "output.txt";
         // The leak check of the program, less what system libraries keep (as the test preset has it).
         const std::string command = std::string("LSAN_OPTIONS=suppressions='") + KORVEL_LEAK_SUPPRESSIONS + "' '" +
-                                    QUELLMARK_DRIVER + "' '" + scriptFile.string() + "' --data '" + Data().string() +
+                                    QUELLMARK_DRIVER + "' --frame-ms 33 '" + scriptFile.string() + "' --data '" + Data().string() +
                                     "' " + arguments + " > '" + output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         Run run;

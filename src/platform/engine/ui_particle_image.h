@@ -64,7 +64,7 @@ public:
     // The particles alive now.
     std::vector<UiParticle> Particles() const;
 
-    // Every effect with live particles, in creation order (the presenter draws them).
+    // Every effect awake or played and not freed, in creation order (the presenter draws them).
     static void ForEachLive(const std::function<void(const UiParticleImage&)>& action);
 
     void VisitReferences(ReferenceVisitor& visitor) override {
@@ -76,6 +76,7 @@ protected:
     void Awake() override;
 
 private:
+    void Register();
     float Age() const;
     float EmissionEnd() const;
     std::vector<float> EmissionTimes() const;

@@ -586,13 +586,17 @@ void Presenter::Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FR
 std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
     return [](std::vector<SpriteQuad>& quads) {
         UiParticleImage::ForEachLive([&quads](const UiParticleImage& image) {
+            const std::vector<UiParticle> particles = image.Particles();
+            if (particles.empty()) {
+                return;
+            }
             // An effect under a canvas is drawn in the canvas's place by the walk.
             for (const SceneObject* at = &image.GetSceneObject(); at != nullptr; at = at->Parent()) {
                 if (const auto canvas = at->GetComponent<Ui::Canvas>(); canvas && canvas->Enabled()) {
                     return;
                 }
             }
-            for (const UiParticle& particle : image.Particles()) {
+            for (const UiParticle& particle : particles) {
                 quads.push_back({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0, particle.Tint,
                                  image.ParticleSprite});
             }

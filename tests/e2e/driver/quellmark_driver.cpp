@@ -1,11 +1,11 @@
 // quellmark-driver: the game program played from a script, as a player plays it.
 //
-//     quellmark-driver SCRIPT [quellmark options...]        (SCRIPT "-" reads the standard input)
+//     quellmark-driver [--frame-ms N] SCRIPT [quellmark options...]   (SCRIPT "-": the standard input)
 //
 // It runs the program's own wiring and frame loop (every frame drawn, as `quellmark` draws it) in
 // a window on SDL's offscreen video driver with the dummy audio driver (unless SDL_VIDEODRIVER /
-// SDL_AUDIODRIVER say otherwise), on a clock that steps 16 ms a frame from the system's now, frames
-// back to back. It plays through SDL's own event queue: mouse presses, moves and releases at window
+// SDL_AUDIODRIVER say otherwise), on a clock that steps N ms a frame (16 by default) from the
+// system's now, frames back to back. It plays through SDL's own event queue: mouse presses, moves and releases at window
 // pixels, window resizes, and the quit of closing the window. The options after SCRIPT are the
 // program's (`--data DIR`, `--size WxH`, `-GameViewFactoryName NAME`, ...).
 //
@@ -495,17 +495,28 @@ bool RunStep(Driver& driver, Quellmark::Program& program, const Step& step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: quellmark-driver SCRIPT [quellmark options...]\n";
+    int first = 1;
+    int frameMs = 16;
+    if (argc > 2 && std::string(argv[1]) == "--frame-ms") {
+        try {
+            frameMs = Number(argv[2]);
+        } catch (const std::exception&) {
+            frameMs = 0;
+        }
+        first = 3;
+    }
+    if (argc <= first || frameMs <= 0) {
+        std::cerr << "usage: quellmark-driver [--frame-ms N] SCRIPT [quellmark options...]\n";
         return 2;
     }
+    const std::string script = argv[first];
     std::vector<Step> steps;
-    if (std::string(argv[1]) == "-") {
+    if (script == "-") {
         steps = ReadScript(std::cin);
     } else {
-        std::ifstream in(argv[1]);
+        std::ifstream in(script);
         if (!in) {
-            std::cerr << "quellmark-driver: cannot read " << argv[1] << "\n";
+            std::cerr << "quellmark-driver: cannot read " << script << "\n";
             return 2;
         }
         steps = ReadScript(in);
@@ -515,9 +526,9 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     std::vector<std::string> args{"quellmark"};
-    args.insert(args.end(), argv + 2, argv + argc);
+    args.insert(args.end(), argv + first + 1, argv + argc);
     Quellmark::Program program(
-        args, {.AlwaysWindow = true, .SteppedFrame = Platform::TimeSpan(Platform::TimeSpan::TicksPerMillisecond * 16)});
+        args, {.AlwaysWindow = true, .SteppedFrame = Platform::TimeSpan(Platform::TimeSpan::TicksPerMillisecond * frameMs)});
     if (program.GetPresenter() == nullptr) {
         std::cerr << "quellmark-driver: the program opened no window\n";
         program.Run();
