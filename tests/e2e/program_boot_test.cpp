@@ -137,6 +137,19 @@ TEST_F(ProgramBoot, WithAViewALaterStartReachesTheInitialMenu) {
     EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+// A screenshot that was asked for and could not be written is a failed run, headless or drawn.
+TEST_F(ProgramBoot, AScreenshotThatCannotBeWrittenEndsWithAFailingStatus) {
+    for (const char* mode : {"--headless --frames 60", "--frames 60"}) {
+        const Run run = Start(std::string(mode) + " --size 270x480 --screenshot '" +
+                              (folder.Path() / "no-such-folder" / "shot.png").string() + "'");
+        EXPECT_EQ(run.exitCode, 1) << mode << "\n" << run.output;
+        EXPECT_TRUE(run.Has("The screenshot could not be written to")) << mode << "\n" << run.output;
+    }
+    const Run written =
+        Start("--frames 60 --size 270x480 --screenshot '" + (folder.Path() / "shot.png").string() + "'");
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+}
+
 TEST_F(ProgramBoot, CommandLineChoosesTheFactories) {
     const Run production = Start("--headless --frames 600 -GameEnvironmentFactoryName ProductionGameEnvironmentFactory");
     EXPECT_TRUE(production.Has("Current game environment factory: ProductionGameEnvironmentFactory"))

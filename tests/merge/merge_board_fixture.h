@@ -230,7 +230,7 @@ protected:
     void Shoot(const std::string& name) {
         RunFrames(30);
         // Prices show their resource's icon, as the game's presenter draws them.
-        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 40, {InlineAtlas("ResourceSpriteAtlas")});
+        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 40);
     }
 
     std::shared_ptr<Korvel::Services::PlayerService> player;

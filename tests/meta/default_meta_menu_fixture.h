@@ -115,8 +115,7 @@ protected:
     // Draws the screen offscreen, writes it under `name` and checks it is more than a backdrop.
     void Shoot(const std::string& name, size_t minColours = 30) {
         RunFrames(30);
-        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, minColours,
-                                {InlineAtlas("ResourceSpriteAtlas"), InlineAtlas("StoreSpriteAtlas")});
+        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, minColours);
     }
 
     std::shared_ptr<FakeAdService> adverts = std::make_shared<FakeAdService>();

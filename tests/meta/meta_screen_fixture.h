@@ -191,8 +191,7 @@ protected:
     void Shoot(const std::string& name) {
         RunFrames(30);
         // Texts with a price or a reward show their resource's picture, as the program draws them.
-        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 40,
-                                {InlineAtlas("ResourceSpriteAtlas"), InlineAtlas("StoreSpriteAtlas")});
+        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 40);
     }
 
     int Width = 1080;

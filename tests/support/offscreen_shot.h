@@ -10,21 +10,39 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/engine/scene.h"
+#include "app/inline_sprite_atlases.h"
+#include "platform/engine/addressables.h"
 #include "platform/engine/assets.h"
+#include "platform/engine/scene.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/frame_scheduler.h"
 #include "platform/presenter/presenter.h"
 
 namespace Testing {
 
 // Draws the scene offscreen, writes it as `name`.png into `folder` and checks that the file reads back
 // at the screen's size with more than `minColours` colours, so a blank backdrop fails. Texts with an
-// inline sprite (a price, a reward) use `inlineAtlases`, as the program's presenter does.
+// inline sprite (a price, a reward) draw it from the atlases the program hands its presenter, and
+// from no others: a picture here is one the program draws.
 inline void ShootOffscreen(Platform::Scene& scene, int width, int height, const std::filesystem::path& folder,
-                           const std::string& name, size_t minColours,
-                           const std::vector<Platform::Ref<Platform::SpriteAtlas>>& inlineAtlases = {}) {
+                           const std::string& name, size_t minColours) {
     Platform::Presentation::Presenter presenter{{Platform::Presentation::PresenterMode::Offscreen, width, height}};
-    for (const auto& atlas : inlineAtlases) {
-        presenter.AddInlineSpriteAtlas(atlas);
+    // Loaded apart from the scene's content and frames, so that a shot changes nothing of the game.
+    Platform::ManualClock clock;
+    Platform::FrameScheduler scheduler(clock);
+    Platform::Addressables content(scheduler);
+    std::vector<Platform::AsyncOperationHandle> atlases;
+    for (const std::string& id : Korvel::Services::InlineSpriteAtlases()) {
+        atlases.push_back(content.LoadAssetAsync<Platform::SpriteAtlas>(id));
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        scheduler.RunFrame();
+    }
+    for (auto& handle : atlases) {
+        ASSERT_TRUE(handle.IsDone() && handle.Status() == Platform::AsyncOperationStatus::Succeeded)
+            << "an inline sprite atlas did not load: " << handle.Error();
+        presenter.AddInlineSpriteAtlas(
+            Platform::RefCast<Platform::SpriteAtlas>(Platform::Ref<Platform::Object>(handle.Result())));
     }
     // The UI particles on top, as the program draws them.
     presenter.SetParticleSource(Platform::Presentation::Presenter::UiParticleSource());

@@ -135,8 +135,7 @@ protected:
     // Draws the screen offscreen, writes it under `name` and checks it is more than a backdrop.
     void Shoot(const std::string& name) {
         RunFrames(30);
-        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 30,
-                                {InlineAtlas("ResourceSpriteAtlas"), InlineAtlas("StoreSpriteAtlas")});
+        Testing::ShootOffscreen(scene, Width, Height, KORVEL_TEST_OUTPUT_DIR, name, 30);
     }
 
     std::shared_ptr<FakeAdService> adverts = std::make_shared<FakeAdService>();

@@ -40,6 +40,8 @@ UiParticleImage::UiParticleImage(const UiParticleImage& other)
 UiParticleImage::~UiParticleImage() = default;
 
 void UiParticleImage::Awake() {
+    // Known from the start, not only once played: the presenter draws no still of the effect's picture.
+    Register();
     if (PlayOnAwake) {
         Play();
     }
@@ -51,6 +53,10 @@ void UiParticleImage::Play() {
     stoppedAfter_ = -1;
     startedAt_ = Clock::Current().Monotonic();
     ++playCount_;
+    Register();
+}
+
+void UiParticleImage::Register() {
     auto& registry = Registry();
     std::erase_if(registry, [](const std::weak_ptr<Object>& entry) { return entry.expired(); });
     const std::shared_ptr<Object> self = shared_from_this();

@@ -27,7 +27,8 @@ struct UiParticle {
 };
 
 // The UI particle-image effect: bursts and a steady emission from the effect's own position,
-// drawn as sprites on top of the canvases. With the attractor on, every particle ends its life on
+// drawn as sprites in the place of the effect's object among its canvas's graphics, with its own
+// sprite or else that of the image on its object (the picture, not drawn as a still). With the attractor on, every particle ends its life on
 // the attractor target. The particles are a function of the time since Play on the frame clock,
 // so nothing depends on Update having run.
 class UiParticleImage : public ComponentOf<UiParticleImage> {
@@ -63,7 +64,7 @@ public:
     // The particles alive now.
     std::vector<UiParticle> Particles() const;
 
-    // Every effect with live particles, in creation order (the presenter draws them).
+    // Every effect awake or played and not freed, in creation order (the presenter draws them).
     static void ForEachLive(const std::function<void(const UiParticleImage&)>& action);
 
     void VisitReferences(ReferenceVisitor& visitor) override {
@@ -75,6 +76,7 @@ protected:
     void Awake() override;
 
 private:
+    void Register();
     float Age() const;
     float EmissionEnd() const;
     std::vector<float> EmissionTimes() const;

@@ -111,11 +111,12 @@ public:
     // Sprites that <sprite name=...> tags in texts draw, looked up in these atlases by the whole
     // sprite id or by the name after the atlas id ("QmGems" in "ResourceSpriteAtlas").
     void AddInlineSpriteAtlas(Ref<SpriteAtlas> atlas) { inlineAtlases_.push_back(std::move(atlas)); }
-    // Called each frame after the canvases: the quads it appends are drawn on top (UI particles).
+    // Called each frame after the canvases: the quads it appends are drawn on top of them.
     void SetParticleSource(std::function<void(std::vector<SpriteQuad>&)> source) {
         particleSource_ = std::move(source);
     }
-    // The source of the live UI particle-image effects' particles, each a quad of its sprite.
+    // The particles of the live UI particle-image effects that no canvas draws in its place (those
+    // outside every canvas), each a quad of its sprite.
     static std::function<void(std::vector<SpriteQuad>&)> UiParticleSource();
 
     // What the caches hold: atlas textures (freed once their sprites are freed) and text textures.
@@ -199,6 +200,7 @@ private:
     // Draws the view of the camera rendering into the raw image's texture over it, inside it.
     void DrawCameraView(const Ui::RawImage& image, const DrawItem& item);
     void DrawQuad(const SpriteQuad& quad);
+    void DrawParticles(const DrawItem& item);
     void SetClip(const Rect* clip);
     void Fill(const SDL_FRect& target, Platform::Color color);
     void Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FRect& target, Platform::Color color,

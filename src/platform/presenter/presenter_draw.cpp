@@ -108,6 +108,11 @@ bool Presenter::Draw(const Scene& scene) {
     std::vector<DrawItem> items;
     items.reserve(screenRects_.size());
     std::set<const SceneObject*> viewports;
+    // The particle effects, drawn in their canvas's place among its graphics: an effect lies under
+    // an overlay above its canvas (the tutorial's dimming) as any graphic there does.
+    std::unordered_map<const SceneObject*, const UiParticleImage*> effects;
+    UiParticleImage::ForEachLive(
+        [&effects](const UiParticleImage& effect) { effects.emplace(&effect.GetSceneObject(), &effect); });
     // What the walk carries down from an object's ancestors, so that no graphic looks up its
     // canvas or its groups' alpha again: the nearest enabled canvas and the groups' alpha.
     struct Inherited {
@@ -127,6 +132,12 @@ bool Presenter::Draw(const Scene& scene) {
         // The object's graphics join the items as they are met, completed once the object's canvas
         // and groups are known: each component's role is looked up once.
         const std::size_t firstItem = items.size();
+        const UiParticleImage* effect = nullptr;
+        if (!effects.empty()) {
+            if (const auto found = effects.find(&object); found != effects.end()) {
+                effect = found->second;
+            }
+        }
         // The first component is the object's transform, which has none of the roles.
         const auto& components = object.Components();
         for (auto it = components.begin() + (components.empty() ? 0 : 1); it != components.end(); ++it) {
@@ -134,9 +145,11 @@ bool Presenter::Draw(const Scene& scene) {
             const std::uint8_t role = Ui::RoleOf(*component);
             if ((role & Ui::GraphicRole) != 0) {
                 const auto* graphic = static_cast<const Ui::Graphic*>(component.get());
-                if (graphic->Enabled()) {
+                // An effect's image is the picture of its particles, never drawn as a still.
+                if (graphic->Enabled() && (effect == nullptr || items.size() == firstItem)) {
                     DrawItem item;
                     item.graphic = graphic;
+                    item.effect = effect;
                     items.push_back(item);
                 }
             }
@@ -169,6 +182,11 @@ bool Presenter::Draw(const Scene& scene) {
                     inherited.clip ? Intersect(*inherited.clip, view).value_or(Rect(0, 0, 0, 0)) : view;
             }
         }
+        if (effect != nullptr && items.size() == firstItem) {
+            DrawItem item;
+            item.effect = effect;
+            items.push_back(item);
+        }
         if (items.size() > firstItem) {
             const Ui::Canvas* canvas = inherited.canvas;
             if (canvas == nullptr || !canvas->Enabled()) {
@@ -195,6 +213,21 @@ bool Presenter::Draw(const Scene& scene) {
                     item.layer = layer;
                     item.order = order;
                     item.clip = inherited.clip;
+                    if (const UiParticleImage* particles = items[i].effect) {
+                        // Particles fly anywhere on the screen, whatever the picture's rect.
+                        item.effect = particles;
+                        item.screen = Rect(0, 0, static_cast<float>(settings_.Width),
+                                           static_cast<float>(settings_.Height));
+                        item.gradient = nullptr;
+                        item.text = false;
+                        item.image = item.graphic != nullptr && DrawnTypeOf(*item.graphic).image
+                                         ? static_cast<const Ui::Image*>(item.graphic)
+                                         : nullptr;
+                        item.raw = nullptr;
+                        ++kept;
+                        continue;
+                    }
+                    item.effect = nullptr;
                     if (const auto cached = inherited.rectsKept ? screenRects_.find(item.graphic)
                                                                 : screenRects_.end();
                         cached != screenRects_.end()) {
@@ -571,18 +604,19 @@ void Presenter::Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FR
 std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
     return [](std::vector<SpriteQuad>& quads) {
         UiParticleImage::ForEachLive([&quads](const UiParticleImage& image) {
-            SpriteQuad sorted;
-            if (const Ui::Canvas* canvas = Ui::Canvas::FindCanvas(image.GetSceneObject())) {
-                sorted.Layer = canvas->EffectiveSortingLayerValue();
-                sorted.Order = canvas->EffectiveSortingOrder();
+            const std::vector<UiParticle> particles = image.Particles();
+            if (particles.empty()) {
+                return;
             }
-            for (const UiParticle& particle : image.Particles()) {
-                SpriteQuad quad = sorted;
-                quad.Center = particle.Position.XY();
-                quad.Size = Vector2(particle.Size, particle.Size);
-                quad.Color = particle.Tint;
-                quad.SpriteRef = image.ParticleSprite;
-                quads.push_back(std::move(quad));
+            // An effect under a canvas is drawn in the canvas's place by the walk.
+            for (const SceneObject* at = &image.GetSceneObject(); at != nullptr; at = at->Parent()) {
+                if (const auto canvas = at->GetComponent<Ui::Canvas>(); canvas && canvas->Enabled()) {
+                    return;
+                }
+            }
+            for (const UiParticle& particle : particles) {
+                quads.push_back({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0, particle.Tint,
+                                 image.ParticleSprite});
             }
         });
     };
@@ -668,7 +702,9 @@ void Presenter::DrawItemAt(const DrawItem& item) {
         screen.y + screen.height + marginY <= 0) {
         return;
     }
-    if (text) {
+    if (item.effect != nullptr) {
+        DrawParticles(item);
+    } else if (text) {
         DrawText(item);
     } else if (item.gradient != nullptr) {
         DrawImageInBands(item);
@@ -677,6 +713,28 @@ void Presenter::DrawItemAt(const DrawItem& item) {
         if (const Ui::RawImage* raw = item.raw) {
             DrawCameraView(*raw, item);
         }
+    }
+}
+
+void Presenter::DrawParticles(const DrawItem& item) {
+    const UiParticleImage& effect = *item.effect;
+    const float alpha = item.Alpha();
+    if (alpha <= 0) {
+        return;
+    }
+    // The effect's own sprite (one a request handed it), else its picture's.
+    Ref<Sprite> sprite = effect.ParticleSprite;
+    Platform::Color tint = Platform::Color::White();
+    if (item.graphic != nullptr) {
+        tint = item.graphic->Color;
+        if (!sprite && item.image != nullptr) {
+            sprite = item.image->SpriteRef;
+        }
+    }
+    for (const UiParticle& particle : effect.Particles()) {
+        const Platform::Color& c = particle.Tint;
+        DrawQuad({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0,
+                  Platform::Color(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * alpha), sprite});
     }
 }
 

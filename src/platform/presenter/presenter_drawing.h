@@ -12,6 +12,10 @@
 #include "platform/runtime/rect.h"
 #include "platform/ui/graphic.h"
 
+namespace Platform {
+class UiParticleImage;
+}  // namespace Platform
+
 namespace Platform::Ui {
 class UiGradient;
 }  // namespace Platform::Ui
@@ -33,8 +37,11 @@ struct Presenter::DrawItem {
     bool text = false;
     const Ui::Image* image = nullptr;
     const Ui::RawImage* raw = nullptr;
+    // A particle effect drawn in its canvas's place; `graphic` is then its picture (the image on
+    // its object, whose sprite and colour the particles take) or null.
+    const UiParticleImage* effect = nullptr;
 
-    float Alpha() const { return graphic->Color.a * groupAlpha; }
+    float Alpha() const { return graphic != nullptr ? graphic->Color.a * groupAlpha : groupAlpha; }
 };
 
 struct Presenter::CommandList {

@@ -66,10 +66,12 @@ struct SceneTriangles {
     bool operator==(const SceneTriangles& other) const {
         static_assert(sizeof(SceneTriangle) == 10 * sizeof(float));
         static_assert(sizeof(TranslucentTriangle) == 11 * sizeof(float));
-        return opaque.size() == other.opaque.size() && translucent.size() == other.translucent.size() &&
-               std::memcmp(opaque.data(), other.opaque.data(), opaque.size() * sizeof(SceneTriangle)) == 0 &&
-               std::memcmp(translucent.data(), other.translucent.data(),
-                           translucent.size() * sizeof(TranslucentTriangle)) == 0;
+        // An empty vector's data() may be null, which memcmp must never be handed.
+        auto same = [](const auto& a, const auto& b) {
+            return a.size() == b.size() &&
+                   (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+        };
+        return same(opaque, other.opaque) && same(translucent, other.translucent);
     }
 };
 

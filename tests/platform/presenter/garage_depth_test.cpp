@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -400,6 +401,19 @@ TEST_F(GarageScene, WindowShowsWhatOffscreenShowsAsTheCameraTurns) {
         world->SetDragInput({{200, 300}, {160, 300}, 0, 40});
         RunFrames(2);
     }
+}
+
+// A frame like the last one reuses the camera view drawn then; the garage has no translucent
+// triangles, so the comparison meets an empty list on both sides.
+TEST_F(GarageScene, AnUnchangedGarageDrawsTheSameSecondFrame) {
+    world->ActivateRightCarModelFrame("TutorialMergeQuest6");
+    RunFrames(2);
+    const std::vector<int> first = Drawn();
+    RunFrames(1);
+    const std::vector<int> second = Drawn();
+    EXPECT_EQ(first, second);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](int piece) { return piece >= 4; }), 1000)
+        << "the car is in view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, GarageDepthTest,
