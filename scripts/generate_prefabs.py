@@ -20,7 +20,7 @@ import ftue_prefabs
 import merge_board_prefabs
 import meta_prefabs
 import store_window_prefabs
-from prefab_kit import (INK, NIGHT, OUT, ROOT, SOFT_INK, WHITE, button, comp, fade, image,
+from prefab_kit import (INK, best_fit, NIGHT, OUT, ROOT, SOFT_INK, WHITE, button, comp, fade, image,
                         node, pop, popup_shell, ref, sequence, spin, step, stretch, text_node)
 
 
@@ -287,7 +287,7 @@ def main():
     stale = []
     OUT.mkdir(parents=True, exist_ok=True)
     for path, tree in [(OUT / f"{key}.json", tree) for key, tree in {**templates(), **store_window_prefabs.templates()}.items()] + devtools_prefabs.outputs(ROOT):
-        text = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
+        text = json.dumps(best_fit(tree), indent=1, ensure_ascii=False) + "\n"
         if args.check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:
                 stale.append(path)

@@ -235,7 +235,7 @@ def type_ids():
 
 def files():
     """{path under assets: text} of every board template and factory."""
-    dump = lambda tree: json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
+    dump = lambda tree: json.dumps(gp.best_fit(tree), indent=1, ensure_ascii=False) + "\n"
     out = {
         "Prefabs/IMetaMergeWindow.json": dump(merge_window()),
         "Prefabs/IRefillEnergyPopup.json": dump(refill_popup()),

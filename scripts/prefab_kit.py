@@ -93,6 +93,25 @@ def button(name, path, key, pos, size, sprite="ButtonGreen", font=52):
     ])
 
 
+# A text may shrink to this share of its size to fit its box, as the engine's best fit does; a text
+# that names its own bounds ("FontSizeMin") keeps them.
+FIT_SHARE = 0.6
+
+
+def best_fit(tree):
+    """Gives every text of the template best fit between its size and FIT_SHARE of it."""
+    for component in tree.get("Components", []):
+        fields = component.get("Fields", {})
+        if component.get("Type") == "RichText" and "AutoSize" not in fields:
+            size = fields.get("FontSize", 36)
+            fields["AutoSize"] = True
+            fields.setdefault("FontSizeMin", max(16, round(size * FIT_SHARE)))
+            fields.setdefault("FontSizeMax", size)
+    for child in tree.get("Children", []):
+        best_fit(child)
+    return tree
+
+
 def fade(path, duration, start=0.0, target=1.0):
     return comp("CanvasGroupAnimator", Component=ref(path, "CanvasGroup"), AnimationData={
         "Duration": duration, "StartValue": start, "TargetValue": target, "AnimationCurve": LINEAR})

@@ -19,29 +19,9 @@ namespace {
 
 constexpr const char* DefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct Style {
-    SDL_Color color{255, 255, 255, 255};
-    bool bold = false;
-    bool italic = false;
-    int size = 36;
-};
-
-// A word, a run of spaces, a line break or an inline sprite, in one style.
-struct Atom {
-    enum class Kind { Word, Space, Break, Sprite } kind = Kind::Word;
-    std::string text;
-    Style style;
-    TTF_Font* font = nullptr;
-    int width = 0;
-    int level = 0;
-};
-
-struct Line {
-    std::vector<Atom> atoms;
-    int width = 0;
-    int height = 0;
-    int ascent = 0;
-};
+using Style = TextLayout::Style;
+using Atom = TextLayout::Atom;
+using Line = TextLayout::Line;
 
 std::optional<SDL_Color> ParseColor(std::string value) {
     std::transform(value.begin(), value.end(), value.begin(),
@@ -163,14 +143,25 @@ void SetDirection(TTF_Font* font, const std::string& text) {
 
 }  // namespace
 
+TextLayouter::TextLayouter() {
+    // Counted: the layouter's fonts stay usable while it lives, whoever else quits.
+    TTF_Init();
+}
+
+TextLayouter::~TextLayouter() {
+    for (auto& [key, font] : fonts_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+    TTF_Quit();
+}
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextRenderer::~TextRenderer() {
     for (auto& [id, entry] : cache_) {
         SDL_DestroyTexture(entry.block.Texture);
-    }
-    for (auto& [key, font] : fonts_) {
-        TTF_CloseFont(font);
     }
 }
 
@@ -185,11 +176,11 @@ std::string TextRenderer::BoldVariant(const std::string& fontFile) {
     return std::filesystem::exists(bold, error) ? bold.string() : std::string();
 }
 
-TTF_Font* TextRenderer::FontFor(const std::string& file, int size, bool bold, bool italic) {
+TTF_Font* TextLayouter::FontFor(const std::string& file, int size, bool bold, bool italic) {
     std::string path = file;
     int style = italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
     if (bold) {
-        if (std::string variant = BoldVariant(file); !variant.empty()) {
+        if (std::string variant = TextRenderer::BoldVariant(file); !variant.empty()) {
             path = variant;
         } else {
             style |= TTF_STYLE_BOLD;
@@ -210,6 +201,39 @@ TTF_Font* TextRenderer::FontFor(const std::string& file, int size, bool bold, bo
     return font;
 }
 
+TextLayout TextLayouter::Lay(const Ui::RichText& text, int width, int height) {
+    const std::string fontFile =
+        text.Font && text.Font->IsFontFileReadable() ? text.Font->FontFilePath() : DefaultFontFile;
+    // A scaled canvas scales its texts with their boxes.
+    const float localWidth = text.GetRectTransform().GetRect().width;
+    const float scale = localWidth > 0 && width > 0 ? static_cast<float>(width) / localWidth : 1.0f;
+    const auto pixels = [scale](float size) { return std::max(1, static_cast<int>(std::lround(size * scale))); };
+    if (!text.AutoSize) {
+        return LayAt(text, fontFile, pixels(text.FontSize), width, height);
+    }
+    const int largest = pixels(text.FontSizeMax > 0 ? text.FontSizeMax : text.FontSize);
+    const int smallest = std::min(largest, pixels(text.FontSizeMin));
+    TextLayout layout = LayAt(text, fontFile, largest, width, height);
+    if (layout.Fits || layout.Empty) {
+        return layout;
+    }
+    // The largest size that fits: a smaller size never needs more room.
+    int low = smallest;
+    int high = largest - 1;
+    std::optional<TextLayout> best;
+    while (low <= high) {
+        const int middle = low + (high - low) / 2;
+        TextLayout tried = LayAt(text, fontFile, middle, width, height);
+        if (tried.Fits) {
+            best = std::move(tried);
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return best ? std::move(*best) : LayAt(text, fontFile, smallest, width, height);
+}
+
 const TextRenderer::Block* TextRenderer::Layout(const Ui::RichText& text, int width, int height) {
     if (width <= 0 || height <= 0 || text.Text().empty()) {
         return nullptr;
@@ -217,7 +241,9 @@ const TextRenderer::Block* TextRenderer::Layout(const Ui::RichText& text, int wi
     const Platform::Color c = text.Color;
     std::string key = text.Text();
     key += '\x1f' + (text.Font ? text.Font->FontFilePath() : std::string()) + '\x1f' +
-           std::to_string(text.FontSize) + ',' + std::to_string(static_cast<int>(text.Alignment)) + ',' +
+           std::to_string(text.FontSize) + ',' + std::to_string(text.AutoSize) + ',' +
+           std::to_string(text.FontSizeMin) + ',' + std::to_string(text.FontSizeMax) + ',' +
+           std::to_string(static_cast<int>(text.Alignment)) + ',' +
            std::to_string(text.RichTextEnabled) + std::to_string(text.IsRightToLeftText) + ',' +
            std::to_string(ToByte(c.r)) + ',' + std::to_string(ToByte(c.g)) + ',' +
            std::to_string(ToByte(c.b)) + ',' + std::to_string(width) + 'x' + std::to_string(height);
@@ -244,28 +270,27 @@ void TextRenderer::EndFrame() {
     }
 }
 
-TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int height) {
-    const std::string fontFile =
-        text.Font && text.Font->IsFontFileReadable() ? text.Font->FontFilePath() : DefaultFontFile;
+TextLayout TextLayouter::LayAt(const Ui::RichText& text, const std::string& fontFile, int size, int width,
+                               int height) {
     Style base;
-    base.color = {ToByte(text.Color.r), ToByte(text.Color.g), ToByte(text.Color.b), 255};
-    // A scaled canvas scales its texts with their boxes.
-    const float localWidth = text.GetRectTransform().GetRect().width;
-    const float scale = localWidth > 0 && width > 0 ? static_cast<float>(width) / localWidth : 1.0f;
-    base.size = std::max(1, static_cast<int>(std::lround(text.FontSize * scale)));
-
+    base.R = ToByte(text.Color.r);
+    base.G = ToByte(text.Color.g);
+    base.B = ToByte(text.Color.b);
+    base.Size = size;
     // Rich text into atoms, the tags' styles on a stack each.
     std::vector<Atom> atoms;
-    std::vector<SDL_Color> colors{base.color};
-    std::vector<int> sizes{base.size};
+    std::vector<SDL_Color> colors{{base.R, base.G, base.B, 255}};
+    std::vector<int> sizes{base.Size};
     int bold = 0;
     int italic = 0;
     auto current = [&] {
         Style style;
-        style.color = colors.back();
-        style.size = sizes.back();
-        style.bold = bold > 0;
-        style.italic = italic > 0;
+        style.R = colors.back().r;
+        style.G = colors.back().g;
+        style.B = colors.back().b;
+        style.Size = sizes.back();
+        style.Bold = bold > 0;
+        style.Italic = italic > 0;
         return style;
     };
     auto addText = [&](const std::string& piece) {
@@ -308,7 +333,7 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
                         sizes.pop_back();
                     }
                 } else {
-                    sizes.push_back(ParseSize(run.Value, sizes.back(), base.size));
+                    sizes.push_back(ParseSize(run.Value, sizes.back(), base.Size));
                 }
             } else if (run.TagName == "b") {
                 bold = std::max(0, bold + (run.Closing ? -1 : 1));
@@ -326,9 +351,9 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
     }
 
     for (Atom& atom : atoms) {
-        atom.font = FontFor(fontFile, atom.style.size, atom.style.bold, atom.style.italic);
+        atom.font = FontFor(fontFile, atom.style.Size, atom.style.Bold, atom.style.Italic);
         if (atom.kind == Atom::Kind::Sprite) {
-            atom.width = atom.style.size;
+            atom.width = atom.style.Size;
         } else if (atom.font != nullptr && !atom.text.empty()) {
             int h = 0;
             SetDirection(atom.font, atom.text);
@@ -358,10 +383,13 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
         line->width += atom.width;
         line->atoms.push_back(std::move(atom));
     }
-    TTF_Font* baseFont = FontFor(fontFile, base.size, false, false);
+    TextLayout layout;
+    layout.FontSize = size;
+    TTF_Font* baseFont = FontFor(fontFile, size, false, false);
     if (baseFont == nullptr) {
-        return {};
+        return layout;
     }
+    layout.Empty = false;
     int totalHeight = 0;
     for (Line& line : lines) {
         line.height = TTF_FontLineSkip(baseFont);
@@ -373,8 +401,22 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
             }
         }
         totalHeight += line.height;
+        layout.Width = std::max(layout.Width, line.width);
         ReorderLine(line.atoms, text.IsRightToLeftText);
     }
+    layout.Height = totalHeight;
+    layout.Fits = layout.Width <= width && layout.Height <= height;
+    layout.Lines = std::move(lines);
+    return layout;
+}
+
+TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int height) {
+    TextLayout layout = layouter_.Lay(text, width, height);
+    if (layout.Empty) {
+        return {};
+    }
+    const std::vector<Line>& lines = layout.Lines;
+    const int totalHeight = layout.Height;
 
     using A = Ui::TextAlignment;
     const A alignment = text.Alignment;
@@ -405,7 +447,8 @@ TextRenderer::Block TextRenderer::Build(const Ui::RichText& text, int width, int
             } else if (atom.kind == Atom::Kind::Word && atom.font != nullptr) {
                 SetDirection(atom.font, atom.text);
                 if (SDL_Surface* glyphs =
-                        TTF_RenderUTF8_Blended(atom.font, atom.text.c_str(), atom.style.color)) {
+                        TTF_RenderUTF8_Blended(atom.font, atom.text.c_str(),
+                                               SDL_Color{atom.style.R, atom.style.G, atom.style.B, 255})) {
                     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
                     SDL_Rect target{x, y + line.ascent - TTF_FontAscent(atom.font), glyphs->w, glyphs->h};
                     SDL_BlitSurface(glyphs, nullptr, surface, &target);

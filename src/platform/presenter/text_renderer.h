@@ -26,6 +26,65 @@ inline std::uint8_t ToByte(float value) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+// Where a rich text's glyphs go in its box: its words in lines, in visual order, at the size the
+// text is drawn in. The drawing and every check of whether a text fits use this one layout.
+struct TextLayout {
+    struct Style {
+        std::uint8_t R = 255, G = 255, B = 255;
+        bool Bold = false;
+        bool Italic = false;
+        int Size = 36;
+    };
+    // A word, a run of spaces, a line break or an inline sprite, in one style.
+    struct Atom {
+        enum class Kind { Word, Space, Break, Sprite } kind = Kind::Word;
+        std::string text;
+        Style style;
+        TTF_Font* font = nullptr;
+        int width = 0;
+        int level = 0;
+    };
+    struct Line {
+        std::vector<Atom> atoms;
+        int width = 0;
+        int height = 0;
+        int ascent = 0;
+    };
+    std::vector<Line> Lines;
+    // The size the text's unstyled runs are set in (pixels on the screen).
+    int FontSize = 0;
+    // The widest line and all lines together.
+    int Width = 0;
+    int Height = 0;
+    // Whether every line lies inside the box, across and down.
+    bool Fits = false;
+    // The font could not be opened: nothing is drawn.
+    bool Empty = true;
+};
+
+// Shapes and measures texts with SDL2_ttf; needs no window or renderer, so a check of whether texts fit
+// measures exactly what the presenter draws.
+class TextLayouter {
+public:
+    TextLayouter();
+    ~TextLayouter();
+    TextLayouter(const TextLayouter&) = delete;
+    TextLayouter& operator=(const TextLayouter&) = delete;
+
+    // The text laid out in a box of the given size in screen pixels. A best-fit text takes the largest
+    // size within its template's bounds at which it fits, and its smallest one when none does.
+    TextLayout Lay(const Ui::RichText& text, int width, int height);
+
+    TTF_Font* FontFor(const std::string& file, int size, bool bold, bool italic);
+
+private:
+    TextLayout LayAt(const Ui::RichText& text, const std::string& fontFile, int size, int width, int height);
+
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    // Reported once each.
+    std::set<std::string> unopened_;
+};
+
 // Lays out rich texts (colour, bold, italic, size and inline sprite tags; wrapping at the rect's
 // width; alignment; right-to-left and mixed lines in FriBidi's visual order, shaped by SDL2_ttf)
 // into one texture per text, kept between frames while nothing that shapes it changes.
@@ -71,15 +130,12 @@ private:
         Block block;
         bool used = false;
     };
-    TTF_Font* FontFor(const std::string& file, int size, bool bold, bool italic);
     Block Build(const Ui::RichText& text, int width, int height);
 
     SDL_Renderer* renderer_;
+    TextLayouter layouter_;
     std::uint64_t built_ = 0;
     std::map<int, Entry> cache_;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
-    // Reported once each.
-    std::set<std::string> unopened_;
 };
 
 }  // namespace Platform::Presentation

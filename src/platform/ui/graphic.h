@@ -107,6 +107,11 @@ class RichText : public ComponentOf<RichText, Graphic> {
 public:
     FontAssetPtr Font;
     float FontSize = 36;
+    // Best fit: the text is set in the largest size from FontSizeMax (FontSize when 0) down to
+    // FontSizeMin at which it fits its box.
+    bool AutoSize = false;
+    float FontSizeMin = 18;
+    float FontSizeMax = 0;
     TextAlignment Alignment = TextAlignment::TopLeft;
     bool RichTextEnabled = true;
     bool IsRightToLeftText = false;

@@ -144,6 +144,9 @@ void RegisterPrefabComponents() {
         ReadField(f, "Text", text);
         c.SetText(text);
         ReadField(f, "FontSize", c.FontSize);
+        ReadField(f, "AutoSize", c.AutoSize);
+        ReadField(f, "FontSizeMin", c.FontSizeMin);
+        ReadField(f, "FontSizeMax", c.FontSizeMax);
         ReadField(f, "RichText", c.RichTextEnabled);
         ReadField(f, "IsRightToLeftText", c.IsRightToLeftText);
         ReadEnum(
