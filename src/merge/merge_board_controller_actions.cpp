@@ -465,6 +465,8 @@ Platform::Task<> MergeBoardController::RefillOffer(int32_t rechargeAmount, Platf
             co_await WithCancel(game_->PlayerService->GiveTakeResource(
                                     Platform::String(Models::QmResourceModel::EnergyResource), rechargeAmount, ct, false),
                                 ct, caller);
+            // Bought with gems: the gems and the energy reach the file together, now.
+            co_await WithCancel(Dependencies->SavingService->ForceWriteDataToDisk(ct), ct);
         }
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "meta/ftue_cancellation.h"
 
+#include "content/i_saving_service.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/shared_extensions_text.h"
 #include "foundation/task_extension.h"
@@ -77,8 +78,7 @@ Platform::Task<> FtueTutorial::FtueFunnel(Platform::CancellationToken ct) {
 Platform::Task<> FtueTutorial::EndAfterFailure(Platform::CancellationToken ct) {
     Platform::PreferenceStore::Current().SetInt(FtueCompletedKey, 1);
     try {
-        co_await WithCancel(mergeQuestService_->SaveCurrentState(ct), ct);
-        co_await WithCancel(playerService_->SaveCurrentState(ct), ct, Platform::String("FtueFunnel"));
+        co_await WithCancel(SaveProgress(ct), ct);
     } catch (const Platform::Exception& error) {
         Services::KorvelLoggerExtensions::LogException(dependencies_->Logger, error, "FtueFunnel");
     }
@@ -148,8 +148,16 @@ Platform::Task<> FtueTutorial::Script(Platform::CancellationToken ct) {
     // Set before the event and the saves, so that a failure in them does not replay the tutorial.
     Platform::PreferenceStore::Current().SetInt(FtueCompletedKey, 1);
     dependencies_->AnalyticsService->SendEvent(Services::AnalyticsEvent::TutorialCompleted(TutorialName));
+    co_await WithCancel(SaveProgress(ct), ct);
+}
+
+// Until now nothing of the player's first play was on the device: written at once, a kill right
+// after the tutorial cannot send the player back to the intro on a new board.
+Platform::Task<> FtueTutorial::SaveProgress(Platform::CancellationToken ct) {
+    auto self = shared_from_this();
     co_await WithCancel(mergeQuestService_->SaveCurrentState(ct), ct);
     co_await WithCancel(playerService_->SaveCurrentState(ct), ct, Platform::String("FtueFunnel"));
+    co_await WithCancel(dependencies_->SavingService->ForceWriteDataToDisk(ct), ct);
 }
 
 }  // namespace Korvel::Views::Engine

@@ -86,6 +86,8 @@ private:
     Platform::Task<> Script(Platform::CancellationToken ct);
     Platform::Task<> GuidedFirstQuest(Platform::CancellationToken ct);
     Platform::Task<> EndAfterFailure(Platform::CancellationToken ct);
+    // The merge quest and player state on the device, and the store written to disk.
+    Platform::Task<> SaveProgress(Platform::CancellationToken ct);
     // Puts the blocker away after a failed step, so that the screen stays playable.
     void PutBlockerAway();
     void LogError(const Platform::String& message, const char* caller) const;

@@ -13,6 +13,16 @@ namespace Log = Services::KorvelLoggerExtensions;
 using Shared::TaskExtension::WithCancel;
 
 const Platform::String Caller("TransitionToWindow");
+
+// A resized screen takes the row's move over (FollowActiveWindow): the move ends there, the slide
+// goes on, and nothing failed.
+Platform::Task<bool> MovedOrTakenOver(Platform::Task<bool> move) {
+    try {
+        co_return co_await move;
+    } catch (const Platform::OperationCanceledException&) {
+        co_return false;
+    }
+}
 }  // namespace
 
 QmMetaFooterController::QmMetaFooterController(std::shared_ptr<QmViewControllerDependencies> dependencies,
@@ -246,10 +256,10 @@ Platform::Task<bool> QmMetaFooterController::TransitionToWindow(std::shared_ptr<
     animations.push_back(
         WithCancel(previousButton->DeselectedAnimationSequence()->Animate(slideToken), slideToken, Caller));
     move_.emplace(Platform::CancellationTokenSource::CreateLinkedTokenSource({slideToken}));
-    animations.push_back(WithCancel(View->MoveAnimation()
-                                        ->WithParameters()
-                                        ->SetTargetValue(Platform::Vector3(targetX, current.y, current.z))
-                                        .Animate(move_->Token()),
+    animations.push_back(WithCancel(MovedOrTakenOver(View->MoveAnimation()
+                                                         ->WithParameters()
+                                                         ->SetTargetValue(Platform::Vector3(targetX, current.y, current.z))
+                                                         .Animate(move_->Token())),
                                     slideToken, Caller));
     // A later slide or a reset owns the windows from then on: this one shows nothing more.
     co_await WithCancel(previous->Hide(ct), slideToken, Caller);

@@ -167,6 +167,9 @@ Platform::Task<bool> AdStreakService::TryStartOrContinueStreak(Platform::String 
     co_await SaveAdStreakData(model, ct);
     co_await WithCancel(PlayerService->GiveTakeResource(configuration.ResourceID, reward, ct, false), ct,
                         Platform::String("TryStartOrContinueStreak"));
+    // The player watched a whole advert for this: the step and the reward go to the file now, not
+    // with the next timed write.
+    co_await WithCancel(SavingService->ForceWriteDataToDisk(ct), ct);
     AdStreakEventListeners.Invoke(
         Models::AdStreakEventData(adStreakId, configuration.ResourceID, reward, before, before + 1, steps),
         ct);

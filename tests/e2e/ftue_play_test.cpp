@@ -13,6 +13,7 @@
 #include "platform/ui/graphic.h"
 #include "meta/qm_meta_game_menu_controller.h"
 #include "meta/qm_meta_merge_window_controller.h"
+#include "progression/player_models.h"
 #include "support/game_session.h"
 #include "support/temp_folder.h"
 
@@ -39,8 +40,9 @@ const std::vector<std::string> FullTranscript = {
 // moves, a tap where it stays. Quitting ends the session; a later start runs on the same folder.
 class FtuePlay : public ::testing::Test {
 protected:
-    void Start() {
-        game = std::make_unique<Testing::GameSession>(folder.Path(), nextStart);
+    void Start() { StartOn(folder.Path()); }
+    void StartOn(const std::filesystem::path& data) {
+        game = std::make_unique<Testing::GameSession>(data, nextStart);
         ASSERT_TRUE(game->Boot());
     }
     void Quit() {
@@ -360,6 +362,81 @@ TEST_F(FtuePlay, ClosingTheQuestPopupLeadsBackToTheQuest) {
     game->Frames(300);
     EXPECT_FALSE(Intro()) << "no replay of the intro";
     EXPECT_EQ(Progress(*game), before);
+}
+
+}  // namespace
+
+namespace {
+
+// What a restart must give back of the player's first play: the menu, every item of the board with
+// its place, and the player record (name, level, experience, resources).
+std::vector<std::string> Kept(Testing::GameSession& game) {
+    std::vector<std::string> kept;
+    const auto view = game.View();
+    const auto menu = view ? std::dynamic_pointer_cast<Korvel::Views::Engine::QmMetaGameMenuController>(view->ActiveMenu)
+                           : nullptr;
+    if (!menu) {
+        ADD_FAILURE() << "no meta menu";
+        return kept;
+    }
+    kept.push_back("menu " + menu->Id().Value());
+    for (const auto& item : menu->QmMetaMergeWindowController()->MergeBoardController()->CurrentMergeBoard.MergeItems) {
+        kept.push_back("item " + item.Configuration.TYPEID.Value() + "@" + item.BoardPosition.ToString());
+    }
+    std::sort(kept.begin() + 1, kept.end());
+    const auto database = game.Instance()->ActiveEnvironment->Resolve<Korvel::Shared::ISynchronousDatabase>();
+    const auto player = database->GetSingletonOrDefault<Korvel::Models::PlayerModel>("Kept");
+    kept.push_back("player " + player.Name.Value() + " level " + std::to_string(player.Level) + " experience " +
+                   std::to_string(player.Experience));
+    if (!player.Resources.IsNull()) {
+        for (const auto& resource : player.Resources) {
+            kept.push_back("resource " + resource.ID.Value() + " " + std::to_string(resource.Amount));
+        }
+    }
+    return kept;
+}
+
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::filesystem::remove_all(to);
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+// The game ended without a word right after the tutorial (the system ending it, a crash, a power
+// cut) leaves its data folder as it is on disk at that moment: a copy taken then, between two
+// frames of the running game, starts on the menu with the board, the level and the name the player
+// had, not on the intro of a new player.
+TEST_F(FtuePlay, AKillRightAfterTheTutorialKeepsTheBoardTheLevelAndTheName) {
+    PlayToTheGarage(false);
+    ASSERT_FALSE(HasFatalFailure());
+    Testing::TempFolder copy;
+    const std::filesystem::path killed = copy.Path() / "data";
+    std::vector<std::string> before;
+    // Before the first frame after the tutorial's end: what a kill then would leave.
+    game->SetBeforeFrame([&] {
+        if (before.empty() && game->Preferences().GetInt("ftuecompleted", 0) == 1) {
+            CopyFolder(folder.Path(), killed);
+            before = Kept(*game);
+        }
+    });
+    for (int step : {131, 132, 150, 151, 152, 160}) {
+        PlayUntilReported(step);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(WaitFor([] { return static_cast<bool>(Testing::GameSession::Find("ILevelUpPopup(Clone)")); }, 900));
+    PlayUntilReported(170);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitFor([&] { return !before.empty(); }, 300)) << "the tutorial did not end";
+    game->SetBeforeFrame({});
+    nextStart = game->UtcNow();
+    game.reset();
+
+    StartOn(killed);
+    ASSERT_FALSE(HasFatalFailure());
+    game->Frames(120);
+    EXPECT_FALSE(Intro()) << "no replay of the intro";
+    EXPECT_FALSE(Blocker());
+    EXPECT_EQ(Kept(*game), before);
+    game.reset();
 }
 
 }  // namespace

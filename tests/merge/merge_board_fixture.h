@@ -126,7 +126,7 @@ public:
         int y = 0;
         bool cobWebbed = false;
         // An emptied creator that reloads this many seconds from now (already due when negative).
-        std::optional<int> reloadIn;
+        std::optional<int> reloadIn = std::nullopt;
     };
 
 protected:

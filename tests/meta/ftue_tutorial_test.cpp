@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/saving_service.h"
 #include "ftue_fixture.h"
 #include "meta/ftue_tutorial.h"
 #include "support/fake_ftue_screens.h"
@@ -34,9 +35,14 @@ protected:
         ASSERT_TRUE(Await(blocker->Load({})));
         screens = FakeFtueScreens::Create(ScreenParent(), popups,
                                           ViewRef<IQmIntroFrame>(introObject->GetComponent<QmIntroFrame>()), blocker);
+        dependencies->SavingService = std::make_shared<Korvel::Services::Engine::SavingService>(
+            database, logger, Platform::String("com.korvel.quellmark"), preferences);
         tutorial = std::make_shared<FtueTutorial>(dependencies, std::make_shared<Testing::SaveRecordingMergeQuestService>(saves),
                                                   std::make_shared<Testing::SaveRecordingPlayerService>(saves), screens);
     }
+
+    // What a kill at this moment leaves on the device.
+    int FtueCompletedOnDisk() const { return Platform::PreferenceStore(folder.Path()).GetInt("ftuecompleted", -1); }
 
     Ref<Platform::Ui::Image> Pointer() const {
         Ref<Platform::Ui::Image> image;
@@ -131,6 +137,8 @@ TEST_F(FtueTutorialTest, APlayerFollowingThePointerFinishesTheTutorial) {
     EXPECT_EQ(std::get<std::string>(*analytics->events.back().second.Find("TutorialName")), "FtueTutorial");
     EXPECT_EQ(preferences.GetInt("ftuecompleted", 0), 1);
     EXPECT_EQ(*saves, (std::vector<std::string>{"MergeQuestService.SaveCurrentState", "PlayerService.SaveCurrentState"}));
+    EXPECT_EQ(FtueCompletedOnDisk(), 1) << "the end of the tutorial is on the device at once";
+    EXPECT_FALSE(preferences.HasUnsavedChanges());
     EXPECT_FALSE(blockerObject->ActiveSelf());
     EXPECT_FALSE(Logged("Exception"));
 }
@@ -223,6 +231,7 @@ TEST_F(FtueTutorialTest, AFailedStepStillSavesThePlayersProgress) {
     EXPECT_FALSE(funnel.IsFaulted());
     EXPECT_EQ(preferences.GetInt("ftuecompleted", 0), 1);
     EXPECT_EQ(*saves, (std::vector<std::string>{"MergeQuestService.SaveCurrentState", "PlayerService.SaveCurrentState"}));
+    EXPECT_EQ(FtueCompletedOnDisk(), 1) << "the tutorial's end is on the device at once";
     const auto names = analytics->EventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "TutorialCompleted"), 0);
     EXPECT_FALSE(blockerObject->ActiveSelf());

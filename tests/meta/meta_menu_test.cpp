@@ -3,6 +3,7 @@
 #include "platform/ui/material_effects.h"
 #include "views/particle_effects.h"
 #include "views/sound_effects.h"
+#include "support/capturing_logger.h"
 
 namespace {
 
@@ -398,3 +399,25 @@ TEST_F(MetaMenuTest, ScriptedRunThroughTheScreen) {
 }
 
 }  // namespace
+
+// A window resized while the footer slides to another window: the slide's move gives way to the new
+// row, the window still arrives, and nothing is logged as a failure.
+TEST_F(MetaMenuTest, AResizeDuringASlideIsNoError) {
+    Testing::CapturingEngineLog engineLog;
+    Start();
+    TapFooter(Garage);
+    RunFrames(3);
+    Width = 1440;
+    application->SetScreenSize(1440, 1920);
+    uiRoot->GetSceneObject().GetComponent<Platform::Ui::Canvas>()->FitToScreen(1440, 1920);
+    RunFrames(60);
+    EXPECT_EQ(Active(), Garage);
+    EXPECT_EQ(RowX(), -1440.0f);
+    EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});
+    for (const Testing::EngineLogLine& line : engineLog.Lines()) {
+        EXPECT_NE(line.Channel, Platform::LogChannel::Error) << line.Line;
+    }
+    TapFooter(QmMetaMerge);
+    RunFrames(60);
+    EXPECT_EQ(Active(), QmMetaMerge) << "the footer still answers";
+}

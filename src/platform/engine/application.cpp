@@ -29,6 +29,8 @@ Application::Application(ApplicationSettings settings, PreferenceStore& preferen
             deltaTime_ = now - (firstFrame_ + frameTime_);
         }
         frameTime_ = now - firstFrame_;
+        // What the game changed reaches the file within a bound: a kill loses at most that much.
+        preferences_.SaveIfDue(now);
     });
 }
 
@@ -78,6 +80,11 @@ void Application::SetFocus(bool focused, Scene* scene) {
     if (scene != nullptr) {
         scene->SendApplicationFocus(focused);
     }
+    // An application out of focus may be ended without a word (a phone reclaiming it, the player
+    // closing it from the task list): what it holds goes to the file now.
+    if (!focused) {
+        preferences_.SaveChanges();
+    }
 }
 
 void Application::SetPause(bool paused, Scene* scene) {
@@ -87,6 +94,9 @@ void Application::SetPause(bool paused, Scene* scene) {
     paused_ = paused;
     if (scene != nullptr) {
         scene->SendApplicationPause(paused);
+    }
+    if (paused) {
+        preferences_.SaveChanges();
     }
 }
 

@@ -37,7 +37,9 @@ struct ApplicationSettings {
 class Application {
 public:
     // Hooks frame timing into the scheduler (construct it before the scene, so that Update reads the
-    // current frame's time); the preference store keeps the device id.
+    // current frame's time); the preference store keeps the device id. Every frame writes the
+    // store's changes that have waited PreferenceStore::SaveDelay; losing focus or pausing writes
+    // them at once, after the scene has heard of it.
     Application(ApplicationSettings settings, PreferenceStore& preferences, FrameScheduler& scheduler);
     ~Application();
     Application(const Application&) = delete;

@@ -200,20 +200,60 @@ int PreferenceStore::GetInt(const std::string& key, int defaultValue) const {
 void PreferenceStore::SetString(const std::string& key, std::string value) {
     RequireUtf8(key, key, "key");
     RequireUtf8(key, value, "value");
-    values_[key] = std::move(value);
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        values_.emplace(key, std::move(value));
+    } else if (const auto* held = std::get_if<std::string>(&found->second); held == nullptr || *held != value) {
+        found->second = std::move(value);
+    } else {
+        return;
+    }
+    MarkChanged();
 }
 void PreferenceStore::SetInt(const std::string& key, int value) {
     RequireUtf8(key, key, "key");
-    values_[key] = value;
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        values_.emplace(key, value);
+    } else if (const auto* held = std::get_if<int>(&found->second); held == nullptr || *held != value) {
+        found->second = value;
+    } else {
+        return;
+    }
+    MarkChanged();
 }
 bool PreferenceStore::HasKey(const std::string& key) const {
     return values_.contains(key);
 }
 void PreferenceStore::DeleteKey(const std::string& key) {
-    values_.erase(key);
+    if (values_.erase(key) != 0) {
+        MarkChanged();
+    }
 }
 void PreferenceStore::DeleteAll() {
-    values_.clear();
+    if (!values_.empty()) {
+        values_.clear();
+        MarkChanged();
+    }
+}
+
+bool PreferenceStore::SaveChanges() {
+    return !unsaved_ || Save();
+}
+
+void PreferenceStore::SaveIfDue(TimeSpan now, TimeSpan delay) {
+    if (!unsaved_) {
+        return;
+    }
+    if (!unsavedSince_) {
+        unsavedSince_ = now;
+    }
+    if (now - *unsavedSince_ < delay) {
+        return;
+    }
+    if (!Save()) {
+        unsavedSince_ = now;
+    }
 }
 
 bool PreferenceStore::Save() {
@@ -226,7 +266,25 @@ bool PreferenceStore::Save() {
             document[key] = std::get<int>(value);
         }
     }
-    const std::string text = document.dump(2);
+    // Cleared before the write, so that a change made while it runs stays unsaved.
+    unsaved_ = false;
+    bool written = false;
+    try {
+        written = WriteFile(document.dump(2));
+    } catch (...) {
+        unsaved_ = true;
+        throw;
+    }
+    if (!written) {
+        unsaved_ = true;
+        return false;
+    }
+    unsavedSince_.reset();
+    ++saveCount_;
+    return true;
+}
+
+bool PreferenceStore::WriteFile(const std::string& text) {
     if (unreadableInPlace_ && !MoveAside("it was unreadable when the store started")) {
         return false;
     }
@@ -269,7 +327,6 @@ bool PreferenceStore::Save() {
         return false;
     }
     ::close(dirFd);
-    ++saveCount_;
     return true;
 }
 

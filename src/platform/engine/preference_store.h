@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/runtime/time_span.h"
+
 namespace Platform {
 
 // The key-value preference store: string and int values kept in memory, written to one file in the
-// persistent data folder only by Save. Saving is atomic and durable (a temporary file of its own,
+// persistent data folder by Save, SaveChanges and SaveIfDue. Saving is atomic and durable (a temporary file of its own,
 // fsync, rename, fsync of the folder), so an interrupted save leaves the previous file whole and
 // several processes may save into one folder. A file that cannot be read is moved aside under a new
 // name, reported on the engine log, and the store starts empty; temporary files of processes that
@@ -35,6 +38,18 @@ public:
     // Writes every value to disk; false (with an Error line) when the file cannot be written, in
     // which case the previous file is untouched.
     bool Save();
+    // Whether a value changed since the last successful save; writing a value a key already holds
+    // changes nothing.
+    bool HasUnsavedChanges() const { return unsaved_; }
+    // Save, only when there are unsaved changes; true when there were none.
+    bool SaveChanges();
+    // Called once a frame with the frame's monotonic time: writes the unsaved changes once the
+    // oldest of them has waited `delay`, dated by the first call that found it. So the changes of
+    // many frames go out in one write, at most `delay` and two frames after they were made; a frame
+    // without unsaved changes writes nothing. A failed write is tried again `delay` later.
+    void SaveIfDue(TimeSpan now, TimeSpan delay = SaveDelay);
+    // How long a change waits in memory at most before the frame's check writes it.
+    static constexpr TimeSpan SaveDelay = TimeSpan(TimeSpan::TicksPerSecond);
 
     const std::filesystem::path& FilePath() const { return path_; }
     // Number of successful saves, for tests that check when the store reaches the disk.
@@ -63,10 +78,15 @@ public:
 private:
     void Load();
     bool MoveAside(const std::string& reason);
+    void MarkChanged() { unsaved_ = true; }
+    bool WriteFile(const std::string& text);
 
     std::filesystem::path path_;
     std::map<std::string, std::variant<std::string, int>> values_;
     int saveCount_ = 0;
+    bool unsaved_ = false;
+    // When a frame's check first found the unsaved changes (or last failed to write them).
+    std::optional<TimeSpan> unsavedSince_;
     // An unreadable file that could not be moved aside: never overwritten.
     bool unreadableInPlace_ = false;
     std::function<void()> beforeRename_;

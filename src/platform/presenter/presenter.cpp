@@ -357,6 +357,9 @@ void Presenter::Resize(int windowWidth, int windowHeight, Application* applicati
         std::max(1, static_cast<int>(std::lround(static_cast<float>(windowHeight) / windowScale_)));
     settings_.Width = width;
     settings_.Height = height;
+    // The logical size maps the pointer through the window's own viewport, which SDL keeps aside
+    // while a texture is the target: set with the frame as target, taps would keep the old mapping.
+    SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetLogicalSize(renderer_, width, height);
     MakeFrameTexture();
     if (application != nullptr) {

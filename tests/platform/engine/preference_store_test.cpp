@@ -284,3 +284,107 @@ TEST_F(Application, FrameTimeAndDeltaFollowTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+using Platform::TimeSpan;
+
+// The file as a kill would leave it: what a new store reads from the folder now.
+int OnDiskInt(const std::filesystem::path& folder, const std::string& key) {
+    return PreferenceStore(folder).GetInt(key, -1);
+}
+
+class PreferenceSaving : public Testing::FrameFixture {
+protected:
+    Testing::TempFolder folder;
+    PreferenceStore store{folder.Path()};
+    Platform::Application application{{}, store, scheduler};
+
+    TimeSpan FrameSpan(int frames) const { return TimeSpan(frameTime.Ticks * frames); }
+    static constexpr TimeSpan HalfDelay = TimeSpan(PreferenceStore::SaveDelay.Ticks / 2);
+};
+
+// A game changes its preferences in many frames: they reach the file within the save delay of the
+// first change, all in one write, and frames with nothing new write nothing.
+TEST_F(PreferenceSaving, ChangesReachTheFileWithinTheDelayInOneWrite) {
+    RunFrames(1);
+    const TimeSpan firstChange = clock.Monotonic();
+    for (int i = 1; i <= 30; ++i) {
+        store.SetInt("counter", i);
+        RunFrames(1);
+    }
+    EXPECT_EQ(store.SaveCount(), 0) << "half a second of changes waits for one write";
+    EXPECT_EQ(OnDiskInt(folder.Path(), "counter"), -1);
+    while (store.SaveCount() == 0 && clock.Monotonic() - firstChange < PreferenceStore::SaveDelay + FrameSpan(2)) {
+        RunFrames(1);
+    }
+    EXPECT_EQ(store.SaveCount(), 1);
+    EXPECT_GE(clock.Monotonic() - firstChange, PreferenceStore::SaveDelay) << "written before the delay";
+    EXPECT_EQ(OnDiskInt(folder.Path(), "counter"), 30) << "the last change of the batch is in the file";
+    EXPECT_FALSE(store.HasUnsavedChanges());
+
+    RunFor(TimeSpan::FromSeconds(5));
+    EXPECT_EQ(store.SaveCount(), 1) << "idle frames write nothing";
+    // Values the store already holds change nothing.
+    store.SetInt("counter", 30);
+    store.DeleteKey("absent");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    RunFor(TimeSpan::FromSeconds(2));
+    EXPECT_EQ(store.SaveCount(), 1);
+
+    // A later change is dated from when it was made, not from the earlier write.
+    store.SetString("counter", "text");
+    RunFor(PreferenceStore::SaveDelay - FrameSpan(2));
+    EXPECT_EQ(store.SaveCount(), 1);
+    RunFor(FrameSpan(4));
+    EXPECT_EQ(store.SaveCount(), 2);
+    EXPECT_EQ(PreferenceStore(folder.Path()).GetString("counter"), "text");
+}
+
+// Losing focus or being paused may be the last the game hears before it is ended: what is unsaved
+// goes to the file at once, without waiting for a frame; with nothing unsaved nothing is written.
+TEST_F(PreferenceSaving, LosingFocusOrPausingWritesAtOnce) {
+    struct Case {
+        const char* name;
+        void (*leave)(Platform::Application&);
+        void (*back)(Platform::Application&);
+    };
+    const Case cases[] = {
+        {"focus lost", [](Platform::Application& a) { a.SetFocus(false); }, [](Platform::Application& a) { a.SetFocus(true); }},
+        {"paused", [](Platform::Application& a) { a.SetPause(true); }, [](Platform::Application& a) { a.SetPause(false); }},
+    };
+    int value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFrames(1);
+        store.SetInt("value", ++value);
+        c.leave(application);
+        EXPECT_EQ(OnDiskInt(folder.Path(), "value"), value);
+        const int saves = store.SaveCount();
+        c.back(application);
+        c.leave(application);
+        c.back(application);
+        EXPECT_EQ(store.SaveCount(), saves) << "nothing new, nothing written";
+    }
+}
+
+// A disk that refuses the write: the change stays unsaved and is tried again a delay later, not
+// on every frame, until the disk takes it.
+TEST_F(PreferenceSaving, AFailedWriteIsRetriedAfterTheDelay) {
+    Testing::CapturingEngineLog log;
+    store.SetString("big", std::string(4096, 'x'));
+    {
+        Testing::FileSizeLimit full(64);
+        RunFor(PreferenceStore::SaveDelay + FrameSpan(2));
+        EXPECT_EQ(log.Lines().size(), 1U) << "one failed write";
+        RunFor(HalfDelay);
+        EXPECT_EQ(log.Lines().size(), 1U) << "not tried again on every frame";
+    }
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(store.SaveCount(), 0);
+    RunFor(HalfDelay + FrameSpan(2));
+    EXPECT_EQ(store.SaveCount(), 1);
+    EXPECT_EQ(PreferenceStore(folder.Path()).GetString("big").size(), 4096U);
+}
+
+}  // namespace

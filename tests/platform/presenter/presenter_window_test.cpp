@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
+#include <cstring>
+
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
 #include "platform/presenter/presenter.h"
@@ -343,3 +346,109 @@ TEST_F(PresenterWindowTest, QuitRequestedByTheGameEndsThePumping) {
 }
 
 }  // namespace
+
+// A row of buttons held to the bottom middle of the screen, as the menu's footer is. After each
+// resize of the window, a tap on the window point where a button is drawn clicks that button.
+TEST_F(PresenterWindowTest, AfterAResizeATapLandsOnTheButtonDrawnUnderIt) {
+    struct Screen {
+        int width;
+        int height;
+    };
+    struct Case {
+        const char* name;
+        Screen start;
+        // Window sizes, in window pixels, one after the other.
+        std::vector<Screen> windows;
+    };
+    // The dummy display is 1024 x 768: a 540 x 960 screen opens scaled down, a 300 x 400 one unscaled.
+    const Case cases[] = {
+        {"scaled start", {540, 960}, {{518, 691}, {300, 691}, {389, 760}, {200, 300}, {389, 691}}},
+        {"unscaled start", {300, 400}, {{400, 400}, {200, 400}, {300, 600}, {150, 200}, {300, 400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Presentation::Presenter shown({Presentation::PresenterMode::Window, c.start.width, c.start.height, "Taps", false});
+        SDL_Window* window = SDL_RenderGetWindow(shown.Renderer());
+        Ref<Ui::Canvas> canvas = MakeCanvas("Canvas");
+        canvas->FitToScreen(c.start.width, c.start.height);
+        const char* names[] = {"Store", "Garage", "Board"};
+        const Platform::Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        std::vector<Ref<Ui::Button>> buttons;
+        std::vector<std::string> clicked;
+        for (int i = 0; i < 3; ++i) {
+            Ref<Ui::Image> image = MakeGraphic(names[i], canvas->SceneObjectRef(), {0, 0}, {60, 40});
+            image->Color = colors[i];
+            auto& rect = static_cast<Platform::RectTransform&>(image->GetSceneObject().GetTransform());
+            rect.SetAnchorMin({0.5f, 0});
+            rect.SetAnchorMax({0.5f, 0});
+            rect.SetPivot({0.5f, 0});
+            rect.SetAnchoredPosition({static_cast<float>(i - 1) * 70, 10});
+            Ref<Ui::Button> button = image->GetSceneObject().AddComponent<Ui::Button>();
+            button->OnClick.AddListener([&clicked, name = std::string(names[i])] { clicked.push_back(name); });
+            buttons.push_back(button);
+        }
+        auto frame = [&] {
+            shown.PumpEvents(input, &application, &scene);
+            RunFrames(1);
+            shown.Draw(scene);
+            shown.Present();
+            input.EndFrame();
+        };
+        auto push = [&](Uint32 type, int x, int y) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = SDL_GetWindowID(window);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+        };
+        // Taps each button at the window pixel that shows its centre.
+        auto tapEach = [&](const std::string& when) {
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            for (int i = 0; i < 3; ++i) {
+                const auto& rect = static_cast<const Platform::RectTransform&>(buttons[i]->GetSceneObject().GetTransform());
+                const Platform::Rect bounds = rect.WorldBounds();
+                const float x = bounds.x + bounds.width / 2;
+                const float y = bounds.y + bounds.height / 2;
+                ASSERT_GT(x, 0) << when;
+                ASSERT_LT(x, shown.Width()) << when;
+                const int windowX = static_cast<int>(x * windowWidth / shown.Width());
+                const int windowY = static_cast<int>((shown.Height() - y) * windowHeight / shown.Height());
+                // What the window shows there is that button.
+                SDL_Surface* shownPixels = SDL_GetWindowSurface(window);
+                ASSERT_NE(shownPixels, nullptr);
+                Uint8 red = 0;
+                Uint8 green = 0;
+                Uint8 blue = 0;
+                const auto* row = static_cast<const Uint8*>(shownPixels->pixels) + windowY * shownPixels->pitch;
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + windowX * shownPixels->format->BytesPerPixel, shownPixels->format->BytesPerPixel);
+                SDL_GetRGB(pixel, shownPixels->format, &red, &green, &blue);
+                EXPECT_EQ((std::array<int, 3>{red, green, blue}),
+                          (std::array<int, 3>{static_cast<int>(colors[i].r * 255), static_cast<int>(colors[i].g * 255),
+                                              static_cast<int>(colors[i].b * 255)}))
+                    << when << ": the window shows " << names[i] << " there";
+                clicked.clear();
+                push(SDL_MOUSEBUTTONDOWN, windowX, windowY);
+                frame();
+                push(SDL_MOUSEBUTTONUP, windowX, windowY);
+                frame();
+                EXPECT_EQ(clicked, std::vector<std::string>{names[i]}) << when << ": the tap on " << names[i];
+            }
+        };
+        frame();
+        tapEach("at the start");
+        for (const Screen& size : c.windows) {
+            SDL_SetWindowSize(window, size.width, size.height);
+            frame();
+            tapEach("in a window of " + std::to_string(size.width) + " x " + std::to_string(size.height));
+        }
+        Platform::Destroy(canvas->SceneObjectRef());
+        RunFrames(1);
+    }
+}
