@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 #include "content/i_saving_service.h"
@@ -416,9 +417,19 @@ void MergeBoardController::SetAsHolderItem(ViewRef<IMergeItemFrame> frame, bool 
 // ------------------------------------------------------------------ resync and saving
 
 void MergeBoardController::OnMergeBoardUpdated(const MergeBoardModel& updatedMergeBoard, Platform::CancellationToken ct) {
+    std::set<std::string> before;
+    for (const MergeItemModel& item : CurrentMergeBoard.MergeItems) {
+        before.insert(item.ID.Value());
+    }
+    const bool added = std::any_of(updatedMergeBoard.MergeItems.begin(), updatedMergeBoard.MergeItems.end(),
+                                   [&](const MergeItemModel& item) { return !before.contains(item.ID.Value()); });
     ValidatedMergeBoard = updatedMergeBoard;
     CurrentMergeBoard = updatedMergeBoard;
     ResyncMergeItems(updatedMergeBoard, ct);
+    // Items put on the board from elsewhere (the developer tools) may complete a quest too.
+    if (added && HasGame() && game_->MergeQuestService) {
+        Detach(game_->MergeQuestService->MergeQuestStatusChanged(ct), Logger(), "OnMergeBoardUpdated");
+    }
 }
 
 void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, Platform::CancellationToken ct) {
