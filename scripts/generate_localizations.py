@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Generates the localisation key catalogue and the schema file from the en-US language file.
+"""Generates the localisation key catalogue and the schema file from the en-US language file, and the
+downloadable copies of the built-in language files.
 
     scripts/generate_localizations.py           rewrite the generated files
     scripts/generate_localizations.py --check   exit 1 when a committed file is out of date
 
 A leaf may declare its named parameters ("Parameters": ["ResourceName", ...]) in constructor order;
-its text must then hold exactly those placeholders.
+its text must then hold exactly those placeholders. Every language file must hold every key of the en-US
+file, and a name for every merge item of the board content.
 """
 
 import argparse
@@ -16,7 +18,10 @@ from collections import OrderedDict
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-SOURCE = ROOT / "assets/Resources/Localization/Languages/en-US.json"
+LANGUAGES = ROOT / "assets/Resources/Localization/Languages"
+SOURCE = LANGUAGES / "en-US.json"
+DOWNLOADABLE = ROOT / "assets/Localization"
+BOARD_CONTENT = ROOT / "assets/Configurations/MergeBoardContent.json"
 SCHEMA = ROOT / "assets/Resources/Localization/localization-schema.json"
 CONTENT = ROOT / "src/content"
 REGISTRY = CONTENT / "localizations_registry.cpp"
@@ -41,7 +46,9 @@ def camel(name):
     return name[0].lower() + name[1:]
 
 
-def read_entries(path):
+def read_entries(path, parameters=None):
+    """The leaves of a language file, sorted by key. The en-US file declares each leaf's parameters; another
+    language's texts must hold the placeholders that the en-US file declares (`parameters`, key to list)."""
     with open(path, encoding="utf-8") as f:
         document = json.load(f, object_pairs_hook=OrderedDict)
     for member in ("LanguageCode", "LanguageNativeName", "Localizations"):
@@ -59,6 +66,8 @@ def read_entries(path):
             if not isinstance(text, str) or not isinstance(params, list):
                 raise CatalogueError(f"{key}: Value must be text and Parameters a list")
             found = PLACEHOLDER.findall(text)
+            if parameters is not None:
+                params = parameters.get(key, [])
             if sorted(set(found)) != sorted(params) or len(set(params)) != len(params):
                 raise CatalogueError(f"{key}: declared parameters {params} but the text holds {found}")
             entries.append((key, params, text))
@@ -189,8 +198,30 @@ def schema(document, entries):
     return json.dumps(out, ensure_ascii=False, indent=2) + "\n"
 
 
+def item_name_keys():
+    with open(BOARD_CONTENT, encoding="utf-8") as f:
+        content = json.load(f)
+    return ["MergeItems.Items." + item["TYPEID"].replace("+", ".")
+            for chain in content["MergeChainConfigurations"] for item in chain["MergeChain"]]
+
+
+def check_languages(entries):
+    """Every language names what the en-US file names, every merge item included, so no text is blank."""
+    wanted = [entry[0] for entry in entries]
+    missing_items = [key for key in item_name_keys() if key not in set(wanted)]
+    if missing_items:
+        raise CatalogueError(f"{SOURCE.name}: no name for the merge items {', '.join(missing_items)}")
+    for path in sorted(LANGUAGES.glob("*.json")):
+        _, other = read_entries(path, {key: params for key, params, _ in entries})
+        texts = {key: text for key, _, text in other}
+        missing = [key for key in wanted if not texts.get(key)]
+        if missing:
+            raise CatalogueError(f"{path.name}: no text for {', '.join(missing)}")
+
+
 def outputs():
     document, entries = read_entries(SOURCE)
+    check_languages(entries)
     sections = OrderedDict()
     for entry in entries:
         sections.setdefault(entry[0].split(".")[0], []).append(entry)
@@ -200,6 +231,9 @@ def outputs():
     files[UMBRELLA] = umbrella(list(sections))
     files[REGISTRY] = registry_source(entries)
     files[SCHEMA] = schema(document, entries)
+    # Until a language is delivered on its own, the downloadable file carries the built-in texts.
+    for path in sorted(LANGUAGES.glob("*.json")):
+        files[DOWNLOADABLE / f"runtime_{path.name}"] = path.read_text(encoding="utf-8")
     return files
 
 

@@ -49,6 +49,17 @@ public:
 
 }  // namespace AirCompressorMergeChain
 
+namespace BlueSuitcaseMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.BlueSuitcaseMergeChain";
+
+class BlueSuitcaseMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<BlueSuitcaseMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.BlueSuitcaseMergeChain.BlueSuitcaseMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace BlueSuitcaseMergeChain
+
 namespace BoltsMergeChain {
 inline constexpr const char* Key = "MergeItems.Items.BoltsMergeChain";
 
@@ -71,6 +82,57 @@ public:
 };
 
 }  // namespace BoltsMergeChain
+
+namespace BrownSuitcaseMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.BrownSuitcaseMergeChain";
+
+class BrownSuitcaseMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<BrownSuitcaseMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.BrownSuitcaseMergeChain.BrownSuitcaseMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace BrownSuitcaseMergeChain
+
+namespace CarPartMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.CarPartMergeChain";
+
+class CarPartMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<CarPartMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CarPartMergeChain.CarPartMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+class CarPartMergeItem2 final : public LocalizationCatalogueDetail::PlainLocalization<CarPartMergeItem2> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CarPartMergeChain.CarPartMergeItem2";
+    using PlainLocalization::PlainLocalization;
+};
+
+class CarPartMergeItem3 final : public LocalizationCatalogueDetail::PlainLocalization<CarPartMergeItem3> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CarPartMergeChain.CarPartMergeItem3";
+    using PlainLocalization::PlainLocalization;
+};
+
+class CarPartMergeItem4 final : public LocalizationCatalogueDetail::PlainLocalization<CarPartMergeItem4> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CarPartMergeChain.CarPartMergeItem4";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace CarPartMergeChain
+
+namespace CoinJarMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.CoinJarMergeChain";
+
+class CoinJarMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<CoinJarMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CoinJarMergeChain.CoinJarMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace CoinJarMergeChain
 
 namespace CoinStackMergeChain {
 inline constexpr const char* Key = "MergeItems.Items.CoinStackMergeChain";
@@ -195,6 +257,40 @@ public:
 
 }  // namespace ConsumableShelfMergeChain
 
+namespace ConsumableSpawnerMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.ConsumableSpawnerMergeChain";
+
+class ConsumableSpawnerMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<ConsumableSpawnerMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.ConsumableSpawnerMergeChain.ConsumableSpawnerMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+class ConsumableSpawnerMergeItem2 final : public LocalizationCatalogueDetail::PlainLocalization<ConsumableSpawnerMergeItem2> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.ConsumableSpawnerMergeChain.ConsumableSpawnerMergeItem2";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace ConsumableSpawnerMergeChain
+
+namespace CooldownSpawnerMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.CooldownSpawnerMergeChain";
+
+class CooldownSpawnerMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<CooldownSpawnerMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CooldownSpawnerMergeChain.CooldownSpawnerMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+class CooldownSpawnerMergeItem2 final : public LocalizationCatalogueDetail::PlainLocalization<CooldownSpawnerMergeItem2> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.CooldownSpawnerMergeChain.CooldownSpawnerMergeItem2";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace CooldownSpawnerMergeChain
+
 namespace CrateMergeChain {
 inline constexpr const char* Key = "MergeItems.Items.CrateMergeChain";
 
@@ -241,6 +337,12 @@ public:
 class EcuMergeItem4 final : public LocalizationCatalogueDetail::PlainLocalization<EcuMergeItem4> {
 public:
     static constexpr const char* Key = "MergeItems.Items.EcuMergeChain.EcuMergeItem4";
+    using PlainLocalization::PlainLocalization;
+};
+
+class EcuMergeItem5 final : public LocalizationCatalogueDetail::PlainLocalization<EcuMergeItem5> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.EcuMergeChain.EcuMergeItem5";
     using PlainLocalization::PlainLocalization;
 };
 
@@ -584,6 +686,23 @@ public:
 
 }  // namespace ScannerToolMergeChain
 
+namespace TestMergeChain {
+inline constexpr const char* Key = "MergeItems.Items.TestMergeChain";
+
+class TestMergeItem1 final : public LocalizationCatalogueDetail::PlainLocalization<TestMergeItem1> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.TestMergeChain.TestMergeItem1";
+    using PlainLocalization::PlainLocalization;
+};
+
+class TestMergeItem2 final : public LocalizationCatalogueDetail::PlainLocalization<TestMergeItem2> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.TestMergeChain.TestMergeItem2";
+    using PlainLocalization::PlainLocalization;
+};
+
+}  // namespace TestMergeChain
+
 namespace TireMountMachineMergeChain {
 inline constexpr const char* Key = "MergeItems.Items.TireMountMachineMergeChain";
 
@@ -643,6 +762,12 @@ public:
 class ToolBoxMergeItem6 final : public LocalizationCatalogueDetail::PlainLocalization<ToolBoxMergeItem6> {
 public:
     static constexpr const char* Key = "MergeItems.Items.ToolBoxMergeChain.ToolBoxMergeItem6";
+    using PlainLocalization::PlainLocalization;
+};
+
+class ToolBoxMergeItem7 final : public LocalizationCatalogueDetail::PlainLocalization<ToolBoxMergeItem7> {
+public:
+    static constexpr const char* Key = "MergeItems.Items.ToolBoxMergeChain.ToolBoxMergeItem7";
     using PlainLocalization::PlainLocalization;
 };
 

@@ -163,7 +163,7 @@ TEST(LocalizationCatalogue, MatchesTheEnglishLanguageFile) {
         EXPECT_EQ(registered[i].Key, leaves[i].Key) << "run scripts/generate_localizations.py";
         EXPECT_EQ(registered[i].ParameterNames, leaves[i].ParameterNames) << leaves[i].Key;
     }
-    EXPECT_EQ(registered.size(), 265u);
+    EXPECT_EQ(registered.size(), 280u);
     EXPECT_EQ(std::count_if(registered.begin(), registered.end(), [](const auto& k) { return !k.ParameterNames.empty(); }),
               7);
 
@@ -246,6 +246,55 @@ TEST_F(LocalizationGameData, ShippedAssetAnswersEnglishThenFinnishWithFonts) {
     EXPECT_TRUE(added.Result());
     EXPECT_EQ(service->GetLanguages().size(), 2u);
     EXPECT_EQ(L::Store::Header::GetLocalizedText(*service), "Kauppa");
+    logger->ExpectNoWarningsOrErrors();
+}
+
+// The info box and the quest popups name an item by its type id: every item the board can hold has a
+// name in every language file, built-in and downloadable, and the shipped service answers it.
+TEST_F(LocalizationGameData, EveryMergeItemIsNamedInEveryLanguage) {
+    const Json board = ReadJson(AssetsFolder / "Configurations/MergeBoardContent.json");
+    std::vector<std::string> keys;
+    for (const Json& chain : board["MergeChainConfigurations"]) {
+        for (const Json& item : chain["MergeChain"]) {
+            std::string key = "MergeItems.Items." + item["TYPEID"].get<std::string>();
+            std::replace(key.begin(), key.end(), '+', '.');
+            keys.push_back(std::move(key));
+        }
+    }
+    ASSERT_EQ(keys.size(), 104u);
+
+    for (const std::string file : {"Resources/Localization/Languages/en-US.json", "Resources/Localization/Languages/fi-FI.json",
+                                   "Localization/runtime_en-US.json", "Localization/runtime_fi-FI.json"}) {
+        SCOPED_TRACE(file);
+        LocalizationMap texts;
+        const Json tree = ReadJson(AssetsFolder / file)["Localizations"];
+        LocalizationParser::BuildLocalizationDictionary(texts, &tree);
+        std::set<std::string> names;
+        for (const std::string& key : keys) {
+            const auto found = texts.find(key);
+            EXPECT_TRUE(found != texts.end() && !found->second.empty()) << key;
+            if (found != texts.end()) {
+                names.insert(found->second);
+            }
+        }
+        // Two items of one name could not be told apart in a quest.
+        EXPECT_EQ(names.size(), keys.size());
+    }
+
+    Platform::Addressables content(AssetsFolder, scheduler);
+    auto assetService = std::make_shared<Korvel::Services::Engine::EngineAddressableAssetService>(logger, content);
+    auto assetText = assetService->LoadAsset<Platform::TextAsset>(Korvel::Views::Engine::LocalizationAsset::ResourcePath, {});
+    ASSERT_TRUE(RunUntilComplete(assetText));
+    ASSERT_NE(assetText.Result(), nullptr);
+    const auto asset = Korvel::Views::Engine::LocalizationAsset::FromJson(assetText.Result()->Text());
+    Korvel::Models::Engine::RichTextLocalizationData data("en-US", asset->GetInitialRuntimeData());
+    auto service = Service::Create(logger, data, asset);
+    for (const auto& language : asset->Languages) {
+        service->ChangeLanguage(language.LanguageCode);
+        for (const std::string& key : keys) {
+            EXPECT_FALSE(service->GetLocalizedTextOrDefault(key).IsNullOrEmpty()) << language.LanguageCode << " " << key;
+        }
+    }
     logger->ExpectNoWarningsOrErrors();
 }
 
