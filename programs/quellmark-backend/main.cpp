@@ -1,12 +1,17 @@
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -127,10 +132,114 @@ struct Options {
 
 constexpr int MaxWorkers = 64;
 
-// One worker per core, up to 8: past that, more processes and database connections than the
-// writes they let the database commit together.
+// The cores a CPU quota of `quota` per `period` amounts to, rounded up; none for no quota.
+std::optional<int> QuotaCores(long long quota, long long period) {
+    if (quota <= 0 || period <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::max<long long>(1, (quota + period - 1) / period));
+}
+
+std::optional<std::string> FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+// The tightest CPU quota of the process's control group and the groups above it: cgroup v2's
+// cpu.max ("max 100000" or "200000 100000"), else v1's cfs quota and period.
+std::optional<int> CgroupQuotaCores() {
+    std::ifstream membership("/proc/self/cgroup");
+    std::optional<int> tightest;
+    auto take = [&tightest](std::optional<int> cores) {
+        if (cores && (!tightest || *cores < *tightest)) {
+            tightest = cores;
+        }
+    };
+    auto walk = [&take](const std::filesystem::path& root, const std::string& group, auto read) {
+        std::filesystem::path folder = (root / std::filesystem::path(group).relative_path()).lexically_normal();
+        if (!folder.has_filename()) {
+            folder = folder.parent_path();
+        }
+        if (folder.lexically_relative(root).native().rfind("..", 0) == 0) {
+            folder = root;
+        }
+        while (true) {
+            take(read(folder));
+            if (folder == root || folder.parent_path() == folder) {
+                return;
+            }
+            folder = folder.parent_path();
+        }
+    };
+    std::string line;
+    while (std::getline(membership, line)) {
+        // "hierarchy:controllers:path"
+        const auto first = line.find(':');
+        const auto second = first == std::string::npos ? std::string::npos : line.find(':', first + 1);
+        if (second == std::string::npos) {
+            continue;
+        }
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        const std::string group = line.substr(second + 1);
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            walk("/sys/fs/cgroup", group, [](const std::filesystem::path& folder) -> std::optional<int> {
+                const auto limit = FirstLine(folder / "cpu.max");
+                long long quota = 0;
+                long long period = 0;
+                if (!limit || limit->rfind("max", 0) == 0 || std::sscanf(limit->c_str(), "%lld %lld", &quota, &period) != 2) {
+                    return std::nullopt;
+                }
+                return QuotaCores(quota, period);
+            });
+            continue;
+        }
+        std::stringstream names(controllers);
+        std::string name;
+        while (std::getline(names, name, ',')) {
+            if (name != "cpu") {
+                continue;
+            }
+            for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct", "/sys/fs/cgroup/cpuacct,cpu"}) {
+                if (!std::filesystem::exists(mount)) {
+                    continue;
+                }
+                walk(mount, group, [](const std::filesystem::path& folder) -> std::optional<int> {
+                    const auto quota = FirstLine(folder / "cpu.cfs_quota_us");
+                    const auto period = FirstLine(folder / "cpu.cfs_period_us");
+                    if (!quota || !period) {
+                        return std::nullopt;
+                    }
+                    return QuotaCores(std::atoll(quota->c_str()), std::atoll(period->c_str()));
+                });
+                break;
+            }
+        }
+    }
+    return tightest;
+}
+
+// The cores the process may use: those its affinity allows, within its control group's quota.
+int UsableCores() {
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cores = CPU_COUNT(&allowed);
+    }
+    if (const auto quota = CgroupQuotaCores()) {
+        cores = std::min(cores, *quota);
+    }
+    return std::max(cores, 1);
+}
+
+// One worker per core the host may use, up to 8: past that, more processes and database
+// connections than the writes they let the database commit together.
 int DefaultPostgresWorkers() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    return std::clamp(UsableCores(), 1, 8);
 }
 
 void Usage() {
@@ -141,7 +250,8 @@ void Usage() {
                  "                         [--max-connections-per-address N] [--workers N]\n"
                  "  --database   a PostgreSQL connection string (postgresql://...) or a SQLite file\n"
                  "  --listen     default 127.0.0.1:8470; port 0 takes a free one\n"
-                 "  --workers    worker processes on the port; over PostgreSQL default one per core up to 8,\n"
+                 "  --workers    worker processes on the port; over PostgreSQL default one per core the host\n"
+                 "               may use (its affinity and CPU quota) up to 8,\n"
                  "               over a SQLite file (one writer) always 1\n"
                  "  --max-connections  connections each worker keeps open (default 4096); past it a newcomer\n"
                  "               takes the place of the one that has waited longest for its request\n"

@@ -127,7 +127,7 @@ TEST_F(HostLimitsTest, EveryBodyIsBoundedHoweverItIsFramed) {
     fine.Send("POST /Client/GetTime HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: chunked\r\n\r\n"
               "2\r\n{}\r\n0\r\n\r\n");
     const std::string answer = fine.ReadUntilClosed(std::chrono::milliseconds(5000));
-    EXPECT_EQ(StatusOf(answer), 200) << answer.substr(0, 200);
+    EXPECT_EQ(StatusOf(answer), 401) << answer.substr(0, 200);
     EXPECT_NE(answer.find(R"("code":1074)"), std::string::npos) << "read and refused for its missing ticket";
 }
 

@@ -58,7 +58,12 @@ BackendHostProcess::BackendHostProcess(MayFail, const std::string& database, std
     Start(database, std::move(extraArguments), false);
 }
 
-void BackendHostProcess::Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen) {
+BackendHostProcess::BackendHostProcess(OwnWorkerCount, const std::string& database) {
+    Start(database, {}, true, false);
+}
+
+void BackendHostProcess::Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen,
+                               bool nameWorkers) {
     static int counter = 0;
     errorFile_ = "/tmp/korvel-host-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".err";
     int output[2];
@@ -69,7 +74,7 @@ void BackendHostProcess::Start(const std::string& database, std::vector<std::str
     std::vector<std::string> arguments = {QUELLMARK_BACKEND_PROGRAM, "--database", database, "--listen", "127.0.0.1:0",
                                           "--seed", std::string(KORVEL_TEST_ASSETS_DIR) + "/backend"};
     const bool countNamed = std::find(extraArguments.begin(), extraArguments.end(), "--workers") != extraArguments.end();
-    if (Platform::Sdk::Backend::IsPostgresLocation(database) && !countNamed) {
+    if (Platform::Sdk::Backend::IsPostgresLocation(database) && !countNamed && nameWorkers) {
         arguments.insert(arguments.end(), {"--workers", "2"});
     }
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());

@@ -27,6 +27,9 @@ public:
     // Signal gives its exit status once it has ended by itself.
     struct MayFail {};
     BackendHostProcess(MayFail, const std::string& database, std::vector<std::string> extraArguments);
+    // A host left to choose its own count of workers.
+    struct OwnWorkerCount {};
+    BackendHostProcess(OwnWorkerCount, const std::string& database);
     bool Listening() const { return port_ > 0; }
     ~BackendHostProcess();
     BackendHostProcess(const BackendHostProcess&) = delete;
@@ -45,7 +48,8 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
-    void Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen);
+    void Start(const std::string& database, std::vector<std::string> extraArguments, bool mustListen,
+               bool nameWorkers = true);
 
     pid_t pid_ = -1;
     int port_ = 0;

@@ -277,7 +277,8 @@ CREATE TABLE call_answers(
 CREATE TABLE reward_claims(
     player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, item_id TEXT NOT NULL,
     claimed INTEGER NOT NULL, PRIMARY KEY(player, item_id));
-)sql"});
+)sql",
+                 RequestIdsKeepTheirRequest});
 }
 
 void BackendEmulator::Seed(const SeedData& seed) {
@@ -722,52 +723,73 @@ BackendResult<GetUserInventoryResult> BackendEmulator::GetUserInventory(const st
     return BackendResult<GetUserInventoryResult>::Success(std::move(result));
 }
 
+namespace {
+
+// Characters, not bytes: a UTF-8 byte that continues a character is not counted.
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
 template <typename T>
 std::optional<BackendResult<T>> BackendEmulator::RecordedAnswer(const std::string& playFabId,
-                                                                const std::string& requestId, const char* api) {
+                                                                const std::string& requestId, const char* api,
+                                                                const std::string& asked) {
     if (requestId.empty()) {
         return std::nullopt;
     }
-    if (requestId.size() > MaxRequestIdLength) {
+    if (CharacterCount(requestId) > MaxRequestIdLength) {
         return Refuse<T>(ErrorCode::InvalidParams, "The request id is longer than " +
                                                        std::to_string(MaxRequestIdLength) + " characters");
     }
-    auto& query = db_->Prepare("SELECT api, answer FROM call_answers WHERE player = ? AND request_id = ?");
+    auto& query =
+        db_->Prepare("SELECT api, answer, request FROM call_answers WHERE player = ? AND request_id = ?");
     query.Bind(1, playFabId).Bind(2, requestId);
     if (!query.Step()) {
         return std::nullopt;
     }
-    if (query.Text(0) != api) {
-        return Refuse<T>(ErrorCode::InvalidParams, "The request id belongs to another call");
+    // Only the same call asking the same again is a repeat; an answer recorded before requests were
+    // kept says nothing of what it answered.
+    const std::string recorded = query.Text(2);
+    if (query.Text(0) != api || (!recorded.empty() && recorded != asked)) {
+        return Refuse<T>(ErrorCode::InvalidParams, "The request id was sent before with another request");
     }
     return BackendResult<T>::Success(Wire::Decode<T>(Wire::Json::parse(query.Text(1))));
 }
 
 template <typename T>
 void BackendEmulator::RecordAnswer(const std::string& playFabId, const std::string& requestId, const char* api,
-                                   const T& answer) {
+                                   const std::string& asked, const T& answer) {
     if (requestId.empty()) {
         return;
     }
     const DateTime now = Now();
     // A retry comes within minutes; a day is plenty, and keeps the table the size of a day's taps.
-    db_->Prepare("DELETE FROM call_answers WHERE player = ? AND created < ?")
-        .Bind(1, playFabId)
-        .Bind(2, (now - TimeSpan::FromDays(1)).Ticks)
-        .Run();
-    db_->Prepare("INSERT INTO call_answers(player, request_id, api, answer, created) VALUES(?, ?, ?, ?, ?)")
+    // Every player's old ids go, at most once an hour, so that a player who never comes back leaves
+    // nothing behind.
+    if (!lastRequestIdPurge_ || now - *lastRequestIdPurge_ >= TimeSpan::FromHours(1)) {
+        lastRequestIdPurge_ = now;
+        db_->Prepare("DELETE FROM call_answers WHERE created < ?").Bind(1, (now - TimeSpan::FromDays(1)).Ticks).Run();
+    }
+    db_->Prepare(
+           "INSERT INTO call_answers(player, request_id, api, answer, created, request) VALUES(?, ?, ?, ?, ?, ?)")
         .Bind(1, playFabId)
         .Bind(2, requestId)
         .Bind(3, api)
         .Bind(4, Wire::Encode(answer).dump())
         .Bind(5, now.Ticks)
+        .Bind(6, asked)
         .Run();
 }
 
 BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::string& playFabId,
                                                                 const PurchaseItemRequest& request) {
     BackendStore::Transaction transaction(*db_);
-    if (auto earlier = RecordedAnswer<PurchaseItemResult>(playFabId, request.RequestId, "PurchaseItem")) {
+    const std::string asked =
+        Json{{"ItemId", request.ItemId}, {"VirtualCurrency", request.VirtualCurrency}, {"Price", request.Price}}.dump();
+    if (auto earlier = RecordedAnswer<PurchaseItemResult>(playFabId, request.RequestId, "PurchaseItem", asked)) {
         transaction.Commit();
         return *earlier;
     }
@@ -790,7 +812,7 @@ BackendResult<PurchaseItemResult> BackendEmulator::PurchaseItem(const std::strin
     }
     AddToBalance(playFabId, request.VirtualCurrency, -static_cast<int64_t>(request.Price));
     PurchaseItemResult result{GrantItem(playFabId, *item, "")};
-    RecordAnswer(playFabId, request.RequestId, "PurchaseItem", result);
+    RecordAnswer(playFabId, request.RequestId, "PurchaseItem", asked, result);
     transaction.Commit();
     return BackendResult<PurchaseItemResult>::Success(std::move(result));
 }
@@ -799,7 +821,8 @@ BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string&
                                                               const std::string& instanceId, int32_t count,
                                                               const std::string& requestId) {
     BackendStore::Transaction transaction(*db_);
-    if (auto earlier = RecordedAnswer<ConsumeItemResult>(playFabId, requestId, "ConsumeItem")) {
+    const std::string asked = Json{{"ItemInstanceId", instanceId}, {"ConsumeCount", count}}.dump();
+    if (auto earlier = RecordedAnswer<ConsumeItemResult>(playFabId, requestId, "ConsumeItem", asked)) {
         transaction.Commit();
         return *earlier;
     }
@@ -822,7 +845,7 @@ BackendResult<ConsumeItemResult> BackendEmulator::ConsumeItem(const std::string&
             .Run();
     }
     const ConsumeItemResult result{instanceId, remaining};
-    RecordAnswer(playFabId, requestId, "ConsumeItem", result);
+    RecordAnswer(playFabId, requestId, "ConsumeItem", asked, result);
     transaction.Commit();
     return BackendResult<ConsumeItemResult>::Success(result);
 }

@@ -203,12 +203,14 @@ private:
 
     bool PlayerExists(const std::string& playFabId);
     // Inside the call's transaction: the first answer of an earlier call with the player's request
-    // id, and the record of this one's. Concurrent repeats collide on the key and run again.
+    // id, and the record of this one's; `asked` is what the call asks, which a repeat must ask too.
+    // Concurrent repeats collide on the key and run again.
     template <typename T>
     std::optional<BackendResult<T>> RecordedAnswer(const std::string& playFabId, const std::string& requestId,
-                                                   const char* api);
+                                                   const char* api, const std::string& asked);
     template <typename T>
-    void RecordAnswer(const std::string& playFabId, const std::string& requestId, const char* api, const T& answer);
+    void RecordAnswer(const std::string& playFabId, const std::string& requestId, const char* api,
+                      const std::string& asked, const T& answer);
     uint32_t StoreVersion(const std::string& playFabId, int store);
     OrderedMap<UserDataRecord> ReadStore(const std::string& playFabId, int store,
                                          const std::optional<std::vector<std::string>>& keys,
@@ -228,6 +230,8 @@ private:
     void CreateSchema();
     // The schema's versions in a shared PostgreSQL database.
     static std::vector<std::string> PostgresSchema();
+    // A schema step both stores share.
+    static const char* const RequestIdsKeepTheirRequest;
     void SeedOnce(const SeedData& seed);
 
     EmulatorSettings settings_;
@@ -237,6 +241,7 @@ private:
     std::map<std::string, std::deque<Fault>> faults_;
     std::vector<std::string> callLog_;
     std::map<std::string, CloudFunction> functions_;
+    std::optional<DateTime> lastRequestIdPurge_;
 };
 
 // Ids as the backend makes them: 16 upper-case hex digits for players, longer random tickets.

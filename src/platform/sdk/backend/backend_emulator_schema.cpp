@@ -2,6 +2,13 @@
 
 namespace Platform::Sdk::Backend {
 
+// What each request id was first sent with, so that the id sent with another request is refused;
+// and the ids by age, which every player's purge goes through. The same in both stores.
+const char* const BackendEmulator::RequestIdsKeepTheirRequest = R"sql(
+ALTER TABLE call_answers ADD COLUMN request TEXT NOT NULL DEFAULT '';
+CREATE INDEX call_answers_by_age ON call_answers(created);
+)sql";
+
 // The same tables as the embedded file, with 64-bit numbers and an explicit "rowid" that keeps
 // the insertion order the answers list entries in. A new version is a new entry at the end.
 std::vector<std::string> BackendEmulator::PostgresSchema() {
@@ -46,7 +53,8 @@ CREATE TABLE call_answers(
 CREATE TABLE reward_claims(
     player TEXT NOT NULL REFERENCES players(id) ON DELETE CASCADE, item_id TEXT NOT NULL,
     claimed BIGINT NOT NULL, PRIMARY KEY(player, item_id));
-)sql"};
+)sql",
+            RequestIdsKeepTheirRequest};
 }
 
 }  // namespace Platform::Sdk::Backend

@@ -31,10 +31,20 @@ struct BackendHttpHost::Reply {
     // first decides, so a call given up never runs.
     enum class Fate { Queued, Started, GivenUp };
     std::atomic<Fate> fate{Fate::Queued};
+    // The call's own answer, on the host's thread; the host decides whether it goes out.
+    std::optional<std::pair<int, std::string>> offered;
+    std::chrono::steady_clock::time_point offeredAt;
 
     bool Claim(Fate to) {
         Fate queued = Fate::Queued;
         return fate.compare_exchange_strong(queued, to);
+    }
+
+    void Offer(int code, std::string text) {
+        if (!offered) {
+            offered.emplace(code, std::move(text));
+            offeredAt = std::chrono::steady_clock::now();
+        }
     }
 
     void Set(int code, std::string text) {
@@ -51,10 +61,16 @@ struct BackendHttpHost::Reply {
     }
 };
 
+struct BackendHttpHost::Call {
+    std::function<void(std::shared_ptr<Reply>, CancellationToken)> start;
+    std::shared_ptr<Reply> reply;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 struct BackendHttpHost::Mailbox {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<std::function<void()>> jobs;
+    std::deque<Call> calls;
     bool stopping = false;
 };
 
@@ -67,14 +83,40 @@ std::string ErrorBody(ErrorCode code, const std::string& message) {
     return Wire::EncodeResult(BackendResult<DeletePlayerResult>::Failure(code, message));
 }
 
-// Delivers the call's answer; `keep` holds what the call runs on until it has answered.
+// One HTTP status per error code, whichever step refused the call, so that a count of statuses
+// counts the errors. The body says the same in the SDK's shape.
+int StatusOf(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::Success:
+            return 200;
+        case ErrorCode::ConnectionError:
+            return 503;
+        case ErrorCode::NotAuthenticated:
+            return 401;
+        case ErrorCode::NotAuthorizedByTitle:
+            return 403;
+        case ErrorCode::InternalServerError:
+            return 500;
+        default:
+            return 400;
+    }
+}
+
+std::pair<int, std::string> Refusal(ErrorCode code, const std::string& message) {
+    return {StatusOf(code), ErrorBody(code, message)};
+}
+
+// Offers the call's answer; `keep` holds what the call runs on until it has answered.
 template <typename T, typename... Keep>
 Task<> Deliver(Task<BackendResult<T>> call, ReplyPtr reply, [[maybe_unused]] Keep... keep) {
     try {
         BackendResult<T> answer = co_await call;
-        reply->Set(200, Wire::EncodeResult(answer));
+        const int status = answer.Error ? StatusOf(answer.Error->Error) : 200;
+        reply->Offer(status, Wire::EncodeResult(answer));
     } catch (const std::exception& error) {
-        reply->Set(500, ErrorBody(ErrorCode::InternalServerError, error.what()));
+        BackendEmulator::LogInternalError(error.what());
+        auto [status, body] = Refusal(ErrorCode::InternalServerError, BackendEmulator::InternalErrorMessage);
+        reply->Offer(status, std::move(body));
     }
 }
 
@@ -249,24 +291,16 @@ void BackendHttpHost::Stop() {
     mailbox_->arrived.notify_all();
 }
 
-std::pair<int, std::string> BackendHttpHost::Dispatch(std::function<void(std::shared_ptr<Reply>)> start) {
+std::pair<int, std::string> BackendHttpHost::Dispatch(
+    std::function<void(std::shared_ptr<Reply>, CancellationToken)> start) {
     auto reply = std::make_shared<Reply>();
     const auto deadline = std::chrono::steady_clock::now() + Milliseconds(options_.RequestTimeout);
     {
         std::lock_guard lock(mailbox_->mutex);
         if (mailbox_->stopping) {
-            return {503, ErrorBody(ErrorCode::ConnectionError, "The backend host is stopping")};
+            return Refusal(ErrorCode::ConnectionError, "The backend host is stopping");
         }
-        mailbox_->jobs.push_back([start = std::move(start), reply, deadline, emulator = emulator_] {
-            if (!reply->Claim(Reply::Fate::Started)) {
-                return;
-            }
-            // The call's statements run under its deadline; what it leaves waiting for a later
-            // frame runs without one.
-            emulator->Connection().SetDeadline(deadline);
-            start(reply);
-            emulator->Connection().SetDeadline(std::nullopt);
-        });
+        mailbox_->calls.push_back(Call{std::move(start), reply, deadline});
     }
     mailbox_->arrived.notify_one();
     std::unique_lock lock(reply->mutex);
@@ -274,14 +308,53 @@ std::pair<int, std::string> BackendHttpHost::Dispatch(std::function<void(std::sh
         return {reply->status, reply->body};
     }
     if (reply->Claim(Reply::Fate::GivenUp)) {
-        return {503, ErrorBody(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage)};
+        return Refusal(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage);
     }
-    // Started in time: its answer is what happened, and the database ends it soon after the
-    // deadline. Only a call waiting for later frames may take longer.
-    if (reply->ready.wait_for(lock, Milliseconds(options_.RequestTimeout), [&] { return reply->done; })) {
+    // Started in time: the host's thread answers it soon after the deadline, once it knows whether
+    // the call committed anything.
+    if (reply->ready.wait_until(lock, deadline + 2 * LateCallGrace, [&] { return reply->done; })) {
         return {reply->status, reply->body};
     }
-    return {503, ErrorBody(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage)};
+    return Refusal(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage);
+}
+
+void BackendHttpHost::RunCall(Call& call, FrameScheduler& scheduler) {
+    if (!call.reply->Claim(Reply::Fate::Started)) {
+        return;
+    }
+    using SteadyClock = std::chrono::steady_clock;
+    BackendStore& store = emulator_->Connection();
+    const uint64_t commitsBefore = store.WritesCommitted();
+    CancellationTokenSource cancel;
+    // Every transaction the call runs, in whichever frame, ends by its deadline; its waits for
+    // later frames (a retry's pause) end there too.
+    store.SetDeadline(call.deadline);
+    call.start(call.reply, cancel.Token());
+    while (!call.reply->offered) {
+        const auto now = SteadyClock::now();
+        if (now >= call.deadline + LateCallGrace) {
+            break;
+        }
+        if (now >= call.deadline && !cancel.IsCancellationRequested()) {
+            cancel.Cancel();
+        }
+        scheduler.RunFrame();
+        if (!call.reply->offered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Between calls nothing commits: what a call left for later frames would otherwise commit after
+    // its answer went out.
+    store.SetDeadline(SteadyClock::time_point{});
+    const bool answeredInTime = call.reply->offered && call.reply->offeredAt < call.deadline;
+    // A call that answered late committed either nothing, and has not happened, or a commit that
+    // straddled its deadline, and its own answer says what happened.
+    if (answeredInTime || (call.reply->offered && store.WritesCommitted() != commitsBefore)) {
+        call.reply->Set(call.reply->offered->first, std::move(call.reply->offered->second));
+        return;
+    }
+    auto [status, body] = Refusal(ErrorCode::ConnectionError, BackendEmulator::TimedOutMessage);
+    call.reply->Set(status, std::move(body));
 }
 
 void BackendHttpHost::Run(const std::atomic<bool>* stopRequested) {
@@ -289,24 +362,27 @@ void BackendHttpHost::Run(const std::atomic<bool>* stopRequested) {
     FrameScheduler::Scope scope(scheduler);
     std::thread listener([this] { server_->Serve(); });
     auto stopAsked = [&] { return stopRequested != nullptr && stopRequested->load(); };
+    emulator_->Connection().SetDeadline(std::chrono::steady_clock::time_point{});
     while (true) {
-        std::deque<std::function<void()>> jobs;
+        std::optional<Call> next;
         {
             std::unique_lock lock(mailbox_->mutex);
-            // Continuations waiting for a frame (an injected delay) keep the frames short.
             const auto wait = scheduler.PendingCount() > 0 ? std::chrono::milliseconds(1) : std::chrono::milliseconds(50);
             mailbox_->arrived.wait_for(lock, wait,
-                                       [&] { return !mailbox_->jobs.empty() || mailbox_->stopping || stopAsked(); });
+                                       [&] { return !mailbox_->calls.empty() || mailbox_->stopping || stopAsked(); });
             if (stopAsked()) {
                 mailbox_->stopping = true;
             }
-            jobs.swap(mailbox_->jobs);
-            if (mailbox_->stopping && jobs.empty()) {
+            if (!mailbox_->calls.empty()) {
+                next.emplace(std::move(mailbox_->calls.front()));
+                mailbox_->calls.pop_front();
+            } else if (mailbox_->stopping) {
                 break;
             }
         }
-        for (auto& job : jobs) {
-            job();
+        // One call at a time, to its answer: the store's deadline is that call's alone.
+        if (next) {
+            RunCall(*next, scheduler);
         }
         scheduler.RunFrame();
         // A host runs for days: the call log is for tests of the emulator, not for it.
@@ -332,11 +408,11 @@ void BackendHttpHost::Route() {
                 return;
             }
             const std::string ticket = in.get_header_value(Wire::TicketHeader);
-            answer(out, Dispatch([emulator, call, request, ticket](ReplyPtr reply) {
+            answer(out, Dispatch([emulator, call, request, ticket](ReplyPtr reply, CancellationToken ct) {
                        auto player = std::make_shared<AuthenticationContext>();
                        player->SessionTicket = ticket;
                        auto api = emulator->CreateClient(player.get());
-                       Answer<Res> running = ((*api).*call)(request, CancellationToken{});
+                       Answer<Res> running = ((*api).*call)(request, ct);
                        Deliver<Res>(running, reply, api, player);
                    }));
         });
@@ -361,11 +437,10 @@ void BackendHttpHost::Route() {
         // The function runs as the session's player, whoever the body names.
         request.AuthenticationContext = AuthenticationContext{};
         request.AuthenticationContext.SessionTicket = in.get_header_value(Wire::TicketHeader);
-        answer(out, Dispatch([emulator, request](ReplyPtr reply) {
+        answer(out, Dispatch([emulator, request](ReplyPtr reply, CancellationToken ct) {
                    auto player = std::make_shared<AuthenticationContext>(request.AuthenticationContext);
                    auto script = emulator->CreateCloudScript(player.get());
-                   Task<BackendResult<ExecuteFunctionResult>> running =
-                       script->ExecuteFunction(request, CancellationToken{});
+                   Task<BackendResult<ExecuteFunctionResult>> running = script->ExecuteFunction(request, ct);
                    Deliver<ExecuteFunctionResult>(running, reply, script, player);
                }));
     });
@@ -379,9 +454,9 @@ void BackendHttpHost::Route() {
                 return;
             }
             const std::string credential = in.get_header_value(Wire::CredentialHeader);
-            answer(out, Dispatch([emulator, call, request, credential](ReplyPtr reply) {
+            answer(out, Dispatch([emulator, call, request, credential](ReplyPtr reply, CancellationToken ct) {
                        auto api = emulator->CreateServer(credential);
-                       Answer<Res> running = ((*api).*call)(request, CancellationToken{});
+                       Answer<Res> running = ((*api).*call)(request, ct);
                        Deliver<Res>(running, reply, api);
                    }));
         });
@@ -403,12 +478,12 @@ void BackendHttpHost::Route() {
 
     // Healthy while the database answers; a database back after an outage is healthy again.
     server_->Get(Wire::HealthRoute, [this, emulator, answer](const httplib::Request&, httplib::Response& out) {
-        answer(out, Dispatch([emulator](ReplyPtr reply) {
+        answer(out, Dispatch([emulator](ReplyPtr reply, CancellationToken) {
                    try {
                        emulator->Connection().Execute("SELECT 1");
-                       reply->Set(200, R"({"status":"ok"})");
+                       reply->Offer(200, R"({"status":"ok"})");
                    } catch (const std::exception&) {
-                       reply->Set(503, R"({"status":"unavailable"})");
+                       reply->Offer(503, R"({"status":"unavailable"})");
                    }
                }));
     });

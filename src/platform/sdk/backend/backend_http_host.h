@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -29,8 +30,9 @@ struct BackendHostOptions {
     int ListeningSocket = -1;
     // A request body above this, however it is framed, is refused with HTTP 413.
     std::size_t MaxRequestBytes = std::size_t{1} * 1024 * 1024;
-    // A call not started by then answers ConnectionError with HTTP 503 and never runs; one started
-    // is cancelled in the database when it would outlast it. A stopping host answers 503 too.
+    // A call not answered by then answers ConnectionError with HTTP 503 and has not happened: one
+    // not started never runs, one started is cancelled in the database and in its waits for later
+    // frames, and commits nothing past it. A stopping host answers 503 too.
     TimeSpan RequestTimeout = TimeSpan::FromSeconds(10);
     // A request's head from its first byte, its body after the head, and the wait of a kept-alive
     // connection for its next request.
@@ -59,12 +61,18 @@ public:
     void Stop();
 
     struct Reply;
+    struct Call;
     struct Mailbox;
 
 private:
+    // How long past its deadline a started call may take to give up its work.
+    static constexpr std::chrono::milliseconds LateCallGrace{1000};
+
     void Route();
-    // Runs `start` on the emulator's thread and waits for the answer it delivers, within the deadline.
-    std::pair<int, std::string> Dispatch(std::function<void(std::shared_ptr<Reply>)> start);
+    // Runs `start` on the emulator's thread and waits for the answer it offers, within the deadline.
+    std::pair<int, std::string> Dispatch(std::function<void(std::shared_ptr<Reply>, CancellationToken)> start);
+    // Runs one call to its answer, frames included, under its deadline.
+    void RunCall(Call& call, FrameScheduler& scheduler);
 
     std::shared_ptr<BackendEmulator> emulator_;
     BackendHostOptions options_;

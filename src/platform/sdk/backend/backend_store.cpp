@@ -4,6 +4,7 @@ namespace Platform::Sdk::Backend {
 
 BackendStore::Transaction::Transaction(BackendStore& store) : store_(store) {
     store_.Begin();
+    writtenBefore_ = store_.RowsWritten();
 }
 
 BackendStore::Transaction::~Transaction() {
@@ -21,6 +22,9 @@ void BackendStore::Transaction::Commit() {
     }
     store_.CommitTransaction();
     done_ = true;
+    if (store_.RowsWritten() != writtenBefore_) {
+        ++store_.writesCommitted_;
+    }
 }
 
 bool IsPostgresLocation(const std::string& location) {

@@ -92,6 +92,10 @@ public:
     // told had failed has not happened.
     void SetDeadline(Deadline deadline) { deadline_ = deadline; }
     const Deadline& CallDeadline() const { return deadline_; }
+    // Rows changed by writes on this store since it was opened, committed or not.
+    virtual uint64_t RowsWritten() const = 0;
+    // Transactions committed so far that changed rows: whether a call changed anything.
+    uint64_t WritesCommitted() const { return writesCommitted_; }
 
     // A write transaction on construction, isolated so that concurrent calls on one player are
     // serialised by the database; rolled back on destruction unless committed.
@@ -106,6 +110,7 @@ public:
     private:
         BackendStore& store_;
         bool done_ = false;
+        uint64_t writtenBefore_ = 0;
     };
 
 protected:
@@ -115,6 +120,7 @@ protected:
     virtual void RollbackTransaction() noexcept = 0;
 
     Deadline deadline_;
+    uint64_t writesCommitted_ = 0;
 };
 
 // A PostgreSQL connection string ("postgresql://…", "postgres://…" or "key=value …").

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstring>
 
 #include <pqxx/pqxx>
 
@@ -43,7 +44,14 @@ struct PostgresStore::Link {
 };
 
 PostgresStatement::PostgresStatement(PostgresStore& store, std::string name, std::string sql, int parameters)
-    : store_(store), name_(std::move(name)), sql_(std::move(sql)), values_(static_cast<std::size_t>(parameters)) {}
+    : store_(store), name_(std::move(name)), sql_(std::move(sql)), values_(static_cast<std::size_t>(parameters)) {
+    const auto start = sql_.find_first_not_of(" \t\n");
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE"}) {
+        if (start != std::string::npos && sql_.compare(start, std::strlen(verb), verb) == 0) {
+            writes_ = true;
+        }
+    }
+}
 
 PostgresStatement::~PostgresStatement() = default;
 
@@ -265,6 +273,9 @@ pqxx::result PostgresStore::Run(const PostgresStatement& statement,
         }
         pqxx::result result = session.exec_prepared(statement.Name(), pqxx::prepare::make_dynamic_params(texts));
         changes_ = static_cast<int64_t>(result.affected_rows());
+        if (statement.Writes()) {
+            rowsWritten_ += static_cast<uint64_t>(changes_);
+        }
         return result;
     });
 }

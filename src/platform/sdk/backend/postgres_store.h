@@ -43,11 +43,14 @@ public:
 
     const std::string& Name() const { return name_; }
     const std::string& Sql() const { return sql_; }
+    // An INSERT, UPDATE or DELETE: what it changes is a write, where a SELECT's rows are not.
+    bool Writes() const { return writes_; }
 
 private:
     PostgresStore& store_;
     std::string name_;
     std::string sql_;
+    bool writes_ = false;
     std::vector<std::optional<std::string>> values_;
     std::unique_ptr<pqxx::result> rows_;
     long row_ = -1;
@@ -65,6 +68,7 @@ public:
     void Execute(const char* sql) override;
     StoreStatement& Prepare(const char* sql) override;
     int64_t Changes() const override { return changes_; }
+    uint64_t RowsWritten() const override { return rowsWritten_; }
     void RewindAll() override;
     // All pending steps in one transaction, under a database-wide lock.
     void Migrate(const std::vector<std::string>& steps) override;
@@ -96,6 +100,7 @@ private:
     std::map<std::string, std::unique_ptr<PostgresStatement>, std::less<>> statements_;
     std::map<std::string, bool, std::less<>> prepared_;
     int64_t changes_ = 0;
+    uint64_t rowsWritten_ = 0;
     int nextName_ = 0;
     // Inside Begin ... Commit or Rollback, where a lost connection must fail the call, not be replaced.
     bool inTransaction_ = false;

@@ -148,6 +148,10 @@ int64_t SqliteConnection::Changes() const {
     return sqlite3_changes(db_);
 }
 
+uint64_t SqliteConnection::RowsWritten() const {
+    return static_cast<uint64_t>(sqlite3_total_changes64(db_));
+}
+
 void SqliteConnection::Begin() {
     Prepare("BEGIN IMMEDIATE").Run();
 }

@@ -54,6 +54,7 @@ public:
     void Execute(const char* sql) override;
     StoreStatement& Prepare(const char* sql) override;
     int64_t Changes() const override;
+    uint64_t RowsWritten() const override;
     void RewindAll() override;
     // The version is the database's user_version.
     void Migrate(const std::vector<std::string>& steps) override;
