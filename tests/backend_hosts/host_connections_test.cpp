@@ -141,12 +141,17 @@ TEST_F(HostConnectionsTest, ARequestIsReadAsItsFramingSaysOrRefused) {
         EXPECT_TRUE(closed) << "the connection is closed after a refusal";
     }
 
-    // Well framed, two requests in one write are both answered, and the connection stays open.
+    // Well framed, two requests in one write are both answered, and the connection stays open, a
+    // call the backend refuses too.
+    const std::string unknown = R"({"TitleId":"Quellmark","CustomId":"nobody","CreateAccount":false})";
     RawConnection kept(host.Port());
-    kept.Send(post + "Content-Length: 2\r\n\r\n{}" + "GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    kept.Send("POST /Client/LoginWithCustomID HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+              "Content-Length: " + std::to_string(unknown.size()) + "\r\n\r\n" + unknown +
+              "GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
     bool closed = false;
     const std::string answers = kept.ReadUntilClosed(1000ms, &closed);
-    EXPECT_EQ(StatusOf(answers), 200) << answers;
+    EXPECT_EQ(StatusOf(answers), 400) << answers;
+    EXPECT_NE(answers.find("User not found"), std::string::npos) << answers;
     const auto second = answers.find("HTTP/1.1", 1);
     ASSERT_NE(second, std::string::npos) << answers;
     EXPECT_EQ(StatusOf(answers.substr(second)), 200) << answers;

@@ -141,6 +141,15 @@ bool HoldsNul(const Json& json) {
     return false;
 }
 
+// After a request refused for its form the stream may hold the rest of it, which is no request of
+// its own: the connection ends with the answer. A call the backend refuses keeps it.
+void CloseAfter(httplib::Response& out) {
+    LimitedHttpServer::CloseAfterAnswer();
+    if (!out.has_header("Connection")) {
+        out.set_header("Connection", "close");
+    }
+}
+
 // The request record of a body; false (and the answer written) when it holds none.
 template <typename Req>
 bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
@@ -158,6 +167,7 @@ bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
     } catch (const std::exception& error) {
         out.status = 400;
         out.set_content(ErrorBody(ErrorCode::InvalidParams, error.what()), "application/json");
+        CloseAfter(out);
         return false;
     }
 }
@@ -176,10 +186,6 @@ ConnectionLimits LimitsOf(const BackendHostOptions& options) {
     limits.MaxConnections = std::max<std::size_t>(2, options.MaxConnections);
     limits.MaxConnectionsPerAddress = options.MaxConnectionsPerAddress;
     return limits;
-}
-
-bool ClosesTheConnection(int status) {
-    return status == 400 || status == 411 || status == 413 || status == 415 || status == 501;
 }
 
 bool AllDigits(const std::string& text) {
@@ -234,12 +240,9 @@ BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, Back
             out.status = 413;
             out.body.clear();
         }
-        // After a refused request the stream may hold the rest of it, which is no request of its own.
-        if (ClosesTheConnection(out.status)) {
-            LimitedHttpServer::CloseAfterAnswer();
-            if (!out.has_header("Connection")) {
-                out.set_header("Connection", "close");
-            }
+        // The parser's own refusals: a head it cannot read, a body past the limit.
+        if (out.body.empty() && (out.status == 400 || out.status == 413)) {
+            CloseAfter(out);
         }
         if (!out.body.empty()) {
             return;
@@ -255,6 +258,7 @@ BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, Back
         }
         out.status = refusal->first;
         out.set_content(ErrorBody(ErrorCode::InvalidParams, refusal->second), "application/json");
+        CloseAfter(out);
         return httplib::Server::HandlerResponse::Handled;
     });
     Route();
