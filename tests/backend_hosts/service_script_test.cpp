@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/sdk/backend/backend_wire.h"
 #include "support/backend_host_process.h"
@@ -30,7 +29,7 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-using Json = nlohmann::json;
+using Json = Platform::Sdk::Backend::Wire::Json;
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
