@@ -4,10 +4,12 @@
 //   timed write: the frame at which a change made a second before is written;
 //   reward: the frame in which an advert streak's reward is paid and written to disk at once (the
 //     advert itself answers at once; the streak is reset between frames, untimed).
-// The file holds the menu's records: the board, the player, quests and streaks, as after a first play.
+// The file holds the menu's records (the board, the player, quests, streaks), as after a first play.
 #include <benchmark/benchmark.h>
 
 #include "meta_menu_fixture.h"
+#include "merge/merge_board_controller.h"
+#include "meta/qm_meta_merge_window_controller.h"
 #include "progression/ad_streak_models.h"
 
 namespace {
@@ -37,8 +39,15 @@ private:
     }
 };
 
+// The board is on the device too once the player has touched it.
+void SaveBoard(MetaMenu& m) {
+    const auto board = m.menu->QmMetaMergeWindowController()->MergeBoardController()->CurrentMergeBoard;
+    BenchServices::Run(m.scheduler, m.saving->SaveData(board, m.lifetime.Token(), true));
+}
+
 void BM_SavingIdleFrame(benchmark::State& state) {
     MetaMenu m(true, "saving_bench");
+    SaveBoard(m);
     const int saves = m.preferences.SaveCount();
     for (auto _ : state) {
         m.Frames(1);
@@ -49,6 +58,7 @@ BENCHMARK(BM_SavingIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SavingTimedWriteFrame(benchmark::State& state) {
     MetaMenu m(true, "saving_bench");
+    SaveBoard(m);
     int value = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -65,6 +75,7 @@ BENCHMARK(BM_SavingTimedWriteFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SavingRewardFrame(benchmark::State& state) {
     MetaMenu m(true, "saving_bench", std::make_shared<WatchedAdverts>());
+    SaveBoard(m);
     const Platform::String streak(AdStreakModel::EnergyAdStreak);
     for (auto _ : state) {
         state.PauseTiming();

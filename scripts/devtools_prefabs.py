@@ -8,6 +8,10 @@ import prefab_kit as gp
 PANEL = [0.12, 0.11, 0.18, 0.96]
 LABEL = [0.93, 0.93, 0.97, 1]
 CODE = [0.75, 0.95, 0.80, 1]
+# The debug window and its console draw above everything the game shows, the tutorial's topmost
+# pointer (order 32767 in the last layer) among it.
+TOP_LAYER = "Highest"
+TOP_ORDER = 40000
 
 # (window member, label) in the window's order of actions, two to a row.
 DEBUG_BUTTONS = [
@@ -90,7 +94,7 @@ def log_console():
     the console is open. This template stays inactive; the debug window runs a copy at the scene's root."""
     root = "Console/Window/Panel"
     return gp.node("Console", size=(1080, 1920), anchor=(0, 0), pivot=(0, 0), active=False, components=[
-        gp.comp("Canvas", SortingOrder=30000, OverrideSorting=True),
+        gp.comp("Canvas", SortingLayerName=TOP_LAYER, SortingOrder=TOP_ORDER + 1, OverrideSorting=True),
         gp.comp("CanvasScaler", ReferenceResolution=[1080, 1920], ScreenMatchMode="Expand"),
         gp.comp("GraphicRaycaster"),
         gp.comp("LogConsole"),
@@ -135,7 +139,7 @@ def debug_window():
     # A canvas of its own, above the UI root's screens and popups: the window also opens during start-up,
     # over the loading screen and the privacy popup.
     return gp.stretch("DebugWindow", components=[
-        gp.comp("Canvas", SortingOrder=29000, OverrideSorting=True),
+        gp.comp("Canvas", SortingLayerName=TOP_LAYER, SortingOrder=TOP_ORDER, OverrideSorting=True),
         gp.comp("GraphicRaycaster"),
         gp.image(gp.DIM, sprite="Dimmer", raycast=True),
         gp.comp("DebugWindow", **fields),

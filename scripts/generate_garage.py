@@ -494,6 +494,7 @@ def info_popup():
         "RewardsParentField": gp.ref(panel + "/Rewards", "RectTransform"),
         "QuestItemTemplateField": gp.ref(panel + "/QuestItemTemplate", "GarageQuestItemFrame"),
         "QuestRewardTemplateField": gp.ref(panel + "/QuestRewardTemplate", "QuestRewardFrame"),
+        "ReasonTextField": gp.ref(panel + "/Reason", "RichTextElement"),
     }
     item = panel + "/QuestItemTemplate"
     reward = panel + "/QuestRewardTemplate"
@@ -527,6 +528,8 @@ def info_popup():
                                                                                PreserveAspect=True)]),
             label("Amount", reward + "/Amount", None, (0, -68), (190, 56), 42, placement="Header"),
         ]),
+        # Says what the board still lacks while the repair cannot start; hidden otherwise.
+        label("Reason", panel + "/Reason", None, (0, -302), (860, 60), 36, color=[0.78, 0.16, 0.20, 1]),
         gp.button("CompleteButton", panel + "/CompleteButton", "Garage.QuestPopup.Complete", (0, -420), (520, 150)),
         gp.node("CloseButton", pos=(400, 500), size=(110, 110), components=[
             gp.image(sprite="ButtonClose", raycast=True),

@@ -261,17 +261,17 @@ Platform::Task<> BackendDatabase::UpsertToStore(Kind kind, std::vector<ModelBox>
     co_await Local().UpsertUnsafe(Platform::Enumerable<ModelBox>::From(std::move(models)), ct, caller);
 }
 
-Platform::Task<> BackendDatabase::UpsertModel(const Shared::IModel& model, const char* operation,
-                                              Platform::CancellationToken ct,
-                                              const Platform::String& caller) {
-    (void)operation;
+Platform::Task<> BackendDatabase::UpsertModel(const Shared::IModel& model, const Platform::String& id,
+                                              const char* operation, const Platform::CancellationToken& ct,
+                                              Shared::CallerName caller) {
+    (void)id, (void)operation;
     ModelBox copy = ModelBox::CopyOf(model);
     const Kind kind = KindOf(model.GetModelType());
     switch (kind) {
         case Kind::ReadOnlyData:
-            return UpsertToStore(kind, {copy}, std::move(ct), "UpsertPlayerReadOnlyDataModelUnsafe", caller);
+            return UpsertToStore(kind, {copy}, ct, "UpsertPlayerReadOnlyDataModelUnsafe", caller.ToString());
         case Kind::PlayerData:
-            return UpsertToStore(kind, {copy}, std::move(ct), "UpsertPlayerDataModelUnsafe", caller);
+            return UpsertToStore(kind, {copy}, ct, "UpsertPlayerDataModelUnsafe", caller.ToString());
         case Kind::GameData:
             KorvelLoggerExtensions::LogMessageYellow(Logger,
                                                      "Unable to upsert to backend database with type " +
@@ -286,7 +286,7 @@ Platform::Task<> BackendDatabase::UpsertModel(const Shared::IModel& model, const
                 "UpsertUnsafe");
             break;
     }
-    return Local().UpsertUnsafe(copy.Model(), std::move(ct), caller);
+    return Local().UpsertUnsafe(copy.Model(), ct, caller);
 }
 
 Platform::Task<> BackendDatabase::Upsert(const Shared::IModel& model, Platform::CancellationToken ct,
@@ -386,8 +386,8 @@ Platform::Task<> BackendDatabase::ApplyThroughTransaction(const Shared::IDataTra
 
 Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& reference,
                                                   const Shared::IModel* payload, const char* operation,
-                                                  Platform::CancellationToken ct,
-                                                  const Platform::String& caller) {
+                                                  const Platform::CancellationToken& ct,
+                                                  Shared::CallerName caller) {
     (void)payload;
     const Kind kind = KindOf(reference.Type);
     if (reference.Type != nullptr && std::string_view(operation) == "Delete" && kind != Kind::ReadOnlyData &&
@@ -401,8 +401,8 @@ Platform::Task<bool> BackendDatabase::DeleteModel(const Shared::DeletedModel& re
         return Platform::FromResult(false);
     }
     std::vector<Shared::DeletedModel> references{reference};
-    return DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)),
-                        std::move(ct), caller);
+    return DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel>::From(std::move(references)), ct,
+                        caller.ToString());
 }
 
 Platform::Task<bool> BackendDatabase::DeleteTypedBatch(ModelType type, std::vector<Shared::DeletedModel> references,

@@ -61,8 +61,9 @@ public:
     std::shared_ptr<Shared::ITransaction> BeginTransaction() override;
 
     // One record by its run-time kind: backend, then local; other kinds local only (logged).
-    Platform::Task<> UpsertModel(const Shared::IModel& model, const char* operation,
-                                 Platform::CancellationToken ct, const Platform::String& caller) override;
+    using IAsynchronousDatabase::UpsertModel;
+    Platform::Task<> UpsertModel(const Shared::IModel& model, const Platform::String& id, const char* operation,
+                                 const Platform::CancellationToken& ct, Shared::CallerName caller) override;
     Platform::Task<> Upsert(const Shared::IModel& model, Platform::CancellationToken ct,
                             Platform::String caller) override;
     // One request per backend kind with every key of that kind, both in flight together, then the
@@ -80,8 +81,8 @@ public:
                                Platform::String caller) override;
 
     Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
-                                     const char* operation, Platform::CancellationToken ct,
-                                     const Platform::String& caller) override;
+                                     const char* operation, const Platform::CancellationToken& ct,
+                                     Shared::CallerName caller) override;
     // Removes the backend keys of the player-data and read-only references, then deletes locally
     // what is gone from the backend (and what lives only locally); false after a failed removal.
     Platform::Task<bool> DeleteUnsafe(Platform::Enumerable<Shared::DeletedModel> deletedModels,

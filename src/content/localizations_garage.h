@@ -48,6 +48,19 @@ public:
     using PlainLocalization::PlainLocalization;
 };
 
+class Missing final : public LocalizationCatalogueDetail::KeyLocalization {
+public:
+    static constexpr const char* Key = "Garage.QuestPopup.Missing";
+    Missing(std::shared_ptr<ILocalizationService<>> service, Platform::String items)
+        : KeyLocalization(std::move(service)), Items(std::move(items)) {}
+    const Platform::String Items;
+    static Platform::String GetLocalizedText(ILocalizationService<>& service, const Platform::String& items) {
+        return LocalizationCatalogueDetail::FillPlaceholders(
+            service.GetLocalizedTextOrDefault(Platform::String(Key)), {{"Items", items}});
+    }
+    Platform::String GetLocalizedText() const override { return GetLocalizedText(*Service, Items); }
+};
+
 class Needed final : public LocalizationCatalogueDetail::PlainLocalization<Needed> {
 public:
     static constexpr const char* Key = "Garage.QuestPopup.Needed";

@@ -29,6 +29,7 @@ const std::vector<Registration>& Registrations() {
         {"Garage.CarRestored.Header", "Korvel.Services.Localizations+Garage+CarRestored+Header", {}, &Create<L::Garage::CarRestored::Header, 0>},
         {"Garage.Progress.CurrentQuest", "Korvel.Services.Localizations+Garage+Progress+CurrentQuest", {}, &Create<L::Garage::Progress::CurrentQuest, 0>},
         {"Garage.QuestPopup.Complete", "Korvel.Services.Localizations+Garage+QuestPopup+Complete", {}, &Create<L::Garage::QuestPopup::Complete, 0>},
+        {"Garage.QuestPopup.Missing", "Korvel.Services.Localizations+Garage+QuestPopup+Missing", {"Items"}, &Create<L::Garage::QuestPopup::Missing, 1>},
         {"Garage.QuestPopup.Needed", "Korvel.Services.Localizations+Garage+QuestPopup+Needed", {}, &Create<L::Garage::QuestPopup::Needed, 0>},
         {"Garage.QuestPopup.Rewards", "Korvel.Services.Localizations+Garage+QuestPopup+Rewards", {}, &Create<L::Garage::QuestPopup::Rewards, 0>},
         {"Generic.Buttons.Accept", "Korvel.Services.Localizations+Generic+Buttons+Accept", {}, &Create<L::Generic::Buttons::Accept, 0>},

@@ -9,7 +9,9 @@
 
 namespace Korvel::Shared {
 
-// The change-event registry of one record type, seen without its type.
+// The change-event registry of one record type, seen without its type. The record of a change is
+// handed to the listeners as it is: the caller keeps it unchanged and alive until the call returns,
+// whatever the listeners write meanwhile.
 class IEventWrapper {
 public:
     virtual ~IEventWrapper() = default;
@@ -86,10 +88,10 @@ public:
     }
 
     void InvokeUnsafe(const Shared::IDatabaseAction<>& change) override {
-        Deliver(change.ActionType(), change.Id(), Shared::RecordAs<T>(change.UnsafeModel()));
+        Invoke(RecordAction(change.ActionType(), change.Id(), Shared::RecordAs<T>(change.UnsafeModel())));
     }
     void InvokeStored(Shared::DatabaseActionType type, const Platform::String& id, const void* record) override {
-        Deliver(type, id, *static_cast<const T*>(record));
+        Invoke(RecordAction(type, id, *static_cast<const T*>(record)));
     }
 
     void RemoveAllListeners() { Listeners->Clear(); }
@@ -99,25 +101,10 @@ public:
     std::shared_ptr<Shared::IKorvelLogger> Logger;
 
 private:
-    // The change's record is copied before any listener runs. Outside nested deliveries the copy
-    // goes into a kept buffer, so a write costs an assignment rather than a new record.
-    void Deliver(Shared::DatabaseActionType type, const Platform::String& id, const T& record) {
-        if (delivering_) {
-            Invoke(Shared::DatabaseAction<T>(type, id, record));
-            return;
-        }
-        struct Depth {
-            bool& flag;
-            explicit Depth(bool& value) : flag(value) { flag = true; }
-            ~Depth() { flag = false; }
-        } depth(delivering_);
-        scratchRecord_ = record;
-        Invoke(BufferedAction(type, id, scratchRecord_));
-    }
-
-    class BufferedAction final : public Shared::IDatabaseAction<T> {
+    // A change that refers to its record where the caller keeps it (see IEventWrapper).
+    class RecordAction final : public Shared::IDatabaseAction<T> {
     public:
-        BufferedAction(Shared::DatabaseActionType type, const Platform::String& id, const T& model)
+        RecordAction(Shared::DatabaseActionType type, const Platform::String& id, const T& model)
             : type_(type), id_(id), model_(model) {}
         Shared::DatabaseActionType ActionType() const override { return type_; }
         const Platform::String& Id() const override { return id_; }
@@ -129,9 +116,6 @@ private:
         const Platform::String& id_;
         const T& model_;
     };
-
-    bool delivering_ = false;
-    T scratchRecord_{};
 };
 
 }  // namespace Korvel::Services

@@ -3,6 +3,7 @@
 #include <memory>
 #include <ranges>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +15,24 @@
 #include "platform/runtime/task.h"
 
 namespace Korvel::Shared {
+
+// The name of a write's caller, which only ever reaches an error text: a literal or the caller's own
+// string, seen where it is instead of copied at every write. It is valid for the call it is given to.
+class CallerName {
+public:
+    CallerName() = default;
+    CallerName(const char* text) : text_(text == nullptr ? std::string_view() : std::string_view(text)) {}
+    CallerName(std::string_view text) : text_(text) {}
+    CallerName(const std::string& text) : text_(text) {}
+    CallerName(const Platform::String& text) : text_(text.Value()) {}
+
+    std::string_view View() const { return text_; }
+    // A copy of its own, for work that outlives the call.
+    Platform::String ToString() const { return Platform::String(text_); }
+
+private:
+    std::string_view text_;
+};
 
 namespace Detail {
 // A completed task without a result; shared, since a finished task never changes.
@@ -65,13 +84,18 @@ public:
     // A new empty transaction bound to this database.
     virtual std::shared_ptr<ITransaction> BeginTransaction() = 0;
 
-    // Writes one record into the table of its run-time type; `operation` names it in errors.
-    virtual Platform::Task<> UpsertModel(const IModel& model, const char* operation, Platform::CancellationToken ct,
-                                         const Platform::String& caller) = 0;
+    // Writes one record, whose Id is `id`, into the table of its run-time type; `operation` names it
+    // in errors. The typed forms read the id through the record's own type, mostly without a virtual call.
+    virtual Platform::Task<> UpsertModel(const IModel& model, const Platform::String& id, const char* operation,
+                                         const Platform::CancellationToken& ct, CallerName caller) = 0;
+    Platform::Task<> UpsertModel(const IModel& model, const char* operation, const Platform::CancellationToken& ct,
+                                 CallerName caller) {
+        return UpsertModel(model, model.Id(), operation, ct, caller);
+    }
     // Deletes one record; `payload` (typed deletes by id) replaces the removed record in the event.
     virtual Platform::Task<bool> DeleteModel(const DeletedModel& reference, const IModel* payload,
-                                             const char* operation, Platform::CancellationToken ct,
-                                             const Platform::String& caller) = 0;
+                                             const char* operation, const Platform::CancellationToken& ct,
+                                             CallerName caller) = 0;
     // Throw what UpsertModel and DeleteModel would throw for the change, and change nothing: a
     // transaction checks its whole queue with them before it applies anything.
     virtual void CheckUpsert(const IModel& model, const char* operation, const Platform::String& caller) {
@@ -86,8 +110,8 @@ public:
                                                                         Platform::String caller) = 0;
     virtual Platform::Task<ModelBox> GetUnsafeOrDefault(ModelType type, Platform::String id,
                                                         Platform::CancellationToken ct, Platform::String caller) = 0;
-    Platform::Task<> UpsertUnsafe(const IModel& model, Platform::CancellationToken ct, const Platform::String& caller) {
-        return UpsertModel(model, "UpsertUnsafe", std::move(ct), caller);
+    Platform::Task<> UpsertUnsafe(const IModel& model, const Platform::CancellationToken& ct, CallerName caller) {
+        return UpsertModel(model, model.Id(), "UpsertUnsafe", ct, caller);
     }
     // Every record in order, whatever the token says; an absent sequence does nothing.
     virtual Platform::Task<> UpsertUnsafe(Platform::Enumerable<ModelBox> models, Platform::CancellationToken ct,
@@ -99,9 +123,9 @@ public:
     // True once the sequence was walked to its end; a cancelled token stops after the next deletion.
     virtual Platform::Task<bool> DeleteUnsafe(Platform::Enumerable<DeletedModel> deletedModels,
                                               Platform::CancellationToken ct, Platform::String caller) = 0;
-    Platform::Task<bool> DeleteUnsafe(const DeletedModel& deletedModel, Platform::CancellationToken ct,
-                                      const Platform::String& caller) {
-        return DeleteModel(deletedModel, nullptr, "DeleteUnsafe", std::move(ct), caller);
+    Platform::Task<bool> DeleteUnsafe(const DeletedModel& deletedModel, const Platform::CancellationToken& ct,
+                                      CallerName caller) {
+        return DeleteModel(deletedModel, nullptr, "DeleteUnsafe", ct, caller);
     }
     // Removes every table at once; no events; subscriptions stay.
     virtual Platform::Task<bool> DeleteAll(Platform::CancellationToken ct, Platform::String caller) = 0;
@@ -133,8 +157,8 @@ public:
     }
 
     template <Detail::Record T>
-    Platform::Task<> Upsert(const T& model, Platform::CancellationToken ct, const Platform::String& caller) {
-        return UpsertModel(model, "Upsert", std::move(ct), caller);
+    Platform::Task<> Upsert(const T& model, const Platform::CancellationToken& ct, CallerName caller) {
+        return UpsertModel(model, model.Id(), "Upsert", ct, caller);
     }
     template <std::ranges::input_range R>
         requires Detail::Record<std::remove_cvref_t<std::ranges::range_value_t<R>>>
@@ -148,15 +172,14 @@ public:
     }
 
     template <Detail::Record T>
-    Platform::Task<bool> Delete(const Platform::String& id, Platform::CancellationToken ct,
-                                const Platform::String& caller) {
+    Platform::Task<bool> Delete(const Platform::String& id, const Platform::CancellationToken& ct, CallerName caller) {
         const T payload{};
-        return DeleteModel(DeletedModel(ModelTypeOf<T>(), id), &payload, "Delete", std::move(ct), caller);
+        return DeleteModel(DeletedModel(ModelTypeOf<T>(), id), &payload, "Delete", ct, caller);
     }
     template <Detail::Record T>
-    Platform::Task<bool> Delete(const T& identifiable, Platform::CancellationToken ct, const Platform::String& caller) {
+    Platform::Task<bool> Delete(const T& identifiable, const Platform::CancellationToken& ct, CallerName caller) {
         (void)caller;
-        return Delete<T>(identifiable.Id(), std::move(ct), "Delete");
+        return Delete<T>(identifiable.Id(), ct, "Delete");
     }
     // The records' references deleted in order; events carry the removed records.
     template <std::ranges::input_range R>

@@ -34,7 +34,7 @@ private:
     const IModel& model_;
 };
 
-[[noreturn]] void RethrowWrapped(const char* operation, const Platform::String& caller) {
+[[noreturn]] void RethrowWrapped(const char* operation, Shared::CallerName caller) {
     ThrowWrappedDatabaseError(operation, caller, *Platform::CaptureCurrentException());
 }
 
@@ -61,10 +61,11 @@ void RequireDeletable(const DeletedModel& reference) {
 
 }  // namespace
 
-void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+void ThrowWrappedDatabaseError(const char* operation, Shared::CallerName caller,
                                const Platform::Exception& error) {
-    throw Platform::GeneralException(std::string(operation) + " called by " + caller.Value() +
-                                     " failed with an exception: " + error.ToString());
+    std::string message = std::string(operation) + " called by ";
+    message += caller.View();
+    throw Platform::GeneralException(message + " failed with an exception: " + error.ToString());
 }
 
 InMemoryDatabase::InMemoryDatabase(std::shared_ptr<Shared::IKorvelLogger> logger)
@@ -90,6 +91,37 @@ InMemoryDatabase::Table& InMemoryDatabase::FindTable(ModelType type) {
     return **slot;
 }
 
+class InMemoryDatabase::Delivery {
+public:
+    Delivery(InMemoryDatabase& database, const void* record) : database_(database) {
+        database_.delivering_.push_back(record);
+    }
+    ~Delivery() {
+        database_.delivering_.pop_back();
+        if (database_.delivering_.empty() && (!database_.keptRecords_.empty() || !database_.keptTables_.empty())) {
+            database_.FreeKept();
+        }
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+private:
+    InMemoryDatabase& database_;
+};
+
+void InMemoryDatabase::KeepWhileDelivering(ModelBox& record) {
+    if (IsDelivering(record.Data())) {
+        keptRecords_.push_back(std::move(record));
+    }
+}
+
+void InMemoryDatabase::FreeKept() {
+    std::vector<ModelBox> records = std::move(keptRecords_);
+    std::vector<std::shared_ptr<Table>> tables = std::move(keptTables_);
+    keptRecords_.clear();
+    keptTables_.clear();
+}
+
 void InMemoryDatabase::Deliver(ModelType type, const Shared::IDatabaseAction<>& change) {
     auto found = state_->EventDictionary.find(type);
     if (found == state_->EventDictionary.end()) {
@@ -100,27 +132,31 @@ void InMemoryDatabase::Deliver(ModelType type, const Shared::IDatabaseAction<>& 
     wrapper->InvokeUnsafe(change);
 }
 
-Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* operation,
-                                               Platform::CancellationToken ct, const Platform::String& caller) {
+Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const Platform::String& id,
+                                               const char* operation, const Platform::CancellationToken& ct,
+                                               Shared::CallerName caller) {
     (void)ct;
     try {
-        // Type and id are asked once: both are virtual, and the id comes as a copy.
+        // The type is asked once: it is virtual.
         const ModelType type = model.GetModelType();
-        const Platform::String id = model.Id();
         RequireStorable(type, id);
         Table& table = TableOf(type);
         auto [slot, inserted] = table.Records.FindOrInsert(id);
         // The stored record is of the table's type whichever branch runs, and so is the table's
         // event wrapper: neither needs to ask the records for their types again.
-        if (!inserted && slot->Model != nullptr && slot->Box.Type() == type) {
+        if (!inserted && slot->Model != nullptr && slot->Box.Type() == type && !IsDelivering(slot->Box.Data())) {
             type->Assign(slot->Box.Data(), model.CompleteObject());
         } else {
-            slot->Box = ModelBox::CopyOf(model);
+            ModelBox fresh = ModelBox::CopyOf(model);
+            KeepWhileDelivering(slot->Box);
+            slot->Box = std::move(fresh);
             slot->Model = const_cast<IModel*>(&slot->Box.Model());
         }
         if (table.Events != nullptr) {
+            const void* record = slot->Box.Data();
+            const Delivery delivery(*this, record);
             table.Events->InvokeStored(inserted ? DatabaseActionType::Insert : DatabaseActionType::Update, id,
-                                       slot->Box.Data());
+                                       record);
         }
     } catch (...) {
         RethrowWrapped(operation, caller);
@@ -129,12 +165,12 @@ Platform::Task<> InMemoryDatabase::UpsertModel(const IModel& model, const char* 
 }
 
 Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference, const IModel* payload,
-                                                   const char* operation, Platform::CancellationToken ct,
-                                                   const Platform::String& caller) {
+                                                   const char* operation, const Platform::CancellationToken& ct,
+                                                   Shared::CallerName caller) {
     (void)ct;
     try {
         Table& table = TableOf(reference.Type);
-        const Platform::String id = reference.Id();
+        const Platform::String& id = reference.IdValue();
         if (id.IsNull()) {
             throw Platform::ArgumentNullException("key");
         }
@@ -142,11 +178,17 @@ Platform::Task<bool> InMemoryDatabase::DeleteModel(const DeletedModel& reference
         if (!removed) {
             return Answer(false);
         }
+        const ModelType removedType = removed->Box.Type();
+        const IModel* record = removed->Box.IsNull() ? nullptr : &removed->Box.Model();
+        // An outer delivery that handed the record out keeps it until it ends.
+        KeepWhileDelivering(removed->Box);
         if (payload != nullptr) {
             Deliver(reference.Type, ChangeView(DatabaseActionType::Delete, id, *payload));
         } else {
-            const IModel& record = removed->Box.Model();
-            Deliver(removed->Box.Type(), ChangeView(DatabaseActionType::Delete, record.Id(), record));
+            if (record == nullptr) {
+                throw Platform::NullReferenceException();
+            }
+            Deliver(removedType, ChangeView(DatabaseActionType::Delete, record->Id(), *record));
         }
     } catch (...) {
         RethrowWrapped(operation, caller);
@@ -208,6 +250,10 @@ Platform::Task<bool> InMemoryDatabase::DeleteUnsafe(Platform::Enumerable<Deleted
 Platform::Task<bool> InMemoryDatabase::DeleteAll(Platform::CancellationToken ct, Platform::String caller) {
     (void)ct;
     (void)caller;
+    if (!delivering_.empty()) {
+        state_->StateDictionary.ForEach(
+            [this](ModelType, const std::shared_ptr<Table>& table) { keptTables_.push_back(table); });
+    }
     state_->StateDictionary.Clear();
     lastType_ = nullptr;
     lastTable_ = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "data/i_database.h"
 #include "data/i_model_cache.h"
@@ -49,11 +51,12 @@ public:
 
     std::shared_ptr<Shared::ITransaction> BeginTransaction() override;
 
-    Platform::Task<> UpsertModel(const Shared::IModel& model, const char* operation, Platform::CancellationToken ct,
-                                 const Platform::String& caller) override;
+    using IAsynchronousDatabase::UpsertModel;
+    Platform::Task<> UpsertModel(const Shared::IModel& model, const Platform::String& id, const char* operation,
+                                 const Platform::CancellationToken& ct, Shared::CallerName caller) override;
     Platform::Task<bool> DeleteModel(const Shared::DeletedModel& reference, const Shared::IModel* payload,
-                                     const char* operation, Platform::CancellationToken ct,
-                                     const Platform::String& caller) override;
+                                     const char* operation, const Platform::CancellationToken& ct,
+                                     Shared::CallerName caller) override;
     void CheckUpsert(const Shared::IModel& model, const char* operation,
                      const Platform::String& caller) override;
     void CheckDelete(const Shared::DeletedModel& reference, const char* operation,
@@ -112,15 +115,28 @@ private:
     Table& FindTable(Shared::ModelType type);
     void Deliver(Shared::ModelType type, const Shared::IDatabaseAction<>& change);
 
+    // Listeners read a written record where it is stored, without a copy. While its change is being
+    // delivered, a write of the same record stores the new value as a new record, and a removal
+    // keeps the old one, until the outermost delivery ends: what a listener was handed never changes.
+    class Delivery;
+    bool IsDelivering(const void* record) const {
+        return !delivering_.empty() && std::find(delivering_.begin(), delivering_.end(), record) != delivering_.end();
+    }
+    void KeepWhileDelivering(Shared::ModelBox& record);
+    void FreeKept();
+
     std::shared_ptr<State> state_;
     // The table used last, as most writes in a row go to one type; reset by DeleteAll.
     Shared::ModelType lastType_ = nullptr;
     Table* lastTable_ = nullptr;
     std::shared_ptr<Shared::IKorvelLogger> logger_;
+    std::vector<const void*> delivering_;
+    std::vector<Shared::ModelBox> keptRecords_;
+    std::vector<std::shared_ptr<Table>> keptTables_;
 };
 
 // "{operation} called by {caller} failed with an exception: {full text of the error}".
-[[noreturn]] void ThrowWrappedDatabaseError(const char* operation, const Platform::String& caller,
+[[noreturn]] void ThrowWrappedDatabaseError(const char* operation, Shared::CallerName caller,
                                             const Platform::Exception& error);
 
 }  // namespace Korvel::Services

@@ -107,6 +107,8 @@ struct DeletedModel final : ModelValue<DeletedModel> {
     DeletedModel(ModelType type, Platform::String id) : Type(type), id_(std::move(id)) {}
 
     Platform::String Id() const override { return id_; }
+    // The id without a copy.
+    const Platform::String& IdValue() const { return id_; }
     void SetId(Platform::String id) { id_ = std::move(id); }
     // Both type and id absent: a change that deletes nothing.
     bool IsEmptyReference() const { return Type == nullptr && id_.IsNull(); }

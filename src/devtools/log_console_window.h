@@ -17,9 +17,10 @@ namespace Korvel::Views::Engine {
 // console is; it hears every line while it is enabled.
 class LogConsoleWindow final : public Platform::ComponentOf<LogConsoleWindow> {
 public:
-    // Lines kept, and the characters of a line shown.
-    static constexpr std::size_t KeptLines = 40;
-    static constexpr std::size_t LineLength = 160;
+    // Lines kept, and the characters of a line shown: a cut line of the widest letters wraps to
+    // three rows, and the window holds more than three rows a line, so none is cut at the top.
+    static constexpr std::size_t KeptLines = 16;
+    static constexpr std::size_t LineLength = 80;
 
     LogConsoleWindow() = default;
     LogConsoleWindow(const LogConsoleWindow& other)

@@ -16,7 +16,7 @@ Task<> WithCancel(Task<> task, CancellationToken ct) {
             }
             co_return;
         }
-        co_await Detail::NextFrameWhenDoneOrCanceled(task, ct);
+        co_await Platform::NextFrameWhenDoneOrCanceled(task, ct);
         ct.ThrowIfCancellationRequested();
     }
 }

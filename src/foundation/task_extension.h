@@ -16,14 +16,6 @@ namespace Korvel::Shared::TaskExtension {
 // A step-by-step routine: each call advances one step and answers false when there is none left.
 using Enumerator = std::function<bool()>;
 
-namespace Detail {
-// A pending wait costs each frame one look at the task and the token instead of a resumption.
-template <typename T>
-auto NextFrameWhenDoneOrCanceled(const Platform::Task<T>& task, const Platform::CancellationToken& ct) {
-    return Platform::NextFrameWhen([&task, &ct] { return task.IsCompleted() || ct.IsCancellationRequested(); });
-}
-}  // namespace Detail
-
 // Throws at the call when `ct` is already cancelled; a completed task with a live token finishes
 // within the call, otherwise completion is seen at the first frame after it. Cancellation is checked
 // before the task, so it wins when both happen by the same frame. A fault raises the task's
@@ -45,7 +37,8 @@ Platform::Task<T> WithCancel(Platform::Task<T> task, Platform::CancellationToken
             }
             co_return task.Result();
         }
-        co_await Detail::NextFrameWhenDoneOrCanceled(task, ct);
+        // A pending wait costs each frame one look at the task and the token instead of a resumption.
+        co_await Platform::NextFrameWhenDoneOrCanceled(task, ct);
         ct.ThrowIfCancellationRequested();
     }
 }

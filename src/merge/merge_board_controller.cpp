@@ -1,8 +1,13 @@
 #include "merge/merge_board_controller.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "content/i_saving_service.h"
 #include "content/localizations_base.h"
@@ -41,6 +46,35 @@ Platform::Random& BoxedInRandom() {
 }
 
 int Preference(const char* key) { return Platform::PreferenceStore::Current().GetInt(key, 0); }
+
+// A board delegate: the controller's operation while the controller lives, else a refusal. It has a
+// type of its own so that a resync sees a frame that holds it already and leaves it be.
+template <auto Member>
+struct BoardDelegate {
+    std::weak_ptr<MergeBoardController> controller;
+    template <typename... Args>
+    Platform::Task<bool> operator()(Args... args) const {
+        if (auto self = controller.lock()) {
+            return ((*self).*Member)(args...);
+        }
+        return Platform::FromResult(false);
+    }
+};
+
+struct RefuseFromHolder {
+    Platform::Task<bool> operator()(ViewRef<IMergeItemFrame>, Platform::CancellationToken) const {
+        return Platform::FromResult(false);
+    }
+};
+
+template <auto Member, typename Signature>
+void InstallDelegate(std::function<Signature>& slot, const std::weak_ptr<MergeBoardController>& controller) {
+    const auto* held = slot.template target<BoardDelegate<Member>>();
+    if (held != nullptr && !held->controller.owner_before(controller) && !controller.owner_before(held->controller)) {
+        return;
+    }
+    slot = BoardDelegate<Member>{controller};
+}
 
 // Detached work: a failure ends that work only, and is logged, never lost.
 Platform::Task<> Detach(Platform::Task<bool> task, std::shared_ptr<Shared::IKorvelLogger> logger, const char* caller) {
@@ -347,41 +381,52 @@ ViewRef<IMergeItemFrame> MergeBoardController::CreateHolderMergeItem(const Merge
     return frame;
 }
 
-void MergeBoardController::InstallBoardDelegates(IMergeItemFrame& frame) {
-    std::weak_ptr<MergeBoardController> weak =
-        std::dynamic_pointer_cast<MergeBoardController>(weak_from_this().lock());
-    auto bind = [weak](auto member) {
-        return [weak, member](auto... args) -> Platform::Task<bool> {
-            if (auto self = weak.lock()) {
-                return ((*self).*member)(args...);
-            }
-            return Platform::FromResult(false);
-        };
-    };
-    frame.TryMerge = bind(&MergeBoardController::MergeItems);
-    frame.TryMove = bind(&MergeBoardController::MoveMergeItem);
-    frame.TrySpawnItem = bind(&MergeBoardController::SpawnFromCreatorItem);
-    frame.TryCollectItem = bind(&MergeBoardController::CollectResourceItem);
-    frame.OnItemDragStart = bind(&MergeBoardController::OnItemDragStart);
-    frame.TrySelectItem = bind(&MergeBoardController::SelectItem);
-    frame.TryMoveFromHolder = [](ViewRef<IMergeItemFrame>, Platform::CancellationToken) {
-        return Platform::FromResult(false);
-    };
+std::weak_ptr<MergeBoardController> MergeBoardController::WeakSelf() {
+    return std::dynamic_pointer_cast<MergeBoardController>(weak_from_this().lock());
+}
+
+void MergeBoardController::InstallBoardDelegates(IMergeItemFrame& frame, const std::weak_ptr<MergeBoardController>& self) {
+    InstallDelegate<&MergeBoardController::MergeItems>(frame.TryMerge, self);
+    InstallDelegate<&MergeBoardController::MoveMergeItem>(frame.TryMove, self);
+    InstallDelegate<&MergeBoardController::SpawnFromCreatorItem>(frame.TrySpawnItem, self);
+    InstallDelegate<&MergeBoardController::CollectResourceItem>(frame.TryCollectItem, self);
+    InstallDelegate<&MergeBoardController::OnItemDragStart>(frame.OnItemDragStart, self);
+    InstallDelegate<&MergeBoardController::SelectItem>(frame.TrySelectItem, self);
+    if (frame.TryMoveFromHolder.target<RefuseFromHolder>() == nullptr) {
+        frame.TryMoveFromHolder = RefuseFromHolder{};
+    }
 }
 
 void MergeBoardController::SetAsBoardItem(ViewRef<IMergeItemFrame> frame) {
-    frame->RectTransform()->SetParent(View->MergeItemParent(), true);
-    if (frame->GetDraggable()) {
-        frame->GetDraggable()->ToggleDragging(!frame->Model().IsCobWebbed);
+    IMergeItemFrame& item = *frame;
+    SetAsBoardItem(item, *item.RectTransform(), View->MergeItemParent(), WeakSelf());
+}
+
+// The frame is alive for the whole call (frames are freed only between frames), so its handle is
+// looked at once by the caller; a resync makes this call for every item on the board.
+void MergeBoardController::SetAsBoardItem(IMergeItemFrame& frame, Services::Engine::IRectTransform& rect,
+                                          const std::shared_ptr<Services::Engine::IRectTransform>& parent,
+                                          const std::weak_ptr<MergeBoardController>& self) {
+    rect.SetParent(parent, true);
+    const MergeItemModel& model = frame.Model();
+    if (const Platform::Ref<Draggable> draggable = frame.GetDraggable()) {
+        draggable->ToggleDragging(!model.IsCobWebbed);
     }
-    InstallBoardDelegates(*frame);
-    frame->AnimateCreatorItem(frame->Model().CanSpawnFromCreator());
-    frame->SceneObject()->SetActive(true);
+    InstallBoardDelegates(frame, self);
+    frame.AnimateCreatorItem(model.CanSpawnFromCreator());
+    frame.SceneObject()->SetActive(true);
 }
 
 void MergeBoardController::AssignToMergeBoardPosition(ViewRef<IMergeItemFrame> frame) {
-    SetAsBoardItem(frame);
-    frame->RectTransform()->SetAnchoredPosition(CellPosition(frame->Model().BoardPosition));
+    AssignToMergeBoardPosition(*frame, View->MergeItemParent(), WeakSelf());
+}
+
+void MergeBoardController::AssignToMergeBoardPosition(IMergeItemFrame& frame,
+                                                      const std::shared_ptr<Services::Engine::IRectTransform>& parent,
+                                                      const std::weak_ptr<MergeBoardController>& self) {
+    const std::shared_ptr<Services::Engine::IRectTransform> rect = frame.RectTransform();
+    SetAsBoardItem(frame, *rect, parent, self);
+    rect->SetAnchoredPosition(CellPosition(frame.Model().BoardPosition));
 }
 
 void MergeBoardController::SetAsHolderItem(ViewRef<IMergeItemFrame> frame, bool asActive) {
@@ -416,16 +461,36 @@ void MergeBoardController::SetAsHolderItem(ViewRef<IMergeItemFrame> frame, bool 
 // ------------------------------------------------------------------ resync and saving
 
 void MergeBoardController::OnMergeBoardUpdated(const MergeBoardModel& updatedMergeBoard, Platform::CancellationToken ct) {
+    std::set<std::string> before;
+    for (const MergeItemModel& item : CurrentMergeBoard.MergeItems) {
+        before.insert(item.ID.Value());
+    }
+    const bool added = std::any_of(updatedMergeBoard.MergeItems.begin(), updatedMergeBoard.MergeItems.end(),
+                                   [&](const MergeItemModel& item) { return !before.contains(item.ID.Value()); });
     ValidatedMergeBoard = updatedMergeBoard;
     CurrentMergeBoard = updatedMergeBoard;
     ResyncMergeItems(updatedMergeBoard, ct);
+    // Items put on the board from elsewhere (the developer tools) may complete a quest too.
+    if (added && HasGame() && game_->MergeQuestService) {
+        Detach(game_->MergeQuestService->MergeQuestStatusChanged(ct), Logger(), "OnMergeBoardUpdated");
+    }
 }
 
 void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, Platform::CancellationToken ct) {
-    std::map<std::string, ViewRef<IMergeItemFrame>> previous;
-    for (const ViewRef<IMergeItemFrame>& frame : View->MergeItemContainer()->RemoveAllAndReturn()) {
+    // Looked up once for the whole pass rather than once for every item.
+    const std::shared_ptr<IViewContainer<IMergeItemFrame>> container = View->MergeItemContainer();
+    const std::shared_ptr<Services::Engine::IRectTransform> itemParent = View->MergeItemParent();
+    const std::weak_ptr<MergeBoardController> self = WeakSelf();
+    // The frames by id: a hash map over the ids, which are kept (unmoved) beside it.
+    const IViewContainer<IMergeItemFrame>::ViewList frames = container->RemoveAllAndReturn();
+    std::vector<Platform::String> ids;
+    ids.reserve(frames.size());
+    std::unordered_map<std::string_view, ViewRef<IMergeItemFrame>> previous;
+    previous.reserve(frames.size());
+    for (const ViewRef<IMergeItemFrame>& frame : frames) {
         if (frame) {
-            previous.emplace(frame->Id().Value(), frame);
+            ids.push_back(frame->Id());
+            previous.emplace(ids.back().Value(), frame);
         }
     }
     for (const MergeItemModel& item : mergeBoard.MergeItems) {
@@ -433,8 +498,12 @@ void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, P
         if (auto found = previous.find(item.ID.Value()); found != previous.end()) {
             frame = found->second;
             previous.erase(found);
-            frame->SetModel(item);
-            AssignToMergeBoardPosition(frame);
+            IMergeItemFrame& reused = *frame;
+            // Most items of a resync are unchanged: comparing costs less than a copy.
+            if (!(reused.Model() == item)) {
+                reused.SetModel(item);
+            }
+            AssignToMergeBoardPosition(reused, itemParent, self);
         } else {
             frame = CreateMergeBoardMergeItem(BoardViewData, item, ct);
             if (!frame) {
@@ -442,7 +511,7 @@ void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, P
                 continue;
             }
         }
-        View->MergeItemContainer()->Add(frame);
+        container->Add(frame);
     }
     for (const MergeItemModel& item : mergeBoard.MergeItemHolder) {
         ViewRef<IMergeItemFrame> frame;
@@ -457,17 +526,20 @@ void MergeBoardController::ResyncMergeItems(const MergeBoardModel& mergeBoard, P
                 continue;
             }
         }
-        View->MergeItemContainer()->Add(frame);
+        container->Add(frame);
     }
     const Shared::Option<MergeItemModel> first = mergeBoard.PeekNextHolderItem();
     if (first.HasValue()) {
         ViewRef<IMergeItemFrame> frame;
-        if (View->MergeItemContainer()->TryGet(first.Value().ID, frame)) {
+        if (container->TryGet(first.Value().ID, frame)) {
             SetAsHolderItem(frame, true);
             Detach(UpdateCreatorItemVisual(frame, false, ct), Logger(), "UpdateCreatorItemVisual");
         }
     }
-    for (auto& [id, frame] : previous) {
+    // The frames of items gone, in the order of their ids.
+    std::vector<std::pair<std::string_view, ViewRef<IMergeItemFrame>>> gone(previous.begin(), previous.end());
+    std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [id, frame] : gone) {
         if (View->MergeItemHolder()->MergeItem() == frame) {
             View->MergeItemHolder()->SetMergeItem(nullptr);
         }

@@ -166,7 +166,16 @@ private:
                               Platform::CancellationToken ct);
     Platform::Task<> SetCheckmark(ViewRef<IMergeItemFrame> frame, Platform::CancellationToken ct);
     void ShowBoxedIn(ViewRef<IMergeItemFrame> frame);
-    void InstallBoardDelegates(IMergeItemFrame& frame);
+    std::weak_ptr<MergeBoardController> WeakSelf();
+    // Leaves the delegates a frame already holds from this controller as they are.
+    void InstallBoardDelegates(IMergeItemFrame& frame, const std::weak_ptr<MergeBoardController>& self);
+    // The forms of a resync, which looks up the item parent and the controller once for all frames.
+    void SetAsBoardItem(IMergeItemFrame& frame, Services::Engine::IRectTransform& rect,
+                        const std::shared_ptr<Services::Engine::IRectTransform>& parent,
+                        const std::weak_ptr<MergeBoardController>& self);
+    void AssignToMergeBoardPosition(IMergeItemFrame& frame,
+                                    const std::shared_ptr<Services::Engine::IRectTransform>& parent,
+                                    const std::weak_ptr<MergeBoardController>& self);
     Platform::Vector2 CellPosition(Services::BoardPosition position) const {
         return BoardViewData.CalculateMergeItemPosition(position);
     }

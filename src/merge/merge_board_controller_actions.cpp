@@ -251,6 +251,10 @@ Platform::Task<bool> MergeBoardController::MoveMergeItemFromHolder(ViewRef<IMerg
     const MergeBoardAction action = MergeBoardAction::Create(Platform::String(MergeBoardAction::MoveMergeItemFromHolder),
                                                              {Platform::ObjectValue(CurrentMergeBoard.ID)});
     co_await WithCancel(AddActionToQueue(CurrentMergeBoard, Shared::Option<MergeBoardAction>(action), ct), ct, caller);
+    // The item now lies on the board, where quests count it: the garage's badges follow at once.
+    if (HasGame() && game_->MergeQuestService) {
+        co_await WithCancel(game_->MergeQuestService->MergeQuestStatusChanged(ct), ct);
+    }
     Forget(UpdateCreatorItemVisual(frame, true, ct));
     LastActionTime = Platform::DateTime::UtcNow();
     co_return true;

@@ -3,6 +3,7 @@
 #include "foundation/task_extension.h"
 #include "platform/engine/prefab_reader.h"
 #include "platform/ui/selectable.h"
+#include "views/animation_prefab_components.h"
 #include "views/prefab_read_helpers.h"
 
 namespace Korvel::Views::Engine {
@@ -42,32 +43,6 @@ void ReadPopup(T& popup, const Json& f, PrefabReadContext& ctx) {
 }
 
 }  // namespace
-
-void NotifierFrame::ShowAndAnimate(Platform::CancellationToken ct) {
-    if (!NotifierImageField) {
-        return;
-    }
-    NotifierImageField->SetEnabled(true);
-    if (ViewRef<IAnimationSequence> pulse{PulseAnimationField}) {
-        Platform::Task<bool> run = Shared::TaskExtension::WithCancel(pulse->Animate(ct), ct, Platform::String("ShowAndAnimate"));
-        (void)run;
-    }
-}
-
-void NotifierFrame::Hide() {
-    if (!NotifierImageField || !NotifierImageField->Enabled()) {
-        return;
-    }
-    NotifierImageField->SetEnabled(false);
-    if (ViewRef<IAnimationSequence> pulse{PulseAnimationField}) {
-        Platform::Task<bool> cancelled = pulse->CancelAnimation();
-        (void)cancelled;
-    }
-}
-
-bool NotifierFrame::IsShowing() const {
-    return NotifierImageField && NotifierImageField->Enabled();
-}
 
 std::shared_ptr<Services::Engine::IRectTransform> ProfileBarFrame::XPBar() {
     return GetOrCreateWrapper<std::shared_ptr<Services::Engine::IRectTransform>>([this] { return WrapRect(XPBarField); },
@@ -192,11 +167,8 @@ void RegisterMetaPrefabComponents() {
         return;
     }
     registered = true;
-    PrefabReader::RegisterComponent<NotifierFrame>("NotifierFrame", [](NotifierFrame& c, const Json& f, PrefabReadContext& ctx) {
-        ReadView(c, f);
-        Reference(f, "NotifierImage", c.NotifierImageField, ctx);
-        Reference(f, "PulseAnimation", c.PulseAnimationField, ctx);
-    });
+    // The footer's badges are the views' notifiers.
+    RegisterAnimationPrefabComponents();
     PrefabReader::RegisterComponent<ProfileBarFrame>(
         "ProfileBarFrame", [](ProfileBarFrame& c, const Json& f, PrefabReadContext& ctx) {
             ReadView(c, f);

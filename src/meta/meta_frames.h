@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "views/animation_sequence.h"
 #include "views/engine_animator.h"
+#include "views/notifier_frame.h"
 #include "views/particle_effects.h"
 #include "views/popup_controller.h"
 #include "views/sound_effects.h"
@@ -21,31 +22,6 @@
 // The views of the game's meta screen: the menu with its window row, header and footer, the
 // windows' own views and the popups the header and the menu open.
 namespace Korvel::Views::Engine {
-
-// The small pulsing badge of the footer's garage button and of the board's needed items.
-class INotifierFrame : public virtual IFrame<INotifierFrame> {
-public:
-    virtual void ShowAndAnimate(Platform::CancellationToken ct) = 0;
-    // Nothing happens when the badge is hidden already.
-    virtual void Hide() = 0;
-    virtual bool IsShowing() const = 0;
-};
-
-class NotifierFrame final : public Platform::ComponentOf<NotifierFrame, Frame<INotifierFrame>>,
-                            public virtual INotifierFrame {
-public:
-    Platform::Ref<Platform::Ui::Image> NotifierImageField;
-    Platform::Ref<AnimationSequence> PulseAnimationField;
-
-    void ShowAndAnimate(Platform::CancellationToken ct) override;
-    void Hide() override;
-    bool IsShowing() const override;
-
-    void VisitReferences(Platform::ReferenceVisitor& visitor) override {
-        visitor.Visit(NotifierImageField);
-        visitor.Visit(PulseAnimationField);
-    }
-};
 
 class IProfileBarFrame : public virtual IFrame<IProfileBarFrame> {
 public:

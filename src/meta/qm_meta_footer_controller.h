@@ -7,7 +7,7 @@
 
 #include "data/store_models.h"
 #include "merge/merge_board_controller.h"
-#include "meta/disabled_button_look.h"
+#include "views/disabled_button_look.h"
 #include "meta/meta_frames.h"
 #include "meta/qm_view_controller_dependencies.h"
 #include "progression/merge_quest_models.h"

@@ -5,6 +5,7 @@
 #include "platform/engine/prefab_reader.h"
 #include "views/animation_sequence.h"
 #include "views/engine_animator.h"
+#include "views/notifier_frame.h"
 #include "views/particle_animator.h"
 #include "views/particle_effects.h"
 #include "views/sound_effects.h"
@@ -107,6 +108,11 @@ void RegisterAnimationPrefabComponents() {
     AddComponentAnimator<LayoutElementAnimator>("LayoutElementAnimator");
     AddComponentAnimator<RectTransformAnimator>("RectTransformAnimator");
     AddComponentAnimator<TransformAnimator>("TransformAnimator");
+    PrefabReader::RegisterComponent<NotifierFrame>("NotifierFrame", [](NotifierFrame& c, const Json& f, PrefabReadContext& ctx) {
+        ReadViewFields(c, f);
+        Reference(f, "NotifierImage", c.NotifierImageField, ctx);
+        Reference(f, "PulseAnimation", c.PulseAnimationField, ctx);
+    });
     PrefabReader::RegisterComponent<AnimationSequence>(
         "AnimationSequence", [](AnimationSequence& c, const Json& f, PrefabReadContext& ctx) {
             ReadViewFields(c, f);

@@ -5,8 +5,8 @@
 
 #include "platform/engine/assets.h"
 #include "platform/ui/canvas.h"
-#include "meta/meta_frames.h"
 #include "views/engine_animator.h"
+#include "views/notifier_frame.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
 

@@ -1,6 +1,7 @@
 #include "windows/garage_prefab_components.h"
 
 #include "platform/engine/prefab_reader.h"
+#include "views/animation_prefab_components.h"
 #include "views/prefab_read_helpers.h"
 #include "windows/garage_window.h"
 
@@ -39,8 +40,8 @@ void RegisterGaragePrefabComponents() {
         return;
     }
     registered = true;
-    // The quest buttons' badge is the meta screen's notifier.
-    RegisterMetaPrefabComponents();
+    // The quest buttons' badge is the views' notifier.
+    RegisterAnimationPrefabComponents();
     Add<GarageWorldController>("GarageWorldController", [](GarageWorldController& c, const Json& f, PrefabReadContext& ctx) {
         References(f, "CarModelFrames", c.CarModelFramesField, ctx);
         Reference(f, "CarRepairParticleSystem", c.CarRepairParticleSystem, ctx);
@@ -118,6 +119,7 @@ void RegisterGaragePrefabComponents() {
         Reference(f, "RewardsParentField", c.RewardsParentField, ctx);
         Reference(f, "QuestItemTemplateField", c.QuestItemTemplateField, ctx);
         Reference(f, "QuestRewardTemplateField", c.QuestRewardTemplateField, ctx);
+        Reference(f, "ReasonTextField", c.ReasonTextField, ctx);
     });
 }
 

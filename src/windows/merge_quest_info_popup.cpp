@@ -1,7 +1,10 @@
 #include "windows/merge_quest_info_popup.h"
 
+#include <algorithm>
+
 #include "board/i_merge_service.h"
 #include "content/engine_transform_wrappers.h"
+#include "content/localizations_base.h"
 #include "foundation/korvel_logger_extensions.h"
 #include "foundation/task_extension.h"
 #include "platform/runtime/format.h"
@@ -14,6 +17,13 @@ using Shared::TaskExtension::WithCancel;
 
 namespace {
 constexpr const char* MetaMergeBoardId = "MetaMergeBoard";
+
+// The player's name of an item type: its text under "MergeItems.Items.{chain}.{item}".
+std::string ItemName(RichTextLocalizationService& localization, const Platform::String& typeId) {
+    std::string key = typeId.Value();
+    std::replace(key.begin(), key.end(), '+', '.');
+    return localization.GetLocalizedTextOrDefault(Platform::String("MergeItems.Items." + key)).Value();
+}
 }
 
 MergeQuestInfoPopupController::MergeQuestInfoPopupController(
@@ -105,6 +115,7 @@ Platform::Task<bool> MergeQuestInfoPopupController::PopulateContent(MergeQuestIn
     auto rewardsParent = std::make_shared<Services::Engine::EngineRectTransformWrapper>(View->RewardsParent());
     bool all = true;
     size_t index = 0;
+    std::vector<std::string> missing;
     for (const Platform::String& id : quest.RequiredMergeItems) {
         const bool here = present[index++];
         Platform::Ref<Platform::Sprite> sprite;
@@ -119,6 +130,9 @@ Platform::Task<bool> MergeQuestInfoPopupController::PopulateContent(MergeQuestIn
         frame->ItemImage()->SpriteRef = sprite;
         frame->CheckmarkImage()->SetEnabled(here);
         all = all && here;
+        if (!here) {
+            missing.push_back(ItemName(*LocalizationService(), id));
+        }
     }
     if (!quest.RewardMergeItemId.IsNull() && !quest.RewardMergeItemId.Value().empty()) {
         Platform::Ref<Platform::Sprite> sprite;
@@ -138,10 +152,19 @@ Platform::Task<bool> MergeQuestInfoPopupController::PopulateContent(MergeQuestIn
     experience->AmountText()->SetText(Platform::Format("{0}", quest.RewardExperience));
     ViewRef<IButtonElement> complete = View->CompleteButton();
     complete->AddListener(ElementListener::Bind(this, &MergeQuestInfoPopupController::OnCompleteButtonClick));
-    complete->SetInteractable(all);
-    // Buttons draw no state of their own: a button that takes no press looks greyed.
-    if (auto image = complete->Image()) {
-        image->SetColor(all ? Platform::Color::White() : Platform::Color(0.55f, 0.55f, 0.55f, 1));
+    // A repair that cannot start must not look live: the button is drawn grey and the popup says
+    // what the board still lacks.
+    completeLook_.Apply(*complete, all);
+    if (ViewRef<ITextElement> reason = View->ReasonText()) {
+        std::string names;
+        for (const std::string& name : missing) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        reason->RealSceneObject()->SetActive(!all);
+        if (!all) {
+            reason->SetLocalization(Services::Localizations::GetLocalization(
+                LocalizationService(), Platform::String("Garage.QuestPopup.Missing"), {Platform::String(names)}));
+        }
     }
     co_return true;
 }

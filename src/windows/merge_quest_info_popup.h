@@ -7,6 +7,7 @@
 
 #include "board/merge_models.h"
 #include "progression/merge_quest_configurations.h"
+#include "views/disabled_button_look.h"
 #include "views/popup_controller.h"
 #include "views/ui_elements.h"
 #include "views/view_kinds.h"
@@ -74,6 +75,8 @@ public:
     virtual ViewRef<IGarageQuestItemFrame> QuestItemTemplate() = 0;
     virtual ViewRef<IQuestRewardFrame> QuestRewardTemplate() = 0;
     virtual ViewRef<ITextElement> Title() = 0;
+    // Says which required items the board still lacks; hidden while it lacks none.
+    virtual ViewRef<ITextElement> ReasonText() = 0;
 };
 
 class MergeQuestInfoPopup final : public Platform::ComponentOf<MergeQuestInfoPopup, Popup<IMergeQuestInfoPopup>>,
@@ -86,6 +89,7 @@ public:
     Platform::Ref<GarageQuestItemFrame> QuestItemTemplateField;
     Platform::Ref<QuestRewardFrame> QuestRewardTemplateField;
     Platform::Ref<RichTextElement> TitleText;
+    Platform::Ref<RichTextElement> ReasonTextField;
 
     ViewRef<IButtonElement> CompleteButton() override { return ViewRef<IButtonElement>(CompleteButtonField); }
     Platform::Ref<Platform::SceneObject> PopupContent() override { return PopupContentField; }
@@ -96,6 +100,7 @@ public:
     }
     ViewRef<IQuestRewardFrame> QuestRewardTemplate() override { return ViewRef<IQuestRewardFrame>(QuestRewardTemplateField); }
     ViewRef<ITextElement> Title() override { return ViewRef<ITextElement>(TitleText); }
+    ViewRef<ITextElement> ReasonText() override { return ViewRef<ITextElement>(ReasonTextField); }
 
     void VisitReferences(Platform::ReferenceVisitor& visitor) override {
         Popup::VisitReferences(visitor);
@@ -106,6 +111,7 @@ public:
         visitor.Visit(QuestItemTemplateField);
         visitor.Visit(QuestRewardTemplateField);
         visitor.Visit(TitleText);
+        visitor.Visit(ReasonTextField);
     }
 };
 
@@ -161,6 +167,7 @@ private:
     PictureLoader loadPictures_;
     std::set<std::string> reserved_;
     bool lastCompletionSucceeded_ = false;
+    DisabledButtonLook completeLook_;
 };
 
 }  // namespace Korvel::Views::Engine

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/store_models.h"
-#include "meta/disabled_button_look.h"
+#include "views/disabled_button_look.h"
 #include "platform/ui/graphic.h"
 #include "services/result.h"
 #include "views/popup_controller.h"

@@ -163,9 +163,9 @@ TEST(LocalizationCatalogue, MatchesTheEnglishLanguageFile) {
         EXPECT_EQ(registered[i].Key, leaves[i].Key) << "run scripts/generate_localizations.py";
         EXPECT_EQ(registered[i].ParameterNames, leaves[i].ParameterNames) << leaves[i].Key;
     }
-    EXPECT_EQ(registered.size(), 280u);
+    EXPECT_EQ(registered.size(), 281u);
     EXPECT_EQ(std::count_if(registered.begin(), registered.end(), [](const auto& k) { return !k.ParameterNames.empty(); }),
-              7);
+              8);
 
     Platform::Resources::RootScope resources((AssetsFolder / "Resources").string());
     auto schemaKeys = Korvel::Shared::LocalizationSchemaParser::GetLocalizationKeys();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -159,6 +160,76 @@ TEST_F(InMemoryDatabase, ListenerThatWritesCausesNestedDeliveryBeforeTheNextList
 
     EXPECT_EQ(order, (std::vector<std::string>{"first:a", "first:derived", "second:derived", "second:a"}));
     EXPECT_EQ(database->Get<TestValueModel>("derived", "Test").Value, 30);
+}
+
+TEST_F(InMemoryDatabase, ListenersReadTheChangeAsWrittenWhateverAListenerWritesMeanwhile) {
+    // The first listener changes the record it was handed in the middle of the delivery; both it
+    // and the second listener still read the record as written, and the table holds what the
+    // nested write left. Under the address sanitizer a record freed too early is a failure too.
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> change;
+        std::vector<std::string> storedAfter;
+    };
+    const std::vector<Case> cases{
+        {"rewrites it", [](Database& db) { db.Upsert(TestValueModel{"a", 99}, {}, "Test"); }, {"a:99"}},
+        {"rewrites it twice",
+         [](Database& db) {
+             db.Upsert(TestValueModel{"a", 98}, {}, "Test");
+             db.Upsert(TestValueModel{"a", 99}, {}, "Test");
+         },
+         {"a:99"}},
+        {"deletes it by id", [](Database& db) { db.Delete<TestValueModel>("a", {}, "Test"); }, {}},
+        {"deletes it by reference",
+         [](Database& db) { db.DeleteUnsafe(DeletedModel(ModelTypeOf<TestValueModel>(), "a"), {}, "Test"); },
+         {}},
+        {"empties the database", [](Database& db) { db.DeleteAll({}, "Test"); }, {}},
+        {"fills the table",
+         [](Database& db) {
+             for (int i = 0; i < 100; ++i) {
+                 db.Upsert(TestValueModel{"other" + std::to_string(i), i}, {}, "Test");
+             }
+         },
+         {"a:2"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto local = std::make_shared<Database>(logger);
+        std::vector<std::string> read;
+        bool changing = false;
+        auto first = local->Subscribe<TestValueModel>(
+            [&](const TestValueModel& model, CancellationToken) {
+                if (model.ID != "a" || changing) {
+                    return;
+                }
+                changing = true;
+                test.change(*local);
+                read.push_back("first:" + model.ID.Value() + ":" + std::to_string(model.Value));
+            },
+            [](const auto&) { return true; }, {});
+        auto second = local->Subscribe<TestValueModel>(
+            [&](const TestValueModel& model, CancellationToken) {
+                if (model.ID == "a") {
+                    read.push_back("second:" + model.ID.Value() + ":" + std::to_string(model.Value));
+                }
+            },
+            [](const auto&) { return true; }, {});
+        local->Upsert(TestValueModel{"a", 1}, {}, "Test");
+        changing = false;
+        read.clear();
+
+        local->Upsert(TestValueModel{"a", 2}, {}, "Test");
+
+        EXPECT_NE(std::find(read.begin(), read.end(), "first:a:2"), read.end());
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(read.back(), "second:a:2");
+        std::vector<std::string> stored;
+        if (local->Contains<TestValueModel>("a")) {
+            const TestValueModel kept = local->Get<TestValueModel>("a", "Test");
+            stored.push_back(kept.ID.Value() + ":" + std::to_string(kept.Value));
+        }
+        EXPECT_EQ(stored, test.storedAfter);
+    }
 }
 
 TEST_F(InMemoryDatabase, FailingListenerOrPredicateIsLoggedAndTheOthersStillRun) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,42 @@ TEST_F(DebugWindowScreensTest, TheWindowOpensWhileStartUpWaitsForThePrivacyTap) 
     EXPECT_TRUE(Instance()->IsInitialized()) << "start-up goes on once the policy is accepted";
 }
 
+// A new player's first start: the developer opens the window over the tutorial's intro and again
+// over its first board step, where the board, the hand and the bubble are lifted above the rest.
+// Each time it is drawn above all of them and takes the developer's taps.
+TEST_F(DebugWindowScreensTest, TheWindowOpensAboveTheTutorial) {
+    preferences.SetInt("ftuecompleted", 0);
+    ASSERT_TRUE(Boot());
+    const auto shownAt = [&](const char* moment, const std::function<bool()>& reached, const char* screenshot) {
+        for (int frame = 0; frame < 3000 && !reached(); ++frame) {
+            Frame();
+        }
+        ASSERT_TRUE(reached()) << moment;
+        PressD();
+        ASSERT_TRUE(WindowShown()) << moment;
+        Shoot(screenshot);
+        TapWindowButton(Window().GetView()->CloseButton());
+        EXPECT_FALSE(WindowShown()) << moment << ": the close button took the tap";
+    };
+    shownAt("the intro", [] { return static_cast<bool>(Find("QmIntroFrame")); }, "debug_window_over_intro");
+    // The intro's bubbles go on a tap each.
+    for (int tap = 0; tap < 10 && Find("QmIntroFrame"); ++tap) {
+        Frames(120);
+        driver.Tap({540, 960});
+    }
+    Frames(120);
+    ASSERT_FALSE(Find("QmIntroFrame")) << "the intro ended";
+    const auto pointerUp = [] {
+        const auto blocker = Find("InputBlockerFrame");
+        if (!blocker) {
+            return false;
+        }
+        const auto pointer = blocker->GetTransform().Find("Pointer");
+        return pointer && pointer->GetSceneObject().ActiveInHierarchy();
+    };
+    shownAt("the first board step", pointerUp, "debug_window_over_tutorial_board");
+}
+
 // The console is a window of its own above the game: the latest log lines, and a close button.
 TEST_F(DebugWindowScreensTest, TheLogConsoleOpensAsAWindowWithTheLatestLines) {
     ASSERT_TRUE(Boot());
@@ -113,6 +150,13 @@ TEST_F(DebugWindowScreensTest, TheLogConsoleOpensAsAWindowWithTheLatestLines) {
     EXPECT_NE(text.find("... (5000 bytes)"), std::string::npos) << "a long line is cut";
     EXPECT_LE(Lines(text).size(), LogConsoleWindow::KeptLines);
     Shoot("debug_window_log_console");
+    // A console full of the longest lines still shows its oldest line whole under the title.
+    for (std::size_t line = 0; line < LogConsoleWindow::KeptLines; ++line) {
+        Platform::EngineLog::Warning("Line " + std::to_string(line) + " " + std::string(400, 'W'));
+    }
+    Frames(3);
+    EXPECT_EQ(Lines(window->LinesText->Text().Value()).size(), LogConsoleWindow::KeptLines);
+    Shoot("debug_window_log_console_full");
 
     TapWindowButton(Korvel::Views::ViewRef<Korvel::Views::Engine::IButtonElement>(window->CloseButton));
     EXPECT_FALSE(window->Window->ActiveInHierarchy());

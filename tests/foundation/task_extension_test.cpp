@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "foundation/task_extension_joins.h"
 #include "support/frame_fixture.h"
 
@@ -72,6 +75,51 @@ TEST_F(TaskExtensionTest, WithCancelCancellationInTheSameStepWins) {
     cts.Cancel();
     RunFrames(1);
     EXPECT_TRUE(wrapped.IsCanceled());
+}
+
+namespace {
+
+// Waits through WithCancel and notes its name when the wait ends, in upper case when cancelled.
+Task<> NoteWhenDone(Task<int> task, CancellationToken ct, std::string* log, char name) {
+    try {
+        co_await TE::WithCancel(task, ct);
+        *log += name;
+    } catch (const OperationCanceledException&) {
+        *log += static_cast<char>(name - 'a' + 'A');
+    }
+}
+
+}  // namespace
+
+TEST_F(TaskExtensionTest, PendingWaitsEndAtTheirTurnInTheFrameOfTheChange) {
+    // Queued in the order a, b, the changer, c, d: in the third frame the changer finishes the task
+    // and cancels the token at its turn, so c and d, asked after it, end in that frame, and a and b,
+    // asked before it, in the next. Until then every wait is only asked, and keeps its place.
+    Controlled<int> work;
+    Controlled<int> never;
+    CancellationTokenSource cts;
+    std::string log;
+    std::vector<Task<>> waits;
+    waits.push_back(NoteWhenDone(work.task, CancellationToken::None(), &log, 'a'));
+    waits.push_back(NoteWhenDone(never.task, cts.Token(), &log, 'b'));
+    Task<> changer = [](Controlled<int>* finished, CancellationTokenSource source, std::string* note) -> Task<> {
+        for (int frame = 0; frame < 3; ++frame) {
+            co_await NextFrame();
+        }
+        finished->source.SetResult(1);
+        source.Cancel();
+        *note += '!';
+    }(&work, cts, &log);
+    waits.push_back(NoteWhenDone(work.task, CancellationToken::None(), &log, 'c'));
+    waits.push_back(NoteWhenDone(never.task, cts.Token(), &log, 'd'));
+    RunFrames(2);
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(scheduler.PendingCount(), 5U);
+    RunFrames(1);
+    EXPECT_EQ(log, "!cD");
+    RunFrames(1);
+    EXPECT_EQ(log, "!cDaB");
+    EXPECT_EQ(scheduler.PendingCount(), 0U);
 }
 
 TEST_F(TaskExtensionTest, WithCancelOnAnAlreadyCancelledTokenThrowsAtTheCall) {

@@ -470,6 +470,26 @@ TEST_F(MergeBoardTableTest, ResyncKeepsTheFramesOfItemsThatStay) {
     EXPECT_EQ(Board()->GetAllMergeItems().size(), before.size() - 1 + 2);
 }
 
+// A holder item tapped onto the board plays as a board item from then on, through every later
+// resync: dragged onto its twin it merges, and a tap on it never takes another item from the holder.
+TEST_F(MergeBoardTableTest, AHolderItemPlacedOnTheBoardPlaysAsABoardItem) {
+    StartWithBoard({{Mech1, 2, 2}}, {Mech1, Mech1, Mech1});
+    const auto first = Board()->GetMergeItemHolder()->MergeItem();
+    ASSERT_TRUE(first);
+    const Platform::String placed = first->Model().ID;
+    driver.Tap(PointOf(first));
+    RunFrames(60);
+    ASSERT_EQ(Board()->CurrentMergeBoard.MergeItemHolder.size(), 2u);
+    const BoardPosition cell = Board()->GetMergeItem(placed)->Model().BoardPosition;
+    ASSERT_FALSE(cell == BoardPosition(2, 2));
+
+    Use(cell.X, cell.Y);
+    EXPECT_EQ(Board()->CurrentMergeBoard.MergeItemHolder.size(), 2u) << "a board item takes nothing from the holder";
+    Drag(cell.X, cell.Y, 2, 2);
+    EXPECT_EQ(TypeAt(2, 2), Mech2);
+    EXPECT_EQ(SavedBoard().MergeItems.size(), 1u);
+}
+
 // An item taken off the board while the player drags it (another screen removed it) ends the drag
 // without a trace: nothing is moved onto its cell, and the next drag of another item works.
 TEST_F(MergeBoardTableTest, ItemRemovedMidDragLeavesTheBoardConsistent) {

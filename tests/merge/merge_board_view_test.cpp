@@ -346,6 +346,33 @@ TEST_F(MergeBoardSessionTest, CreatorWithoutEnergyOffersARefill) {
     }
 }
 
+// Gems paid for energy are a purchase: a kill right after it (what the folder holds in the frame the
+// refill ends) finds the gems taken and the energy given, both or neither.
+TEST_F(MergeBoardSessionTest, ARefillBoughtWithGemsIsOnTheDeviceAtOnce) {
+    Start(1);
+    MakeCreator();
+    SetResource("QmEnergy", 0);
+    SetResource("QmGems", 25);
+    RunFor(Platform::TimeSpan::FromSeconds(2));
+    TapToUse(5, 5);
+    ASSERT_TRUE(Board()->OutOfEnergyConfirmationPopupController()->IsShown());
+    driver.TapOn("ConfirmButton");
+    for (int frame = 0; frame < 60 && Resource("QmEnergy") != 100; ++frame) {
+        RunFrames(1);
+    }
+    ASSERT_EQ(Resource("QmEnergy"), 100);
+    Platform::PreferenceStore onDisk(folder.Path());
+    Korvel::Services::Engine::SavingService reader(std::make_shared<Korvel::Services::InMemoryDatabase>(logger), logger,
+                                                   "Quellmark", onDisk);
+    const auto saved = Await(reader.GetSavedData<Korvel::Models::PlayerModel>("PlayerModel", {}));
+    ASSERT_TRUE(saved.HasValue());
+    const auto gems = saved.Value().GetResource(Platform::String("QmGems"));
+    const auto energy = saved.Value().GetResource(Platform::String("QmEnergy"));
+    ASSERT_TRUE(gems.HasValue() && energy.HasValue());
+    EXPECT_EQ(gems.Value().Amount, 15);
+    EXPECT_EQ(energy.Value().Amount, 100);
+}
+
 // Two spawn requests at zero energy share the one offer on screen: one Confirm takes the price
 // once and gives the refill once, and neither request spawns.
 TEST_F(MergeBoardSessionTest, TwoRequestsWithoutEnergyShareOneRefill) {

@@ -123,4 +123,36 @@ TEST_F(MetaMenuWindowsTest, TheStoreAndTheAlbumOpenFromTheFooter) {
     EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{});
 }
 
+TEST_F(MetaMenuWindowsTest, AQuestItemPutOnTheBoardBadgesTheGarageAtOnce) {
+    struct Case {
+        const char* name;
+        bool fromHolder;
+    };
+    for (const Case c : {Case{"a tap on the holder", true}, Case{"the developer tools' spawn", false}}) {
+        boardItems = std::vector<std::string>{"MechanicsToolMergeChain+MechanicsToolMergeItem1"};
+        Start();
+        const auto badge = Footer()->GetFooterButton(Garage)->NotificationImage();
+        const auto questBadge =
+            GarageWindow()->GetView()->GarageMergeQuestButtonFrames()->Get(Platform::String(FirstQuest))->NotifierImage();
+        ASSERT_FALSE(badge->IsShowing()) << c.name << ": the board lacks the quest's item";
+        if (c.fromHolder) {
+            Await(menu->QmMetaMergeWindowController()->MergeBoardController()->AddMergeItemsToHolder({Tool4}, {}));
+            RunFrames(10);
+            EXPECT_FALSE(badge->IsShowing()) << c.name << ": an item in the holder counts for no quest";
+            const auto holderItem = menu->QmMetaMergeWindowController()->GetFirstHolderItemSceneObject();
+            ASSERT_TRUE(holderItem) << c.name;
+            driver.Tap(Testing::InputDriver::CenterOf(*holderItem));
+        } else {
+            Await(merge->AddMergeItems(Platform::String("MetaMergeBoard"), {Platform::String(Tool4)}, {}));
+        }
+        RunFrames(60);
+        ASSERT_TRUE(menu->QmMetaMergeWindowController()->HasMergeItemFrameFromConfigurationId(Platform::String(Tool4)))
+            << c.name;
+        EXPECT_TRUE(badge->IsShowing()) << c.name << ": the footer's garage button";
+        EXPECT_TRUE(questBadge->IsShowing()) << c.name << ": the quest's own button in the garage";
+        EXPECT_EQ(logger->Lines(Korvel::Shared::LoggingLevel::Error), std::vector<std::string>{}) << c.name;
+        Stop();
+    }
+}
+
 }  // namespace

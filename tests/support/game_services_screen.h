@@ -60,6 +60,10 @@ protected:
     void OpenDevice(std::optional<int> ftue, Platform::ApplicationSettings settings = {}) {
         preferences.emplace(folder.Path());
         preferencesScope.emplace(*preferences);
+        // Links are only recorded: a test never starts the desktop's browser.
+        if (!settings.OpenUrl) {
+            settings.OpenUrl = [](const std::string&) {};
+        }
         application.emplace(settings, *preferences, scheduler);
         applicationScope.emplace(*application);
         if (ftue) {

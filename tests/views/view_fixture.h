@@ -30,7 +30,13 @@ protected:
 
     TempFolder folder;
     Platform::PreferenceStore preferences{folder.Path()};
-    Platform::Application application{Platform::ApplicationSettings{}, preferences, scheduler};
+    // Links are only recorded: a test never starts the desktop's browser.
+    static Platform::ApplicationSettings LinksRecordedOnly() {
+        Platform::ApplicationSettings settings;
+        settings.OpenUrl = [](const std::string&) {};
+        return settings;
+    }
+    Platform::Application application{LinksRecordedOnly(), preferences, scheduler};
     Platform::Application::Scope applicationScope{application};
     Platform::Scene scene{scheduler};
     Platform::Scene::Scope sceneScope{scene};

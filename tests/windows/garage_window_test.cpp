@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "garage_fixture.h"
+#include "platform/ui/material_effects.h"
 
 namespace {
 
@@ -173,14 +174,17 @@ TEST_F(GarageWindowTest, QuestInfoPopupChecksEachRequiredItemOnTheBoard) {
         std::vector<std::string> required;
         std::vector<bool> checks;
         bool interactable;
+        // What the popup says the board still lacks; none when the repair can start.
+        const char* reason;
     };
     const Case cases[] = {
-        {"all there", {Tool4, Bolts}, {}, {Tool4, Bolts}, {true, true}, true},
-        {"one missing", {Tool4}, {}, {Tool4, Bolts}, {true, false}, false},
-        {"cob-webbed only", {Tool4}, {Tool4}, {Tool4}, {false}, false},
+        {"all there", {Tool4, Bolts}, {}, {Tool4, Bolts}, {true, true}, true, nullptr},
+        {"one missing", {Tool4}, {}, {Tool4, Bolts}, {true, false}, false, "Still missing: Bolts and Nuts"},
+        {"both missing", {}, {}, {Tool4, Bolts}, {false, false}, false, "Still missing: Ratchet, Bolts and Nuts"},
+        {"cob-webbed only", {Tool4}, {Tool4}, {Tool4}, {false}, false, "Still missing: Ratchet"},
         // Each entry consumes an item of its own: one on the board pays one entry.
-        {"listed twice, one there", {Tool4}, {}, {Tool4, Tool4}, {true, false}, false},
-        {"listed twice, two there", {Tool4, Tool4}, {}, {Tool4, Tool4}, {true, true}, true},
+        {"listed twice, one there", {Tool4}, {}, {Tool4, Tool4}, {true, false}, false, "Still missing: Ratchet"},
+        {"listed twice, two there", {Tool4, Tool4}, {}, {Tool4, Tool4}, {true, true}, true, nullptr},
     };
     auto popup = window->MergeQuestInfoPopupController();
     for (const Case& c : cases) {
@@ -195,9 +199,36 @@ TEST_F(GarageWindowTest, QuestInfoPopupChecksEachRequiredItemOnTheBoard) {
         }
         EXPECT_EQ(checks, c.checks) << c.name;
         EXPECT_EQ(view->CompleteButton()->Interactable(), c.interactable) << c.name;
+        const auto* complete = dynamic_cast<Korvel::Views::Engine::ButtonElement*>(view->CompleteButton().Get());
+        ASSERT_NE(complete, nullptr);
+        EXPECT_EQ(Platform::Ui::IsDrawnGrey(*complete->Button->TargetGraphic), !c.interactable) << c.name;
+        const auto reason = view->ReasonText();
+        ASSERT_TRUE(reason) << c.name;
+        EXPECT_EQ(reason->RealSceneObject()->ActiveInHierarchy(), c.reason != nullptr) << c.name;
+        if (c.reason) {
+            EXPECT_EQ(reason->Text().Value(), c.reason) << c.name;
+        }
         Await(popup->Hide({}));
         RunFrames(5);
     }
+}
+
+// The player taps a Repair that cannot start: it is drawn grey, the popup says what the board lacks,
+// and the tap completes nothing and leaves the popup open.
+TEST_F(GarageWindowTest, ARepairTheBoardCannotPayLooksDisabledAndSaysWhatIsMissing) {
+    Start();
+    PutBoard({"ScannerToolMergeChain+ScannerToolMergeItem2"});
+    auto popup = window->MergeQuestInfoPopupController();
+    Await(popup->Show(Korvel::Views::Engine::MergeQuestInfoContent(quests->GetConfiguration(FirstQuest)), {}));
+    RunFrames(30);
+    ASSERT_TRUE(Popup());
+    EXPECT_EQ(popup->GetView()->ReasonText()->Text().Value(), "Still missing: Ratchet");
+    Shoot("quest_popup_items_missing");
+    TapPopupButton("CompleteButton");
+    RunFrames(30);
+    EXPECT_TRUE(Popup()) << "the tap on the disabled Repair closes nothing";
+    EXPECT_FALSE(popup->LastCompletionSucceeded());
+    EXPECT_FALSE(Await(quests->IsQuestCompleted(Platform::String(FirstQuest), {})));
 }
 
 TEST_F(GarageWindowTest, QuestInfoPopupShowsTheRewardsAndLeavesOutItemsWithoutAPicture) {

@@ -31,6 +31,7 @@ Application::Application(ApplicationSettings settings, PreferenceStore& preferen
         frameTime_ = now - firstFrame_;
         // What the game changed reaches the file within a bound: a kill loses at most that much.
         preferences_.SaveIfDue(now);
+        desktopOpener_.Reap();
     });
 }
 
@@ -38,6 +39,15 @@ Application::~Application() {
     scheduler_.RemoveFrameCallback(callbackId_);
     if (InstalledApplication() == this) {
         InstalledApplication() = nullptr;
+    }
+}
+
+void Application::OpenURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (settings_.OpenUrl) {
+        settings_.OpenUrl(url);
+    } else {
+        desktopOpener_.Open(url);
     }
 }
 

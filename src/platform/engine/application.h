@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/url_opener.h"
 #include "platform/runtime/delegate.h"
 #include "platform/runtime/frame_scheduler.h"
 #include "platform/runtime/rect.h"
@@ -30,10 +31,12 @@ struct ApplicationSettings {
     int ScreenHeight = 1920;
     // Empty means the whole screen.
     Rect SafeArea{};
+    // Where an opened link goes once it is recorded; empty: the desktop's opener.
+    std::function<void(const std::string& url)> OpenUrl;
 };
 
 // The application and the device it runs on: identity, frame rate, screen, frame timing, focus and
-// pause, quit requests and opened links (recorded, nothing is opened headless).
+// pause, quit requests and opened links (recorded, and opened on the desktop where there is one).
 class Application {
 public:
     // Hooks frame timing into the scheduler (construct it before the scene, so that Update reads the
@@ -81,8 +84,10 @@ public:
     void RemoveWantsToQuit(const Delegate<bool()>& handler) { std::erase(wantsToQuit_, handler); }
     bool Quit(Scene* scene = nullptr);
     bool QuitRequested() const { return quitRequested_; }
-    void OpenURL(const std::string& url) { openedUrls_.push_back(url); }
+    // Records the link and hands it on (the setting's opener, else the desktop's); never waits.
+    void OpenURL(const std::string& url);
     const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
+    const DesktopUrlOpener& DesktopOpener() const { return desktopOpener_; }
 
     static Application& Current();
     static bool HasCurrent();
@@ -116,6 +121,7 @@ private:
     TimeSpan deltaTime_{};
     std::vector<Delegate<bool()>> wantsToQuit_;
     std::vector<std::string> openedUrls_;
+    DesktopUrlOpener desktopOpener_;
 };
 
 }  // namespace Platform

@@ -10,7 +10,7 @@
 #include "platform/engine/built_in_resources.h"
 #include "platform/engine/engine_log.h"
 
-#include "platform/presenter/audio_output.h"
+#include "platform/engine/audio_output.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/exception.h"
 

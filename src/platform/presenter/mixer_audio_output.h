@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter/audio_output.h"
+#include "platform/engine/audio_output.h"
 
 struct Mix_Chunk;
 

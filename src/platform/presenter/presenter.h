@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ struct SpriteQuad {
     float RotationDegrees = 0;
     Platform::Color Color = Platform::Color::White();
     Ref<Sprite> SpriteRef;
+    // The sorting of the canvas the quad belongs to: drawn over that canvas's graphics and under
+    // every canvas sorted after it. Without one, over everything.
+    int Layer = std::numeric_limits<int>::max();
+    int Order = std::numeric_limits<int>::max();
 };
 
 class CameraViews;

@@ -237,17 +237,35 @@ bool Presenter::Draw(const Scene& scene) {
 
     recording_->Clear();
     clip_.reset();
+    // Particles join the canvases' order: a screen above their canvas covers them.
+    std::vector<SpriteQuad> quads;
+    if (particleSource_) {
+        particleSource_(quads);
+        std::stable_sort(quads.begin(), quads.end(), [](const SpriteQuad& a, const SpriteQuad& b) {
+            return a.Layer != b.Layer ? a.Layer < b.Layer : a.Order < b.Order;
+        });
+    }
+    std::size_t nextQuad = 0;
+    const auto drawQuadsBefore = [&](const DrawItem* item) {
+        if (nextQuad < quads.size()) {
+            SetClip(nullptr);
+        }
+        for (; nextQuad < quads.size(); ++nextQuad) {
+            const SpriteQuad& quad = quads[nextQuad];
+            if (item != nullptr && (quad.Layer != item->layer ? quad.Layer > item->layer : quad.Order >= item->order)) {
+                break;
+            }
+            DrawQuad(quad);
+        }
+    };
     for (const DrawItem& item : items) {
+        if (nextQuad < quads.size()) {
+            drawQuadsBefore(&item);
+        }
         DrawItemAt(item);
     }
     SetClip(nullptr);
-    if (particleSource_) {
-        std::vector<SpriteQuad> quads;
-        particleSource_(quads);
-        for (const SpriteQuad& quad : quads) {
-            DrawQuad(quad);
-        }
-    }
+    drawQuadsBefore(nullptr);
     const std::uint64_t made = texturesMade_ + text_->BuiltCount();
     const bool same = !mustDraw_ && made == texturesMadeShown_ && *recording_ == *shown_;
     const bool draw = settings_.Mode == PresenterMode::Offscreen || !same;
@@ -553,9 +571,18 @@ void Presenter::Copy(SDL_Texture* texture, const SDL_FRect& source, const SDL_FR
 std::function<void(std::vector<SpriteQuad>&)> Presenter::UiParticleSource() {
     return [](std::vector<SpriteQuad>& quads) {
         UiParticleImage::ForEachLive([&quads](const UiParticleImage& image) {
+            SpriteQuad sorted;
+            if (const Ui::Canvas* canvas = Ui::Canvas::FindCanvas(image.GetSceneObject())) {
+                sorted.Layer = canvas->EffectiveSortingLayerValue();
+                sorted.Order = canvas->EffectiveSortingOrder();
+            }
             for (const UiParticle& particle : image.Particles()) {
-                quads.push_back({particle.Position.XY(), Vector2(particle.Size, particle.Size), 0, particle.Tint,
-                                 image.ParticleSprite});
+                SpriteQuad quad = sorted;
+                quad.Center = particle.Position.XY();
+                quad.Size = Vector2(particle.Size, particle.Size);
+                quad.Color = particle.Tint;
+                quad.SpriteRef = image.ParticleSprite;
+                quads.push_back(std::move(quad));
             }
         });
     };

@@ -7,12 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/cancellation.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/task.h"
 
 namespace Platform {
-
-class CancellationToken;
 
 // Runs one frame per RunFrame() on the main thread: first what other threads posted, then the
 // continuations queued for this frame (the frame yield), then the per-frame callbacks. Whatever is
@@ -38,6 +37,10 @@ public:
     // it is asked once per frame, at that turn.
     void EnqueueWhen(std::coroutine_handle<> handle, bool (*ready)(const void*), const void* context) {
         next_.push_back({handle, ready, context});
+    }
+    // As EnqueueWhen, with the test that `task` has finished or `*cancelled` (unless null) is set.
+    void EnqueueWhenDone(std::coroutine_handle<> handle, const detail::TaskStateBase* task, const bool* cancelled) {
+        next_.push_back({handle, nullptr, task, cancelled});
     }
     // Safe from any thread; runs on the main thread at the start of the next frame.
     void Post(std::function<void()> action);
@@ -130,6 +133,23 @@ struct NextFrameWhenAwaiter {
 template <typename Ready>
 NextFrameWhenAwaiter<Ready> NextFrameWhen(Ready ready) {
     return {std::move(ready)};
+}
+
+// The conditional frame yield of a wait for a task or a token: it resumes in the first coming frame
+// in which the task has finished or the token is cancelled, asked at its turn without a call. Both
+// must outlive the wait, as they do in the awaiting coroutine's frame.
+struct NextFrameWhenDoneOrCanceledAwaiter {
+    const detail::TaskStateBase* task;
+    const bool* cancelled;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        FrameScheduler::Current().EnqueueWhenDone(handle, task, cancelled);
+    }
+    void await_resume() const noexcept {}
+};
+template <typename T>
+NextFrameWhenDoneOrCanceledAwaiter NextFrameWhenDoneOrCanceled(const Task<T>& task, const CancellationToken& ct) {
+    return {task.State().get(), ct.CanBeCanceled() ? &ct.State()->cancelled : nullptr};
 }
 
 // Finishes at the first frame at which the current clock has passed `delay`; ends cancelled at the

@@ -68,15 +68,28 @@ void ResumeFrame(const std::vector<FrameWaiter>& waiters, std::vector<FrameWaite
         return;
     }
     trampoline.running = true;
+    const FrameWaiter* const first = waiters.data();
     const std::size_t count = waiters.size();
+    // Waiters on a task or a token that wait on go to `again` in runs: their looks change nothing, so
+    // a run is copied in one piece just before the next step that may queue something (a resumption
+    // or a test of its own), which keeps every waiter's place.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const FrameWaiter& waiter = waiters[i];
+        if (waiter.ready == nullptr && waiter.context != nullptr &&
+            !static_cast<const TaskStateBase*>(waiter.context)->IsCompleted() &&
+            (waiter.cancelled == nullptr || !*waiter.cancelled)) {
+            continue;
+        }
+        again.insert(again.end(), first + run, first + i);
+        run = i + 1;
         if (waiter.ready != nullptr && !waiter.ready(waiter.context)) {
             again.push_back(waiter);
             continue;
         }
         waiter.handle.resume();
     }
+    again.insert(again.end(), first + run, first + count);
     Drain();
 }
 

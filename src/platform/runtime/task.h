@@ -26,12 +26,17 @@ void DestroyAbandoned(std::vector<std::coroutine_handle<>> handles);
 void Resume(std::coroutine_handle<> handle);
 void ResumeAll(const std::vector<std::coroutine_handle<>>& handles);
 
+class TaskStateBase;
+
 // A coroutine waiting for a frame. One with a `ready` test has nothing to do until it holds: at its
 // turn in a frame it is only asked, and queued again without being resumed while it answers false.
+// One waiting for a task or a token (no test, `context` the task's state, `cancelled` the token's
+// flag or null) is asked the same way without a call, since hundreds of them wait in every frame.
 struct FrameWaiter {
     std::coroutine_handle<> handle;
     bool (*ready)(const void*) = nullptr;
     const void* context = nullptr;
+    const bool* cancelled = nullptr;
 };
 
 // Runs a frame's waiters in order through the trampoline; those whose test answers false go to

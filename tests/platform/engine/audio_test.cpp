@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/engine/scene_object.h"
-#include "platform/presenter/audio_output.h"
+#include "platform/engine/audio_output.h"
 #include "platform/runtime/exception.h"
 #include "support/scene_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/engine/ui_particle_image.h"
 #include "platform/presenter/presenter.h"
 #include "platform/ui/material_effects.h"
 #include "platform/ui/ui_gradient.h"
@@ -119,6 +120,41 @@ TEST_F(PresenterEffectsTest, GradientTintsTheImageTopToBottomAndCanBeReplaced) {
     gradient->SetLinearGradient(kept);
     Draw();
     EXPECT_GT(At(100, 155)[0], 200);
+}
+
+// Particles belong to their canvas: a screen sorted above it covers them, one below does not.
+TEST_F(PresenterEffectsTest, ParticlesDrawInTheirCanvasesOrder) {
+    presenter.SetParticleSource(Presentation::Presenter::UiParticleSource());
+    const auto red = SpriteOfColour("Red", 255, 0, 0);
+    struct Case {
+        const char* name;
+        int screenOrder;
+        std::string screenLayer;
+        std::array<int, 3> seen;
+    };
+    const Case cases[] = {
+        {"a screen above the sparkles' canvas", 10, "Default", {0, 255, 0}},
+        {"a screen in a higher layer", -10, "Highest", {0, 255, 0}},
+        {"a screen below the sparkles' canvas", -10, "Default", {255, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Ref<Ui::Canvas> screen = MakeCanvas("Screen", c.screenOrder, c.screenLayer);
+        screen->FitToScreen(Size, Size);
+        MakeGraphic("Cover", screen->SceneObjectRef(), {100, 100}, {80, 80})->Color = Color(0, 1, 0, 1);
+        Ref<Platform::SceneObject> effect = MakeRect("Sparkles", canvas->SceneObjectRef(), {100, 100}, {10, 10});
+        Ref<Platform::UiParticleImage> sparkles = effect->AddComponent<Platform::UiParticleImage>();
+        sparkles->StartSpeed = 0;
+        sparkles->StartSize = 60;
+        sparkles->Lifetime = 10;
+        sparkles->Bursts = {{0, 5}};
+        sparkles->ParticleSprite = red;
+        sparkles->Play();
+        Draw();
+        EXPECT_EQ(At(100, 100), c.seen) << c.name;
+        Platform::Destroy(screen->SceneObjectRef());
+        Platform::Destroy(effect);
+        RunFrames(1);
+    }
 }
 
 }  // namespace

@@ -155,6 +155,20 @@ TEST_F(PresenterWindowTest, ClosingAsksTheApplicationOnceAndAQuitHandlerCanKeepT
     EXPECT_EQ(handler.asked, 2);
 }
 
+// The player switching away from the window may be the last the game hears of it: what the game
+// changed is in the preference file as soon as the window's focus-lost event is pumped.
+TEST_F(PresenterWindowTest, LosingTheWindowsFocusWritesThePreferencesAtOnce) {
+    RunFrames(1);
+    preferences.SetInt("ftuecompleted", 1);
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(Platform::PreferenceStore(folder.Path()).GetInt("ftuecompleted", -1), -1) << "gaining focus writes nothing";
+    Push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(Pump());
+    EXPECT_FALSE(application.IsFocused());
+    EXPECT_EQ(Platform::PreferenceStore(folder.Path()).GetInt("ftuecompleted", -1), 1);
+}
+
 // An idle window costs little: a frame that would look as the one shown is not drawn again, and
 // whatever changes how it looks is drawn.
 TEST_F(PresenterWindowTest, AFrameIsDrawnOnlyWhenItLooksDifferent) {

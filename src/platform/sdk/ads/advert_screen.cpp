@@ -15,7 +15,9 @@ namespace Platform::Sdk::Ads {
 
 namespace {
 
-constexpr int TopOrder = 32767;
+// An advert covers the whole application, whatever the application lays over its own screens (its
+// developer tools draw above the game's topmost order, 32767).
+constexpr int TopOrder = 50000;
 
 Ref<SceneObject> Child(const std::string& name, const Ref<SceneObject>& parent, Vector2 anchor, Vector2 position,
                        Vector2 size) {

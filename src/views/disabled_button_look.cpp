@@ -1,4 +1,4 @@
-#include "meta/disabled_button_look.h"
+#include "views/disabled_button_look.h"
 
 #include "content/component_wrappers.h"
 #include "platform/ui/material_effects.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "meta/menu.h"
+#include "views/view.h"
