@@ -4,17 +4,26 @@
 // PostgreSQL database, beside the same user-data write made through libpqxx directly by 16
 // connections. Each host count runs with hosts of one worker (a host as a single process: what
 // adding hosts gives) and with hosts of the default worker count. The server is a private cluster
-// made for the run, durable (fsync on).
+// made for the run, durable (fsync on). Last, the 16 clients' writes to one host of the default
+// worker count alone and then beside 2,600 connections from 100 client addresses that send their
+// request heads a byte a second, in the same run: the p99 of each and their ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -186,48 +195,66 @@ Figures Load(Work work) {
 
 enum class Call { Write, Function };
 
+// One player per client, each on one connection kept open to its host.
+class Players {
+public:
+    explicit Players(const std::vector<int>& ports) {
+        for (int c = 0; c < Clients; ++c) {
+            connections_.push_back(
+                std::make_unique<httplib::Client>("127.0.0.1", ports[static_cast<std::size_t>(c) % ports.size()]));
+            connections_.back()->set_keep_alive(true);
+            // As the game's transport: a request's head and body go out apart, and must not wait on Nagle.
+            connections_.back()->set_tcp_nodelay(true);
+            const Json login = {{"TitleId", "Quellmark"}, {"CustomId", "bench-" + std::to_string(c)}, {"CreateAccount", true}};
+            auto answer = connections_.back()->Post("/Client/LoginWithCustomID", login.dump(), "application/json");
+            tickets_.push_back(answer ? Json::parse(answer->body)["payload"]["SessionTicket"].get<std::string>() : "");
+        }
+        counters_.assign(Clients, 0);
+    }
+
+    // One call by client `c`; whether it succeeded.
+    bool Request(int c, Call call) {
+        static const Json function = {
+            {"FunctionName", "Inventory"},
+            {"FunctionParameter",
+             {{"MethodName", "GetTestValue_V3"}, {"Headers", {{"X-Game-Version", "0.3.0"}}}, {"Parameters", Json::array()}}}};
+        const auto at = static_cast<std::size_t>(c);
+        auto& connection = *connections_[at];
+        const httplib::Headers headers = {{"X-Authorization", tickets_[at]}};
+        const Json write = {{"Data", {{"Slot" + std::to_string(counters_[at]++ % 8), "value"}}}};
+        auto answer = call == Call::Write
+                          ? connection.Post("/Client/UpdateUserData", headers, write.dump(), "application/json")
+                          : connection.Post("/CloudScript/ExecuteFunction", headers, function.dump(), "application/json");
+        const bool ok = answer && answer->status == 200 && answer->body.find("\"error\"") == std::string::npos;
+        if (!ok) {
+            ++failures_;
+        }
+        return ok;
+    }
+    int Failures() const { return failures_.load(); }
+
+private:
+    std::vector<std::unique_ptr<httplib::Client>> connections_;
+    std::vector<std::string> tickets_;
+    std::vector<int> counters_;
+    std::atomic<int> failures_{0};
+};
+
 void BM_Hosts(benchmark::State& state, Call call) {
     const int hostCount = static_cast<int>(state.range(0));
     const int workers = static_cast<int>(state.range(1));
     const std::string database = TheServer().NewDatabase();
     std::vector<std::unique_ptr<Host>> hosts;
+    std::vector<int> ports;
     for (int h = 0; h < hostCount; ++h) {
         hosts.push_back(std::make_unique<Host>(database, workers));
+        ports.push_back(hosts.back()->Port());
     }
-    // One player per client, each on one connection kept open to its host.
-    std::vector<std::unique_ptr<httplib::Client>> connections;
-    std::vector<std::string> tickets;
-    for (int c = 0; c < Clients; ++c) {
-        connections.push_back(std::make_unique<httplib::Client>("127.0.0.1", hosts[static_cast<std::size_t>(c % hostCount)]->Port()));
-        connections.back()->set_keep_alive(true);
-        // As the game's transport: a request's head and body go out apart, and must not wait on Nagle.
-        connections.back()->set_tcp_nodelay(true);
-        const Json login = {{"TitleId", "Quellmark"}, {"CustomId", "bench-" + std::to_string(c)}, {"CreateAccount", true}};
-        auto answer = connections.back()->Post("/Client/LoginWithCustomID", login.dump(), "application/json");
-        tickets.push_back(answer ? Json::parse(answer->body)["payload"]["SessionTicket"].get<std::string>() : "");
-    }
-    const Json function = {{"FunctionName", "Inventory"},
-                           {"FunctionParameter",
-                            {{"MethodName", "GetTestValue_V3"}, {"Headers", {{"X-Game-Version", "0.3.0"}}}, {"Parameters", Json::array()}}}};
-    std::vector<int> counters(Clients, 0);
-    std::atomic<int> failures{0};
+    Players players(ports);
     for (auto _ : state) {
-        Figures figures = Load([&](int c) {
-            auto& connection = *connections[static_cast<std::size_t>(c)];
-            const httplib::Headers headers = {{"X-Authorization", tickets[static_cast<std::size_t>(c)]}};
-            const Json write = {{"Data", {{"Slot" + std::to_string(counters[static_cast<std::size_t>(c)]++ % 8), "value"}}}};
-            auto answer = call == Call::Write
-                              ? connection.Post("/Client/UpdateUserData", headers, write.dump(), "application/json")
-                              : connection.Post("/CloudScript/ExecuteFunction", headers, function.dump(), "application/json");
-            const bool ok = answer && answer->status == 200 && answer->body.find("\"error\"") == std::string::npos;
-            if (!ok) {
-                ++failures;
-            }
-            return ok;
-        });
-        Report(state, std::move(figures));
+        Report(state, Load([&](int c) { return players.Request(c, call); }));
     }
-    state.counters["failed"] = failures.load();
+    state.counters["failed"] = players.Failures();
 }
 
 void BM_UserDataWriteOverHttp(benchmark::State& state) {
@@ -281,6 +308,116 @@ void BM_UserDataWriteThroughLibpqxx(benchmark::State& state) {
     }
 }
 
+// Connections that send their request heads a byte a second, each from one of 100 loopback
+// addresses, reopened as the host closes them for being late: the crowd stays as large.
+class SlowCrowd {
+public:
+    SlowCrowd(int port, int size) : port_(port), sockets_(static_cast<std::size_t>(size), -1) {
+        for (std::size_t i = 0; i < sockets_.size(); ++i) {
+            sockets_[i] = Open(i);
+        }
+        dribbler_ = std::thread([this] { Dribble(); });
+    }
+    ~SlowCrowd() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        stopped_.notify_all();
+        dribbler_.join();
+        for (const int socket : sockets_) {
+            if (socket >= 0) {
+                close(socket);
+            }
+        }
+    }
+    SlowCrowd(const SlowCrowd&) = delete;
+    SlowCrowd& operator=(const SlowCrowd&) = delete;
+
+    int Reopened() const { return reopened_.load(); }
+
+private:
+    int Open(std::size_t i) const {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        const std::string from = "127.30.0." + std::to_string(1 + i % 100);
+        inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in host{};
+        host.sin_family = AF_INET;
+        host.sin_port = htons(static_cast<uint16_t>(port_));
+        inet_pton(AF_INET, "127.0.0.1", &host.sin_addr);
+        if (socket < 0 || bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            connect(socket, reinterpret_cast<sockaddr*>(&host), sizeof host) != 0) {
+            if (socket >= 0) {
+                close(socket);
+            }
+            return -1;
+        }
+        const std::string head = "POST /Client/GetTime HTTP/1.1\r\nHo";
+        send(socket, head.data(), head.size(), MSG_NOSIGNAL);
+        return socket;
+    }
+
+    void Dribble() {
+        std::unique_lock lock(mutex_);
+        while (!stopped_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+            for (std::size_t i = 0; i < sockets_.size(); ++i) {
+                pollfd closed{sockets_[i], POLLIN, 0};
+                if (sockets_[i] < 0 || poll(&closed, 1, 0) > 0 || send(sockets_[i], "s", 1, MSG_NOSIGNAL) != 1) {
+                    if (sockets_[i] >= 0) {
+                        close(sockets_[i]);
+                    }
+                    sockets_[i] = Open(i);
+                    ++reopened_;
+                }
+            }
+        }
+    }
+
+    const int port_;
+    std::vector<int> sockets_;
+    std::thread dribbler_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::atomic<int> reopened_{0};
+};
+
+double P99(std::vector<double> latencies) {
+    if (latencies.empty()) {
+        return 0;
+    }
+    std::sort(latencies.begin(), latencies.end());
+    return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(latencies.size())))];
+}
+
+void BM_UserDataWriteBesideSlowConnections(benchmark::State& state) {
+    // The crowd's descriptors are this process's too.
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? (rlim_t{1} << 20) : limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const int crowdSize = BriefBenchRun() ? 260 : 2600;
+    const std::string database = TheServer().NewDatabase();
+    Host host(database);
+    Players players({host.Port()});
+    for (auto _ : state) {
+        const Figures alone = Load([&](int c) { return players.Request(c, Call::Write); });
+        SlowCrowd crowd(host.Port(), crowdSize);
+        const Figures beside = Load([&](int c) { return players.Request(c, Call::Write); });
+        state.counters["p99_ms_alone"] = P99(alone.latencies);
+        state.counters["p99_ms_beside_slow"] = P99(beside.latencies);
+        state.counters["p99_ratio"] = P99(beside.latencies) / std::max(P99(alone.latencies), 1e-9);
+        state.counters["rps_alone"] = static_cast<double>(alone.latencies.size()) / alone.seconds;
+        state.counters["rps_beside_slow"] = static_cast<double>(beside.latencies.size()) / beside.seconds;
+        state.counters["slow_connections"] = crowdSize;
+        state.counters["slow_reopened"] = crowd.Reopened();
+    }
+    state.counters["failed"] = players.Failures();
+}
+
 // Arguments: hosts, workers per host (0: the host's default).
 BENCHMARK(BM_UserDataWriteOverHttp)
     ->ArgNames({"hosts", "workers"})
@@ -295,5 +432,6 @@ BENCHMARK(BM_CloudFunctionOverHttp)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDataWriteThroughLibpqxx)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDataWriteBesideSlowConnections)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

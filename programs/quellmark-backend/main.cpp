@@ -124,6 +124,8 @@ struct Options {
     double headerTimeoutSeconds = 5;
     double bodyTimeoutSeconds = 10;
     double idleTimeoutSeconds = 5;
+    std::size_t maxConnections = 4096;
+    std::size_t maxConnectionsPerAddress = 64;
     // 0 until parsed: the database's default.
     int workers = 0;
 };
@@ -244,12 +246,17 @@ void Usage() {
     std::cerr << "usage: quellmark-backend --database URL|FILE [--listen HOST:PORT] [--seed DIR]\n"
                  "                         [--title-id ID] [--session-hours H] [--max-request-bytes N]\n"
                  "                         [--request-timeout S] [--header-timeout S] [--body-timeout S]\n"
-                 "                         [--idle-timeout S] [--workers N]\n"
+                 "                         [--idle-timeout S] [--max-connections N]\n"
+                 "                         [--max-connections-per-address N] [--workers N]\n"
                  "  --database   a PostgreSQL connection string (postgresql://...) or a SQLite file\n"
                  "  --listen     default 127.0.0.1:8470; port 0 takes a free one\n"
                  "  --workers    worker processes on the port; over PostgreSQL default one per core the host\n"
                  "               may use (its affinity and CPU quota) up to 8,\n"
                  "               over a SQLite file (one writer) always 1\n"
+                 "  --max-connections  connections each worker keeps open (default 4096); past it a newcomer\n"
+                 "               takes the place of the one that has waited longest for its request\n"
+                 "  --max-connections-per-address  from one client address (default 64; 0: no bound, as\n"
+                 "               behind a proxy that brings every client from its own address)\n"
                  "  --seed       title data, catalog and currencies (default: the game's assets/backend)\n"
                  "The server interface needs the key in " << Backend::DeveloperSecretKeyVariable << ".\n";
 }
@@ -260,6 +267,15 @@ double Seconds(const std::string& option, const std::string& text) {
         throw std::invalid_argument(option + " takes a number of seconds above 0, up to 3600");
     }
     return seconds;
+}
+
+std::size_t Count(const std::string& option, const std::string& text, std::size_t least) {
+    std::size_t used = 0;
+    const unsigned long count = std::stoul(text, &used);
+    if (used != text.size() || text.front() == '-' || count < least || count > 1'000'000) {
+        throw std::invalid_argument(option + " takes a whole number from " + std::to_string(least) + " to 1000000");
+    }
+    return count;
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -299,6 +315,10 @@ bool Parse(int argc, char** argv, Options& options) {
                 options.bodyTimeoutSeconds = Seconds(arg, value());
             } else if (arg == "--idle-timeout") {
                 options.idleTimeoutSeconds = Seconds(arg, value());
+            } else if (arg == "--max-connections") {
+                options.maxConnections = Count(arg, value(), 1);
+            } else if (arg == "--max-connections-per-address") {
+                options.maxConnectionsPerAddress = Count(arg, value(), 0);
             } else if (arg == "--workers") {
                 options.workers = std::stoi(value());
                 if (options.workers < 1 || options.workers > MaxWorkers) {
@@ -370,6 +390,8 @@ int Serve(const Options& options, int listeningSocket, int port, bool seed, cons
         hostOptions.IdleTimeout = Platform::TimeSpan::FromSeconds(options.idleTimeoutSeconds);
         hostOptions.MaxRequestBytes = options.maxRequestBytes;
         hostOptions.RequestTimeout = Platform::TimeSpan::FromSeconds(options.requestTimeoutSeconds);
+        hostOptions.MaxConnections = options.maxConnections;
+        hostOptions.MaxConnectionsPerAddress = options.maxConnectionsPerAddress;
         Backend::BackendHttpHost host(emulator, hostOptions);
         listening(host.Bind());
         StopSignals::Attachment stopping(stopSignals, host);
@@ -385,6 +407,8 @@ int Serve(const Options& options, int listeningSocket, int port, bool seed, cons
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Each open connection holds a descriptor.
+    Backend::RaiseDescriptorLimit();
     BlockStopSignals();
     Platform::CommandLine::Set(argc, argv);
     Options options;

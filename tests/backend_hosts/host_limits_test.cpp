@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend_hosts/host_fixture.h"
+#include "backend_hosts/raw_connection.h"
 #include "data/store_models.h"
 #include "foundation/serialization_extension.h"
 #include "platform/sdk/backend/backend_wire.h"
@@ -23,56 +24,8 @@ namespace {
 
 using namespace Platform::Sdk::Backend;
 
-// A raw TCP connection to the host, for what no well-behaved client sends.
-class RawConnection {
-public:
-    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(socket_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-
-    bool Connected() const { return connected_; }
-    // False once the host has closed the connection.
-    bool Send(const std::string& bytes) {
-        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-    }
-    // What arrives until the host closes the connection or `limit` passes without a byte.
-    std::string ReadUntilClosed(std::chrono::milliseconds limit, bool* closed = nullptr) {
-        std::string text;
-        char buffer[4096];
-        while (true) {
-            pollfd wanted{socket_, POLLIN, 0};
-            if (::poll(&wanted, 1, static_cast<int>(limit.count())) <= 0) {
-                if (closed != nullptr) {
-                    *closed = false;
-                }
-                return text;
-            }
-            const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-            if (got <= 0) {
-                if (closed != nullptr) {
-                    *closed = true;
-                }
-                return text;
-            }
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
-private:
-    int socket_;
-    bool connected_ = false;
-};
-
-int StatusOf(const std::string& answer) {
-    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::stoi(answer.substr(9, 3)) : 0;
-}
+using Testing::RawConnection;
+using Testing::StatusOf;
 
 class HostLimitsTest : public Testing::HostFixture {
 protected:

@@ -9,9 +9,10 @@
 
 // The host's side of its connections: how long a client may take over a request and how long an
 // idle connection is kept, how many bytes a request may bring however its body is framed, and how
-// many connections are served at once. The HTTP library reads each read with its own time-out and
-// holds a thread per connection for as long as the client keeps it: a client sending a byte now
-// and then, or keeping many connections open, would hold the host.
+// many connections are kept at once, in all and from one address. A connection waiting for its
+// request's head, or idle between requests, waits on one event loop and costs a descriptor and its
+// buffered bytes; only a request whose head has arrived takes a thread, for its body and its
+// answer. A client sending a byte now and then, or keeping many connections open, holds no thread.
 namespace Platform::Sdk::Backend {
 
 struct ConnectionLimits {
@@ -26,14 +27,24 @@ struct ConnectionLimits {
     // A request's body, as it arrives (chunked or not); the head adds HeadBytes at most.
     std::size_t MaxBodyBytes = std::size_t{1} * 1024 * 1024;
     static constexpr std::size_t HeadBytes = 64 * 1024;
-    // Connections served at once, each on a thread of its own; more wait to be taken.
-    std::size_t MaxConnections = 256;
+    // Connections kept open at once (no more than the process's descriptors allow); a newcomer
+    // past it takes the place of the one that has waited longest for its request.
+    std::size_t MaxConnections = 4096;
+    // Connections kept open from one client address; 0 bounds none (a proxy in front of the host
+    // brings every client from its own address).
+    std::size_t MaxConnectionsPerAddress = 64;
+    // Requests served at once, each on a thread of its own from the end of its head to its answer;
+    // more wait to be taken.
+    std::size_t ServingThreads = 256;
 };
 
 // Opens a listening TCP socket on the address (port 0 takes a free one) that no other socket may
 // share: not another process of the same user either. The port it took in `bound`.
 // InvalidOperationException naming the address and the reason when it cannot.
 int OpenListeningSocket(const std::string& host, int port, int& bound);
+
+// Raises the process's descriptor limit to its hard limit: every open connection holds one.
+void RaiseDescriptorLimit();
 
 class ConnectionStreamBase : public httplib::Stream {};
 
@@ -49,8 +60,8 @@ public:
     void Adopt(int listening);
     // Accepts and serves connections until StopListening; returns once every connection has ended.
     void Serve();
-    // Ends the accept loop and idle connections within a polling interval. The socket is never
-    // shut down, since other processes may be accepting on it.
+    // Ends the accept loop and idle connections at once. The socket is never shut down, since other
+    // processes may be accepting on it.
     void StopListening();
 
     // Whether the request that the calling thread is reading overran its byte limit; its answer
@@ -62,12 +73,14 @@ public:
     std::size_t OpenConnections() const { return open_.load(); }
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-    bool AwaitNextRequest(const ConnectionStreamBase& stream) const;
+    // Reads and answers one request whose head has arrived; whether the connection may take another.
+    bool ServeRequest(ConnectionStreamBase& stream);
 
     ConnectionLimits limits_;
     std::atomic<std::size_t> open_{0};
+    std::atomic<std::size_t> serving_{0};
     int listening_ = -1;
+    int wake_ = -1;
     std::atomic<bool> stopping_{false};
 };
 

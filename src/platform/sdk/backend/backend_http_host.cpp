@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/runtime/exception.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -138,6 +141,15 @@ bool HoldsNul(const Json& json) {
     return false;
 }
 
+// After a request refused for its form the stream may hold the rest of it, which is no request of
+// its own: the connection ends with the answer. A call the backend refuses keeps it.
+void CloseAfter(httplib::Response& out) {
+    LimitedHttpServer::CloseAfterAnswer();
+    if (!out.has_header("Connection")) {
+        out.set_header("Connection", "close");
+    }
+}
+
 // The request record of a body; false (and the answer written) when it holds none.
 template <typename Req>
 bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
@@ -155,6 +167,7 @@ bool Parse(const httplib::Request& in, httplib::Response& out, Req& request) {
     } catch (const std::exception& error) {
         out.status = 400;
         out.set_content(ErrorBody(ErrorCode::InvalidParams, error.what()), "application/json");
+        CloseAfter(out);
         return false;
     }
 }
@@ -171,7 +184,47 @@ ConnectionLimits LimitsOf(const BackendHostOptions& options) {
     limits.WriteTimeout = Milliseconds(options.RequestTimeout);
     limits.MaxBodyBytes = options.MaxRequestBytes;
     limits.MaxConnections = std::max<std::size_t>(2, options.MaxConnections);
+    limits.MaxConnectionsPerAddress = options.MaxConnectionsPerAddress;
     return limits;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Why a request's body cannot be read as its sender meant it, with the answer's status: the parser
+// takes a length of "abc" for none, "+2" or "2, 2" for 2, reads a POST without a length until the
+// connection closes and the body of a GET as the next request. Where a proxy in front reads the
+// framing otherwise, the difference would smuggle a request past it.
+std::optional<std::pair<int, std::string>> FramingRefusal(const httplib::Request& in) {
+    const auto lengths = in.headers.equal_range("Content-Length");
+    const auto codings = in.headers.equal_range("Transfer-Encoding");
+    const auto lengthCount = std::distance(lengths.first, lengths.second);
+    const auto codingCount = std::distance(codings.first, codings.second);
+    if (lengthCount > 1 || (lengthCount == 1 && !AllDigits(lengths.first->second))) {
+        return std::pair{400, std::string("The request's Content-Length is not one decimal number")};
+    }
+    if (lengthCount > 0 && codingCount > 0) {
+        return std::pair{400, std::string("The request has both a Content-Length and a Transfer-Encoding")};
+    }
+    if (codingCount > 1 || (codingCount == 1 && strcasecmp(codings.first->second.c_str(), "chunked") != 0)) {
+        return std::pair{501, std::string("The request's Transfer-Encoding is not chunked")};
+    }
+    const bool takesBody = in.method == "POST" || in.method == "PUT" || in.method == "PATCH" || in.method == "DELETE";
+    const bool framed = codingCount > 0 || lengthCount > 0;
+    if (takesBody && !framed) {
+        return std::pair{411, std::string("The request's body has no length")};
+    }
+    if (!takesBody && (codingCount > 0 || (lengthCount > 0 && lengths.first->second.find_first_not_of('0') != std::string::npos))) {
+        return std::pair{400, std::string("A " + in.method + " request takes no body")};
+    }
+    // A compressed body would be inflated past any limit before a handler saw it; the SDK never
+    // sends one.
+    const std::string encoding = in.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity") {
+        return std::pair{415, std::string("Compressed request bodies are not accepted")};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -187,24 +240,25 @@ BackendHttpHost::BackendHttpHost(std::shared_ptr<BackendEmulator> emulator, Back
             out.status = 413;
             out.body.clear();
         }
+        // The parser's own refusals: a head it cannot read, a body past the limit.
+        if (out.body.empty() && (out.status == 400 || out.status == 413)) {
+            CloseAfter(out);
+        }
         if (!out.body.empty()) {
             return;
         }
         // A body over the limit, an unknown route: refused in the SDK's shape all the same.
         out.set_content(ErrorBody(ErrorCode::InvalidParams, "HTTP " + std::to_string(out.status)), "application/json");
     });
-    // A compressed body would be inflated past any limit before a handler saw it; the SDK never
-    // sends one.
+    // Checked before the body is read.
     server_->set_pre_routing_handler([](const httplib::Request& in, httplib::Response& out) {
-        const std::string encoding = in.get_header_value("Content-Encoding");
-        if (encoding.empty() || encoding == "identity") {
+        const auto refusal = FramingRefusal(in);
+        if (!refusal) {
             return httplib::Server::HandlerResponse::Unhandled;
         }
-        LimitedHttpServer::CloseAfterAnswer();
-        out.status = 415;
-        out.set_header("Connection", "close");
-        out.set_content(ErrorBody(ErrorCode::InvalidParams, "Compressed request bodies are not accepted"),
-                        "application/json");
+        out.status = refusal->first;
+        out.set_content(ErrorBody(ErrorCode::InvalidParams, refusal->second), "application/json");
+        CloseAfter(out);
         return httplib::Server::HandlerResponse::Handled;
     });
     Route();

@@ -39,8 +39,10 @@ struct BackendHostOptions {
     TimeSpan HeaderTimeout = TimeSpan::FromSeconds(5);
     TimeSpan BodyTimeout = TimeSpan::FromSeconds(10);
     TimeSpan IdleTimeout = TimeSpan::FromSeconds(5);
-    // Connections served at once; past half of them, answers close their connections.
-    std::size_t MaxConnections = 256;
+    // Connections kept open at once, and from one client address (0: no bound); past the first, a
+    // newcomer takes the place of the connection that has waited longest for its request.
+    std::size_t MaxConnections = 4096;
+    std::size_t MaxConnectionsPerAddress = 64;
 };
 
 class BackendHttpHost {
