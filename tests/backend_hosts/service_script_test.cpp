@@ -180,10 +180,11 @@ int TitleDataStatus(int port, const std::string& key) {
     client.set_read_timeout(20s);
     auto answer = client.Post(std::string(Platform::Sdk::Backend::Wire::ServerRoute) + "GetTitleData",
                               {{Platform::Sdk::Backend::Wire::CredentialHeader, key}}, "{}", "application/json");
-    if (!answer || answer->status != 200) {
+    if (!answer) {
         return 0;
     }
-    return Json::parse(answer->body, nullptr, false).contains("error") ? 1 : 200;
+    // A refusal carries its error in the body, under its error's own status.
+    return Json::parse(answer->body, nullptr, false).contains("error") ? 1 : answer->status;
 }
 
 bool PortFree(int port) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -166,6 +167,22 @@ protected:
         return disk;
     }
 
+    // The seconds played in the preference file as it is now, read without taking the store's
+    // part (a running game owns the folder); -1 while there are none.
+    int SecondsPlayedInTheFile() const {
+        std::ifstream in(Data() / "preferences.json");
+        const auto preferences = nlohmann::json::parse(in, nullptr, false);
+        if (!preferences.is_object() || !preferences.contains("com.korvel.quellmark-MinutesPlayedModel")) {
+            return -1;
+        }
+        const auto record =
+            nlohmann::json::parse(preferences["com.korvel.quellmark-MinutesPlayedModel"].get<std::string>(), nullptr, false);
+        if (!record.is_object()) {
+            return -1;
+        }
+        return record.value("MinutesPlayed", 0) * 60 + record.value("SecondsPlayedThisMinute", 0);
+    }
+
     // The game with its view, drawing offscreen, on the system clock.
     std::vector<std::string> PlayArguments() const {
         return {"--data", Data().string(), "--size", "270x480", "--frames", "1000000", "--screenshot",
@@ -198,18 +215,26 @@ TEST_F(ProgramKill, EveryStartAfterAKillReadsItsFilesAndKeepsWhatWasSavedASecond
     for (int kill = 0; kill < 3; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         const int ms = playMs(random);
+        int seenBeforeKill = played;
         {
             Child game(PlayArguments());
             ASSERT_TRUE(game.WaitForLine("Starting to track minutes played", std::chrono::seconds(120))) << game.Tail();
-            ::usleep(static_cast<useconds_t>(ms) * 1000);
+            // The running game puts its counted seconds in the file by itself, with no quit or
+            // forced write; the kill comes at a random moment after that.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (seenBeforeKill <= played && std::chrono::steady_clock::now() < until) {
+                ::usleep(100 * 1000);
+                seenBeforeKill = std::max(seenBeforeKill, SecondsPlayedInTheFile());
+            }
+            ASSERT_GT(seenBeforeKill, played) << "the game wrote what it counted while running\n" << game.Tail();
+            ::usleep(static_cast<useconds_t>(ms % 1000) * 1000);
             ASSERT_TRUE(game.Kill());
         }
         const OnDisk disk = Read();
         EXPECT_EQ(disk.problems, std::vector<std::string>{});
-        // The game counts a second of play at the first frame after it, so a crowded host counts
-        // fewer than the seconds that passed; what it counted over a second before the kill is kept.
-        EXPECT_GT(disk.secondsPlayed, played) << "after " << ms << " ms of play";
-        EXPECT_LE(disk.secondsPlayed, played + ms / 1000 + 1);
+        // What was on the disk before the kill is kept: the kill loses at most the last second.
+        EXPECT_GE(disk.secondsPlayed, seenBeforeKill) << "after " << ms << " ms of play";
+        EXPECT_LE(disk.secondsPlayed, seenBeforeKill + 2);
         played = disk.secondsPlayed;
     }
 
