@@ -37,19 +37,25 @@ String ValueText(const ObjectValue& value) {
     return String(value.Type()->FullName());
 }
 
-// The conversion data as a log line may show it: what identifies the player masked, long texts
-// cut with their sizes.
+// The conversion data as a log line may show it: every member's name, the values only of those known
+// to identify no one, long texts cut with their sizes, the line itself of bounded length.
 std::string MaskedText(const Platform::Dictionary<String, ObjectValue>& data) {
+    constexpr std::size_t lineLimit = 1024;
     std::string text = "{";
+    std::size_t written = 0;
     for (const auto& [key, value] : data) {
-        const std::string shown =
-            Platform::Sdk::Attribution::AttributionSdk::IsIdentifyingKey(key.Value())
-                ? std::string("***")
-                : AnalyticsText::Quoted(ValueText(value).IsNull() ? std::string() : ValueText(value).Value(),
-                                        64);
-        text += (text.size() > 1 ? ", " : "") + key.Value() + ": " + shown;
+        if (text.size() > lineLimit) {
+            break;
+        }
+        const String shown = Platform::Sdk::Attribution::AttributionSdk::IsShownKey(key.Value())
+                                 ? ValueText(value)
+                                 : String("***");
+        text += (written > 0 ? ", " : "") + AnalyticsText::Quoted(key.Value(), 64) + ": " +
+                AnalyticsText::Quoted(shown.IsNull() ? std::string() : shown.Value(), 64);
+        ++written;
     }
-    return AnalyticsText::Quoted(text + "}", 1024);
+    text += written < data.Count() ? " ..." : "}";
+    return AnalyticsText::Quoted(text, lineLimit);
 }
 
 }  // namespace

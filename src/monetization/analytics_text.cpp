@@ -47,11 +47,7 @@ std::string Truncate(const std::string& text, std::size_t limit) {
 }
 
 std::string Quoted(const std::string& text, std::size_t limit) {
-    const std::size_t length = Length(text);
-    if (length <= limit) {
-        return text;
-    }
-    return Truncate(text, limit) + "... (" + std::to_string(length) + " characters)";
+    return Platform::BoundedText(text, limit);
 }
 
 std::string ValueText(const AnalyticsValue& value) {

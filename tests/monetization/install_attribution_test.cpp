@@ -11,6 +11,7 @@
 #include "monetization/apps_flyer_scene_object.h"
 #include "platform/engine/application.h"
 #include "platform/engine/preference_store.h"
+#include "platform/runtime/json_token.h"
 #include "platform/sdk/attribution/attribution_sdk.h"
 #include "support/capturing_logger.h"
 #include "support/scene_fixture.h"
@@ -205,16 +206,112 @@ TEST_F(InstallAttribution, AnOversizedOrOutOfRangeConversionValueIsLeftOutAndThe
     EXPECT_EQ(*map.Find(String("top"))->TryAs<int64_t>(), INT64_MAX);
 }
 
-TEST_F(InstallAttribution, AConversionFileBeyondItsBoundIsNotReadAndTheFailureSaysSo) {
+// A conversion file that cannot be used costs the install its attribution, never the start: it is
+// logged once and moved aside, and the next start is an organic install.
+TEST_F(InstallAttribution, AConversionFileThatCannotBeReadIsSetAsideAndTheNextStartIsOrganic) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nested 50,000 arrays deep", nested(50'000), "nests deeper than 256 levels"},
+        {"nested 50,000 deep in a member", "{\"campaign\": " + nested(50'000) + "}", "Path 'campaign[0]"},
+        {"not an object", R"(["media_source", "video_network"])", "it does not hold a JSON object"},
+        {"cut off halfway", R"({"media_source": "vid)", "Invalid JSON text"},
+        {"beyond its bound", "", "it is longer than 16777216 bytes"},
+    };
     const auto file = folder.Path() / Attribution::AttributionSdk::ConversionDataFile;
-    std::ofstream(file) << "{}";
-    std::filesystem::resize_file(file, Attribution::AttributionSdk::MaxConversionDataBytes + 1);
+    const auto aside = file.string() + ".unreadable-1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file) << c.text;
+        if (c.text.empty()) {
+            std::filesystem::resize_file(file, Attribution::AttributionSdk::MaxConversionDataBytes + 1);
+        }
+        engineLog.Clear();
+        logger->Clear();
+        Attribution::AttributionSdk start(folder.Path());
+        Attribution::AttributionSdk::Scope startScope(start);
+        auto component = AddComponent();
+        EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
+        std::vector<std::string> errors;
+        for (const auto& line : engineLog.Lines()) {
+            if (line.Channel == Platform::LogChannel::Error) {
+                errors.push_back(line.Line);
+            }
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("Conversion data " + file.string() + " could not be read (")) << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_TRUE(errors[0].ends_with("; moved it to " + aside + ". Starting without it.")) << errors[0];
+        EXPECT_EQ(logger->Lines(LoggingLevel::Error),
+                  std::vector<std::string>{"[SynchronizeWithServers]: The conversion data in " + file.string() +
+                                           " was refused and set aside"});
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_TRUE(std::filesystem::exists(aside));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / Attribution::AttributionSdk::InstallFile))
+            << "the install is still to be attributed";
+        Platform::DestroyImmediate(component);
+
+        Attribution::AttributionSdk next(folder.Path());
+        Attribution::AttributionSdk::Scope nextScope(next);
+        component = AddComponent();
+        engineLog.Clear();
+        EXPECT_EQ(Synchronize(), Installed("Organic", String(), String(), String()));
+        for (const auto& line : engineLog.Lines()) {
+            EXPECT_NE(line.Channel, Platform::LogChannel::Error) << line.Line;
+        }
+        Platform::DestroyImmediate(component);
+        std::filesystem::remove(aside);
+        std::filesystem::remove(folder.Path() / Attribution::AttributionSdk::InstallFile);
+    }
+}
+
+// Only members known to identify no one show their values in a log line; every other member shows
+// its name alone, whatever it is called.
+TEST_F(InstallAttribution, LogLinesShowOnlyTheValuesOfMembersThatIdentifyNoOne) {
+    const std::pair<const char*, const char*> identifying[] = {
+        {"AdvertisingId", "38400000-8cf0-11bd-b23e-10b96e40000d"},
+        {"android-id", "9774d56d682e549c"},
+        {"gps_adid", "cdda802e-fb9c-47ad-9866-0794d394c912"},
+        {"ip_address", "203.0.113.7"},
+        {"device_ip", "198.51.100.23"},
+        {"customer_id", "player-7781"},
+        {"af_id", "1690000000000-1234567"},
+        {"af_dp", "https://store.example/open?email=jane.doe%40example.com"},
+        {"af_sub1", "jane.doe@example.com"},
+        {"campaign_details", "{\"owner\":\"jane.doe@example.com\"}"},
+    };
+    Platform::JsonToken data = {{"media_source", "video_network"}, {"campaign", "spring"}};
+    for (const auto& [name, value] : identifying) {
+        data[name] = value;
+    }
+    sdk.ConversionData = data.dump();
     AddComponent();
-    EXPECT_EQ(Synchronize(), Installed(String(), String(), String(), String()));
-    const auto errors = logger->Lines(LoggingLevel::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("is 16777217 bytes, more than 16777216; it is not read"), std::string::npos)
-        << errors[0];
+    Synchronize();
+
+    std::vector<std::string> lines;
+    for (const auto& line : engineLog.Lines()) {
+        lines.push_back(line.Line);
+    }
+    for (const auto& line : logger->Lines()) {
+        lines.push_back(line);
+    }
+    bool named = false;
+    bool shown = false;
+    for (const std::string& line : lines) {
+        for (const auto& [name, value] : identifying) {
+            EXPECT_EQ(line.find(value), std::string::npos) << name << " in: " << line;
+        }
+        EXPECT_EQ(line.find("jane.doe"), std::string::npos) << line;
+        EXPECT_EQ(line.find("player-7781"), std::string::npos) << line;
+        named |= line.find("AdvertisingId") != std::string::npos && line.find("customer_id") != std::string::npos;
+        shown |= line.find("video_network") != std::string::npos && line.find("spring") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << "the members' names are logged";
+    EXPECT_TRUE(shown) << "the campaign's members are logged with their values";
 }
 
 TEST_F(InstallAttribution, ASecondComponentDestroysItself) {
@@ -257,6 +354,31 @@ TEST_F(InstallAttribution, CancellingTheWaitFaultsTheStep) {
     EXPECT_TRUE(task.IsCanceled() || task.IsFaulted());
 }
 
+TEST(AttributionSdk, APayloadAsALogLineIsBoundedAndMasked) {
+    struct Case {
+        std::string payload;
+        std::string line;
+    };
+    std::string manyMembers = "{";
+    for (int i = 0; i < 100'000; ++i) {
+        manyMembers += (i > 0 ? ",\"m" : "\"m") + std::to_string(i) + "\":1";
+    }
+    manyMembers += "}";
+    const Case cases[] = {
+        {R"({"media_source":"m","is_first_launch":true,"af_cost_value":0.5,"gps_adid":"x","adset":null})",
+         R"({"media_source":"m","is_first_launch":true,"af_cost_value":0.5,"gps_adid":"***","adset":null})"},
+        {R"({"campaign":{"owner":"x"}})", R"({"campaign":"***"})"},
+        {"[1]", "(3 bytes that are not a JSON object)"},
+        {std::string(300, '[') + std::string(300, ']'), "(600 bytes that are not a JSON object)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Attribution::AttributionSdk::ForLog(c.payload), c.line);
+    }
+    const std::string many = Attribution::AttributionSdk::ForLog(manyMembers);
+    EXPECT_LT(many.size(), 1200u);
+    EXPECT_TRUE(many.ends_with(" (100000 members)")) << many.substr(many.size() - 40);
+}
+
 TEST(AttributionSdk, PayloadBecomesAMapOfItsValues) {
     const auto map = Attribution::AttributionSdk::CallbackStringToDictionary(
         R"({"is_first_launch":true,"campaign":"c","clicks":3,"cost":0.5,"adset":null,"extra":{"a":1}})");
@@ -269,6 +391,7 @@ TEST(AttributionSdk, PayloadBecomesAMapOfItsValues) {
     EXPECT_EQ(map.at(String("extra")), ObjectValue(String(R"({"a":1})")));
     EXPECT_EQ(Attribution::AttributionSdk::CallbackStringToDictionary("not json").Count(), 0U);
     EXPECT_EQ(Attribution::AttributionSdk::CallbackStringToDictionary("[1]").Count(), 0U);
+    EXPECT_EQ(Attribution::AttributionSdk::CallbackStringToDictionary(std::string(100'000, '[')).Count(), 0U);
 }
 
 }  // namespace

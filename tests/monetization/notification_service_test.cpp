@@ -170,4 +170,125 @@ TEST_F(Notifications, CancellingRemovesThePendingOnes) {
     EXPECT_TRUE(center->Scheduled().empty());
 }
 
+// What a crash, a full disk or anyone with the folder may leave: the start goes on without it,
+// logs it once and moves the file aside, so the next start does not meet it again.
+TEST_F(Notifications, AStateFileThatCannotBeReadIsSetAsideAndTheNextStartIsClean) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"nested 200,000 deep", nested(200'000)},
+        {"nested 200,000 deep in its list", "{\"Scheduled\": " + nested(200'000) + "}"},
+        {"not an object", R"([{"Id": 1}])"},
+        {"cut off halfway", R"({"LastId": 3, "Scheduled": [{"Id": )"},
+        {"empty", ""},
+    };
+    const auto file = folder.Path() / Sdk::NotificationCenter::FileName;
+    const auto aside = folder.Path() / (std::string(Sdk::NotificationCenter::FileName) + ".unreadable-1");
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.text;
+        engineLog.Clear();
+        Reopen();
+        EXPECT_TRUE(center->Scheduled().empty()) << c.name;
+        std::vector<std::string> errors;
+        for (const auto& line : engineLog.Lines()) {
+            if (line.Channel == Platform::LogChannel::Error) {
+                errors.push_back(line.Line);
+            }
+        }
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_TRUE(errors[0].starts_with("Notification state " + file.string() + " could not be read (")) << errors[0];
+        EXPECT_TRUE(errors[0].ends_with("; moved it to " + aside.string() + ". Starting without it.")) << errors[0];
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+        ASSERT_TRUE(std::filesystem::exists(aside)) << c.name;
+        EXPECT_EQ(std::filesystem::file_size(aside), c.text.size()) << "kept as it was: " << c.name;
+
+        service.ScheduleNotification("after", "a", In(TimeSpan::FromMinutes(5)), 3, String(), String());
+        engineLog.Clear();
+        Reopen();
+        EXPECT_EQ(PendingTitles(), std::vector<std::string>{"after"}) << c.name;
+        for (const auto& line : engineLog.Lines()) {
+            EXPECT_NE(line.Channel, Platform::LogChannel::Error) << c.name << ": " << line.Line;
+        }
+        std::filesystem::remove(file);
+        std::filesystem::remove(aside);
+    }
+}
+
+TEST_F(Notifications, AStateFileBeyondItsBoundIsNotRead) {
+    const auto file = folder.Path() / Sdk::NotificationCenter::FileName;
+    service.ScheduleNotification("kept", "a", In(TimeSpan::FromMinutes(5)), 3, String(), String());
+    std::filesystem::resize_file(file, Sdk::NotificationCenter::MaxFileBytes + 1);
+    engineLog.Clear();
+    Reopen();
+    EXPECT_TRUE(center->Scheduled().empty());
+    ASSERT_FALSE(engineLog.Lines().empty());
+    EXPECT_EQ(engineLog.Lines()[0].Channel, Platform::LogChannel::Error);
+    EXPECT_NE(engineLog.Lines()[0].Line.find("it is longer than 16777216 bytes"), std::string::npos)
+        << engineLog.Lines()[0].Line;
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable-1"));
+}
+
+// Scheduling under an id replaces what is pending under it; a file holding one id twice reads the
+// same way, so a due notification is shown once.
+TEST_F(Notifications, EntriesOfAStateFileWithOneIdAreOneNotificationTheLaterOne) {
+    service.ScheduleNotification("first", "a", In(TimeSpan::FromMinutes(1)), 7, String(), String());
+    service.ScheduleNotification("other", "b", In(TimeSpan::FromMinutes(1)), 8, String(), String());
+    service.SynchronizeWithServers(Platform::CancellationToken());
+    std::ifstream in(folder.Path() / Sdk::NotificationCenter::FileName);
+    auto state = nlohmann::ordered_json::parse(in);
+    in.close();
+    auto later = state["Scheduled"][0];
+    later["Title"] = "second";
+    state["Scheduled"].push_back(later);
+    auto channel = state["Channels"][0];
+    channel["Name"] = "Renamed";
+    state["Channels"].push_back(channel);
+    std::ofstream(folder.Path() / Sdk::NotificationCenter::FileName) << state.dump(2);
+
+    Reopen();
+    EXPECT_EQ(PendingTitles(), (std::vector<std::string>{"other", "second"}));
+    ASSERT_EQ(center->Channels().size(), 1u);
+    EXPECT_EQ(center->Channels()[0].Name, "Renamed");
+    clock.Advance(TimeSpan::FromMinutes(1));
+    center->Update(clock.UtcNow());
+    EXPECT_EQ(desktop, (std::vector<std::pair<std::string, std::string>>{{"other", "b"}, {"second", "a"}}));
+}
+
+TEST_F(Notifications, LogLinesQuoteABoundedPartOfLongTexts) {
+    const std::string title(2'000'000, 't');
+    service.ScheduleNotification(title, std::string(2'000'000, 'x'), In(TimeSpan::FromMinutes(1)), 3, String(),
+                                 String());
+    Reopen();
+    Sdk::NotificationCenter headless(folder.Path());
+    clock.Advance(TimeSpan::FromMinutes(1));
+    headless.Update(clock.UtcNow());
+    center->Update(clock.UtcNow());
+    ASSERT_EQ(desktop.size(), 1u);
+    EXPECT_EQ(desktop[0].first, title) << "the notification itself is whole";
+    int quoted = 0;
+    for (const auto& line : engineLog.Lines()) {
+        EXPECT_LT(line.Line.size(), 1024u) << line.Line.substr(0, 100);
+        quoted += line.Line.find(std::string(256, 't') + "... (2000000 characters)") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(quoted, 4) << "scheduled, pending at each of two starts, and shown in the log";
+}
+
+TEST_F(Notifications, ManyRefusedEntriesAreCountedNotEachLogged) {
+    nlohmann::ordered_json state = {{"Scheduled", nlohmann::ordered_json::array()}};
+    for (int i = 0; i < 5000; ++i) {
+        state["Scheduled"].push_back({{"Id", i}});
+    }
+    std::ofstream(folder.Path() / Sdk::NotificationCenter::FileName) << state.dump();
+    engineLog.Clear();
+    Reopen();
+    EXPECT_TRUE(center->Scheduled().empty());
+    EXPECT_LE(engineLog.Lines().size(), 21u);
+    ASSERT_FALSE(engineLog.Lines().empty());
+    EXPECT_TRUE(engineLog.Lines().back().Line.ends_with(": 4980 more entries are left out"))
+        << engineLog.Lines().back().Line;
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/engine/engine_log.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/json_reader.h"
 #include "platform/runtime/json_writer.h"
 
@@ -117,24 +118,17 @@ PreferenceStore::PreferenceStore(std::filesystem::path folder, std::string fileN
 }
 
 void PreferenceStore::Load() {
-    std::error_code error;
     RemoveStaleTemporaries(path_);
-    if (!std::filesystem::exists(path_, error)) {
-        return;
-    }
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        MoveAside("it could not be opened");
-        return;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    in.close();
     JsonToken document;
     try {
-        document = ParseJson(buffer.str());
-    } catch (const JsonException& parseError) {
-        MoveAside(parseError.Message());
+        std::optional<JsonToken> read = ReadJsonFile(path_, MaxFileBytes);
+        if (!read) {
+            return;
+        }
+        document = std::move(*read);
+    } catch (const JsonException& readError) {
+        // The reason may quote the file's own text.
+        MoveAside(BoundedText(readError.Message()));
         return;
     }
     if (!document.is_object()) {

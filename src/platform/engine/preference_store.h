@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +22,9 @@ namespace Platform {
 class PreferenceStore {
 public:
     static constexpr const char* DefaultFileName = "preferences.json";
+    // A file larger than this, nested too deep or holding anything but an object of texts and
+    // ints is moved aside unread.
+    static constexpr std::uintmax_t MaxFileBytes = 64u << 20;
 
     explicit PreferenceStore(std::filesystem::path folder, std::string fileName = DefaultFileName);
 

@@ -648,4 +648,42 @@ std::string FormatValue(const std::exception& value, std::string_view) {
     return value.what();
 }
 
+namespace {
+
+// Where the character starting at `at` ends: a byte that starts no valid sequence is one on its own.
+std::size_t NextCharacter(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (length == 1 || at + length > text.size()) {
+        return at + 1;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
+            return at + 1;
+        }
+    }
+    return at + length;
+}
+
+}  // namespace
+
+std::string BoundedText(std::string_view text, std::size_t limit) {
+    // Cheap for the usual short text: no character of more than four bytes.
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t cut = 0;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); at = NextCharacter(text, at)) {
+        if (characters == limit) {
+            cut = at;
+        }
+        ++characters;
+    }
+    if (characters <= limit) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(characters) + " characters)";
+}
+
 }  // namespace Platform

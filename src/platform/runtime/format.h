@@ -18,6 +18,12 @@
 
 namespace Platform {
 
+// What a log line shows of a text: the whole text up to `limit` characters (code points; a byte
+// that starts no valid sequence counts as one), else its first `limit` characters followed by
+// "... (N characters)", so that no line grows with what it reports.
+inline constexpr std::size_t LogQuoteLimit = 256;
+std::string BoundedText(std::string_view text, std::size_t limit = LogQuoteLimit);
+
 // The text of one argument under a format specifier (the part after the colon, possibly empty),
 // invariant culture. A type joins Format with its own FormatValue(const T&, std::string_view) found
 // by argument-dependent lookup, or a ToString() / ToString(std::string_view) member.

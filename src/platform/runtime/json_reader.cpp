@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -1178,6 +1179,35 @@ JsonToken ParseJson(std::string_view text) {
     TokenBuilder builder(document);
     JsonToken::sax_parse(text, &builder);
     return document;
+}
+
+std::optional<JsonToken> ReadJsonFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    // A pipe or a device would block the start or never end.
+    if (error || status.type() != std::filesystem::file_type::regular) {
+        throw JsonException("it is not a regular file");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw JsonException("it could not be opened");
+    }
+    // The size is taken from what is read, not from the folder entry, which may change meanwhile.
+    std::string text;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<std::size_t>(in.gcount()) > maxBytes) {
+            throw JsonException("it is longer than " + std::to_string(maxBytes) + " bytes");
+        }
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        throw JsonException("it could not be read");
+    }
+    return ParseJson(text);
 }
 
 void ReadJson(std::string_view text, const TypeInfo& type, void* target, JsonReadOptions options) {

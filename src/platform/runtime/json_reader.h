@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "platform/runtime/json_token.h"
@@ -12,6 +15,11 @@ namespace Platform {
 // a NUL character anywhere in it, and nesting deeper than JsonMaxDepth. A key met twice in one
 // object keeps its first place and its last value.
 JsonToken ParseJson(std::string_view text);
+
+// The JSON document a file holds, parsed as ParseJson does; nullopt when there is no such file.
+// Throws JsonException saying why a file is refused: it is not a regular file, cannot be read, is
+// longer than maxBytes (nothing past the bound is read) or is not JSON within the parser's bounds.
+std::optional<JsonToken> ReadJsonFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
 
 struct JsonReadOptions {
     // Honour a leading "$type": build the type it names (which must fit the expected type). Off for

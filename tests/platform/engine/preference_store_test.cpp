@@ -88,7 +88,8 @@ TEST(PreferenceStore, SaveInterruptedBeforeRenameLeavesThePreviousFileWhole) {
 }
 
 TEST(PreferenceStore, UnreadableFileIsMovedAsideAndReported) {
-    const std::string contents[] = {"{\"key\": \"trunc", "[1, 2]", "{\"key\": 1.5}"};
+    const std::string contents[] = {"{\"key\": \"trunc", "[1, 2]", "{\"key\": 1.5}",
+                                    std::string(200'000, '[') + std::string(200'000, ']')};
     for (const std::string& content : contents) {
         Testing::TempFolder folder;
         const auto path = folder.Path() / PreferenceStore::DefaultFileName;
@@ -113,6 +114,20 @@ TEST(PreferenceStore, UnreadableFileIsMovedAsideAndReported) {
         secondAside += ".unreadable-2";
         EXPECT_TRUE(std::filesystem::exists(secondAside)) << "an earlier moved-aside file is not overwritten";
     }
+}
+
+TEST(PreferenceStore, AFileBeyondItsBoundIsMovedAsideUnread) {
+    Testing::TempFolder folder;
+    const auto path = folder.Path() / PreferenceStore::DefaultFileName;
+    WriteFile(path, "{}");
+    // Sparse: nothing of it is on the disk.
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 36);
+    Testing::CapturingEngineLog log;
+    PreferenceStore store(folder.Path());
+    EXPECT_TRUE(store.Keys().empty());
+    ASSERT_EQ(log.Lines().size(), 1U);
+    EXPECT_NE(log.Lines()[0].Line.find("it is longer than 67108864 bytes"), std::string::npos) << log.Lines()[0].Line;
+    EXPECT_TRUE(std::filesystem::exists(path.string() + ".unreadable-1"));
 }
 
 TEST(PreferenceStore, AFailedSaveIsReportedAndKeepsThePreviousFile) {

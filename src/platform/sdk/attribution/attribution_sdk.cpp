@@ -4,14 +4,24 @@
 #include <climits>
 #include <cstdint>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/data_file.h"
 #include "platform/engine/engine_log.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/json_reader.h"
+#include "platform/runtime/json_writer.h"
 #include "platform/runtime/frame_scheduler.h"
 
 namespace Platform::Sdk::Attribution {
+
+namespace {
+
+JsonToken OrganicConversion() {
+    return JsonToken{{"af_status", "Organic"}, {"af_message", "organic install"}};
+}
+
+}  // namespace
 
 AttributionSdk::~AttributionSdk() = default;
 
@@ -41,7 +51,7 @@ bool AttributionSdk::TakeFirstLaunch() {
     }
     std::filesystem::create_directories(dataFolder_, error);
     std::ofstream out(marker);
-    out << nlohmann::ordered_json{{"InstallTime", Clock::Current().UtcNow().ToString("o")}}.dump() << '\n';
+    out << JsonToken{{"InstallTime", Clock::Current().UtcNow().ToString("o")}}.dump() << '\n';
     return true;
 }
 
@@ -49,33 +59,33 @@ std::pair<std::optional<std::string>, std::string> AttributionSdk::NextConversio
     if (ConversionFailure) {
         return {std::nullopt, *ConversionFailure};
     }
-    std::string text;
-    std::string source = "the conversion data setting";
+    JsonToken data;
     if (ConversionData) {
-        text = *ConversionData;
-    } else if (const std::filesystem::path file = dataFolder_ / ConversionDataFile;
-               !dataFolder_.empty() && std::filesystem::exists(file)) {
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(file, error);
-        if (error || size > MaxConversionDataBytes) {
-            return {std::nullopt, "The conversion data in " + file.string() + " is " + std::to_string(size) +
-                                      " bytes, more than " + std::to_string(MaxConversionDataBytes) +
-                                      "; it is not read"};
+        try {
+            data = ParseJson(*ConversionData);
+        } catch (const JsonException&) {
         }
-        std::ifstream in(file);
-        std::stringstream content;
-        content << in.rdbuf();
-        text = content.str();
-        source = file.string();
+        if (!data.is_object()) {
+            return {std::nullopt, "The conversion data setting is not a JSON object"};
+        }
+    } else if (!dataFolder_.empty()) {
+        const std::filesystem::path file = dataFolder_ / ConversionDataFile;
+        std::error_code error;
+        const bool present = std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found;
+        std::optional<JsonToken> read = DataFile::ReadJson(file, MaxConversionDataBytes, "Conversion data");
+        if (read && !read->is_object()) {
+            DataFile::SetAside(file, "Conversion data", "it does not hold a JSON object");
+            read.reset();
+        }
+        if (!read && present) {
+            return {std::nullopt, "The conversion data in " + file.string() + " was refused and set aside"};
+        }
+        data = read ? std::move(*read) : OrganicConversion();
     } else {
-        text = R"({"af_status":"Organic","af_message":"organic install"})";
-    }
-    nlohmann::ordered_json data = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (!data.is_object()) {
-        return {std::nullopt, "The conversion data in " + source + " is not a JSON object"};
+        data = OrganicConversion();
     }
     data["is_first_launch"] = TakeFirstLaunch();
-    return {data.dump(), std::string()};
+    return {data.dump(-1, ' ', false, JsonToken::error_handler_t::replace), std::string()};
 }
 
 void AttributionSdk::StartSDK() {
@@ -112,7 +122,7 @@ void AttributionSdk::SendEvent(const std::string& eventName,
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonToken;
 
 std::string AttributionCut(const std::string& text, std::size_t limit) {
     if (text.size() <= limit) {
@@ -130,11 +140,21 @@ std::string AttributionDump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The payload as a JSON object, or null for anything else.
+Json PayloadObject(const std::string& payload) {
+    try {
+        Json data = ParseJson(payload);
+        return data.is_object() ? data : Json();
+    } catch (const JsonException&) {
+        return Json();
+    }
+}
+
 }  // namespace
 
 Dictionary<String, ObjectValue> AttributionSdk::CallbackStringToDictionary(const std::string& payload) {
     Dictionary<String, ObjectValue> map;
-    const Json data = Json::parse(payload, nullptr, false);
+    const Json data = PayloadObject(payload);
     if (!data.is_object()) {
         return map;
     }
@@ -168,48 +188,50 @@ Dictionary<String, ObjectValue> AttributionSdk::CallbackStringToDictionary(const
     return map;
 }
 
-bool AttributionSdk::IsIdentifyingKey(const std::string& key) {
-    std::string lower;
-    for (const char c : key) {
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    static const char* const exact[] = {"ip", "idfa", "idfv", "imei", "oaid", "gaid", "email", "phone"};
-    for (const char* name : exact) {
-        if (lower == name) {
-            return true;
-        }
-    }
-    static const char* const parts[] = {"advertising_id",   "android_id", "device_id", "appsflyer_id",
-                                        "customer_user_id", "user_id",    "email",     "phone"};
-    for (const char* part : parts) {
-        if (lower.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+bool AttributionSdk::IsShownKey(const std::string& key) {
+    // Members that describe the campaign and the install, never the player or the device. Anything
+    // else may carry an identifier, under whatever name a network gives it.
+    static const char* const shown[] = {
+        "is_first_launch", "af_status",      "af_message",   "media_source",    "campaign",
+        "campaign_id",     "adset",          "adset_id",     "adgroup",         "adgroup_id",
+        "af_channel",      "af_ad_type",     "install_time", "click_time",      "is_retargeting",
+        "is_paid",         "is_fb",          "is_cache",     "af_cost_model",   "af_cost_value",
+        "af_cost_currency", "match_type",    "retargeting_conversion_type",
+    };
+    return std::any_of(std::begin(shown), std::end(shown), [&key](const char* name) { return key == name; });
 }
 
 std::string AttributionSdk::ForLog(const std::string& payload) {
     constexpr std::size_t valueLimit = 64;
     constexpr std::size_t lineLimit = 1024;
-    Json data = Json::parse(payload, nullptr, false);
+    const Json data = PayloadObject(payload);
     if (!data.is_object()) {
         return "(" + std::to_string(payload.size()) + " bytes that are not a JSON object)";
     }
-    Json shown = Json::object();
-    for (auto& [key, value] : data.items()) {
-        const std::string name = AttributionCut(key, valueLimit);
-        if (IsIdentifyingKey(key) && !value.is_null()) {
-            shown[name] = "***";
-        } else if (value.is_string()) {
-            shown[name] = AttributionCut(value.get<std::string>(), valueLimit);
-        } else if (value.is_structured()) {
-            shown[name] = AttributionCut(AttributionDump(value), valueLimit);
-        } else {
-            shown[name] = value;
+    std::string line = "{";
+    std::size_t written = 0;
+    for (const auto& [key, value] : data.items()) {
+        if (line.size() > lineLimit) {
+            break;
         }
+        if (written > 0) {
+            line += ',';
+        }
+        JsonText::AppendQuoted(line, AttributionCut(key, valueLimit));
+        line += ':';
+        if (!IsShownKey(key) || value.is_structured()) {
+            line += "\"***\"";
+        } else if (value.is_string()) {
+            JsonText::AppendQuoted(line, AttributionCut(value.get<std::string>(), valueLimit));
+        } else {
+            line += AttributionDump(value);
+        }
+        ++written;
     }
-    return AttributionCut(AttributionDump(shown), lineLimit);
+    if (written < data.size()) {
+        return AttributionCut(line, lineLimit) + " (" + std::to_string(data.size()) + " members)";
+    }
+    return AttributionCut(line + "}", lineLimit);
 }
 
 void AttributionSdk::AFLog(const std::string& tag, const std::string& payload) {

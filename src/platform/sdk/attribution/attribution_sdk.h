@@ -60,13 +60,14 @@ public:
     // gives an empty map. A key or value longer than MaxValueBytes is left out, with a warning.
     static Dictionary<String, ObjectValue> CallbackStringToDictionary(const std::string& payload);
     static constexpr std::size_t MaxValueBytes = 1024;
-    // A conversion data file larger than this is not read: the conversion fails, saying so.
+    // A conversion data file larger than this, nested too deep or holding anything but a JSON
+    // object is refused and set aside: the conversion fails, saying so.
     static constexpr std::uintmax_t MaxConversionDataBytes = 16u << 20;
 
-    // Whether the member names something that identifies the player or the device.
-    static bool IsIdentifyingKey(const std::string& key);
-    // A callback's payload as a log line may show it: identifying values masked, long values and
-    // the whole text cut to a bounded length with their sizes.
+    // Whether the member is one known to identify no one, so that a log line may show its value.
+    static bool IsShownKey(const std::string& key);
+    // A callback's payload as a log line may show it: every member's name, the values of shown
+    // members only (scalars, long ones cut with their sizes), the whole line of bounded length.
     static std::string ForLog(const std::string& payload);
     // The SDK's own log.
     void AFLog(const std::string& tag, const std::string& payload);

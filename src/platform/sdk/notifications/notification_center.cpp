@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <type_traits>
+#include <unordered_map>
 
+#include "platform/engine/data_file.h"
 #include "platform/engine/engine_log.h"
+#include "platform/runtime/format.h"
 
 extern char** environ;
 
@@ -20,11 +23,14 @@ namespace Platform::Sdk::Notifications {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = JsonToken;
+
+// Lines about single notifications a start logs at most; the rest are counted.
+constexpr int LoadLinesShown = 20;
 
 std::string Describe(const ScheduledNotification& notification) {
-    return "notification " + std::to_string(notification.Id) + " \"" + notification.Content.Title + "\" at " +
-           notification.Content.FireTime.ToString("o");
+    return "notification " + std::to_string(notification.Id) + " \"" + BoundedText(notification.Content.Title) +
+           "\" at " + notification.Content.FireTime.ToString("o");
 }
 
 bool ToolOnPath(const std::string& tool) {
@@ -109,7 +115,7 @@ void NotificationCenter::SendNotificationWithExplicitID(Notification notificatio
 
 void NotificationCenter::Schedule(ScheduledNotification notification) {
     delivered_.erase(notification.Id);
-    EngineLog::Info("Scheduled " + Describe(notification) + " on channel " + notification.ChannelId);
+    EngineLog::Info("Scheduled " + Describe(notification) + " on channel " + BoundedText(notification.ChannelId));
     scheduled_.push_back(std::move(notification));
     Save();
 }
@@ -150,8 +156,8 @@ void NotificationCenter::Update(DateTime now) {
     for (ScheduledNotification& notification : due) {
         delivered_.insert(notification.Id);
         if (!notifier_ || !notifier_(notification.Content.Title, notification.Content.Text)) {
-            EngineLog::Info("Notification " + std::to_string(notification.Id) + ": " + notification.Content.Title +
-                            " - " + notification.Content.Text);
+            EngineLog::Info("Notification " + std::to_string(notification.Id) + ": " +
+                            BoundedText(notification.Content.Title) + " - " + BoundedText(notification.Content.Text));
         }
         shown_.push_back(std::move(notification));
     }
@@ -174,6 +180,26 @@ std::optional<int64_t> NumberIn(const Json& value, int64_t low, int64_t high) {
     return number;
 }
 
+// Of the entries that share an id, the last one, in its place.
+template <typename T, typename IdOf>
+void KeepLastOfEachId(std::vector<T>& entries, IdOf idOf) {
+    std::unordered_map<std::invoke_result_t<IdOf, const T&>, std::size_t> last;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        last[idOf(entries[i])] = i;
+    }
+    if (last.size() == entries.size()) {
+        return;
+    }
+    std::vector<T> kept;
+    kept.reserve(last.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (last[idOf(entries[i])] == i) {
+            kept.push_back(std::move(entries[i]));
+        }
+    }
+    entries = std::move(kept);
+}
+
 bool IsImportance(int64_t value) {
     return value == 0 || (value >= 2 && value <= 4);
 }
@@ -181,31 +207,33 @@ bool IsImportance(int64_t value) {
 }  // namespace
 
 void NotificationCenter::Load() {
-    std::ifstream in(file_);
-    if (!in) {
+    std::optional<Json> read = DataFile::ReadJson(file_, MaxFileBytes, "Notification state");
+    if (!read) {
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json state = Json::parse(text.str(), nullptr, false);
-    if (!state.is_object()) {
-        EngineLog::Warning("Notification state " + file_.string() + " could not be read; starting without it");
+    if (!read->is_object()) {
+        DataFile::SetAside(file_, "Notification state", "it does not hold a JSON object");
         return;
     }
+    const Json& state = *read;
     // The file is outside input: an entry that does not hold is left out, with its reason, and
     // everything else in the file is kept.
-    const auto refuse = [this](const std::string& what, const std::string& why) {
-        EngineLog::Warning("Notification state " + file_.string() + ": " + what + " " + why +
-                           "; it is left out");
+    int refused = 0;
+    const auto refuse = [this, &refused](const std::string& what, const std::string& why) {
+        if (++refused <= LoadLinesShown) {
+            EngineLog::Warning("Notification state " + file_.string() + ": " + BoundedText(what, 64) + " " + why +
+                               "; it is left out");
+        }
     };
-    const auto arrayOf = [&state, &refuse](const char* name) {
+    static const Json none = Json::array();
+    const auto arrayOf = [&state, &refuse](const char* name) -> const Json& {
         const auto found = state.find(name);
         if (found == state.end()) {
-            return Json::array();
+            return none;
         }
         if (!found->is_array()) {
             refuse(name, "is not a list");
-            return Json::array();
+            return none;
         }
         return *found;
     };
@@ -259,7 +287,19 @@ void NotificationCenter::Load() {
             refuse("a scheduled notification", "lacks a member or has one of the wrong kind");
         }
     }
+    // One id is one channel or one notification, as registering or scheduling it again makes it.
+    KeepLastOfEachId(channels_, [](const NotificationChannel& channel) { return channel.Id; });
+    KeepLastOfEachId(scheduled_, [](const ScheduledNotification& pending) { return pending.Id; });
+    if (refused > LoadLinesShown) {
+        EngineLog::Warning("Notification state " + file_.string() + ": " + std::to_string(refused - LoadLinesShown) +
+                           " more entries are left out");
+    }
+    int listed = 0;
     for (const ScheduledNotification& pending : scheduled_) {
+        if (++listed > LoadLinesShown) {
+            EngineLog::Info("Pending: " + std::to_string(scheduled_.size() - LoadLinesShown) + " more notifications");
+            break;
+        }
         EngineLog::Info("Pending " + Describe(pending));
     }
 }
@@ -297,7 +337,7 @@ void NotificationCenter::Save() const {
     const std::filesystem::path temporary = file_.string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        out << state.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        out << state.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
         if (!out) {
             EngineLog::Error("Could not save notifications to " + temporary.string());
             return;

@@ -50,11 +50,14 @@ enum class NotificationStatus { Unavailable = -1, Unknown = 0, Scheduled = 1, De
 class NotificationCenter : public SdkInstance<NotificationCenter> {
 public:
     static constexpr const char* FileName = "notifications.json";
+    // A state file larger than this, nested too deep or holding anything but a JSON object is
+    // refused and set aside; the center starts without it.
+    static constexpr std::uintmax_t MaxFileBytes = 16u << 20;
     // Shows one notification on the desktop; false when the machine has no way to.
     using DesktopNotifier = std::function<bool(const std::string& title, const std::string& text)>;
 
     NotificationCenter() = default;
-    // Reads what an earlier run left in the folder.
+    // Reads what an earlier run left in the folder; of entries with one id, the later one holds.
     explicit NotificationCenter(std::filesystem::path dataFolder, DesktopNotifier notifier = {});
 
     bool HasUserAuthorizedPermission(const std::string& permission) const;

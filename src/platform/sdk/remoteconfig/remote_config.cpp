@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/data_file.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/frame_scheduler.h"
@@ -138,16 +139,16 @@ struct RemoteConfig::State {
         if (dataFolder.empty()) {
             return;
         }
-        std::ifstream in(CacheFile());
-        if (!in) {
-            return;
-        }
         // A damaged cache is as good as none: the next activation writes a new one.
-        const Json json = Json::parse(in, nullptr, false);
-        if (!json.is_object()) {
+        const std::optional<Json> json = DataFile::ReadJson(CacheFile(), MaxCacheBytes, "Remote configuration cache");
+        if (!json) {
             return;
         }
-        for (const auto& [key, value] : json.items()) {
+        if (!json->is_object()) {
+            DataFile::SetAside(CacheFile(), "Remote configuration cache", "it does not hold a JSON object");
+            return;
+        }
+        for (const auto& [key, value] : json->items()) {
             if (value.is_string()) {
                 active.emplace_back(key, value.get<std::string>());
             }

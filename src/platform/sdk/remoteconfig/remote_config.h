@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -55,6 +56,8 @@ using Defaults = std::vector<std::pair<std::string, DefaultValue>>;
 class RemoteConfig : public SdkInstance<RemoteConfig> {
 public:
     static constexpr const char* CacheFileName = "remote_config_data";
+    // A cache larger than this, nested too deep or holding anything but a JSON object is set aside.
+    static constexpr std::uintmax_t MaxCacheBytes = 16u << 20;
 
     // Published values in memory, nothing cached on disk.
     RemoteConfig();
