@@ -175,16 +175,13 @@ std::string LogIn(int port, const std::string& customId, bool create) {
     return body.contains("payload") ? body["payload"].value("PlayFabId", "") : "";
 }
 
-int TitleDataStatus(int port, const std::string& key) {
+// Whether the server interface answers a call carrying `key`.
+bool ServedTo(int port, const std::string& key) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(20s);
     auto answer = client.Post(std::string(Platform::Sdk::Backend::Wire::ServerRoute) + "GetTitleData",
                               {{Platform::Sdk::Backend::Wire::CredentialHeader, key}}, "{}", "application/json");
-    if (!answer) {
-        return 0;
-    }
-    // A refusal carries its error in the body, under its error's own status.
-    return Json::parse(answer->body, nullptr, false).contains("error") ? 1 : answer->status;
+    return answer && answer->status == 200 && !Json::parse(answer->body, nullptr, false).contains("error");
 }
 
 bool PortFree(int port) {
@@ -225,8 +222,8 @@ TEST(ServiceScript, KeepsItsPlayersAndItsKeyAcrossRestarts) {
         const std::string output = script.Output();
         EXPECT_NE(output.find(keyFile.string()), std::string::npos) << "the script names the key's file: " << output;
         EXPECT_EQ(output.find(key), std::string::npos) << "the key itself is never shown";
-        EXPECT_EQ(TitleDataStatus(port + 1, key), 200) << "the hosts serve the server interface to the key";
-        EXPECT_EQ(TitleDataStatus(port + 1, "not the key"), 1);
+        EXPECT_TRUE(ServedTo(port + 1, key)) << "the hosts serve the server interface to the key";
+        EXPECT_FALSE(ServedTo(port + 1, "not the key"));
         script.Stop();
         EXPECT_TRUE(PortFree(port) && PortFree(port + 1));
     }
@@ -236,7 +233,7 @@ TEST(ServiceScript, KeepsItsPlayersAndItsKeyAcrossRestarts) {
         ASSERT_TRUE(script.WaitUntilServing(120000ms)) << script.Output();
         EXPECT_EQ(LogIn(port + 1, "alice", false), player) << "the account outlives the restart";
         EXPECT_EQ(ReadFile(data / "server-key"), key);
-        EXPECT_EQ(TitleDataStatus(port, key), 200);
+        EXPECT_TRUE(ServedTo(port, key));
     }
     {
         SCOPED_TRACE("--new over a database");
